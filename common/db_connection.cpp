@@ -1,0 +1,4 @@
+#include "common/db_connection.h"
+
+DbConnection g_dbConnection{};
+ServerDateTime g_serverDateTime{};
