@@ -1,0 +1,104 @@
+#include "common/trace.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+#include "platform/paths/paths.h"
+#include "platform/process/clock.h"
+
+namespace {
+
+struct TraceControl {
+    std::mutex lock;  // the file is shared by every thread that traces
+    std::string fileName;
+    std::atomic<int> started{0};
+    std::atomic<int> on{0};
+};
+
+TraceControl& Control() {
+    static TraceControl control;
+    return control;
+}
+
+// "%b %d in %H:%M:%S " with English month names whatever the locale.
+std::string HeaderDateText(const LocalTime& t) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* month = (t.month >= 1 && t.month <= 12) ? kMonths[t.month - 1] : "???";
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %02d in %02d:%02d:%02d ", month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+// The trace may carry business data: the file is the user's alone.
+bool AppendToFile(const std::string& path, const std::string& text, bool truncate) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (truncate ? O_TRUNC : O_APPEND);
+    int fd = open(path.c_str(), flags, 0600);
+    if (fd < 0) return false;
+    bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return whole;
+}
+
+std::string FormatText(const char* format, va_list args) {
+    va_list measure;
+    va_copy(measure, args);
+    int needed = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (needed <= 0) return std::string();
+    std::string text(static_cast<size_t>(needed) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(needed));
+    return text;
+}
+
+}  // namespace
+
+void TraceStart(int traceOn) {
+    TraceControl& control = Control();
+    std::lock_guard<std::mutex> lock(control.lock);
+    control.on = traceOn != 0 ? 1 : 0;
+    if (!control.on) return;
+
+    std::string header = "\n\t TRACE start on " + HeaderDateText(LocalNow()) + "\n\n";
+    control.fileName = MapPath(std::string(kRootFolderName) + "\\TRACE_MKOLMAR.INI");
+    std::string previous = MapPath(std::string(kRootFolderName) + "\\TRCPREV.INI");
+    EnsurePrivateFolder(RootFolder(), nullptr);
+    unlink(previous.c_str());
+    rename(control.fileName.c_str(), previous.c_str());
+    if (AppendToFile(control.fileName, header, true)) control.started = 1;
+}
+
+void TraceEnd() {
+    TraceControl& control = Control();
+    std::lock_guard<std::mutex> lock(control.lock);
+    if (control.started) {
+        AppendToFile(control.fileName, "\n\t TRACE end on " + HeaderDateText(LocalNow()) + "\n\n", false);
+    }
+    control.started = 0;
+    control.on = 0;
+}
+
+void TraceWrite(const char* format, ...) {
+    TraceControl& control = Control();
+    if (!control.on || !control.started) return;
+
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatText(format, args);
+    va_end(args);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+
+    LocalTime now = LocalNow();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d : ", now.hour, now.minute, now.second,
+                  now.millisecond);
+    std::lock_guard<std::mutex> lock(control.lock);
+    if (!control.started) return;
+    AppendToFile(control.fileName, stamp + text + "\n", false);
+}
