@@ -20,15 +20,32 @@ struct ListNode : ListAnchor {
     uint32_t size;
 };
 
+// Records hold doubles and pointers, so every anchor, node and payload starts on an 8-byte boundary:
+// the fill of a block is rounded up to a multiple of 8 and the node header is a multiple of 8 long.
+inline constexpr uint32_t kListPayloadAlign = 8;
+inline constexpr uint32_t kListAnchorSize = sizeof(ListAnchor);
+inline constexpr uint32_t kListNodeHeaderSize = sizeof(ListNode);
+static_assert(kListAnchorSize % kListPayloadAlign == 0 && kListNodeHeaderSize % kListPayloadAlign == 0);
+
+// Arena geometry, exposed for tests. A block is its header (own address, live count, fill: 16 bytes
+// with 64-bit pointers) followed by the 25000-byte storage area.
+inline constexpr uint32_t kListStorageSize = 25000;
+inline constexpr uint32_t kListBlockSize = 16 + kListStorageSize;
+static_assert(kListStorageSize % kListPayloadAlign == 0);
+
+// The largest payload: a node must fit into the storage area of one block. An insert asking for more
+// is refused: it returns null, makes no node and sets the list's status to 0.
+inline constexpr uint32_t kListMaxPayload = kListStorageSize - kListNodeHeaderSize;
+
 namespace listdetail {
+template <class T>
+constexpr bool kIsVoid = std::is_void_v<std::remove_cv_t<T>>;
 // Records are byte copies: only trivially copyable types may be put in a list.
 template <class T>
-constexpr bool kCopyable = std::is_void_v<std::remove_cv_t<T>> || std::is_trivially_copyable_v<T>;
+constexpr bool kCopyable = kIsVoid<T> || std::is_trivially_copyable_v<T>;
+template <class T>
+constexpr bool kFitsAlignment = kIsVoid<T> || alignof(std::conditional_t<kIsVoid<T>, char, T>) <= kListPayloadAlign;
 }  // namespace listdetail
-
-// Arena geometry, exposed for tests.
-inline constexpr uint32_t kListBlockSize = 25012;
-inline constexpr uint32_t kListStorageSize = 25000;
 
 ListAnchor* ListCreate();
 void ListDestroy(ListAnchor** list);
@@ -41,30 +58,35 @@ void* ListInsertHead(ListAnchor* list, uint32_t n);
 void* ListInsertAfter(ListAnchor* list, void* payload, uint32_t n);
 void* ListInsertBefore(ListAnchor* list, void* payload, uint32_t n);
 
-void ListAppendCopyRaw(ListAnchor* list, const void* src, uint32_t n);
-void ListInsertHeadCopyRaw(ListAnchor* list, const void* src, uint32_t n);
-void ListInsertAfterCopyRaw(ListAnchor* list, void* payload, const void* src, uint32_t n);
-void ListInsertBeforeCopyRaw(ListAnchor* list, void* payload, const void* src, uint32_t n);
+// The copying inserts return the new payload, or null for a null list or a refused size.
+void* ListAppendCopyRaw(ListAnchor* list, const void* src, uint32_t n);
+void* ListInsertHeadCopyRaw(ListAnchor* list, const void* src, uint32_t n);
+void* ListInsertAfterCopyRaw(ListAnchor* list, void* payload, const void* src, uint32_t n);
+void* ListInsertBeforeCopyRaw(ListAnchor* list, void* payload, const void* src, uint32_t n);
 
 template <class T>
-void ListAppendCopy(ListAnchor* list, const T* src, uint32_t n) {
+void* ListAppendCopy(ListAnchor* list, const T* src, uint32_t n) {
     static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
-    ListAppendCopyRaw(list, src, n);
+    static_assert(listdetail::kFitsAlignment<T>, "list payloads are aligned to 8 bytes only");
+    return ListAppendCopyRaw(list, src, n);
 }
 template <class T>
-void ListInsertHeadCopy(ListAnchor* list, const T* src, uint32_t n) {
+void* ListInsertHeadCopy(ListAnchor* list, const T* src, uint32_t n) {
     static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
-    ListInsertHeadCopyRaw(list, src, n);
+    static_assert(listdetail::kFitsAlignment<T>, "list payloads are aligned to 8 bytes only");
+    return ListInsertHeadCopyRaw(list, src, n);
 }
 template <class T>
-void ListInsertAfterCopy(ListAnchor* list, void* payload, const T* src, uint32_t n) {
+void* ListInsertAfterCopy(ListAnchor* list, void* payload, const T* src, uint32_t n) {
     static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
-    ListInsertAfterCopyRaw(list, payload, src, n);
+    static_assert(listdetail::kFitsAlignment<T>, "list payloads are aligned to 8 bytes only");
+    return ListInsertAfterCopyRaw(list, payload, src, n);
 }
 template <class T>
-void ListInsertBeforeCopy(ListAnchor* list, void* payload, const T* src, uint32_t n) {
+void* ListInsertBeforeCopy(ListAnchor* list, void* payload, const T* src, uint32_t n) {
     static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
-    ListInsertBeforeCopyRaw(list, payload, src, n);
+    static_assert(listdetail::kFitsAlignment<T>, "list payloads are aligned to 8 bytes only");
+    return ListInsertBeforeCopyRaw(list, payload, src, n);
 }
 
 void* ListFirst(const ListAnchor* list);
@@ -79,17 +101,31 @@ void* ListRemoveGetPrev(void* payload);
 void ListRemoveHead(ListAnchor* list);
 void ListRemoveTail(ListAnchor* list);
 
+// Moving nodes between a list and itself would break the ring: these do nothing when both
+// arguments are the same list.
 void ListConcat(ListAnchor* dest, ListAnchor* src);
 void ListSpliceAfter(ListAnchor* dest, ListAnchor* src, void* payload);
 void ListSpliceBefore(ListAnchor* dest, ListAnchor* src, void* payload);
 void ListSplitAfter(ListAnchor* src, ListAnchor* dest, void* payload);
 void ListSplitBefore(ListAnchor* src, ListAnchor* dest, void* payload);
+// Copies at most the size of each source payload; bytes beyond it are zeroed. Appending a list to
+// itself copies each of its original nodes once.
 void ListAppendAll(ListAnchor* dest, const ListAnchor* src, uint32_t n);
 
 int32_t ListStatus(const ListAnchor* list);
 ListAnchor* ListResetStatus(ListAnchor* list);
+// Both write to stderr.
 void ListDump(const char* title, const ListAnchor* list);
 void ListDebugValue(uint32_t value);
+
+// A look at the arena for tests and diagnostics.
+struct ListArenaInfo {
+    const ListArenaBlock* currentBlock;  // null when the next allocation starts a new block
+    uint32_t fill;                       // of the current block
+    int32_t liveCount;                   // of the current block
+    uint32_t blocksInUse;                // blocks of the process still allocated
+};
+ListArenaInfo ListArenaInspect();
 
 // Typed walking, for callers that cast each payload to their record type.
 template <class T>
@@ -99,5 +135,6 @@ T* ListFirstAs(const ListAnchor* list) {
 }
 template <class T>
 T* ListNextAs(const T* payload) {
+    static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
     return static_cast<T*>(ListNext(payload));
 }
