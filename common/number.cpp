@@ -1,0 +1,261 @@
+#include "common/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool g_decimalComma = true;
+
+// printf's "%.*f" without the locale: to_chars gives the same digits in the C form.
+std::string FixedText(double value, int decimals) {
+    if (decimals < 0) {
+        decimals = 6;  // a negative precision means none given, as in printf
+    }
+    if (decimals > 100) {
+        decimals = 100;
+    }
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, res.ec == std::errc() ? res.ptr : buf);
+}
+
+std::string PadLeft(std::string text, size_t width) {
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) {
+        return {};
+    }
+    size_t e = text.find_last_not_of(' ');
+    return text.substr(b, e - b + 1);
+}
+
+// The rounded value printed in a field of fieldWidth, then trimmed or cut to its last width chars.
+std::string FixedField(double value, int decimals, int width, size_t fieldWidth) {
+    std::string text = PadLeft(FixedText(RoundDec(value, decimals), decimals), fieldWidth);
+    if (width == 0) {
+        return TrimBlanks(text);
+    }
+    if (width < 0 || static_cast<size_t>(width) > text.size()) {
+        return {};
+    }
+    return text.substr(text.size() - static_cast<size_t>(width));
+}
+
+}  // namespace
+
+double RoundDec(double value, int decimals) {
+    static constexpr double kStep[11] = {1.0,  1e-1, 1e-2, 1e-3, 1e-4, 1e-5,
+                                         1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+    if (decimals < 0 || decimals > 10 || value == 0.0) {
+        return value;
+    }
+    std::string text = FixedText(value, 10);
+    if (text.size() > 31 || text.find('.') == std::string::npos ||
+        text.find_first_not_of("-.0123456789") != std::string::npos) {
+        return value;
+    }
+    size_t point = text.find('.');
+    bool away = false;
+    size_t cut = text.size();
+    if (decimals < 10) {
+        size_t decider = point + 1 + static_cast<size_t>(decimals);
+        away = text[decider] > '4';
+        cut = decimals == 0 ? point : decider;
+    }
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + cut, result);
+    if (away) {
+        result += value > 0 ? kStep[decimals] : -kStep[decimals];
+    }
+    // A small negative amount that rounds to nothing must not print as "-0.00".
+    return result == 0.0 ? 0.0 : result;
+}
+
+int DoubleNear(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= std::fabs(tolerance) ? 1 : 0;
+}
+
+std::string FormatFixed(double value, int decimals, int width) {
+    return FixedField(value, decimals, width, 40);
+}
+
+char* FormatFixed(double value, int decimals, int width, char* dest, size_t capacity) {
+    return CopyToBuffer(dest, capacity, FormatFixed(value, decimals, width));
+}
+
+std::string FormatFixedComma(double value, int width, int decimals) {
+    std::string text = FixedField(value, decimals, width, 18);
+    for (char& c : text) {
+        if (c == '.') {
+            c = ',';
+        }
+    }
+    return text;
+}
+
+std::string FormatInt(int32_t value, int zeroPad, int width) {
+    const char* format = zeroPad ? "%0*d" : "%*d";
+    int n = std::snprintf(nullptr, 0, format, width, value);
+    if (n < 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, width, value);
+    return text;
+}
+
+char* FormatInt(int32_t value, int zeroPad, int width, char* dest, size_t capacity) {
+    return CopyToBuffer(dest, capacity, FormatInt(value, zeroPad, width));
+}
+
+void SetDecimalComma(bool decComma) {
+    g_decimalComma = decComma;
+}
+
+bool DecimalComma() {
+    return g_decimalComma;
+}
+
+std::string FormatGrouped(double value, int decimals, int width) {
+    if (decimals >= width || decimals < 0) {
+        return "Error digit";
+    }
+    const char decimalSep = g_decimalComma ? ',' : '.';
+    const char thousandsSep = g_decimalComma ? '.' : ',';
+    std::string text = TrimBlanks(FixedText(RoundDec(value, decimals), decimals));
+
+    // Built from the last character to the first.
+    std::string built;
+    bool pointSeen = false;
+    int digits = 0;
+    for (size_t i = text.size(); i-- > 0;) {
+        char c = text[i];
+        if (c == '.') {
+            built.push_back(decimalSep);
+            pointSeen = true;
+            continue;
+        }
+        built.push_back(c);
+        if (pointSeen && c >= '0' && c <= '9') {
+            ++digits;
+            if (digits % 3 == 0 && i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') {
+                built.push_back(thousandsSep);
+            }
+        }
+    }
+    std::string result(built.rbegin(), built.rend());
+
+    const long c = static_cast<long>(result.size());
+    if (c <= width) {
+        return PadLeft(result, static_cast<size_t>(width));
+    }
+    // Without decimals there is no point to discount: a whole part one character too wide must not
+    // lose its last digit.
+    const long wholePart = decimals > 0 ? c - decimals - 1 : c;
+    if (wholePart > width) {
+        return std::string(static_cast<size_t>(width), '*');
+    }
+    return result.substr(0, static_cast<size_t>(width));
+}
+
+char* FormatGroupedTo(double value, int decimals, int width, char* dest, size_t capacity) {
+    return CopyToBuffer(dest, capacity, FormatGrouped(value, decimals, width));
+}
+
+int ClampDigitsText(std::string& text, int32_t minimum, int32_t maximum) {
+    if (text.empty()) {
+        return 1;
+    }
+    // Saturate well beyond the int32 range so that a long run of digits still clamps to maximum.
+    int64_t number = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+            if (number > std::numeric_limits<int64_t>::max() / 100) {
+                number = std::numeric_limits<int64_t>::max() / 100;
+            }
+        }
+    }
+    if (number < minimum) {
+        number = minimum;
+    }
+    if (number > maximum) {
+        number = maximum;
+    }
+    text = std::to_string(number);
+    return 1;
+}
+
+double AvgPrice(double price1, double qty1, double price2, double qty2) {
+    if (qty2 < 0) {
+        return price1;
+    }
+    double quantity = std::fabs(qty1) + qty2;
+    if (quantity == 0.0) {
+        return price1;
+    }
+    return (price1 * std::fabs(qty1) + price2 * qty2) / quantity;
+}
+
+int32_t SignTypeIndex(const char* typeText, int32_t kind) {
+    if (typeText != nullptr && typeText[0] == 'S') {
+        return 1;
+    }
+    switch (kind) {
+        case -1: return 2;
+        case 1: return 3;
+        case 2: return 4;
+        case 4: return 5;
+        default: return 0;
+    }
+}
+
+int OibCheck(const char* text) {
+    if (text == nullptr || std::strlen(text) != 11) {
+        return 0;
+    }
+    int a = 10;
+    for (int i = 0; i < 10; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return 0;
+        }
+        a = (a + (text[i] - '0')) % 10;
+        if (a == 0) {
+            a = 10;
+        }
+        a = (2 * a) % 11;
+    }
+    int check = 11 - a;
+    if (check == 10) {
+        check = 0;
+    }
+    return text[10] - '0' == check ? 1 : 0;
+}
+
+char* CopyToBuffer(char* dest, size_t capacity, const std::string& text) {
+    if (dest == nullptr || capacity == 0) {
+        return dest;
+    }
+    size_t n = text.size();
+    if (n > capacity - 1) {
+        n = capacity - 1;
+        // Step back over continuation bytes so that no character is cut in half.
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+            --n;
+        }
+    }
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+    return dest;
+}
