@@ -1,0 +1,233 @@
+#include "platform/process/process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool NameMatches(std::string_view wanted, std::string_view exe) {
+    if (SameIgnoringCase(wanted, exe)) return true;
+    if (wanted.size() > 4 && SameIgnoringCase(wanted.substr(wanted.size() - 4), ".exe")) {
+        return SameIgnoringCase(wanted.substr(0, wanted.size() - 4), exe);
+    }
+    return false;
+}
+
+// The real user id of a process, -1 when it is gone or cannot be read.
+long RealUidOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 4, "Uid:") == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
+    }
+    return -1;
+}
+
+std::string ExecutableNameOf(pid_t pid) {
+    char target[4096];
+    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) return std::string();
+    std::string path(target, static_cast<size_t>(n));
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        path.resize(path.size() - deleted.size());
+    }
+    return path.substr(path.rfind('/') + 1);
+}
+
+unsigned long long StartTimeOf(pid_t pid) {
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    // Field 22 is the start time; the text after ')' begins with field 3.
+    const char* p = text.c_str() + close + 1;
+    for (int field = 3; field < 22 && *p; ++field) {
+        while (*p == ' ') ++p;
+        while (*p && *p != ' ') ++p;
+    }
+    return std::strtoull(p, nullptr, 10);
+}
+
+struct ChildReport {
+    char tag;  // 'P' pid of the started program, 'F' fork failed, 'E' exec failed
+    int value;
+};
+
+void Report(int fd, char tag, int value) {
+    ChildReport report{tag, value};
+    ssize_t ignored = write(fd, &report, sizeof report);
+    (void)ignored;
+}
+
+}  // namespace
+
+std::vector<ProcessEntry> ListProcessesByName(std::string_view name) {
+    struct Found {
+        unsigned long long started;
+        ProcessEntry entry;
+    };
+    std::vector<Found> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return {};
+    const long me = static_cast<long>(getuid());
+    while (dirent* d = readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(d->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        std::string exe = ExecutableNameOf(static_cast<pid_t>(pid));
+        if (exe.empty() || !NameMatches(name, exe) || RealUidOf(static_cast<pid_t>(pid)) != me) continue;
+        found.push_back(Found{StartTimeOf(static_cast<pid_t>(pid)), ProcessEntry{static_cast<pid_t>(pid), exe}});
+    }
+    closedir(proc);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.started != b.started ? a.started < b.started : a.entry.pid < b.entry.pid;
+    });
+    std::vector<ProcessEntry> result;
+    for (Found& f : found) result.push_back(std::move(f.entry));
+    return result;
+}
+
+int TerminateProcess(pid_t pid, bool force, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return 0;
+    };
+    if (pid <= 0) return fail("no process " + std::to_string(pid));
+    const int signal = force ? SIGKILL : SIGTERM;
+    // A pidfd holds the process, so the owner checked below is the owner of what gets the signal.
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0 && errno != ENOSYS) return fail("process " + std::to_string(pid) + ": " + std::strerror(errno));
+    if (RealUidOf(pid) != static_cast<long>(getuid())) {
+        if (pidfd >= 0) close(pidfd);
+        return fail("process " + std::to_string(pid) + " belongs to another user");
+    }
+    long rc = pidfd >= 0 ? syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) : kill(pid, signal);
+    int code = errno;
+    if (pidfd >= 0) close(pidfd);
+    if (rc != 0) return fail("process " + std::to_string(pid) + ": " + std::strerror(code));
+    return 1;
+}
+
+pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return static_cast<pid_t>(-1);
+    };
+    if (argv.empty() || argv[0].empty()) return fail("no program given");
+
+    // Everything the child needs is prepared here: after fork only plain system calls are safe.
+    std::vector<std::string> candidates;
+    if (argv[0].find('/') != std::string::npos) {
+        candidates.push_back(argv[0]);
+    } else {
+        const char* pathEnv = std::getenv("PATH");
+        std::string_view path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
+        while (!path.empty()) {
+            size_t colon = path.find(':');
+            std::string_view dir = path.substr(0, colon);
+            if (!dir.empty()) candidates.push_back(std::string(dir) + "/" + argv[0]);
+            path.remove_prefix(colon == std::string_view::npos ? path.size() : colon + 1);
+        }
+        if (candidates.empty()) return fail(argv[0] + ": not found in PATH");
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return fail(std::string("cannot start: ") + std::strerror(errno));
+
+    pid_t middle = fork();
+    if (middle < 0) {
+        int code = errno;
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return fail(std::string("cannot start: ") + std::strerror(code));
+    }
+    if (middle == 0) {
+        close(pipeFds[0]);
+        pid_t program = fork();
+        if (program < 0) {
+            Report(pipeFds[1], 'F', errno);
+            _exit(1);
+        }
+        if (program == 0) {
+            setsid();
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s = 1; s < NSIG; ++s) {
+                if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+            }
+            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+            int reason = ENOENT;
+            for (const std::string& candidate : candidates) {
+                execve(candidate.c_str(), args.data(), environ);
+                if (errno != ENOENT && errno != ENOTDIR) reason = errno;
+            }
+            Report(pipeFds[1], 'E', reason);
+            _exit(127);
+        }
+        Report(pipeFds[1], 'P', program);
+        _exit(0);
+    }
+
+    close(pipeFds[1]);
+    pid_t started = -1;
+    int forkError = 0, execError = 0;
+    ChildReport report{};
+    for (;;) {
+        ssize_t n = read(pipeFds[0], &report, sizeof report);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != static_cast<ssize_t>(sizeof report)) break;
+        if (report.tag == 'P') started = report.value;
+        if (report.tag == 'F') forkError = report.value;
+        if (report.tag == 'E') execError = report.value;
+    }
+    close(pipeFds[0]);
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (forkError) return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(forkError));
+    if (execError) return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
+    if (started <= 0) return fail(std::string("cannot start ") + argv[0]);
+    return started;
+}
+
+std::string ComputerName() {
+    utsname names{};
+    if (uname(&names) != 0) return std::string();
+    return names.nodename;
+}
+
+void SleepMs(int milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}

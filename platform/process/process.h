@@ -1,0 +1,33 @@
+#pragma once
+// Processes of this user: listing by executable name, termination, detached starts (an argument
+// vector, never a shell), the computer name and sleeps.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+struct ProcessEntry {
+    pid_t pid;
+    std::string name;  // file name of the executable
+};
+
+// The running processes of this user whose executable is named name, ignoring case; a name ending in
+// ".exe" also matches the executable without it. Oldest first, so the first entry is the instance
+// that was there before the others.
+std::vector<ProcessEntry> ListProcessesByName(std::string_view name);
+
+// Asks the process to end (force: ends it at once). Only processes of this user are touched.
+// 1 on success, else 0 with the reason in error.
+int TerminateProcess(pid_t pid, bool force, std::string* error = nullptr);
+
+// Starts argv[0] with the arguments argv[1..], detached: it runs on without this process waiting
+// for it, in its own session, with the caller's environment and current folder. argv[0] without a
+// '/' is looked up in PATH. Returns the new process id, or -1 with the reason in error (a program
+// that is missing or cannot be run is reported here, not lost).
+pid_t StartDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+// The name of this computer as the system knows it (not upper-cased).
+std::string ComputerName();
+
+void SleepMs(int milliseconds);

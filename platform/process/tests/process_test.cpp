@@ -1,0 +1,167 @@
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/process/clock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kProbeName[] = "brovan_detach_probe";
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        SleepMs(10);
+    }
+    return false;
+}
+
+bool IsListed(pid_t pid, const char* name = kProbeName) {
+    for (const ProcessEntry& e : ListProcessesByName(name)) {
+        if (e.pid == pid) return true;
+    }
+    return false;
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brovan_process_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        for (pid_t pid : started) TerminateProcess(pid, true);
+        fs::remove_all(dir);
+    }
+    pid_t StartProbe(const std::string& marker, const std::string& extra = "") {
+        std::string error;
+        pid_t pid = StartDetached({DETACH_PROBE_PATH, (dir / marker).string(), "30", extra}, &error);
+        EXPECT_GT(pid, 0) << error;
+        if (pid > 0) started.push_back(pid);
+        return pid;
+    }
+    fs::path dir;
+    std::vector<pid_t> started;
+};
+
+TEST_F(ProcessTest, DetachedProgramGetsItsArgumentsAsTheyAreAndIsFoundByName) {
+    const std::string argument = "a b;c $(touch x) 'q'";
+    pid_t pid = StartProbe("marker", argument);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(dir / "marker") && fs::file_size(dir / "marker") > 0; }));
+    std::ifstream in(dir / "marker");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, std::to_string(pid) + " " + argument);
+
+    EXPECT_TRUE(IsListed(pid));
+    EXPECT_TRUE(IsListed(pid, "BROVAN_DETACH_PROBE.EXE"));  // names as the system writes them
+    EXPECT_FALSE(IsListed(pid, "brovan_detach"));
+    EXPECT_EQ(getsid(pid), pid);                   // a session of its own
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);  // and no child of ours to wait for
+
+    ASSERT_EQ(TerminateProcess(pid, false), 1);
+    EXPECT_TRUE(WaitFor([&] { return !IsListed(pid); }));
+}
+
+TEST_F(ProcessTest, OldestInstanceIsListedFirst) {
+    pid_t first = StartProbe("one");
+    SleepMs(50);
+    pid_t second = StartProbe("two");
+    ASSERT_TRUE(WaitFor([&] { return IsListed(first) && IsListed(second); }));
+    std::vector<ProcessEntry> list = ListProcessesByName(kProbeName);
+    ASSERT_GE(list.size(), 2u);
+    auto at = [&](pid_t pid) {
+        return std::find_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.pid == pid; });
+    };
+    EXPECT_LT(at(first), at(second));
+    EXPECT_EQ(list[0].name, kProbeName);
+}
+
+TEST_F(ProcessTest, ProgramsThatCannotRunAreReported) {
+    fs::path notExecutable = dir / "mirvex002";
+    std::ofstream(notExecutable) << "#!/bin/sh\n";
+    fs::path script = dir / "noshebang";
+    std::ofstream(script) << "touch " << (dir / "ran").string() << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+
+    struct Case {
+        std::vector<std::string> argv;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {{(dir / "missing").string()}, "No such file"},
+        {{notExecutable.string()}, "Permission denied"},
+        {{"brovan-no-such-program-anywhere"}, "No such file"},
+        {{script.string()}, "Exec format error"},  // never handed to a shell instead
+        {{}, "no program"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(StartDetached(c.argv, &error), -1) << error;
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    }
+    SleepMs(50);
+    EXPECT_FALSE(fs::exists(dir / "ran"));
+}
+
+TEST_F(ProcessTest, OnlyProcessesOfThisUserAreListedOrTerminated) {
+    for (pid_t pid : {0, -1}) {
+        std::string error;
+        EXPECT_EQ(TerminateProcess(pid, true, &error), 0) << pid;
+        EXPECT_NE(error, "");
+    }
+    // A process of another user: as root, a child that gives up its rights; otherwise init.
+    pid_t other = 1;
+    if (getuid() == 0) {
+        other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(1);
+            pause();
+            _exit(0);
+        }
+        SleepMs(100);
+    }
+    std::string self = fs::read_symlink("/proc/self/exe").filename().string();
+    std::string error;
+    EXPECT_EQ(TerminateProcess(other, false, &error), 0);
+    EXPECT_NE(error.find("another user"), std::string::npos) << error;
+    if (other != 1) {
+        EXPECT_FALSE(IsListed(other, self.c_str()));
+        EXPECT_TRUE(IsListed(getpid(), self.c_str()));
+        kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+    }
+}
+
+TEST(ProcessServices, ComputerNameSleepAndFixedClock) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(ComputerName(), host);
+
+    auto before = std::chrono::steady_clock::now();
+    SleepMs(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+
+    LocalTime fixed{2024, 3, 5, 9, 7, 5, 42};
+    ClockSetFixed(&fixed);
+    LocalTime now = LocalNow();
+    ClockSetFixed(nullptr);
+    EXPECT_EQ(now.year * 10000 + now.month * 100 + now.day, 20240305);
+    EXPECT_EQ(now.millisecond, 42);
+    EXPECT_GE(LocalNow().year, 2024);
+}
+
+}  // namespace
