@@ -24,17 +24,6 @@ std::string StripTrailingSlashes(std::string path) {
     return path;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Splits on '/' and drops empty and "." parts; false when a part is "..".
 bool SplitParts(std::string_view text, std::vector<std::string_view>* parts) {
     size_t pos = 0;
@@ -118,8 +107,8 @@ std::string MapPath(std::string_view path) {
     if (!SplitParts(rest, &parts)) return std::string();
 
     if (drive == 0) return JoinBelow(RootFolder(), parts, 0);
-    if (drive == 'c' && !parts.empty() && EqualsIgnoreCase(parts[0], "1ORBELAN")) {
-        if (parts.size() >= 2 && EqualsIgnoreCase(parts[1], "HELP")) return JoinBelow(HelpFolder(), parts, 2);
+    if (drive == 'c' && !parts.empty() && NamesEqualIgnoringCase(parts[0], "1ORBELAN")) {
+        if (parts.size() >= 2 && NamesEqualIgnoringCase(parts[1], "HELP")) return JoinBelow(HelpFolder(), parts, 2);
         return JoinBelow(RootFolder(), parts, 1);
     }
     return JoinBelow(RootFolder() + "/drive_" + drive, parts, 0);

@@ -14,25 +14,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/paths/paths.h"
+
 extern char** environ;
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool NameMatches(std::string_view wanted, std::string_view exe) {
-    if (SameIgnoringCase(wanted, exe)) return true;
-    if (wanted.size() > 4 && SameIgnoringCase(wanted.substr(wanted.size() - 4), ".exe")) {
-        return SameIgnoringCase(wanted.substr(0, wanted.size() - 4), exe);
+    if (NamesEqualIgnoringCase(wanted, exe)) return true;
+    if (wanted.size() > 4 && NamesEqualIgnoringCase(wanted.substr(wanted.size() - 4), ".exe")) {
+        return NamesEqualIgnoringCase(wanted.substr(0, wanted.size() - 4), exe);
     }
     return false;
 }

@@ -14,17 +14,6 @@
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -221,7 +210,7 @@ void SettingsStore::LoadLocked() {
                         good = true;
                         current = nullptr;
                         for (Section& s : sections_) {
-                            if (SameIgnoringCase(s.name, name)) current = &s;
+                            if (NamesEqualIgnoringCase(s.name, name)) current = &s;
                         }
                         if (!current) {
                             sections_.push_back(Section{std::string(name), {}});
@@ -244,7 +233,7 @@ void SettingsStore::LoadLocked() {
                     if (good) {
                         bool replaced = false;
                         for (Value& v : current->values) {
-                            if (SameIgnoringCase(v.name, name)) {
+                            if (NamesEqualIgnoringCase(v.name, name)) {
                                 v = value;
                                 replaced = true;
                             }
@@ -264,9 +253,9 @@ void SettingsStore::LoadLocked() {
 
 const SettingsStore::Value* SettingsStore::Find(std::string_view section, std::string_view name) const {
     for (const Section& s : sections_) {
-        if (!SameIgnoringCase(s.name, section)) continue;
+        if (!NamesEqualIgnoringCase(s.name, section)) continue;
         for (const Value& v : s.values) {
-            if (SameIgnoringCase(v.name, name)) return &v;
+            if (NamesEqualIgnoringCase(v.name, name)) return &v;
         }
     }
     return nullptr;
@@ -341,14 +330,14 @@ int SettingsStore::SetLocked(std::string_view section, std::string_view name, co
     Value* target = nullptr;
     Section* home = nullptr;
     for (Section& s : sections_) {
-        if (SameIgnoringCase(s.name, section)) home = &s;
+        if (NamesEqualIgnoringCase(s.name, section)) home = &s;
     }
     if (!home) {
         sections_.push_back(Section{std::string(section), {}});
         home = &sections_.back();
     }
     for (Value& v : home->values) {
-        if (SameIgnoringCase(v.name, name)) target = &v;
+        if (NamesEqualIgnoringCase(v.name, name)) target = &v;
     }
     if (!target) {
         home->values.push_back(Value{std::string(name), false, 0, {}});

@@ -1,0 +1,258 @@
+#include "platform/print/qt_surface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/print/font_faces.h"
+#include "platform/print/picture.h"
+
+namespace platform::print {
+
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int ToUnits(double inches) { return static_cast<int>(std::lround(inches * kUnitsPerInch)); }
+
+void SetUpA4(QPrinter& printer, Orientation orientation) {
+    printer.setResolution(kUnitsPerInch);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
+}
+
+// A point size that, drawn through the painter's scaling, gives the size asked for: the device
+// resolves point sizes at its own resolution before the scaling to 300 units per inch applies.
+QFont MakeFont(const FontSpec& spec, double deviceDpi) {
+    ResolvedFace face = ResolveFace(spec.face);
+    QString family = QString::fromStdString(face.family);
+    if (!QFontDatabase::hasFamily(family)) family = QString::fromLatin1(kFallbackFamily);
+    QFont font(family);
+    double points = std::clamp(spec.sizeTenths, 1, 72000) / 10.0;
+    font.setPointSizeF(points * kUnitsPerInch / deviceDpi);
+    font.setBold(face.bold || spec.bold);
+    font.setItalic(face.italic || spec.italic);
+    font.setKerning(false);
+    return font;
+}
+
+}  // namespace
+
+struct QtSurface::Impl {
+    std::unique_ptr<QPrinter> owned;
+    QPrinter* printer = nullptr;
+    QPainter painter;
+    double deviceDpi = kUnitsPerInch;
+    std::optional<QFont> font;
+    std::optional<QFontMetricsF> metrics;
+    int pagesStarted = 0;
+    bool inPage = false;
+    bool ended = false;
+};
+
+QtSurface::QtSurface(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<QtSurface> QtSurface::Open(QPrinter& printer, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->printer = &printer;
+    if (!impl->painter.begin(&printer)) {
+        error = printer.outputFormat() == QPrinter::PdfFormat
+                    ? "Cannot write the PDF file \"" + printer.outputFileName().toStdString() + "\"."
+                    : "Cannot print on the printer \"" + printer.printerName().toStdString() + "\".";
+        return nullptr;
+    }
+    QPageLayout layout = printer.pageLayout();
+    Orientation orientation = layout.orientation() == QPageLayout::Landscape
+                                  ? Orientation::Landscape
+                                  : Orientation::Portrait;
+    Size page = PageSizeFor(orientation);
+    Size printable = page;
+    QPainter& painter = impl->painter;
+    impl->deviceDpi = printer.logicalDpiY();
+    painter.scale(printer.logicalDpiX() / double(kUnitsPerInch),
+                  printer.logicalDpiY() / double(kUnitsPerInch));
+    if (printer.fullPage()) {
+        QRectF paper = layout.fullRect(QPageLayout::Inch);
+        painter.translate((ToUnits(paper.width()) - page.cx) / 2,
+                          (ToUnits(paper.height()) - page.cy) / 2);
+    } else {
+        QRectF paint = layout.paintRect(QPageLayout::Inch);
+        printable = Size{ToUnits(paint.width()), ToUnits(paint.height())};
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    auto surface = std::unique_ptr<QtSurface>(new QtSurface(std::move(impl)));
+    surface->pageSize_ = page;
+    surface->printableSize_ = printable;
+    return surface;
+}
+
+std::unique_ptr<QtSurface> QtSurface::Open(std::unique_ptr<QPrinter> printer, std::string& error) {
+    if (!printer) {
+        error = "No printer.";
+        return nullptr;
+    }
+    std::unique_ptr<QtSurface> surface = Open(*printer, error);
+    if (surface) surface->impl_->owned = std::move(printer);
+    return surface;
+}
+
+QtSurface::~QtSurface() {
+    if (impl_->painter.isActive()) impl_->painter.end();
+}
+
+bool QtSurface::StartPage(std::string& error) {
+    if (impl_->ended || impl_->inPage) {
+        error = impl_->ended ? "The document has ended." : "A page is already started.";
+        return false;
+    }
+    // The painter begins on the first page; every further page is a new sheet.
+    if (impl_->pagesStarted > 0 && !impl_->printer->newPage()) {
+        error = "The printer did not take a new page.";
+        return false;
+    }
+    ++impl_->pagesStarted;
+    impl_->inPage = true;
+    return true;
+}
+
+bool QtSurface::EndPage(std::string& error) {
+    if (!impl_->inPage) {
+        error = "No page is started.";
+        return false;
+    }
+    impl_->inPage = false;
+    return true;
+}
+
+bool QtSurface::EndDocument(std::string& error) {
+    if (impl_->ended) {
+        error = "The document has ended.";
+        return false;
+    }
+    impl_->inPage = false;
+    impl_->ended = true;
+    if (!impl_->painter.end()) {
+        error = "The print job could not be finished.";
+        return false;
+    }
+    return true;
+}
+
+void QtSurface::FontChanged() {
+    impl_->font.reset();
+    impl_->metrics.reset();
+}
+
+FontMetrics QtSurface::FontMeasures() {
+    if (!impl_->metrics) {
+        impl_->font = MakeFont(CurrentFont(), impl_->deviceDpi);
+        impl_->metrics.emplace(*impl_->font, impl_->printer);
+    }
+    return FontMetrics{static_cast<int>(std::lround(impl_->metrics->ascent())),
+                       static_cast<int>(std::lround(impl_->metrics->descent()))};
+}
+
+int QtSurface::TextWidth(std::string_view text) {
+    FontMeasures();
+    return static_cast<int>(std::lround(impl_->metrics->horizontalAdvance(ToQString(text))));
+}
+
+void QtSurface::PutText(int /*x*/, int y, const Rect& box, std::string_view text) {
+    FontMetrics m = FontMeasures();
+    int baseline = CurrentTextAlign().v == VAlign::Baseline ? y : box.top + m.ascent;
+    QPainter& painter = impl_->painter;
+    painter.setFont(*impl_->font);
+    painter.setPen(QPen(Qt::black));
+    painter.drawText(QPointF(box.left, baseline), ToQString(text));
+}
+
+void QtSurface::ApplyPen() {
+    const PenSpec& spec = CurrentPen();
+    QPen pen(QColor(Qt::black), std::max(spec.width, 0),
+             spec.style == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
+    impl_->painter.setPen(pen);
+    impl_->painter.setBrush(Qt::NoBrush);
+}
+
+void QtSurface::PutLine(int x1, int y1, int x2, int y2) {
+    ApplyPen();
+    impl_->painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void QtSurface::PutRectangle(const Rect& rect) {
+    ApplyPen();
+    impl_->painter.drawRect(QRectF(rect.left, rect.top, rect.right - rect.left,
+                                   rect.bottom - rect.top));
+}
+
+void QtSurface::PutFilledRectangle(const Rect& rect, Rgb colour) {
+    impl_->painter.fillRect(QRectF(rect.left, rect.top, rect.right - rect.left,
+                                   rect.bottom - rect.top),
+                            QColor::fromRgb(static_cast<QRgb>(colour & 0xFFFFFF)));
+}
+
+void QtSurface::PutPicture(const Picture& picture, const Rect& rect) {
+    impl_->painter.drawImage(
+        QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+        picture.Image());
+}
+
+std::unique_ptr<QPrinter> MakePrinter(const std::string& printerName, Orientation orientation,
+                                      std::string& error) {
+    QPrinterInfo info = printerName.empty()
+                            ? QPrinterInfo::defaultPrinter()
+                            : QPrinterInfo::printerInfo(QString::fromStdString(printerName));
+    if (info.isNull()) {
+        error = printerName.empty() ? "No printer is set up."
+                                    : "The printer \"" + printerName + "\" does not exist.";
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setFullPage(false);
+    SetUpA4(*printer, orientation);
+    return printer;
+}
+
+std::unique_ptr<QPrinter> MakePdfPrinter(const std::string& path, Orientation orientation) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(path));
+    printer->setFullPage(true);
+    SetUpA4(*printer, orientation);
+    return printer;
+}
+
+std::unique_ptr<Surface> OpenPrinterSurface(const std::string& printerName,
+                                            Orientation orientation, std::string& error) {
+    std::unique_ptr<QPrinter> printer = MakePrinter(printerName, orientation, error);
+    if (!printer) return nullptr;
+    return QtSurface::Open(std::move(printer), error);
+}
+
+std::unique_ptr<Surface> OpenPdfSurface(const std::string& path, Orientation orientation,
+                                        std::string& error) {
+    if (path.empty()) {
+        error = "No PDF file name.";
+        return nullptr;
+    }
+    return QtSurface::Open(MakePdfPrinter(path, orientation), error);
+}
+
+}  // namespace platform::print

@@ -1,0 +1,39 @@
+#include "platform/sql/outcome.h"
+
+namespace sql {
+
+Outcome Success(int32_t sqlcode) {
+    return Outcome{sqlcode, 0, {}};
+}
+
+Outcome Failure(int32_t messageNumber, std::string message) {
+    return Outcome{SqlcodeOf(messageNumber), messageNumber, std::move(message)};
+}
+
+int32_t SqlcodeOf(int32_t messageNumber) {
+    if (messageNumber <= 1) {
+        return -10000 - (messageNumber < 1 ? 1 : messageNumber);
+    }
+    return -messageNumber;
+}
+
+int32_t SqlStateNumber(std::string_view sqlstate) {
+    if (sqlstate.size() != 5) {
+        return 0;
+    }
+    int32_t n = 0;
+    for (char c : sqlstate) {
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'A' && c <= 'Z') {
+            digit = c - 'A' + 10;
+        } else {
+            return 0;
+        }
+        n = n * 36 + digit;
+    }
+    return n;
+}
+
+}  // namespace sql

@@ -1,0 +1,50 @@
+#pragma once
+// The outcome of a statement, as the data access relies on it.
+//
+// sqlcode: 0 success; 100 no row (single-row SELECT), no further row (FETCH) or no row affected
+// (INSERT, UPDATE, DELETE); negative an error, with the server's message number and text.
+//
+// Message numbers:
+// - SQLite: the extended result code (2067 UNIQUE constraint, 1299 NOT NULL constraint, 5 busy,
+//   1 any other error such as a syntax error or a missing table);
+// - PostgreSQL: the SQLSTATE read as a base-36 number, digits 0-9 then letters A-Z (23505 gives
+//   3505685, 42P01 gives 6844177); the message text starts with the SQLSTATE in brackets;
+// - the layer's own, the same on every engine: kMsgCommitNoTransaction (3902, a COMMIT without an
+//   open transaction), kMsgRollbackNoTransaction (3903), and 30001.. below.
+// sqlcode is the negative message number, except that SQLite's generic error 1 gives -10001:
+// -1 is never reported, because the data access reads -1 as "a row without a value".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sql {
+
+inline constexpr int32_t kSqlOk = 0;
+inline constexpr int32_t kSqlNoRow = 100;
+inline constexpr int32_t kSqlCommitNoTransaction = -3902;
+
+inline constexpr int32_t kMsgCommitNoTransaction = 3902;
+inline constexpr int32_t kMsgRollbackNoTransaction = 3903;
+inline constexpr int32_t kMsgNotConnected = 30001;
+inline constexpr int32_t kMsgBadDateTime = 30002;     // a date or time host variable that is none
+inline constexpr int32_t kMsgParamMismatch = 30003;   // @pN without a host variable, or unused ones
+inline constexpr int32_t kMsgCursorState = 30004;     // FETCH/CLOSE of a cursor not open, OPEN twice
+inline constexpr int32_t kMsgConversion = 30005;      // a fetched value that does not fit its target
+inline constexpr int32_t kMsgNestedRollback = 30006;  // outer COMMIT after an inner ROLLBACK
+inline constexpr int32_t kMsgConnectFailed = 30007;
+
+struct Outcome {
+    int32_t sqlcode = 0;
+    int32_t messageNumber = 0;
+    std::string message;
+};
+
+Outcome Success(int32_t sqlcode = kSqlOk);
+Outcome Failure(int32_t messageNumber, std::string message);
+// The sqlcode of an error with this message number (see above).
+int32_t SqlcodeOf(int32_t messageNumber);
+// A PostgreSQL SQLSTATE as its message number; 0 for a malformed state.
+int32_t SqlStateNumber(std::string_view sqlstate);
+
+}  // namespace sql

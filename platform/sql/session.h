@@ -1,0 +1,106 @@
+#pragma once
+// One session on a database: the statement interface the data access stands on.
+//
+// Every operation returns the sqlcode and leaves the whole outcome in last(). Statement texts are
+// written once for both engines with @p1..@pN placeholders, bound in order (see host_var.h and
+// portable_functions.h for what the SQL may use).
+//
+// Transactions are counted: Begin inside an open transaction only counts a level; the outermost
+// Commit commits. A Rollback at an inner level marks the whole transaction failed: its statements
+// still run inside it, and the outermost Commit then rolls back and reports kMsgNestedRollback.
+// Commit without an open transaction gives -3902, Rollback without one -3903. A Commit that the
+// engine refuses leaves no transaction open.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/sql/host_var.h"
+#include "platform/sql/outcome.h"
+
+namespace sql {
+
+enum class Engine { Sqlite, Postgres, Fake };
+
+class Session {
+public:
+    virtual ~Session() = default;
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    virtual Engine engine() const = 0;
+
+    // A statement run once. A statement that returns rows fills `out` from its first row and
+    // gives 100 when there is none; an INSERT, UPDATE or DELETE that touches no row gives 100.
+    virtual int32_t Execute(std::string_view text, Params in = {}, Targets out = {}) = 0;
+
+    // Cursors by name. OPEN gives 0 also for a query without rows; FETCH gives 100 after the
+    // last row; CLOSE ends the cursor.
+    virtual int32_t Open(std::string_view cursor, std::string_view text, Params in = {}) = 0;
+    virtual int32_t Fetch(std::string_view cursor, Targets out) = 0;
+    virtual int32_t Close(std::string_view cursor) = 0;
+
+    // One or more statements without host variables (database creation).
+    virtual int32_t ExecuteImmediate(std::string_view text) = 0;
+
+    int32_t Begin();
+    int32_t Commit();
+    int32_t Rollback();
+    int transactionDepth() const { return depth_; }
+    bool transactionFailed() const { return doomed_; }
+
+    const Outcome& last() const { return last_; }
+
+    // Creates in the database what the portable SQL needs there (PostgreSQL: the functions and
+    // the text collation in the current schema; SQLite registers them per connection).
+    virtual int32_t PrepareDatabase() = 0;
+
+    // Engine level of the transaction operations, used by the counting above.
+    virtual int32_t EngineBegin() = 0;
+    virtual int32_t EngineCommit() = 0;
+    virtual int32_t EngineRollback() = 0;
+    virtual bool EngineInTransaction() const = 0;
+
+protected:
+    int32_t Report(Outcome outcome);
+
+private:
+    Outcome last_;
+    int depth_ = 0;
+    bool doomed_ = false;
+};
+
+struct ConnectSpec {
+    Engine engine = Engine::Sqlite;
+    // SQLite: the database file; a relative name is taken inside dataFolder.
+    std::string database;
+    std::string dataFolder;
+    // PostgreSQL: host (or socket folder), port (0 = default), database, user, password.
+    // integrated: the engine's own OS authentication (peer/ident): no user name, no password.
+    std::string host;
+    int32_t port = 0;
+    std::string user;
+    std::string password;
+    bool integrated = false;
+    // PostgreSQL: a whole libpq connection string instead of the fields above (tests).
+    std::string conninfo;
+    // SQLite: milliseconds to wait for another writer.
+    int32_t busyTimeoutMs = 5000;
+};
+
+// Opens a session; nullptr with the reason in `outcome` when it cannot.
+std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
+
+// Engine types of the schema for a column of this kind and width (texts: characters incl. the
+// terminator), and of a server-assigned integer id.
+std::string ColumnType(Engine engine, Kind kind, uint32_t width);
+std::string IdentityColumnType(Engine engine);
+
+// Turns @p1..@pN outside literals, quoted names and comments into $1..$N.
+std::string DollarPlaceholders(std::string_view text);
+// The highest @pN of a text (0 when none), counted as above.
+int HighestPlaceholder(std::string_view text);
+
+}  // namespace sql

@@ -1,0 +1,206 @@
+#include "platform/sql/text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace sql {
+namespace {
+
+// Length of the UTF-8 sequence that starts with lead; 1 for a stray byte, so that bad input
+// still advances.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+char32_t Decode(std::string_view text, size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    size_t len = SequenceLength(lead);
+    if (len == 1 || pos + len > text.size()) {
+        ++pos;
+        return lead;
+    }
+    char32_t cp = lead & (0x7F >> len);
+    for (size_t i = 1; i < len; ++i) {
+        cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    }
+    pos += len;
+    return cp;
+}
+
+std::vector<char32_t> FoldedCodePoints(std::string_view text) {
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        out.push_back(FoldCase(Decode(text, pos)));
+    }
+    return out;
+}
+
+constexpr char32_t kLetterBase = 0x2000;
+constexpr char32_t LetterWeight(char letter, int variant) {
+    return kLetterBase + static_cast<char32_t>(letter - 'a') * 8 + static_cast<char32_t>(variant);
+}
+
+// Collation weights of folded code points; digraphs dž, lj and nj take one weight each.
+std::vector<char32_t> Weights(std::string_view text) {
+    std::vector<char32_t> cps = FoldedCodePoints(RightTrimBlanks(text));
+    std::vector<char32_t> w;
+    w.reserve(cps.size());
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const char32_t c = cps[i];
+        const char32_t next = i + 1 < cps.size() ? cps[i + 1] : 0;
+        if (c == U'd' && next == U'\u017E') {
+            w.push_back(LetterWeight('d', 2));
+            ++i;
+        } else if ((c == U'l' || c == U'n') && next == U'j') {
+            w.push_back(LetterWeight(static_cast<char>(c), 2));
+            ++i;
+        } else if (c >= U'a' && c <= U'z') {
+            w.push_back(LetterWeight(static_cast<char>(c), 0));
+        } else if (c == U'\u010D') {  // č
+            w.push_back(LetterWeight('c', 2));
+        } else if (c == U'\u0107') {  // ć
+            w.push_back(LetterWeight('c', 4));
+        } else if (c == U'\u0111') {  // đ
+            w.push_back(LetterWeight('d', 4));
+        } else if (c == U'\u0161') {  // š
+            w.push_back(LetterWeight('s', 2));
+        } else if (c == U'\u017E') {  // ž
+            w.push_back(LetterWeight('z', 2));
+        } else if (c >= U'0' && c <= U'9') {
+            w.push_back(0x1000 + (c - U'0'));
+        } else if (c < 0x80) {
+            w.push_back(0x100 + c);  // blanks, punctuation and symbols sort before digits
+        } else {
+            w.push_back(0x10000 + c);
+        }
+    }
+    return w;
+}
+
+bool LikeMatch(const char32_t* t, size_t tn, const char32_t* p, size_t pn) {
+    size_t ti = 0, pi = 0, starP = SIZE_MAX, starT = 0;
+    while (ti < tn) {
+        if (pi < pn && (p[pi] == U'_' || p[pi] == t[ti])) {
+            ++ti;
+            ++pi;
+        } else if (pi < pn && p[pi] == U'%') {
+            starP = pi++;
+            starT = ti;
+        } else if (starP != SIZE_MAX) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < pn && p[pi] == U'%') {
+        ++pi;
+    }
+    return pi == pn;
+}
+
+}  // namespace
+
+size_t Utf8PrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars) {
+    size_t pos = 0;
+    size_t chars = 0;
+    while (pos < text.size() && chars < maxChars) {
+        size_t len = SequenceLength(static_cast<unsigned char>(text[pos]));
+        if (pos + len > text.size() || pos + len > maxBytes) {
+            break;
+        }
+        pos += len;
+        ++chars;
+    }
+    return pos;
+}
+
+void CopyText(char* dest, size_t destSize, std::string_view text, size_t maxChars) {
+    if (destSize == 0) {
+        return;
+    }
+    size_t n = Utf8PrefixBytes(text, destSize - 1, maxChars);
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+}
+
+void Utf8FixTail(char* text) {
+    size_t len = std::strlen(text);
+    size_t keep = Utf8PrefixBytes(std::string_view(text, len), len, len);
+    text[keep] = '\0';
+}
+
+size_t Utf8Length(std::string_view text) {
+    size_t chars = 0;
+    for (size_t pos = 0; pos < text.size(); ++chars) {
+        pos += SequenceLength(static_cast<unsigned char>(text[pos]));
+    }
+    return chars;
+}
+
+std::string_view RightTrimBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+char32_t FoldCase(char32_t c) {
+    if (c >= U'A' && c <= U'Z') {
+        return c + 0x20;
+    }
+    if (c < 0xC0) {
+        return c;
+    }
+    if (c <= 0xDE) {
+        return c == 0xD7 ? c : c + 0x20;
+    }
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+        return c | 1;
+    }
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
+        return (c & 1) ? c + 1 : c;
+    }
+    if (c == 0x178) {
+        return 0xFF;
+    }
+    return c;
+}
+
+int CollateCompare(std::string_view a, std::string_view b) {
+    std::vector<char32_t> wa = Weights(a);
+    std::vector<char32_t> wb = Weights(b);
+    size_t n = std::min(wa.size(), wb.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (wa[i] != wb[i]) {
+            return wa[i] < wb[i] ? -1 : 1;
+        }
+    }
+    if (wa.size() == wb.size()) {
+        return 0;
+    }
+    return wa.size() < wb.size() ? -1 : 1;
+}
+
+bool LikeFolded(std::string_view text, std::string_view pattern) {
+    std::vector<char32_t> t = FoldedCodePoints(text);
+    std::vector<char32_t> p = FoldedCodePoints(pattern);
+    return LikeMatch(t.data(), t.size(), p.data(), p.size());
+}
+
+}  // namespace sql

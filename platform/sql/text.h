@@ -1,0 +1,37 @@
+#pragma once
+// UTF-8 text rules of the statement layer: bounded copies that never cut a character, blank
+// trimming, and the case folding and ordering of the text collation (Croatian letters included).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sql {
+
+// Bytes of the longest prefix of text that holds at most maxChars characters and maxBytes bytes
+// without cutting a character.
+size_t Utf8PrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars);
+
+// Copies text into dest[destSize] (always NUL-terminated when destSize > 0), at most maxChars
+// characters and destSize - 1 bytes, cut only between characters.
+void CopyText(char* dest, size_t destSize, std::string_view text, size_t maxChars);
+
+// Removes a character cut off at the end of a NUL-terminated text (after a bounded snprintf).
+void Utf8FixTail(char* text);
+
+size_t Utf8Length(std::string_view text);
+
+std::string_view RightTrimBlanks(std::string_view text);
+
+// The lower-case partner of a code point for the Latin letters the system writes (ASCII, Latin-1,
+// Latin Extended-A: č ć đ š ž and their capitals among them); other code points stay.
+char32_t FoldCase(char32_t c);
+
+// Ordering of the text collation: case-insensitive, blind to trailing blanks, Croatian alphabet
+// order (c < č < ć < d < dž < đ ..., lj after l, nj after n, š after s, ž after z).
+int CollateCompare(std::string_view a, std::string_view b);
+
+// LIKE with % and _ over case-folded characters.
+bool LikeFolded(std::string_view text, std::string_view pattern);
+
+}  // namespace sql
