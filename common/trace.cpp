@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <unistd.h>
 
+#include "common/month_log.h"
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
 
@@ -33,16 +33,6 @@ std::string HeaderDateText(const LocalTime& t) {
     char text[48];
     std::snprintf(text, sizeof text, "%s %02d in %02d:%02d:%02d ", month, t.day, t.hour, t.minute, t.second);
     return text;
-}
-
-// The trace may carry business data: the file is the user's alone.
-bool AppendToFile(const std::string& path, const std::string& text, bool truncate) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (truncate ? O_TRUNC : O_APPEND);
-    int fd = open(path.c_str(), flags, 0600);
-    if (fd < 0) return false;
-    bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return whole;
 }
 
 std::string FormatText(const char* format, va_list args) {
@@ -71,14 +61,15 @@ void TraceStart(int traceOn) {
     EnsurePrivateFolder(RootFolder(), nullptr);
     unlink(previous.c_str());
     rename(control.fileName.c_str(), previous.c_str());
-    if (AppendToFile(control.fileName, header, true)) control.started = 1;
+    unlink(control.fileName.c_str());
+    if (AppendToPrivateFile(control.fileName, header) == 1) control.started = 1;
 }
 
 void TraceEnd() {
     TraceControl& control = Control();
     std::lock_guard<std::mutex> lock(control.lock);
     if (control.started) {
-        AppendToFile(control.fileName, "\n\t TRACE end on " + HeaderDateText(LocalNow()) + "\n\n", false);
+        AppendToPrivateFile(control.fileName, "\n\t TRACE end on " + HeaderDateText(LocalNow()) + "\n\n");
     }
     control.started = 0;
     control.on = 0;
@@ -100,5 +91,5 @@ void TraceWrite(const char* format, ...) {
                   now.millisecond);
     std::lock_guard<std::mutex> lock(control.lock);
     if (!control.started) return;
-    AppendToFile(control.fileName, stamp + text + "\n", false);
+    AppendToPrivateFile(control.fileName, stamp + text + "\n");
 }
