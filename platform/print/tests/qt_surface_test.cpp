@@ -93,8 +93,8 @@ TEST(QtSurface, PageSizeFollowsTheOrientation) {
         const char* pdfSize;
     };
     const Case cases[] = {
-        {Orientation::Portrait, {2300, 3200}, "595.276 x 841.89 pts"},
-        {Orientation::Landscape, {3200, 2300}, "841.89 x 595.276 pts"},
+        {Orientation::Portrait, {2300, 3200}, "595 x 842 pts (A4)"},
+        {Orientation::Landscape, {3200, 2300}, "842 x 595 pts (A4)"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
