@@ -174,6 +174,7 @@ int QtSurface::TextWidth(std::string_view text) {
 }
 
 void QtSurface::PutText(int /*x*/, int y, const Rect& box, std::string_view text) {
+    if (!impl_->inPage) return;
     FontMetrics m = FontMeasures();
     int baseline = CurrentTextAlign().v == VAlign::Baseline ? y : box.top + m.ascent;
     QPainter& painter = impl_->painter;
@@ -192,23 +193,27 @@ void QtSurface::ApplyPen() {
 }
 
 void QtSurface::PutLine(int x1, int y1, int x2, int y2) {
+    if (!impl_->inPage) return;
     ApplyPen();
     impl_->painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void QtSurface::PutRectangle(const Rect& rect) {
+    if (!impl_->inPage) return;
     ApplyPen();
     impl_->painter.drawRect(QRectF(rect.left, rect.top, rect.right - rect.left,
                                    rect.bottom - rect.top));
 }
 
 void QtSurface::PutFilledRectangle(const Rect& rect, Rgb colour) {
+    if (!impl_->inPage) return;
     impl_->painter.fillRect(QRectF(rect.left, rect.top, rect.right - rect.left,
                                    rect.bottom - rect.top),
                             QColor::fromRgb(static_cast<QRgb>(colour & 0xFFFFFF)));
 }
 
 void QtSurface::PutPicture(const Picture& picture, const Rect& rect) {
+    if (!impl_->inPage) return;
     impl_->painter.drawImage(
         QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
         picture.Image());

@@ -3,7 +3,7 @@
 // The painter is scaled so that one logical unit is 1/300 inch on both axes whatever the device's
 // resolution. On a printer the origin is the top left of its printable area; on a full-page
 // printer (the PDF file) the logical page is centred on the A4 sheet, so that a 2300 x 3200 page
-// keeps margins of about 7.6 and 13 mm.
+// keeps margins of about 7.6 and 13 mm. Fonts need the application object (QGuiApplication).
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
-// The drawing surface of printed pages. Coordinates are logical units of 1/300 inch with the origin
-// at the top left of the page and y growing downwards; an A4 page is 2300 x 3200 units in portrait
-// and 3200 x 2300 in landscape. Text is UTF-8.
+// The drawing surface of printed pages. Coordinates are logical units of 1/300 inch on both axes
+// with the origin at the top left of the area the page is drawn on and y growing downwards; an A4
+// page is 2300 x 3200 units in portrait and 3200 x 2300 in landscape. Text is UTF-8.
 
 #include <cstdint>
 #include <string>
@@ -74,8 +74,9 @@ using Rgb = std::uint32_t;
 
 // Draws pages. The selected font, pen and text alignment stay until they are selected again, also
 // across pages; each selection returns what was selected before so that a caller can restore it.
-// Nothing is drawn outside a page (between StartPage and EndPage). Page and document calls return
-// false with the reason in error when the output fails.
+// Drawing belongs on a started page, between StartPage and EndPage: the printer ignores drawing
+// outside one, the recording surface throws. Page and document calls return false with the reason
+// in error when the output fails.
 class Surface {
 public:
     virtual ~Surface() = default;

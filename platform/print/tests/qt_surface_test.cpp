@@ -109,6 +109,7 @@ TEST(QtSurface, PageSizeFollowsTheOrientation) {
         surface->SetTextAlign({HAlign::Right, VAlign::Baseline});
         surface->DrawText(c.page.cx, c.page.cy, "KRAJ");
         ASSERT_TRUE(surface->EndDocument(error)) << error;
+        surface->DrawText(300, 300, "poslije kraja");  // ignored once the document has ended
         const QString info = RunPoppler("pdfinfo", {path});
         EXPECT_TRUE(info.contains(c.pdfSize)) << info.toStdString();
         EXPECT_TRUE(RunPoppler("pdftotext", {"-layout", path, "-"}).contains("KRAJ"));
