@@ -38,15 +38,15 @@ void SetUpA4(QPrinter& printer, Orientation orientation) {
 
 // A point size that, drawn through the painter's scaling, gives the size asked for: the device
 // resolves point sizes at its own resolution before the scaling to 300 units per inch applies.
-QFont MakeFont(const FontSpec& spec, double deviceDpi) {
-    ResolvedFace face = ResolveFace(spec.face);
+QFont MakeFont(const Font& wanted, double deviceDpi) {
+    ResolvedFace face = ResolveFace(wanted.face);
     QString family = QString::fromStdString(face.family);
     if (!QFontDatabase::hasFamily(family)) family = QString::fromLatin1(kFallbackFamily);
     QFont font(family);
-    double points = std::clamp(spec.sizeTenths, 1, 72000) / 10.0;
+    double points = std::clamp(wanted.sizeTenths, 1, 72000) / 10.0;
     font.setPointSizeF(points * kUnitsPerInch / deviceDpi);
-    font.setBold(face.bold || spec.bold);
-    font.setItalic(face.italic || spec.italic);
+    font.setBold(face.bold || wanted.bold);
+    font.setItalic(face.italic || wanted.italic);
     font.setKerning(false);
     return font;
 }
@@ -184,9 +184,9 @@ void QtSurface::PutText(int /*x*/, int y, const Rect& box, std::string_view text
 }
 
 void QtSurface::ApplyPen() {
-    const PenSpec& spec = CurrentPen();
-    QPen pen(QColor(Qt::black), std::max(spec.width, 0),
-             spec.style == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
+    const Pen& wanted = CurrentPen();
+    QPen pen(QColor(Qt::black), std::max(wanted.width, 0),
+             wanted.style == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
              Qt::RoundJoin);
     impl_->painter.setPen(pen);
     impl_->painter.setBrush(Qt::NoBrush);

@@ -13,7 +13,7 @@ namespace {
 // Sizes are bounded so that the arithmetic below cannot overflow.
 constexpr int kMaxSizeTenths = 72000;
 
-int EmOf(const FontSpec& font) {
+int EmOf(const Font& font) {
     return std::max(1, (std::clamp(font.sizeTenths, 0, kMaxSizeTenths) * 5 + 6) / 12);
 }
 
@@ -38,7 +38,7 @@ std::string Corners(int x1, int y1, int x2, int y2) {
            std::to_string(y2);
 }
 
-std::string PenText(const PenSpec& pen) {
+std::string PenText(const Pen& pen) {
     return "pen=" + std::to_string(pen.width) +
            (pen.style == PenStyle::Dashed ? " dashed" : " solid");
 }
@@ -142,12 +142,12 @@ const RecordedPage& RecordingSurface::Page(int number) const {
     return pages_[static_cast<size_t>(number - 1)];
 }
 
-FontMetrics RecordingSurface::MetricsOf(const FontSpec& font) {
+FontMetrics RecordingSurface::MetricsOf(const Font& font) {
     int em = EmOf(font);
     return FontMetrics{em * 9 / 10, em / 5};
 }
 
-int RecordingSurface::WidthOf(const FontSpec& font, std::string_view text) {
+int RecordingSurface::WidthOf(const Font& font, std::string_view text) {
     long long em = EmOf(font);
     long long characters = CodePoints(text);
     long long width = ResolveFace(font.face).monospace ? characters * em * 3 / 5 : characters * em / 2;

@@ -32,8 +32,8 @@ struct Operation {
     Rect box;
     // Text: the text. Picture: the file it was read from.
     std::string text;
-    FontSpec font;
-    PenSpec pen;
+    Font font;
+    Pen pen;
     TextAlign align;
     Rgb colour = 0;
 };
@@ -75,8 +75,8 @@ public:
     bool DocumentEnded() const { return documentEnded_; }
 
     // The metrics above, for tests that work out positions.
-    static FontMetrics MetricsOf(const FontSpec& font);
-    static int WidthOf(const FontSpec& font, std::string_view text);
+    static FontMetrics MetricsOf(const Font& font);
+    static int WidthOf(const Font& font, std::string_view text);
 
 protected:
     FontMetrics FontMeasures() override;

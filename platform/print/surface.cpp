@@ -20,13 +20,13 @@ Size PageSizeFor(Orientation orientation) {
     return orientation == Orientation::Landscape ? Size{3200, 2300} : Size{2300, 3200};
 }
 
-FontSpec Surface::SelectFont(const FontSpec& font) {
-    FontSpec previous = std::exchange(font_, font);
+Font Surface::SelectFont(const Font& font) {
+    Font previous = std::exchange(font_, font);
     if (!(previous == font_)) FontChanged();
     return previous;
 }
 
-PenSpec Surface::SelectPen(const PenSpec& pen) { return std::exchange(pen_, pen); }
+Pen Surface::SelectPen(const Pen& pen) { return std::exchange(pen_, pen); }
 
 TextAlign Surface::SetTextAlign(TextAlign align) { return std::exchange(align_, align); }
 

@@ -26,21 +26,21 @@ Size PageSizeFor(Orientation orientation);
 
 // A font as the system names it: a face such as "Arial Bold" or "Courier new" and a size in tenths
 // of a point. The bold and italic flags add to what the face name already says.
-struct FontSpec {
+struct Font {
     std::string face = "Arial";
     int sizeTenths = 100;
     bool bold = false;
     bool italic = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const Font&) const = default;
 };
 
 enum class PenStyle { Solid, Dashed };
 
 // A black pen; width in logical units.
-struct PenSpec {
+struct Pen {
     int width = 1;
     PenStyle style = PenStyle::Solid;
-    bool operator==(const PenSpec&) const = default;
+    bool operator==(const Pen&) const = default;
 };
 
 enum class HAlign { Left, Right, Centre };
@@ -87,11 +87,11 @@ public:
     // left. A report that sizes its fonts relative to the printable width divides by its cx.
     virtual Size PrintableSize() const = 0;
 
-    FontSpec SelectFont(const FontSpec& font);
-    PenSpec SelectPen(const PenSpec& pen);
+    Font SelectFont(const Font& font);
+    Pen SelectPen(const Pen& pen);
     TextAlign SetTextAlign(TextAlign align);
-    const FontSpec& CurrentFont() const { return font_; }
-    const PenSpec& CurrentPen() const { return pen_; }
+    const Font& CurrentFont() const { return font_; }
+    const Pen& CurrentPen() const { return pen_; }
     TextAlign CurrentTextAlign() const { return align_; }
 
     // Width of the text and height of a line in the selected font.
@@ -127,8 +127,8 @@ protected:
     virtual void PutPicture(const Picture& picture, const Rect& rect) = 0;
 
 private:
-    FontSpec font_;
-    PenSpec pen_;
+    Font font_;
+    Pen pen_;
     TextAlign align_;
 };
 

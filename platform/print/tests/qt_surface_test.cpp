@@ -120,7 +120,7 @@ TEST(QtSurface, FacesGetTheMetricsOfTheirFreeFamilies) {
     // Widths of ten characters at 10 pt (41.67 units to the em) in the families the faces map to:
     // Liberation Sans "i" 0.222 em, Liberation Mono 0.6 em, Liberation Serif "i" 0.278 em.
     struct Case {
-        FontSpec font;
+        Font font;
         const char* text;
         double width;
     };

@@ -13,13 +13,13 @@
 namespace platform::print {
 namespace {
 
-const FontSpec kArial10{"Arial", 100};
-const FontSpec kArialBold10{"Arial Bold", 100};
-const FontSpec kCourier10{"Courier new", 100};
+const Font kArial10{"Arial", 100};
+const Font kArialBold10{"Arial Bold", 100};
+const Font kCourier10{"Courier new", 100};
 
 TEST(RecordingMetrics, FollowTheDocumentedRules) {
     struct Case {
-        FontSpec font;
+        Font font;
         const char* text;
         Size extent;
     };
@@ -73,7 +73,7 @@ TEST(RecordingSurface, AlignmentPlacesTheTextBox) {
 // tab positions and a footer with a rule and the page number.
 void DrawSamplePage(Surface& surface, int pageNumber) {
     Size page = surface.PageSize();
-    FontSpec kept = surface.SelectFont(kArialBold10);
+    Font kept = surface.SelectFont(kArialBold10);
     surface.DrawText(300, 200, "Mirna d.o.o.");
     surface.SelectFont(kArial10);
     surface.DrawText(300, 245, "Mjesto troška: 01 Šank");
@@ -81,7 +81,7 @@ void DrawSamplePage(Surface& surface, int pageNumber) {
     surface.SetTextAlign({HAlign::Centre, VAlign::Top});
     surface.DrawText(1300, 400, "PRODAJA PO GRUPAMA");
     surface.SetTextAlign({});
-    PenSpec previousPen = surface.SelectPen({4, PenStyle::Solid});
+    Pen previousPen = surface.SelectPen({4, PenStyle::Solid});
     surface.DrawRectangle(300, 500, page.cx, 560);
     surface.SelectFont(kArial10);
     surface.DrawText(305, 505, "Šifra");
@@ -132,8 +132,8 @@ TEST(RecordingSurface, KeepsEveryOperationOfAPage) {
     EXPECT_EQ(FormatPage(page), expected);
 
     // The selections are restored to what they were before the page.
-    EXPECT_EQ(surface.CurrentFont(), FontSpec{});
-    EXPECT_EQ(surface.CurrentPen(), PenSpec{});
+    EXPECT_EQ(surface.CurrentFont(), Font{});
+    EXPECT_EQ(surface.CurrentPen(), Pen{});
     EXPECT_EQ(surface.CurrentTextAlign(), TextAlign{});
     EXPECT_TRUE(surface.DocumentEnded());
 }
@@ -149,9 +149,9 @@ TEST(RecordingSurface, FindsTextsByFragment) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->text, "Šifra");
     EXPECT_EQ(found[1]->text, "Stranica: 1");
-    EXPECT_EQ(found[1]->font, (FontSpec{"Arial", 70}));
+    EXPECT_EQ(found[1]->font, (Font{"Arial", 70}));
     EXPECT_EQ(page.OpsOfKind(OpKind::Rectangle).size(), 1u);
-    EXPECT_EQ(page.OpsOfKind(OpKind::Line).front()->pen, (PenSpec{2, PenStyle::Dashed}));
+    EXPECT_EQ(page.OpsOfKind(OpKind::Line).front()->pen, (Pen{2, PenStyle::Dashed}));
 }
 
 TEST(RecordingSurface, LandscapePageIsWiderThanHigh) {
