@@ -1,0 +1,200 @@
+#include "common/registry_settings.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/trace.h"
+#include "platform/settings/settings_store.h"
+
+RegistrySettings g_registrySettings{};
+SettingsFlags g_settingsFlags{};
+ActivePrinterNames g_activePrinterNames{};
+
+namespace {
+
+constexpr char kParams[] = "Params";
+constexpr char kBool[] = "Bool";
+constexpr char kReader[] = "Reader";
+constexpr char kZuk[] = "ZUK";
+
+bool IsTrimmed(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string RightTrimmed(std::string text) {
+    while (!text.empty() && IsTrimmed(text.back())) text.pop_back();
+    return text;
+}
+
+std::string Trimmed(std::string text) {
+    text = RightTrimmed(std::move(text));
+    size_t start = 0;
+    while (start < text.size() && IsTrimmed(text[start])) ++start;
+    return text.substr(start);
+}
+
+// A field keeps what fits in its array less the NUL, cut between characters.
+void CopyBounded(char* field, size_t size, std::string_view text) {
+    size_t length = text.size() < size - 1 ? text.size() : size - 1;
+    if (length < text.size()) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+template <size_t N>
+void CopyField(char (&field)[N], std::string_view text) {
+    CopyBounded(field, N, text);
+}
+
+// A device name that is blank gets its default written back and used.
+std::string DeviceName(SettingsStore& store, const char* name, const char* fallback) {
+    std::string value = Trimmed(store.GetString(kParams, name));
+    if (!value.empty()) return value;
+    store.SetString(kParams, name, fallback);
+    return fallback;
+}
+
+}  // namespace
+
+SettingsStore& ProgramSettings() {
+    static SettingsStore store(kProfileRoot, kProfileProgram);
+    return store;
+}
+
+int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets& targets) {
+    RegistrySettings& rs = *targets.settings;
+    SettingsFlags& flags = *targets.flags;
+    ActivePrinterNames& printers = *targets.printers;
+    DbConnection& connection = *targets.connection;
+    RegInitParams& params = *targets.params;
+    std::memset(&rs, 0, sizeof rs);
+    std::memset(&flags, 0, sizeof flags);
+    std::memset(&printers, 0, sizeof printers);
+    std::memset(&params, 0, sizeof params);
+
+    CopyField(params.LangDefault, store.GetString(kBool, "LangDefault"));
+    CopyField(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));
+    CopyField(rs.BaseBlag, RightTrimmed(store.GetString(kParams, "BaseBlag", "1")));
+
+    struct Device {
+        char* field;
+        size_t size;
+        const char* name;
+        const char* fallback;
+    };
+    const Device devices[] = {
+        {rs.PrinterI, sizeof rs.PrinterI, "PrinterI", "1"},       {rs.PrinterII, sizeof rs.PrinterII, "PrinterII", "2"},
+        {rs.PrinterIII, sizeof rs.PrinterIII, "PrinterIII", "3"}, {rs.PrinterIV, sizeof rs.PrinterIV, "PrinterIV", "4"},
+        {rs.PrinterV, sizeof rs.PrinterV, "PrinterV", "5"},       {rs.Lcd, sizeof rs.Lcd, "Lcd", "1"},
+        {rs.sReader, sizeof rs.sReader, "sReader", "1"},
+    };
+    for (const Device& d : devices) CopyBounded(d.field, d.size, DeviceName(store, d.name, d.fallback));
+
+    std::memcpy(printers.Printer[0], rs.PrinterI, sizeof printers.Printer[0]);
+    const char* const activeNames[] = {"rAvtivPrinterII", "rAvtivPrinterIII", "rAvtivPrinterIV", "rAvtivPrinterV"};
+    for (int i = 0; i < 4; ++i) CopyField(printers.Printer[i + 1], store.GetString("rAvtivPrinter", activeNames[i]));
+
+    std::string socketIp = store.GetString(kParams, "SocketIp");
+    if (socketIp.empty()) {
+        socketIp = kDefaultSocketIp;
+        store.SetString(kParams, "SocketIp", socketIp);
+    }
+    CopyField(rs.SocketIp, socketIp);
+    CopyField(rs.SocketPort, store.GetString(kParams, "SocketPort"));
+
+    rs.BarCut = store.GetInt(kParams, "BarCut", 1);
+    rs.SifraBegin = store.GetInt(kParams, "SifraBegin", 11);
+    rs.SifraLen = store.GetInt(kParams, "SifraLen", 4);
+    flags.bDblRow2 = store.GetInt(kBool, "bDblRow2", 1);
+    flags.bDblRow3 = store.GetInt(kBool, "bDblRow3", 0);
+    flags.bCheckItemCr = store.GetInt(kBool, "bCheckItemCr", 0);
+    flags.iDfltMkd = store.GetInt(kBool, "iDfltMkd", 1);
+    flags.bBarcRS232 = store.GetInt(kBool, "bBarcRS232", 0);
+    CopyField(flags.sPortParams, store.GetString(kBool, "sPortParams"));
+    rs.Touch = store.GetInt(kParams, "Touch", 0);
+    rs.Height = store.GetInt(kParams, "Height", 0);
+    rs.bTform = store.GetInt(kParams, "bTform", 0);
+    if (rs.bTform == 1) rs.Touch = 1;
+    flags.bDblLogIn = store.GetInt(kBool, "bDblLogIn", 0);
+    flags.bBillLogo = store.GetInt(kBool, "bBillLogo", 0);
+    flags.iModelCR = store.GetInt(kReader, "iModelCR", 0);
+    flags.bHideTask = store.GetInt(kBool, "bHideTask", 0);
+    flags.bHideSart = store.GetInt(kBool, "bHideSart", 0);
+    flags.bDisLogInExit = store.GetInt(kBool, "bDisLogInExit", 0);
+    flags.Tip = store.GetInt(kReader, "Tip", 0);
+    flags.bLogReader = store.GetInt(kReader, "bLogReader", 0);
+    if (flags.bLogReader != 0) CopyField(params.CardReaderName, rs.sReader);
+    CopyField(flags.szDevName, RightTrimmed(store.GetString(kReader, "szDevName", ";TempMSR")));
+    if (targets.loadCardReader) targets.loadCardReader(params.CardReaderName);
+    flags.bLogKeyType = store.GetInt("Others", "bLogKeyType", 0);
+
+    CopyField(rs.FirSifra, RightTrimmed(store.GetString(kZuk, "FirSifra")));
+    CopyField(rs.FirVlasnik, RightTrimmed(store.GetString(kZuk, "FirVlasnik")));
+    CopyField(rs.FirVl2, RightTrimmed(store.GetString(kZuk, "FirVl2")));
+    CopyField(rs.TipRacuna, RightTrimmed(store.GetString(kZuk, "TipRacuna", "R1")));
+    CopyField(rs.ZukServer, RightTrimmed(store.GetString(kParams, "ZukServer")));
+    CopyField(rs.ZukUid, RightTrimmed(store.GetString(kParams, "ZukUid")));
+    CopyField(rs.ZukPwd, RightTrimmed(store.GetString(kParams, "ZukPwd")));
+    rs.ZukLoginTime = store.GetInt(kParams, "ZukLoginTime", 20);
+    CopyField(rs.LocalRow5, RightTrimmed(store.GetString(kParams, "LocalRow5")));
+    CopyField(rs.ZukDns, RightTrimmed(store.GetString(kParams, "ZukDns")));
+    CopyField(rs.SendDns, RightTrimmed(store.GetString(kParams, "SendDns")));
+    CopyField(rs.SendServer, RightTrimmed(store.GetString(kParams, "SendServer")));
+    CopyField(rs.SendUid, RightTrimmed(store.GetString(kParams, "SendUid")));
+    CopyField(rs.SendPwd, RightTrimmed(store.GetString(kParams, "SendPwd")));
+    rs.SendLoginTime = store.GetInt(kParams, "SendLoginTime", 20);
+
+    connection.connectionName[0] = '\0';
+    CopyField(rs.DefStol, RightTrimmed(store.GetString(kParams, "DefStol")));
+    rs.DefCjenik[0] = '\0';
+
+    CopyField(rs.DefSqlUser, store.GetString(kParams, "DefSqlUser", kDefaultSqlUser));
+    CopyField(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
+    CopyField(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
+
+    std::string user = Trimmed(store.GetString(kParams, "user"));
+    if (user.empty()) {
+        // A PC without a login starts over with the default one against an empty host.
+        store.SetString(kParams, "user", rs.DefSqlUser);
+        store.SetString(kParams, "password", rs.DefSqlPassword);
+        store.SetString(kParams, "database", "");
+        store.SetString(kParams, "host", "");
+        store.SetString(kParams, "instance", "");
+        store.SetInt(kParams, "Trace", 0);
+        user = Trimmed(store.GetString(kParams, "user", rs.DefSqlUser));
+    }
+    CopyField(connection.user, user);
+    CopyField(connection.password, RightTrimmed(store.GetString(kParams, "password")));
+    CopyField(connection.host, RightTrimmed(store.GetString(kParams, "host")));
+    CopyField(connection.database, RightTrimmed(store.GetString(kParams, "database")));
+    CopyField(connection.instance, RightTrimmed(store.GetString(kParams, "instance")));
+    std::string engine = Trimmed(store.GetString(kParams, "engine", kDefaultEngine));
+    CopyField(connection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
+    connection.port = store.GetInt(kParams, "port", 0);
+
+    TraceStart(store.GetInt(kParams, "Trace", 0));
+    std::string problem = store.Problem();
+    if (!problem.empty()) TraceWrite("RegInit: %s", problem.c_str());
+
+    CopyField(rs.sBackUp, RightTrimmed(store.GetString(kParams, "sBackUp")));
+    rs.bAutoLockN = store.GetInt(kBool, "bAutoLockN", 0);
+
+    for (char* c = connection.host; *c; ++c) {
+        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    }
+    std::string host = Trimmed(connection.host);
+    params.bLocalServer = (host.empty() || (computerName && host == computerName)) ? 1 : 0;
+
+    TraceWrite("RegInit, result = %d", 1);
+    return 1;
+}
+
+int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*)) {
+    RegInitParams local{};
+    RegInitTargets targets{&g_registrySettings,  &g_settingsFlags,         &g_activePrinterNames,
+                           &g_dbConnection,      params ? params : &local, loadCardReader};
+    return RegInit(ProgramSettings(), computerName, targets);
+}
