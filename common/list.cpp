@@ -52,7 +52,8 @@ void* ListArenaAlloc(uint32_t n, ListArenaBlock** from) {
     *from = block;
     ++block->liveCount;
     const uint32_t fill = static_cast<uint32_t>(block->fill) + n;
-    block->fill = static_cast<int32_t>((fill + kListPayloadAlign - 1) / kListPayloadAlign * kListPayloadAlign);
+    block->fill =
+        static_cast<int32_t>((fill + kListPayloadAlign - 1) / kListPayloadAlign * kListPayloadAlign);
     return record;
 }
 
@@ -454,10 +455,12 @@ void ListDump(const char* title, const ListAnchor* list) {
         const ListAnchor* record = list;
         do {
             // The anchor has no size field; its line shows 0.
-            const long size = record->anchorFlag ? 0L : static_cast<long>(static_cast<const ListNode*>(record)->size);
+            const long size =
+                record->anchorFlag ? 0L : static_cast<long>(static_cast<const ListNode*>(record)->size);
             std::fprintf(stderr, "%8" PRIxPTR " %8" PRIxPTR " %8" PRIxPTR " %ld %s ",
                          reinterpret_cast<uintptr_t>(record), reinterpret_cast<uintptr_t>(record->next),
-                         reinterpret_cast<uintptr_t>(record->prev), size, record->anchorFlag ? "Anchor" : "Data");
+                         reinterpret_cast<uintptr_t>(record->prev), size,
+                         record->anchorFlag ? "Anchor" : "Data");
             if (record->next->prev != record) {
                 std::fputs(" Next Prev error!!", stderr);
             }

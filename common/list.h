@@ -44,7 +44,8 @@ constexpr bool kIsVoid = std::is_void_v<std::remove_cv_t<T>>;
 template <class T>
 constexpr bool kCopyable = kIsVoid<T> || std::is_trivially_copyable_v<T>;
 template <class T>
-constexpr bool kFitsAlignment = kIsVoid<T> || alignof(std::conditional_t<kIsVoid<T>, char, T>) <= kListPayloadAlign;
+constexpr bool kFitsAlignment = kIsVoid<T> ||
+                                alignof(std::conditional_t<kIsVoid<T>, char, T>) <= kListPayloadAlign;
 }  // namespace listdetail
 
 ListAnchor* ListCreate();

@@ -106,7 +106,8 @@ std::string_view FirstChars(std::string_view text, int n) {
 }  // namespace
 
 size_t Utf8Length(std::string_view text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
 }
 
 size_t Utf8PrefixBytes(std::string_view text, size_t chars) {
@@ -430,7 +431,8 @@ int WordListEdit(char* list, size_t listCap, char* word, int mode) {
 
 int StrSetPrefix3(char* dest, size_t cap, const char* text, const char* prefix) {
     const std::string_view t = View(text);
-    const std::string result = std::string(FirstChars(View(prefix), 3)) + std::string(t.substr(CharsToBytes(t, 3)));
+    const std::string result =
+        std::string(FirstChars(View(prefix), 3)) + std::string(t.substr(CharsToBytes(t, 3)));
     return StoreIfFits(dest, cap, result);
 }
 

@@ -17,7 +17,7 @@ struct Row {
 
 // A list of int payloads built from values; destroyed by the fixture.
 class ListTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         for (ListAnchor*& list : lists_) {
             ListDestroy(&list);
@@ -146,10 +146,18 @@ TEST_F(ListTest, InsertsLandWhereAsked) {
         const int v = 9;
         void* made = nullptr;
         switch (c.op) {
-            case kAppend: made = ListAppendCopy(list, &v, sizeof v); break;
-            case kHead: made = ListInsertHeadCopy(list, &v, sizeof v); break;
-            case kAfter: made = ListInsertAfterCopy(list, At(list, c.at), &v, sizeof v); break;
-            case kBefore: made = ListInsertBeforeCopy(list, At(list, c.at), &v, sizeof v); break;
+            case kAppend:
+                made = ListAppendCopy(list, &v, sizeof v);
+                break;
+            case kHead:
+                made = ListInsertHeadCopy(list, &v, sizeof v);
+                break;
+            case kAfter:
+                made = ListInsertAfterCopy(list, At(list, c.at), &v, sizeof v);
+                break;
+            case kBefore:
+                made = ListInsertBeforeCopy(list, At(list, c.at), &v, sizeof v);
+                break;
         }
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(*static_cast<int*>(made), 9);
@@ -215,9 +223,15 @@ TEST_F(ListTest, ConcatAndSpliceMoveTheWholeSource) {
         ListAnchor* dest = Make(c.dest);
         ListAnchor* src = Make({7, 8});
         switch (c.op) {
-            case kConcat: ListConcat(dest, src); break;
-            case kAfter: ListSpliceAfter(dest, src, At(dest, c.at)); break;
-            case kBefore: ListSpliceBefore(dest, src, At(dest, c.at)); break;
+            case kConcat:
+                ListConcat(dest, src);
+                break;
+            case kAfter:
+                ListSpliceAfter(dest, src, At(dest, c.at));
+                break;
+            case kBefore:
+                ListSpliceBefore(dest, src, At(dest, c.at));
+                break;
         }
         EXPECT_EQ(Values(dest), c.want);
         EXPECT_EQ(ListIsEmpty(src), 1);

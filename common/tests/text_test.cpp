@@ -28,7 +28,10 @@ void RunInPlace(const InPlaceCase& c, size_t cap = 64) {
 }
 
 auto Trim(int mode) {
-    return [mode](char* t, size_t) { StrTrim(t, mode); return 0; };
+    return [mode](char* t, size_t) {
+        StrTrim(t, mode);
+        return 0;
+    };
 }
 auto TrimBy(const char* mode) {
     return [mode](char* t, size_t) { return StrTrimBy(t, mode) == t ? 0 : -1; };
@@ -49,10 +52,30 @@ TEST(TextTest, TrimsAndBlankTests) {
         {"L blanks", "  ab ", TrimBy("L"), "ab ", 0},
         {"A both sides", "  Čaša \n", TrimBy("A"), "Čaša", 0},
         {"other letter", " ab ", TrimBy("X"), " ab ", 0},
-        {"cut CR LF", "ab\r\n", [](char* t, size_t) { StrCutCrLf(t); return 0; }, "ab", 0},
-        {"cut CR before last", "ab\rx", [](char* t, size_t) { StrCutCrLf(t); return 0; }, "ab", 0},
-        {"cut lone LF", "ab\n", [](char* t, size_t) { StrCutCrLf(t); return 0; }, "ab", 0},
-        {"final CR stays", "ab\r", [](char* t, size_t) { StrCutCrLf(t); return 0; }, "ab\r", 0},
+        {"cut CR LF", "ab\r\n",
+         [](char* t, size_t) {
+             StrCutCrLf(t);
+             return 0;
+         },
+         "ab", 0},
+        {"cut CR before last", "ab\rx",
+         [](char* t, size_t) {
+             StrCutCrLf(t);
+             return 0;
+         },
+         "ab", 0},
+        {"cut lone LF", "ab\n",
+         [](char* t, size_t) {
+             StrCutCrLf(t);
+             return 0;
+         },
+         "ab", 0},
+        {"final CR stays", "ab\r",
+         [](char* t, size_t) {
+             StrCutCrLf(t);
+             return 0;
+         },
+         "ab\r", 0},
         {"rtrim length in bytes", " žir  \r\n", [](char* t, size_t) { return StrRTrimLen(t); }, " žir", 5},
         {"rtrim length of blanks", "   ", [](char* t, size_t) { return StrRTrimLen(t); }, "", 0},
         {"blank with line end", " \t\r\n", [](char* t, size_t) { return StrIsBlank(t); }, "", 1},
@@ -139,12 +162,42 @@ TEST(TextTest, SearchingGivesCharacterPositions) {
     }
 
     const InPlaceCase edits[] = {
-        {"drop left", "abc \tdef", [](char* t, size_t) { StrDropLeft(t, 3); return 0; }, "def", 0},
-        {"drop letters", "čaj x", [](char* t, size_t) { StrDropLeft(t, 3); return 0; }, "x", 0},
-        {"drop beyond length", "abc", [](char* t, size_t) { StrDropLeft(t, 4); return 0; }, "abc", 0},
-        {"keep left", "  abcd", [](char* t, size_t) { StrKeepLeft(t, 4); return 0; }, "ab", 0},
-        {"keep letters", "šđčć", [](char* t, size_t) { StrKeepLeft(t, 2); return 0; }, "šđ", 0},
-        {"cut at dot", " 12.50 ", [](char* t, size_t) { StrCutAtDot(t); return 0; }, "12", 0},
+        {"drop left", "abc \tdef",
+         [](char* t, size_t) {
+             StrDropLeft(t, 3);
+             return 0;
+         },
+         "def", 0},
+        {"drop letters", "čaj x",
+         [](char* t, size_t) {
+             StrDropLeft(t, 3);
+             return 0;
+         },
+         "x", 0},
+        {"drop beyond length", "abc",
+         [](char* t, size_t) {
+             StrDropLeft(t, 4);
+             return 0;
+         },
+         "abc", 0},
+        {"keep left", "  abcd",
+         [](char* t, size_t) {
+             StrKeepLeft(t, 4);
+             return 0;
+         },
+         "ab", 0},
+        {"keep letters", "šđčć",
+         [](char* t, size_t) {
+             StrKeepLeft(t, 2);
+             return 0;
+         },
+         "šđ", 0},
+        {"cut at dot", " 12.50 ",
+         [](char* t, size_t) {
+             StrCutAtDot(t);
+             return 0;
+         },
+         "12", 0},
     };
     for (const InPlaceCase& c : edits) {
         RunInPlace(c);
@@ -152,7 +205,9 @@ TEST(TextTest, SearchingGivesCharacterPositions) {
 }
 
 TEST(TextTest, NumberTexts) {
-    auto normalize = [](int decimals) { return [decimals](char* t, size_t) { return NumTextNormalize(t, decimals); }; };
+    auto normalize = [](int decimals) {
+        return [decimals](char* t, size_t) { return NumTextNormalize(t, decimals); };
+    };
     auto pad = [](int n) { return [n](char* t, size_t cap) { return NumTextPadDecimals(t, cap, n); }; };
     const InPlaceCase cases[] = {
         {"comma becomes point", "12,5", normalize(1), "12.5", 1},
@@ -200,7 +255,9 @@ TEST(TextTest, PaddingAndCentringCountCharacters) {
     EXPECT_EQ(StrCenter("šđč", 2), "šđ");
     EXPECT_EQ(StrCenter("x", 300).size(), 255u);
 
-    auto center = [](int width) { return [width](char* t, size_t cap) { return StrCenterInPlace(t, cap, width); }; };
+    auto center = [](int width) {
+        return [width](char* t, size_t cap) { return StrCenterInPlace(t, cap, width); };
+    };
     RunInPlace({"centred, nothing on the right", " ab ", center(7), "  ab", 1});
     RunInPlace({"longer text is cut", "čćžšđ", center(3), "čćž", 1});
     RunInPlace({"result beyond capacity", "ab", center(7), "ab", 0}, 4);
@@ -312,8 +369,13 @@ TEST(TextTest, NamesWordsAndBarcodes) {
         const char* want;
     };
     const Barcode codes[] = {
-        {"FF1234567890\n", "12345678"}, {"F38512345678901234", "3851234567890"},
-        {"A123", "123"}, {"*123*", "123*"}, {"E0123", "123"}, {"3850001\r", "3850001"}, {"F", ""},
+        {"FF1234567890\n", "12345678"},
+        {"F38512345678901234", "3851234567890"},
+        {"A123", "123"},
+        {"*123*", "123*"},
+        {"E0123", "123"},
+        {"3850001\r", "3850001"},
+        {"F", ""},
     };
     for (const Barcode& c : codes) {
         SCOPED_TRACE(c.scanned);
@@ -355,7 +417,10 @@ TEST(TextTest, CommandBytes) {
 }
 
 TEST(TextTest, PathsAndProgramFolder) {
-    auto strip = [](char* t, size_t) { PathStripFileName(t); return 0; };
+    auto strip = [](char* t, size_t) {
+        PathStripFileName(t);
+        return 0;
+    };
     auto title = [](char* t, size_t) { return PathFileTitle(t) == t ? 0 : -1; };
     const std::string longName = "/data/" + std::string(70, 'n') + ".txt";
     const std::string longTitle(63, 'n');
