@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "common/trace.h"
 #include "platform/settings/settings_store.h"
 
@@ -34,21 +35,6 @@ std::string Trimmed(std::string text) {
     return text.substr(start);
 }
 
-// A field keeps what fits in its array less the NUL, cut between characters.
-void CopyBounded(char* field, size_t size, std::string_view text) {
-    size_t length = text.size() < size - 1 ? text.size() : size - 1;
-    if (length < text.size()) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    }
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
-template <size_t N>
-void CopyField(char (&field)[N], std::string_view text) {
-    CopyBounded(field, N, text);
-}
-
 // A device name that is blank gets its default written back and used.
 std::string DeviceName(SettingsStore& store, const char* name, const char* fallback) {
     std::string value = Trimmed(store.GetString(kParams, name));
@@ -75,9 +61,9 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     std::memset(&printers, 0, sizeof printers);
     std::memset(&params, 0, sizeof params);
 
-    CopyField(params.LangDefault, store.GetString(kBool, "LangDefault"));
-    CopyField(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));
-    CopyField(rs.BaseBlag, RightTrimmed(store.GetString(kParams, "BaseBlag", "1")));
+    StrCopyBounded(params.LangDefault, store.GetString(kBool, "LangDefault"));
+    StrCopyBounded(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));
+    StrCopyBounded(rs.BaseBlag, RightTrimmed(store.GetString(kParams, "BaseBlag", "1")));
 
     struct Device {
         char* field;
@@ -91,19 +77,19 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
         {rs.PrinterV, sizeof rs.PrinterV, "PrinterV", "5"},       {rs.Lcd, sizeof rs.Lcd, "Lcd", "1"},
         {rs.sReader, sizeof rs.sReader, "sReader", "1"},
     };
-    for (const Device& d : devices) CopyBounded(d.field, d.size, DeviceName(store, d.name, d.fallback));
+    for (const Device& d : devices) StrCopyBounded(d.field, d.size, DeviceName(store, d.name, d.fallback));
 
     std::memcpy(printers.Printer[0], rs.PrinterI, sizeof printers.Printer[0]);
     const char* const activeNames[] = {"rAvtivPrinterII", "rAvtivPrinterIII", "rAvtivPrinterIV", "rAvtivPrinterV"};
-    for (int i = 0; i < 4; ++i) CopyField(printers.Printer[i + 1], store.GetString("rAvtivPrinter", activeNames[i]));
+    for (int i = 0; i < 4; ++i) StrCopyBounded(printers.Printer[i + 1], store.GetString("rAvtivPrinter", activeNames[i]));
 
     std::string socketIp = store.GetString(kParams, "SocketIp");
     if (socketIp.empty()) {
         socketIp = kDefaultSocketIp;
         store.SetString(kParams, "SocketIp", socketIp);
     }
-    CopyField(rs.SocketIp, socketIp);
-    CopyField(rs.SocketPort, store.GetString(kParams, "SocketPort"));
+    StrCopyBounded(rs.SocketIp, socketIp);
+    StrCopyBounded(rs.SocketPort, store.GetString(kParams, "SocketPort"));
 
     rs.BarCut = store.GetInt(kParams, "BarCut", 1);
     rs.SifraBegin = store.GetInt(kParams, "SifraBegin", 11);
@@ -113,7 +99,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     flags.bCheckItemCr = store.GetInt(kBool, "bCheckItemCr", 0);
     flags.iDfltMkd = store.GetInt(kBool, "iDfltMkd", 1);
     flags.bBarcRS232 = store.GetInt(kBool, "bBarcRS232", 0);
-    CopyField(flags.sPortParams, store.GetString(kBool, "sPortParams"));
+    StrCopyBounded(flags.sPortParams, store.GetString(kBool, "sPortParams"));
     rs.Touch = store.GetInt(kParams, "Touch", 0);
     rs.Height = store.GetInt(kParams, "Height", 0);
     rs.bTform = store.GetInt(kParams, "bTform", 0);
@@ -126,34 +112,34 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     flags.bDisLogInExit = store.GetInt(kBool, "bDisLogInExit", 0);
     flags.Tip = store.GetInt(kReader, "Tip", 0);
     flags.bLogReader = store.GetInt(kReader, "bLogReader", 0);
-    if (flags.bLogReader != 0) CopyField(params.CardReaderName, rs.sReader);
-    CopyField(flags.szDevName, RightTrimmed(store.GetString(kReader, "szDevName", ";TempMSR")));
+    if (flags.bLogReader != 0) StrCopyBounded(params.CardReaderName, rs.sReader);
+    StrCopyBounded(flags.szDevName, RightTrimmed(store.GetString(kReader, "szDevName", ";TempMSR")));
     if (targets.loadCardReader) targets.loadCardReader(params.CardReaderName);
     flags.bLogKeyType = store.GetInt("Others", "bLogKeyType", 0);
 
-    CopyField(rs.FirSifra, RightTrimmed(store.GetString(kZuk, "FirSifra")));
-    CopyField(rs.FirVlasnik, RightTrimmed(store.GetString(kZuk, "FirVlasnik")));
-    CopyField(rs.FirVl2, RightTrimmed(store.GetString(kZuk, "FirVl2")));
-    CopyField(rs.TipRacuna, RightTrimmed(store.GetString(kZuk, "TipRacuna", "R1")));
-    CopyField(rs.ZukServer, RightTrimmed(store.GetString(kParams, "ZukServer")));
-    CopyField(rs.ZukUid, RightTrimmed(store.GetString(kParams, "ZukUid")));
-    CopyField(rs.ZukPwd, RightTrimmed(store.GetString(kParams, "ZukPwd")));
+    StrCopyBounded(rs.FirSifra, RightTrimmed(store.GetString(kZuk, "FirSifra")));
+    StrCopyBounded(rs.FirVlasnik, RightTrimmed(store.GetString(kZuk, "FirVlasnik")));
+    StrCopyBounded(rs.FirVl2, RightTrimmed(store.GetString(kZuk, "FirVl2")));
+    StrCopyBounded(rs.TipRacuna, RightTrimmed(store.GetString(kZuk, "TipRacuna", "R1")));
+    StrCopyBounded(rs.ZukServer, RightTrimmed(store.GetString(kParams, "ZukServer")));
+    StrCopyBounded(rs.ZukUid, RightTrimmed(store.GetString(kParams, "ZukUid")));
+    StrCopyBounded(rs.ZukPwd, RightTrimmed(store.GetString(kParams, "ZukPwd")));
     rs.ZukLoginTime = store.GetInt(kParams, "ZukLoginTime", 20);
-    CopyField(rs.LocalRow5, RightTrimmed(store.GetString(kParams, "LocalRow5")));
-    CopyField(rs.ZukDns, RightTrimmed(store.GetString(kParams, "ZukDns")));
-    CopyField(rs.SendDns, RightTrimmed(store.GetString(kParams, "SendDns")));
-    CopyField(rs.SendServer, RightTrimmed(store.GetString(kParams, "SendServer")));
-    CopyField(rs.SendUid, RightTrimmed(store.GetString(kParams, "SendUid")));
-    CopyField(rs.SendPwd, RightTrimmed(store.GetString(kParams, "SendPwd")));
+    StrCopyBounded(rs.LocalRow5, RightTrimmed(store.GetString(kParams, "LocalRow5")));
+    StrCopyBounded(rs.ZukDns, RightTrimmed(store.GetString(kParams, "ZukDns")));
+    StrCopyBounded(rs.SendDns, RightTrimmed(store.GetString(kParams, "SendDns")));
+    StrCopyBounded(rs.SendServer, RightTrimmed(store.GetString(kParams, "SendServer")));
+    StrCopyBounded(rs.SendUid, RightTrimmed(store.GetString(kParams, "SendUid")));
+    StrCopyBounded(rs.SendPwd, RightTrimmed(store.GetString(kParams, "SendPwd")));
     rs.SendLoginTime = store.GetInt(kParams, "SendLoginTime", 20);
 
     connection.connectionName[0] = '\0';
-    CopyField(rs.DefStol, RightTrimmed(store.GetString(kParams, "DefStol")));
+    StrCopyBounded(rs.DefStol, RightTrimmed(store.GetString(kParams, "DefStol")));
     rs.DefCjenik[0] = '\0';
 
-    CopyField(rs.DefSqlUser, store.GetString(kParams, "DefSqlUser", kDefaultSqlUser));
-    CopyField(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
-    CopyField(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
+    StrCopyBounded(rs.DefSqlUser, store.GetString(kParams, "DefSqlUser", kDefaultSqlUser));
+    StrCopyBounded(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
+    StrCopyBounded(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
 
     std::string user = Trimmed(store.GetString(kParams, "user"));
     if (user.empty()) {
@@ -166,20 +152,20 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
         store.SetInt(kParams, "Trace", 0);
         user = Trimmed(store.GetString(kParams, "user", rs.DefSqlUser));
     }
-    CopyField(connection.user, user);
-    CopyField(connection.password, RightTrimmed(store.GetString(kParams, "password")));
-    CopyField(connection.host, RightTrimmed(store.GetString(kParams, "host")));
-    CopyField(connection.database, RightTrimmed(store.GetString(kParams, "database")));
-    CopyField(connection.instance, RightTrimmed(store.GetString(kParams, "instance")));
+    StrCopyBounded(connection.user, user);
+    StrCopyBounded(connection.password, RightTrimmed(store.GetString(kParams, "password")));
+    StrCopyBounded(connection.host, RightTrimmed(store.GetString(kParams, "host")));
+    StrCopyBounded(connection.database, RightTrimmed(store.GetString(kParams, "database")));
+    StrCopyBounded(connection.instance, RightTrimmed(store.GetString(kParams, "instance")));
     std::string engine = Trimmed(store.GetString(kParams, "engine", kDefaultEngine));
-    CopyField(connection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
+    StrCopyBounded(connection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
     connection.port = store.GetInt(kParams, "port", 0);
 
     TraceStart(store.GetInt(kParams, "Trace", 0));
     std::string problem = store.Problem();
     if (!problem.empty()) TraceWrite("RegInit: %s", problem.c_str());
 
-    CopyField(rs.sBackUp, RightTrimmed(store.GetString(kParams, "sBackUp")));
+    StrCopyBounded(rs.sBackUp, RightTrimmed(store.GetString(kParams, "sBackUp")));
     rs.bAutoLockN = store.GetInt(kBool, "bAutoLockN", 0);
 
     for (char* c = connection.host; *c; ++c) {

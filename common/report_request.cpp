@@ -1,0 +1,201 @@
+#include "common/report_request.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "common/text.h"
+#include "common/trace.h"
+#include "platform/paths/paths.h"
+#include "platform/process/process.h"
+
+ReportRequest g_reportRequest{};
+
+namespace {
+
+constexpr int kLineCount = 31;
+
+struct Field {
+    char* text;
+    size_t size;
+};
+
+// The field of a file line; lines 4 and 5 belong to the connection and have none.
+Field FieldOfLine(ReportRequest& r, int line) {
+    switch (line) {
+        case 1: return {r.programCode, sizeof r.programCode};
+        case 2: return {r.reportCode, sizeof r.reportCode};
+        case 3: return {r.filePath, sizeof r.filePath};
+        case 6: return {r.dateFrom, sizeof r.dateFrom};
+        case 7: return {r.dateTo, sizeof r.dateTo};
+        case 8: return {r.key1, sizeof r.key1};
+        case 9: return {r.key2, sizeof r.key2};
+        case 10: return {r.title, sizeof r.title};
+        case 22: return {r.operatorName, sizeof r.operatorName};
+        case 23: return {r.operatorId, sizeof r.operatorId};
+        case 24: return {r.serverDate, sizeof r.serverDate};
+        case 25: return {r.costCentre, sizeof r.costCentre};
+        case 26: return {r.costCentreName, sizeof r.costCentreName};
+        case 27: return {r.firmCode, sizeof r.firmCode};
+        case 28: return {r.firmName, sizeof r.firmName};
+        case 29: return {r.firmLine2, sizeof r.firmLine2};
+        case 30: return {r.finalFlag, sizeof r.finalFlag};
+        case 31: return {r.printMode, sizeof r.printMode};
+        default:
+            if (line >= 11 && line <= 21) return {r.param[line - 11], sizeof r.param[0]};
+            return {nullptr, 0};
+    }
+}
+
+// A field's text as a line holds it: within the field, and never past a line end of its own.
+std::string LineText(const char* text, size_t size) {
+    size_t length = strnlen(text, size);
+    std::string_view view(text, length);
+    return std::string(view.substr(0, view.find_first_of("\r\n")));
+}
+
+// Codes name files and programs: letters and digits only, so nothing can reach another folder.
+bool IsPlainCode(const char* code, size_t maxLength) {
+    size_t length = code ? strnlen(code, maxLength + 1) : 0;
+    if (length == 0 || length > maxLength) return false;
+    for (size_t i = 0; i < length; ++i) {
+        char c = code[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+std::string Padded3(const char* code) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%3s", code);
+    return text;
+}
+
+bool WriteRequestFile(const std::string& path, const std::string& text) {
+    // Written under a name the report program does not look for, then renamed, so that it never
+    // reads half a request.
+    std::string temp = path.substr(0, path.rfind('/') + 1) + "." + path.substr(path.rfind('/') + 1) + ".new";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;
+        bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        whole = close(fd) == 0 && whole;
+        if (whole && rename(temp.c_str(), path.c_str()) == 0) return true;
+        unlink(temp.c_str());
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ReportRequestFileName(const char* programCode, const char* reportCode, const LocalTime& t) {
+    char name[96];
+    std::snprintf(name, sizeof name, "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN", programCode, reportCode, t.year,
+                  t.month, t.day, t.hour, t.minute, t.second);
+    return name;
+}
+
+std::string ReportRequestText(const ReportRequest& request, const DbConnection& connection) {
+    ReportRequest& r = const_cast<ReportRequest&>(request);
+    std::string text;
+    for (int line = 1; line <= kLineCount; ++line) {
+        if (line == 4) text += LineText(connection.host, sizeof connection.host);
+        else if (line == 5) text += LineText(connection.database, sizeof connection.database);
+        else text += LineText(FieldOfLine(r, line).text, FieldOfLine(r, line).size);
+        text += "\r\n";
+    }
+    return text;
+}
+
+int WriteReportRequest(ReportRequest& request, const DbConnection& connection, const std::string& programFolder,
+                       std::string* message) {
+    auto fail = [&](const std::string& text) {
+        TraceWrite("WriteReportRequest: %s", text.c_str());
+        if (message) *message = text;
+        return 0;
+    };
+    if (!IsPlainCode(request.programCode, 3) || !IsPlainCode(request.reportCode, sizeof request.reportCode - 1)) {
+        return fail("Neispravan zahtjev za ispis: kod programa \"" + LineText(request.programCode, 11) +
+                    "\", kod izvještaja \"" + LineText(request.reportCode, 11) + "\"");
+    }
+    std::string folderError;
+    std::string folder = RequestFolder();
+    std::string path = folder + "/" + ReportRequestFileName(request.programCode, request.reportCode, LocalNow());
+    StrCopyBounded(request.filePath, sizeof request.filePath, path);
+    bool written = EnsurePrivateFolder(folder, &folderError) && WriteRequestFile(path, ReportRequestText(request, connection));
+
+    std::string program = programFolder + "/mirvex" + Padded3(request.programCode);
+    std::string startError;
+    bool started = StartDetached({program}, &startError) > 0;
+    if (!written) {
+        return fail("Zahtjev za ispis nije zapisan: " + path + (folderError.empty() ? "" : " (" + folderError + ")"));
+    }
+    if (!started) {
+        return fail("Program za ispis se ne može pokrenuti: " + startError +
+                    "\nZahtjev ostaje spremljen za sljedeće pokretanje programa.");
+    }
+    TraceWrite("WriteReportRequest: %s", path.c_str());
+    return 1;
+}
+
+int WriteReportRequest(std::string* message) {
+    return WriteReportRequest(g_reportRequest, g_dbConnection, ExecutableFolder(), message);
+}
+
+int ReadReportFile(const char* prefix, const char* programCode, const char* extension, ReportRequest& request,
+                   DbConnection& connection) {
+    std::memset(&request, 0, sizeof request);
+    const std::string head = std::string(prefix ? prefix : "") + Padded3(programCode ? programCode : "");
+    const std::string tail = extension ? extension : "";
+
+    std::string folder = RequestFolder();
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string_view name = entry->d_name;
+            if (name.size() < head.size() + tail.size() || !NamesEqualIgnoringCase(name.substr(0, head.size()), head) ||
+                !NamesEqualIgnoringCase(name.substr(name.size() - tail.size()), tail)) {
+                continue;
+            }
+            struct stat st {};
+            std::string full = folder + "/" + std::string(name);
+            if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(name);
+        }
+        closedir(dir);
+    }
+    if (names.empty()) return 0;
+    std::string path = folder + "/" + *std::min_element(names.begin(), names.end());
+    StrCopyBounded(request.filePath, sizeof request.filePath, path);
+
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    FILE* file = fd >= 0 ? fdopen(fd, "r") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return 1;
+    }
+    // Lines are read whole, however long, so a long line never shifts the lines after it.
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    for (int line = 1; getline(&buffer, &capacity, file) >= 0; ++line) {
+        if (line > kLineCount) continue;
+        std::string_view text(buffer);
+        text = text.substr(0, text.find_first_of("\r\n"));
+        if (text.empty() || line == 3) continue;
+        if (line == 4) StrCopyBounded(connection.host, sizeof connection.host, text);
+        else if (line == 5) StrCopyBounded(connection.database, sizeof connection.database, text);
+        else StrCopyBounded(FieldOfLine(request, line).text, FieldOfLine(request, line).size, text);
+    }
+    std::free(buffer);
+    std::fclose(file);
+    return 1;
+}
+
+int ReadReplyFile(const char* programCode) {
+    return ReadReportFile("DATA", programCode, ".DAT", g_reportRequest, g_dbConnection);
+}

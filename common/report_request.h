@@ -1,0 +1,63 @@
+#pragma once
+// The report request: the record the main program fills to have a report printed by the program of
+// its program code, and the 31-line text file it is written to,
+//     "C:\1ORBELAN\MIRVEX<program code %3s><report code %3s><yyyymmddhhmmss>.PRN"  (CR LF line ends),
+// one field per line in the order below; lines 4 and 5 carry the host and database of the connection.
+// An outside program of the installation answers in the same layout with "C:\1ORBELAN\DATA<code>*.DAT".
+// Both files live in the request folder, which only the user may use. The programs started take
+// their login from the settings: a request or a reply never carries or changes it.
+
+#include <cstddef>
+#include <string>
+
+#include "common/db_connection.h"
+#include "platform/process/clock.h"
+
+struct ReportRequest {
+    char programCode[11];      // line 1: "001", "002", "003", "str", "zuk"
+    char reportCode[11];       // line 2
+    char filePath[256];        // line 3: the file's own full path
+    char dateFrom[16];         // line 6: dd.mm.yyyy
+    char dateTo[16];           // line 7
+    char key1[64];             // line 8: register code or document number
+    char key2[24];             // line 9
+    char title[64];            // line 10
+    char param[11][128];       // lines 11 to 21
+    char operatorName[64];     // line 22
+    char operatorId[11];       // line 23
+    char serverDate[16];       // line 24
+    char costCentre[24];       // line 25
+    char costCentreName[128];  // line 26
+    char firmCode[64];         // line 27
+    char firmName[256];        // line 28
+    char firmLine2[256];       // line 29
+    char finalFlag[11];        // line 30: "T" for a final document
+    char printMode[11];        // line 31: "A" print at once; in a reply "1" when an answer is present
+};
+
+extern ReportRequest g_reportRequest;
+
+// "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN" of the codes and the time.
+std::string ReportRequestFileName(const char* programCode, const char* reportCode, const LocalTime& time);
+
+// The 31 lines of the request file.
+std::string ReportRequestText(const ReportRequest& request, const DbConnection& connection);
+
+// Writes the request file into the request folder (the file path field is set to it) and starts
+// "mirvex<program code>" from the program folder, detached and without arguments. 1 when both were
+// done; otherwise 0 and a message for the operator. A program that is missing or cannot be started
+// leaves the request file for its next run.
+int WriteReportRequest(ReportRequest& request, const DbConnection& connection, const std::string& programFolder,
+                       std::string* message);
+// The same with g_reportRequest, g_dbConnection and the folder of the running program.
+int WriteReportRequest(std::string* message = nullptr);
+
+// Reads the first file (lowest name) of the request folder named prefix, the program code as "%3s",
+// anything, extension (compared ignoring case) into request, which is zeroed first. Lines 4 and 5
+// replace host and database of the connection when they are not empty; nothing else of it changes.
+// 0 when there is no such file; 1 when one was found, even if it could not be read.
+int ReadReportFile(const char* prefix, const char* programCode, const char* extension, ReportRequest& request,
+                   DbConnection& connection);
+
+// The reply of an outside program: ReadReportFile("DATA", programCode, ".DAT") into the globals.
+int ReadReplyFile(const char* programCode);
