@@ -89,7 +89,7 @@ std::optional<std::string> DateToIso(std::string_view text) {
     if (!ValidDate(day, month, year)) {
         return std::nullopt;
     }
-    char buf[16];
+    char buf[40];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
     return std::string(buf);
 }
@@ -115,7 +115,7 @@ std::optional<std::string> NormalizeTime(std::string_view text) {
     if (h > 23 || m > 59 || s > 59) {
         return std::nullopt;
     }
-    char buf[16];
+    char buf[40];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
     return std::string(buf);
 }
@@ -131,7 +131,7 @@ std::optional<std::string> TimeOfStored(std::string_view stored) {
 }
 
 std::string FormatInt(int64_t value) {
-    char buf[32];
+    char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
 }

@@ -1,0 +1,257 @@
+// The PostgreSQL engine over libpq. A statement inside a transaction runs under a savepoint, so
+// that a failing statement leaves the transaction usable, as the data access expects of a server
+// (a writer may go on after a failed existence test; the caller decides on the rollback).
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/sql/engines.h"
+#include "platform/sql/portable_functions.h"
+
+namespace sql {
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+Outcome ResultFailure(const PGresult* r, PGconn* conn) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string text = primary ? primary : PQerrorMessage(conn);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    int32_t number = state ? SqlStateNumber(state) : SqlStateNumber("08006");
+    return Failure(number, "[" + std::string(state ? state : "08006") + "] " + text);
+}
+
+bool Failed(const PGresult* r) {
+    ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
+}
+
+struct Cursor {
+    Result rows;
+    int next = 0;
+};
+
+class PgSession final : public Session {
+public:
+    explicit PgSession(PGconn* conn) : conn_(conn) {}
+    ~PgSession() override {
+        cursors_.clear();
+        PQfinish(conn_);
+    }
+
+    Engine engine() const override { return Engine::Postgres; }
+
+    int32_t Execute(std::string_view text, Params in, Targets out) override {
+        Result r;
+        if (int32_t code = Run(text, in, &r); code != kSqlOk) {
+            return code;
+        }
+        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+            if (PQntuples(r.get()) == 0) {
+                return Report(Success(kSqlNoRow));
+            }
+            return Report(StoreRow(r.get(), 0, out));
+        }
+        std::string kw = FirstKeyword(text);
+        const char* tuples = PQcmdTuples(r.get());
+        bool dml = kw == "INSERT" || kw == "UPDATE" || kw == "DELETE";
+        return Report(Success(dml && tuples[0] == '0' && tuples[1] == '\0' ? kSqlNoRow : kSqlOk));
+    }
+
+    int32_t Open(std::string_view cursor, std::string_view text, Params in) override {
+        std::string name(cursor);
+        if (cursors_.count(name) != 0) {
+            return Report(Failure(kMsgCursorState, "Cursor " + name + " is already open"));
+        }
+        Result r;
+        if (int32_t code = Run(text, in, &r); code != kSqlOk) {
+            return code;
+        }
+        cursors_[name] = Cursor{std::move(r), 0};
+        return Report(Success());
+    }
+
+    int32_t Fetch(std::string_view cursor, Targets out) override {
+        auto it = cursors_.find(std::string(cursor));
+        if (it == cursors_.end()) {
+            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
+        }
+        Cursor& c = it->second;
+        if (PQresultStatus(c.rows.get()) != PGRES_TUPLES_OK || c.next >= PQntuples(c.rows.get())) {
+            return Report(Success(kSqlNoRow));
+        }
+        return Report(StoreRow(c.rows.get(), c.next++, out));
+    }
+
+    int32_t Close(std::string_view cursor) override {
+        if (cursors_.erase(std::string(cursor)) == 0) {
+            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
+        }
+        return Report(Success());
+    }
+
+    int32_t ExecuteImmediate(std::string_view text) override {
+        Savepoint();
+        Result r(PQexec(conn_, std::string(text).c_str()));
+        return Finish(r);
+    }
+
+    int32_t PrepareDatabase() override { return ExecuteImmediate(PostgresPortableSqlDdl()); }
+
+    int32_t EngineBegin() override { return Plain("BEGIN"); }
+    int32_t EngineCommit() override {
+        Result r(PQexec(conn_, "COMMIT"));
+        savepoint_ = false;
+        if (Failed(r.get())) {
+            return Report(ResultFailure(r.get(), conn_));
+        }
+        // A transaction that the server had already aborted answers COMMIT with ROLLBACK.
+        if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
+            return Report(Failure(SqlStateNumber("40000"), "[40000] The transaction was rolled back by the server"));
+        }
+        return Report(Success());
+    }
+    int32_t EngineRollback() override {
+        savepoint_ = false;
+        return Plain("ROLLBACK");
+    }
+    bool EngineInTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+private:
+    int32_t Plain(const char* text) {
+        Result r(PQexec(conn_, text));
+        if (Failed(r.get())) {
+            return Report(ResultFailure(r.get(), conn_));
+        }
+        return Report(Success());
+    }
+
+    void Savepoint() {
+        if (!EngineInTransaction()) {
+            savepoint_ = false;
+            return;
+        }
+        Result r(PQexec(conn_, savepoint_ ? "RELEASE SAVEPOINT brovan_stmt; SAVEPOINT brovan_stmt"
+                                          : "SAVEPOINT brovan_stmt"));
+        savepoint_ = !Failed(r.get());
+    }
+
+    // The outcome of a statement run under Savepoint(); a failure returns the transaction to the
+    // savepoint.
+    int32_t Finish(const Result& r) {
+        if (Failed(r.get())) {
+            Outcome o = ResultFailure(r.get(), conn_);
+            if (savepoint_) {
+                Result back(PQexec(conn_, "ROLLBACK TO SAVEPOINT brovan_stmt"));
+                savepoint_ = !Failed(back.get());
+            }
+            return Report(std::move(o));
+        }
+        return Report(Success());
+    }
+
+    int32_t Run(std::string_view text, Params in, Result* out) {
+        if (static_cast<size_t>(HighestPlaceholder(text)) != in.size()) {
+            return Report(Failure(kMsgParamMismatch, "The statement uses " + std::to_string(HighestPlaceholder(text)) +
+                                                         " parameters but " + std::to_string(in.size()) +
+                                                         " host variables are bound"));
+        }
+        std::vector<std::optional<std::string>> values(in.size());
+        std::vector<const char*> pointers(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            std::string error;
+            values[i] = InputText(in[i], &error);
+            if (!error.empty()) {
+                return Report(Failure(kMsgBadDateTime, error));
+            }
+            pointers[i] = values[i] ? values[i]->c_str() : nullptr;
+        }
+        std::string mapped = DollarPlaceholders(text);
+        Savepoint();
+        // Parameter types are left to the server (type 0), as a literal would be: a key compares
+        // with a text column blind to trailing blanks, a number goes into any numeric column.
+        out->reset(PQexecParams(conn_, mapped.c_str(), static_cast<int>(in.size()), nullptr, pointers.data(),
+                                nullptr, nullptr, 0));
+        if (int32_t code = Finish(*out); code != kSqlOk) {
+            return code;
+        }
+        return kSqlOk;
+    }
+
+    static Outcome StoreRow(const PGresult* r, int row, Targets out) {
+        if (static_cast<int>(out.size()) > PQnfields(r)) {
+            return Failure(kMsgParamMismatch, "The statement selects " + std::to_string(PQnfields(r)) +
+                                                  " columns for " + std::to_string(out.size()) + " targets");
+        }
+        for (size_t i = 0; i < out.size(); ++i) {
+            const int col = static_cast<int>(i);
+            std::string error;
+            bool ok = PQgetisnull(r, row, col)
+                          ? StoreText(out[i], nullptr, 0, &error)
+                          : StoreText(out[i], PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)),
+                                      &error);
+            if (!ok) {
+                return Failure(kMsgConversion, error);
+            }
+        }
+        return Success();
+    }
+
+    PGconn* conn_;
+    bool savepoint_ = false;
+    std::map<std::string, Cursor> cursors_;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome) {
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    std::string port = spec.port > 0 ? std::to_string(spec.port) : std::string();
+    // Values point into spec, port or literals, which outlive the connect call.
+    auto add = [&](const char* k, const char* v) {
+        if (v[0] != '\0') {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+    };
+    if (!spec.conninfo.empty()) {
+        add("dbname", spec.conninfo.c_str());  // libpq expands a connection string given as dbname
+    } else {
+        add("host", spec.host.c_str());
+        add("port", port.c_str());
+        add("dbname", spec.database.c_str());
+        if (!spec.integrated) {
+            add("user", spec.user.c_str());
+            add("password", spec.password.c_str());
+        }
+    }
+    add("client_encoding", "UTF8");
+    add("application_name", "brovan");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
+        std::string msg = conn ? PQerrorMessage(conn) : "out of memory";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) {
+            msg.pop_back();
+        }
+        outcome = Failure(SqlStateNumber("08001"), "[08001] " + msg);
+        PQfinish(conn);
+        return nullptr;
+    }
+    // Server notices (a COMMIT warning, cascading drops) are no outcome; keep them off stderr.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    outcome = Success();
+    return std::make_unique<PgSession>(conn);
+}
+
+}  // namespace sql

@@ -1,0 +1,42 @@
+#pragma once
+// The portable SQL of both engines, in one place.
+//
+// Statements are written once: @p1..@pN placeholders, explicit column lists in every INSERT,
+// COALESCE (not ISNULL), CAST, ||, CASE, and INSERT ... RETURNING id for new ids. Text columns
+// compare case-insensitively (Croatian letters included) and blind to trailing blanks through
+// their collation brovan_ci, so compare a column directly (sifra_blagajne = @p1); RTRIM around a
+// column is not needed, and on SQLite it loses the column's collation. Prefix and pattern searches
+// use LIKE_CI, never LIKE (PostgreSQL cannot run LIKE on such a column).
+//
+// Functions the layer gives both engines, for what SQL Server had built in:
+//
+// | function             | gives                                                                |
+// |----------------------|----------------------------------------------------------------------|
+// | DATE104(x)           | ISO date or date-time text -> "dd.mm.yyyy" (CONVERT style 104);       |
+// |                      | NULL for NULL or a text that is no ISO date                           |
+// | TIME108(x)           | "hh:mm:ss" or ISO date-time text -> "hh:mm:ss" (CONVERT style 108);   |
+// |                      | NULL otherwise                                                        |
+// | DATE_FROM104(x)      | "dd.mm.yyyy" -> ISO date "YYYY-MM-DD"; NULL for no calendar date      |
+// | NOW_TEXT()           | the server's local date and time, "YYYY-MM-DD hh:mm:ss"               |
+// | LEN(x)               | characters without the trailing blanks (LEN)                          |
+// | STRLEFT(x, n)        | the first n characters; empty for n <= 0 (LEFT)                       |
+// | STRRIGHT(x, n)       | the last n characters; empty for n <= 0 (RIGHT)                       |
+// | LIKE_CI(x, pattern)  | 1/true when x matches the LIKE pattern (% and _) ignoring case        |
+//
+// The names LEFT and RIGHT cannot be functions on SQLite (they are join keywords). Every function
+// gives NULL for a NULL argument. Host variables of kind Date are converted by the layer, so a
+// date column is compared with a bound date directly (datum = @p1).
+
+#include <string>
+
+struct sqlite3;
+
+namespace sql {
+
+// Registers the functions and the collation brovan_ci on a SQLite connection; SQLite result code.
+int RegisterSqlitePortableSql(sqlite3* db);
+
+// The PostgreSQL statements that create the functions and the collation in the current schema.
+std::string PostgresPortableSqlDdl();
+
+}  // namespace sql

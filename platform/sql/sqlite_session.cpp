@@ -1,0 +1,235 @@
+// The SQLite engine: one database file, WAL, busy timeout, the portable functions and the text
+// collation registered on every connection.
+
+#include <sqlite3.h>
+
+#include <map>
+
+#include "platform/sql/engines.h"
+#include "platform/sql/portable_functions.h"
+
+namespace sql {
+namespace {
+
+Outcome EngineFailure(sqlite3* db) {
+    int code = sqlite3_extended_errcode(db);
+    return Failure(code, sqlite3_errmsg(db));
+}
+
+class SqliteSession final : public Session {
+public:
+    explicit SqliteSession(sqlite3* db) : db_(db) {}
+    ~SqliteSession() override {
+        for (auto& [name, stmt] : cursors_) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close_v2(db_);
+    }
+
+    Engine engine() const override { return Engine::Sqlite; }
+
+    int32_t Execute(std::string_view text, Params in, Targets out) override {
+        sqlite3_stmt* stmt = nullptr;
+        if (int32_t code = Prepare(text, in, &stmt); code != kSqlOk) {
+            return code;
+        }
+        const bool dml = IsDml(text);
+        const sqlite3_int64 before = sqlite3_total_changes64(db_);
+        int rc = sqlite3_step(stmt);
+        Outcome result = Success();
+        if (rc == SQLITE_ROW) {
+            result = StoreRow(stmt, out);
+            // Finish an INSERT ... RETURNING so that every row is really written.
+            while (dml && result.sqlcode == kSqlOk && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            if (dml && result.sqlcode == kSqlOk && rc != SQLITE_DONE) {
+                result = EngineFailure(db_);
+            }
+        } else if (rc == SQLITE_DONE) {
+            bool noRow = dml ? sqlite3_total_changes64(db_) == before : sqlite3_column_count(stmt) > 0;
+            result = Success(noRow ? kSqlNoRow : kSqlOk);
+        } else {
+            result = EngineFailure(db_);
+        }
+        sqlite3_finalize(stmt);
+        return Report(std::move(result));
+    }
+
+    int32_t Open(std::string_view cursor, std::string_view text, Params in) override {
+        std::string name(cursor);
+        if (cursors_.count(name) != 0) {
+            return Report(Failure(kMsgCursorState, "Cursor " + name + " is already open"));
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (int32_t code = Prepare(text, in, &stmt); code != kSqlOk) {
+            return code;
+        }
+        cursors_[name] = stmt;
+        return Report(Success());
+    }
+
+    int32_t Fetch(std::string_view cursor, Targets out) override {
+        auto it = cursors_.find(std::string(cursor));
+        if (it == cursors_.end()) {
+            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
+        }
+        int rc = sqlite3_step(it->second);
+        if (rc == SQLITE_ROW) {
+            return Report(StoreRow(it->second, out));
+        }
+        if (rc == SQLITE_DONE) {
+            return Report(Success(kSqlNoRow));
+        }
+        return Report(EngineFailure(db_));
+    }
+
+    int32_t Close(std::string_view cursor) override {
+        auto it = cursors_.find(std::string(cursor));
+        if (it == cursors_.end()) {
+            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
+        }
+        sqlite3_finalize(it->second);
+        cursors_.erase(it);
+        return Report(Success());
+    }
+
+    int32_t ExecuteImmediate(std::string_view text) override {
+        std::string sqlText(text);
+        char* err = nullptr;
+        int rc = sqlite3_exec(db_, sqlText.c_str(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            Outcome o = Failure(sqlite3_extended_errcode(db_), err ? err : sqlite3_errstr(rc));
+            sqlite3_free(err);
+            return Report(std::move(o));
+        }
+        return Report(Success());
+    }
+
+    int32_t PrepareDatabase() override { return Report(Success()); }
+
+    // IMMEDIATE takes the write lock at once (waiting up to the busy timeout), so a transaction
+    // that reads before it writes cannot fail later on another writer's snapshot.
+    int32_t EngineBegin() override { return ExecuteImmediate("BEGIN IMMEDIATE"); }
+    int32_t EngineCommit() override { return ExecuteImmediate("COMMIT"); }
+    int32_t EngineRollback() override { return ExecuteImmediate("ROLLBACK"); }
+    bool EngineInTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+
+private:
+    static bool IsDml(std::string_view text) {
+        std::string kw = FirstKeyword(text);
+        return kw == "INSERT" || kw == "UPDATE" || kw == "DELETE" || kw == "REPLACE";
+    }
+
+    int32_t Prepare(std::string_view text, Params in, sqlite3_stmt** out) {
+        if (static_cast<size_t>(HighestPlaceholder(text)) != in.size()) {
+            return Report(Failure(kMsgParamMismatch, "The statement uses " + std::to_string(HighestPlaceholder(text)) +
+                                                         " parameters but " + std::to_string(in.size()) +
+                                                         " host variables are bound"));
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK) {
+            return Report(EngineFailure(db_));
+        }
+        for (size_t i = 0; i < in.size(); ++i) {
+            std::string name = "@p" + std::to_string(i + 1);
+            int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+            if (index == 0) {
+                sqlite3_finalize(stmt);
+                return Report(Failure(kMsgParamMismatch, "The statement does not use " + name));
+            }
+            int rc = SQLITE_OK;
+            const HostVar& v = in[i];
+            if (v.kind == Kind::Int32) {
+                rc = sqlite3_bind_int(stmt, index, *static_cast<const int32_t*>(v.address));
+            } else if (v.kind == Kind::Double) {
+                rc = sqlite3_bind_double(stmt, index, *static_cast<const double*>(v.address));
+            } else {
+                std::string error;
+                std::optional<std::string> value = InputText(v, &error);
+                if (!error.empty()) {
+                    sqlite3_finalize(stmt);
+                    return Report(Failure(kMsgBadDateTime, error));
+                }
+                rc = value ? sqlite3_bind_text(stmt, index, value->data(), static_cast<int>(value->size()),
+                                               SQLITE_TRANSIENT)
+                           : sqlite3_bind_null(stmt, index);
+            }
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                return Report(EngineFailure(db_));
+            }
+        }
+        *out = stmt;
+        return kSqlOk;
+    }
+
+    static Outcome StoreRow(sqlite3_stmt* stmt, Targets out) {
+        const int columns = sqlite3_column_count(stmt);
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (static_cast<int>(i) >= columns) {
+                return Failure(kMsgParamMismatch, "The statement selects " + std::to_string(columns) +
+                                                      " columns for " + std::to_string(out.size()) + " targets");
+            }
+            const int col = static_cast<int>(i);
+            std::string error;
+            bool ok = true;
+            switch (sqlite3_column_type(stmt, col)) {
+                case SQLITE_NULL:
+                    StoreNull(out[i]);
+                    break;
+                case SQLITE_INTEGER:
+                    ok = StoreInt(out[i], sqlite3_column_int64(stmt, col), &error);
+                    break;
+                case SQLITE_FLOAT:
+                    ok = StoreDouble(out[i], sqlite3_column_double(stmt, col), &error);
+                    break;
+                default: {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+                    ok = StoreText(out[i], p, static_cast<size_t>(sqlite3_column_bytes(stmt, col)), &error);
+                    break;
+                }
+            }
+            if (!ok) {
+                return Failure(kMsgConversion, error);
+            }
+        }
+        return Success();
+    }
+
+    sqlite3* db_;
+    std::map<std::string, sqlite3_stmt*> cursors_;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome) {
+    std::string path = spec.database;
+    if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty()) {
+        path = spec.dataFolder + (spec.dataFolder.back() == '/' ? "" : "/") + path;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        outcome = Failure(db ? sqlite3_extended_errcode(db) : rc,
+                          std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ": " + path);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, spec.busyTimeoutMs);
+    rc = RegisterSqlitePortableSql(db);
+    auto session = std::make_unique<SqliteSession>(db);
+    if (rc != SQLITE_OK) {
+        outcome = Failure(rc, sqlite3_errstr(rc));
+        return nullptr;
+    }
+    if (session->ExecuteImmediate("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") != kSqlOk) {
+        outcome = session->last();
+        return nullptr;
+    }
+    outcome = Success();
+    return session;
+}
+
+}  // namespace sql

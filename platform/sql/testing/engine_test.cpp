@@ -1,0 +1,94 @@
+#include "platform/sql/testing/engine_test.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace sql::testing {
+namespace {
+
+std::string UniqueSuffix() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    return std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000);
+}
+
+const char* PgConninfo() {
+    const char* v = std::getenv("BROVAN_TEST_PG");
+    return v != nullptr && v[0] != '\0' ? v : nullptr;
+}
+
+}  // namespace
+
+::testing::internal::ParamGenerator<Engine> Engines() {
+    return ::testing::Values(Engine::Sqlite, Engine::Postgres);
+}
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Postgres ? "PostgreSQL" : "SQLite";
+}
+
+void EngineTest::SetUp() {
+    Outcome outcome;
+    ConnectSpec spec;
+    if (GetParam() == Engine::Postgres) {
+        if (PgConninfo() == nullptr) {
+            GTEST_SKIP() << "PostgreSQL half skipped: BROVAN_TEST_PG is not set "
+                            "(scripts/test starts a throwaway server and sets it)";
+        }
+        spec.engine = Engine::Postgres;
+        spec.conninfo = PgConninfo();
+        std::unique_ptr<Session> s = Connect(spec, outcome);
+        ASSERT_NE(s, nullptr) << outcome.message;
+        pgSchema = "t_" + UniqueSuffix();
+        ASSERT_EQ(s->ExecuteImmediate("CREATE SCHEMA " + pgSchema + "; SET search_path TO " + pgSchema), 0)
+            << s->last().message;
+        ASSERT_EQ(s->PrepareDatabase(), 0) << s->last().message;
+        session = std::move(s);
+        return;
+    }
+    folder_ = (std::filesystem::temp_directory_path() / ("brovan-sql-" + UniqueSuffix())).string();
+    std::filesystem::create_directories(folder_);
+    sqlitePath = folder_ + "/test.db";
+    spec.database = sqlitePath;
+    std::unique_ptr<Session> s = Connect(spec, outcome);
+    ASSERT_NE(s, nullptr) << outcome.message;
+    ASSERT_EQ(s->PrepareDatabase(), 0);
+    session = std::move(s);
+}
+
+std::shared_ptr<Session> EngineTest::OpenAnother() {
+    Outcome outcome;
+    ConnectSpec spec;
+    if (GetParam() == Engine::Postgres) {
+        spec.engine = Engine::Postgres;
+        spec.conninfo = PgConninfo();
+    } else {
+        spec.database = sqlitePath;
+    }
+    std::shared_ptr<Session> s = Connect(spec, outcome);
+    EXPECT_NE(s, nullptr) << outcome.message;
+    if (s && GetParam() == Engine::Postgres) {
+        EXPECT_EQ(s->ExecuteImmediate("SET search_path TO " + pgSchema), 0);
+    }
+    return s;
+}
+
+void EngineTest::TearDown() {
+    if (session && GetParam() == Engine::Postgres) {
+        while (session->transactionDepth() > 0) {
+            session->Rollback();
+        }
+        session->ExecuteImmediate("DROP SCHEMA " + pgSchema + " CASCADE");
+    }
+    session.reset();
+    if (!folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+}
+
+}  // namespace sql::testing

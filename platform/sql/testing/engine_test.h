@@ -1,0 +1,39 @@
+#pragma once
+// Test fixture that runs a test once per engine: on SQLite always (a fresh database file in a
+// temporary folder), on PostgreSQL when BROVAN_TEST_PG holds a libpq connection string (a schema
+// of its own per fixture instance, dropped afterwards; search_path points at it). Without the
+// variable the PostgreSQL run is skipped with a message, never passed.
+//
+//   class MyTest : public sql::testing::EngineTest {};
+//   TEST_P(MyTest, Something) { session->Execute(...); }
+//   INSTANTIATE_TEST_SUITE_P(Engines, MyTest, sql::testing::Engines(), sql::testing::EngineName);
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sql/session.h"
+
+namespace sql::testing {
+
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens one more session on the same database (and schema).
+    std::shared_ptr<Session> OpenAnother();
+
+    std::shared_ptr<Session> session;
+    std::string sqlitePath;  // SQLite: the database file
+    std::string pgSchema;    // PostgreSQL: the schema of this instance
+
+private:
+    std::string folder_;
+};
+
+::testing::internal::ParamGenerator<Engine> Engines();
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
+
+}  // namespace sql::testing

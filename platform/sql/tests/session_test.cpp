@@ -1,0 +1,304 @@
+#include "platform/sql/session.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sql/testing/engine_test.h"
+
+namespace sql {
+namespace {
+
+using testing::EngineTest;
+
+class SessionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!session) {
+            return;
+        }
+        Engine e = GetParam();
+        std::string ddl = "CREATE TABLE artikl (id " + IdentityColumnType(e) + ", sifra " +
+                          ColumnType(e, Kind::Text, 11) + " NOT NULL, naziv " + ColumnType(e, Kind::Text, 41) +
+                          ", datum " + ColumnType(e, Kind::Date, 16) + ", vrijeme " + ColumnType(e, Kind::Time, 12) +
+                          ", cijena " + ColumnType(e, Kind::Double, 8) + ", kolicina " +
+                          ColumnType(e, Kind::Int32, 4) + ", UNIQUE (sifra))";
+        ASSERT_EQ(session->ExecuteImmediate(ddl), 0) << session->last().message;
+    }
+
+    int32_t Insert(const char* sifra, const char* naziv, int32_t* id = nullptr) {
+        char s[11], n[41], d[16] = "05.03.2024", t[12] = "10:11:12";
+        std::snprintf(s, sizeof s, "%s", sifra);
+        std::snprintf(n, sizeof n, "%s", naziv);
+        double cijena = 2.5;
+        int32_t kolicina = 3;
+        int32_t newId = 0;
+        HostVar in[] = {In(s), In(n), InDate(d), InTime(t), In(cijena), In(kolicina)};
+        HostVar out[] = {Out(newId)};
+        int32_t code = session->Execute(
+            "INSERT INTO artikl (sifra, naziv, datum, vrijeme, cijena, kolicina) "
+            "VALUES (@p1, @p2, @p3, @p4, @p5, @p6) RETURNING id",
+            in, out);
+        if (id != nullptr) {
+            *id = newId;
+        }
+        return code;
+    }
+
+    int32_t Count(const char* where, const char* key) {
+        char k[41];
+        std::snprintf(k, sizeof k, "%s", key);
+        int32_t n = -1;
+        HostVar in[] = {In(k)};
+        HostVar out[] = {Out(n)};
+        EXPECT_EQ(session->Execute(std::string("SELECT COUNT(*) FROM artikl WHERE ") + where, in, out), 0)
+            << session->last().message;
+        return n;
+    }
+};
+
+TEST_P(SessionTest, OutcomeCodesOfRealStatements) {
+    int32_t id1 = 0, id2 = 0;
+    ASSERT_EQ(Insert("A1", "Kruh", &id1), 0) << session->last().message;
+    ASSERT_EQ(Insert("A2", "Mlijeko", &id2), 0);
+    EXPECT_GT(id1, 0);
+    EXPECT_GT(id2, id1) << "ids grow with insertion";
+
+    char key[11] = "ZZ";
+    char name[41] = "x";
+    HostVar in[] = {In(key)};
+    HostVar out[] = {Out(name)};
+    EXPECT_EQ(session->Execute("SELECT naziv FROM artikl WHERE sifra = @p1", in, out), 100) << "no row";
+    EXPECT_STREQ(name, "x") << "a missing row leaves the target alone";
+    EXPECT_EQ(session->Execute("UPDATE artikl SET naziv = 'y' WHERE sifra = @p1", in), 100) << "no row affected";
+    EXPECT_EQ(session->Execute("DELETE FROM artikl WHERE sifra = @p1", in), 100);
+    EXPECT_EQ(session->Execute("INSERT INTO artikl (sifra) SELECT sifra FROM artikl WHERE sifra = @p1", in), 100);
+
+    int32_t dupCode = Insert("a1", "Duplikat");
+    EXPECT_LT(dupCode, 0) << "unique key, compared case-insensitively";
+    EXPECT_NE(dupCode, -1);
+    EXPECT_EQ(dupCode, -session->last().messageNumber);
+    EXPECT_FALSE(session->last().message.empty());
+
+    EXPECT_LT(session->Execute("INSERT INTO artikl (naziv) VALUES ('bez sifre')"), 0) << "NOT NULL";
+    EXPECT_LT(session->Execute("SELECT nothing FROM nowhere"), 0);
+    EXPECT_NE(session->last().sqlcode, -1);
+
+    int32_t n = 0;
+    HostVar cnt[] = {Out(n)};
+    EXPECT_EQ(session->Execute("SELECT COUNT(*) FROM artikl", {}, cnt), 0);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_P(SessionTest, HostVariablesMustMatchThePlaceholders) {
+    char a[11] = "A";
+    HostVar one[] = {In(a)};
+    EXPECT_EQ(session->Execute("SELECT sifra FROM artikl WHERE sifra = @p1 OR sifra = @p2", one), -kMsgParamMismatch);
+    EXPECT_EQ(session->Execute("SELECT sifra FROM artikl WHERE sifra = '@p1'", one), -kMsgParamMismatch)
+        << "a placeholder inside a literal is no placeholder";
+}
+
+TEST_P(SessionTest, TextDatesAndTimesRoundTripWithCroatianLetters) {
+    ASSERT_EQ(Insert("ČĆĐ01", "Šljive, žuti đumbir   "), 0) << session->last().message;
+
+    struct Row {
+        char naziv[41];
+        char datum[16];
+        char vrijeme[12];
+        char iso[20];
+        double cijena;
+        int32_t kolicina;
+    } row{};
+    HostVar out[] = {Out(row.naziv), Date(row.datum), Time(row.vrijeme), Out(row.iso), Out(row.cijena),
+                     Out(row.kolicina)};
+    char key[11] = "čćđ01";
+    HostVar in[] = {In(key)};
+    ASSERT_EQ(session->Execute("SELECT naziv, datum, vrijeme, datum, cijena, kolicina FROM artikl WHERE sifra = @p1",
+                               in, out),
+              0)
+        << session->last().message;
+    EXPECT_STREQ(row.naziv, "Šljive, žuti đumbir") << "stored right-trimmed";
+    EXPECT_STREQ(row.datum, "05.03.2024");
+    EXPECT_STREQ(row.vrijeme, "10:11:12");
+    EXPECT_STREQ(row.iso, "2024-03-05") << "dates are stored as ISO text";
+    EXPECT_EQ(row.cijena, 2.5);
+    EXPECT_EQ(row.kolicina, 3);
+
+    char bad[16] = "30.02.2024";
+    HostVar badIn[] = {InDate(bad)};
+    EXPECT_EQ(session->Execute("UPDATE artikl SET datum = @p1", badIn), -kMsgBadDateTime);
+    char empty[16] = "";
+    HostVar emptyIn[] = {InDate(empty)};
+    ASSERT_EQ(session->Execute("UPDATE artikl SET datum = @p1", emptyIn), 0);
+    int32_t nulls = 0;
+    HostVar nullOut[] = {Out(nulls)};
+    ASSERT_EQ(session->Execute("SELECT COUNT(*) FROM artikl WHERE datum IS NULL", {}, nullOut), 0);
+    EXPECT_EQ(nulls, 1) << "an empty date is stored as NULL";
+}
+
+TEST_P(SessionTest, TextComparesCaseInsensitivelyAndBlindToTrailingBlanks) {
+    ASSERT_EQ(Insert("Šifra", "Čaj"), 0);
+    ASSERT_EQ(Insert("ljubav", "lj"), 0);
+    ASSERT_EQ(Insert("lopta", "lo"), 0);
+    ASSERT_EQ(Insert("cvijet", "c"), 0);
+    ASSERT_EQ(Insert("ćup", "ć"), 0);
+    ASSERT_EQ(Insert("čaša", "č"), 0);
+
+    struct Case {
+        const char* where;
+        const char* key;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"sifra = @p1", "šIFRA", 1},
+        {"sifra = @p1", "ŠIFRA   ", 1},
+        {"sifra = @p1", "sifra", 0},
+        {"naziv = @p1", "ČAJ", 1},
+        {"sifra = 'ŠIFRA   '", "", 1},
+        {"sifra IN (@p1, 'x')", "šifra", 1},
+        {"LIKE_CI(sifra, @p1)", "Č%", 1},
+        {"LIKE_CI(naziv, @p1)", "%J", 2},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.where).find("@p1") == std::string::npos) {
+            int32_t n = -1;
+            HostVar out[] = {Out(n)};
+            ASSERT_EQ(session->Execute(std::string("SELECT COUNT(*) FROM artikl WHERE ") + c.where, {}, out), 0)
+                << session->last().message;
+            EXPECT_EQ(n, c.expected) << c.where;
+        } else {
+            EXPECT_EQ(Count(c.where, c.key), c.expected) << c.where << " with " << c.key;
+        }
+    }
+
+    ASSERT_EQ(session->Open("ord", "SELECT sifra FROM artikl ORDER BY sifra"), 0);
+    std::string order;
+    char s[11];
+    HostVar out[] = {Out(s)};
+    while (session->Fetch("ord", out) == 0) {
+        order += std::string(s) + " ";
+    }
+    EXPECT_EQ(order, "cvijet čaša ćup lopta ljubav Šifra ") << "Croatian alphabet order";
+    EXPECT_EQ(session->Close("ord"), 0);
+}
+
+TEST_P(SessionTest, CursorsOpenFetchAndClose) {
+    char name[41];
+    HostVar out[] = {Out(name)};
+    EXPECT_EQ(session->Open("c1", "SELECT naziv FROM artikl"), 0) << "OPEN of a query without rows";
+    EXPECT_EQ(session->Fetch("c1", out), 100);
+    EXPECT_EQ(session->Open("c1", "SELECT naziv FROM artikl"), -kMsgCursorState) << "already open";
+    EXPECT_EQ(session->Close("c1"), 0);
+    EXPECT_EQ(session->Fetch("c1", out), -kMsgCursorState);
+    EXPECT_EQ(session->Close("c1"), -kMsgCursorState);
+    EXPECT_LT(session->Open("c2", "SELECT naziv FROM missing_table"), 0);
+    EXPECT_EQ(session->Close("c2"), -kMsgCursorState) << "a failed OPEN leaves no cursor";
+}
+
+TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {
+    struct Case {
+        const char* expr;
+        const char* expected;  // "" for NULL
+    };
+    const Case cases[] = {
+        {"DATE104('2024-03-05')", "05.03.2024"},
+        {"DATE104('2024-03-05 10:11:12')", "05.03.2024"},
+        {"DATE104('05.03.2024')", ""},
+        {"TIME108('2024-03-05 10:11:12')", "10:11:12"},
+        {"TIME108('10:11:12')", "10:11:12"},
+        {"DATE_FROM104('5.3.2024')", "2024-03-05"},
+        {"DATE_FROM104('30.02.2024')", ""},
+        {"CAST(LEN('Čaj   ') AS INTEGER)", "3"},
+        {"STRLEFT('Čajnik', 3)", "Čaj"},
+        {"STRRIGHT('Čajnik', 3)", "nik"},
+        {"STRLEFT('abc', 0)", ""},
+        {"STRRIGHT('abc', 5)", "abc"},
+        {"CASE WHEN LIKE_CI('ŽUTO', 'žu%') THEN 'da' ELSE 'ne' END", "da"},
+        {"CASE WHEN LIKE_CI('zuto', 'žu%') THEN 'da' ELSE 'ne' END", "ne"},
+        {"COALESCE(DATE104(NULL), 'null')", "null"},
+    };
+    for (const Case& c : cases) {
+        char value[41] = "unset";
+        HostVar out[] = {Out(value)};
+        ASSERT_EQ(session->Execute(std::string("SELECT ") + c.expr, {}, out), 0) << c.expr << ": "
+                                                                               << session->last().message;
+        EXPECT_STREQ(value, c.expected) << c.expr;
+    }
+    char now[20];
+    HostVar out[] = {Out(now)};
+    ASSERT_EQ(session->Execute("SELECT NOW_TEXT()", {}, out), 0);
+    EXPECT_TRUE(IsoToDate(now).has_value() && TimeOfStored(now).has_value()) << now;
+}
+
+TEST_P(SessionTest, NestedRollbackFailsTheWholeTransaction) {
+    ASSERT_EQ(session->Begin(), 0);
+    ASSERT_EQ(Insert("O1", "outer"), 0);
+    ASSERT_EQ(session->Begin(), 0) << "a nested begin only counts";
+    EXPECT_EQ(session->transactionDepth(), 2);
+    ASSERT_EQ(Insert("I1", "inner"), 0);
+    ASSERT_EQ(session->Rollback(), 0);
+    EXPECT_TRUE(session->transactionFailed());
+    ASSERT_EQ(Insert("O2", "after the inner rollback"), 0) << "still inside the transaction";
+    EXPECT_EQ(session->Commit(), -kMsgNestedRollback);
+    EXPECT_EQ(session->transactionDepth(), 0);
+    EXPECT_EQ(Count("sifra <> @p1", ""), 0) << "nothing of the failed transaction stays";
+
+    EXPECT_EQ(session->Commit(), kSqlCommitNoTransaction);
+    EXPECT_EQ(session->Rollback(), -kMsgRollbackNoTransaction);
+
+    ASSERT_EQ(session->Begin(), 0);
+    ASSERT_EQ(session->Begin(), 0);
+    ASSERT_EQ(Insert("K1", "kept"), 0);
+    ASSERT_EQ(session->Commit(), 0);
+    ASSERT_EQ(session->Commit(), 0);
+    EXPECT_EQ(Count("sifra = @p1", "k1"), 1);
+}
+
+TEST_P(SessionTest, AFailedStatementLeavesTheTransactionUsable) {
+    ASSERT_EQ(session->Begin(), 0);
+    ASSERT_EQ(Insert("A1", "first"), 0);
+    EXPECT_LT(Insert("A1", "duplicate"), 0);
+    ASSERT_EQ(Insert("A2", "second"), 0) << session->last().message;
+    ASSERT_EQ(session->Commit(), 0) << session->last().message;
+    EXPECT_EQ(Count("sifra <> @p1", ""), 2);
+}
+
+TEST_P(SessionTest, ConcurrentWritersGetTheirOwnIds) {
+    std::shared_ptr<Session> other = OpenAnother();
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(session->Begin(), 0);
+    int32_t mine = 0;
+    ASSERT_EQ(Insert("M1", "mine", &mine), 0);
+    ASSERT_EQ(session->Commit(), 0);
+
+    char s[11] = "T1";
+    int32_t theirs = 0;
+    HostVar in[] = {In(s)};
+    HostVar out[] = {Out(theirs)};
+    ASSERT_EQ(other->Execute("INSERT INTO artikl (sifra) VALUES (@p1) RETURNING id", in, out), 0)
+        << other->last().message;
+    EXPECT_NE(mine, theirs);
+    EXPECT_GT(mine, 0);
+    EXPECT_GT(theirs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionTest, testing::Engines(), testing::EngineName);
+
+TEST(PlaceholderTest, DollarPlaceholdersSkipLiteralsAndComments) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t WHERE b = @p1 AND c = @p12", "SELECT a FROM t WHERE b = $1 AND c = $12"},
+        {"/* @p1 cursor 3 nohold */ SELECT '@p2', \"@p3\" -- @p4\n, @p5", "/* @p1 cursor 3 nohold */ SELECT '@p2', \"@p3\" -- @p4\n, $5"},
+        {"SELECT 'it''s @p1', @p2", "SELECT 'it''s @p1', $2"},
+        {"SELECT @pa, @@p1", "SELECT @pa, @$1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DollarPlaceholders(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(HighestPlaceholder("x = @p3 OR y = @p1 OR '@p9'"), 3);
+}
+
+}  // namespace
+}  // namespace sql
