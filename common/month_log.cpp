@@ -1,9 +1,12 @@
 #include "common/month_log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/text.h"
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
 
@@ -41,22 +44,14 @@ int FileReadFirstLine(const char* path, char* destination, size_t destinationSiz
     if (!path) return 0;
     FILE* file = std::fopen(MapPath(path).c_str(), "r");
     if (!file) return 0;
-    size_t limit = destinationSize < 120 ? destinationSize : 120;
-    if (!std::fgets(destination, static_cast<int>(limit), file)) destination[0] = '\0';
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t read = getline(&line, &capacity, file);
     std::fclose(file);
-
-    size_t length = 0;
-    while (destination[length] != '\0') ++length;
-    if (length > 0 && destination[length - 1] != '\n') {
-        // A line cut at the limit must not end in the middle of a character.
-        size_t start = length;
-        while (start > 0 && (static_cast<unsigned char>(destination[start - 1]) & 0xC0) == 0x80) --start;
-        if (start > 0) {
-            unsigned char lead = static_cast<unsigned char>(destination[start - 1]);
-            size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            if (length - (start - 1) < need) length = start - 1;
-        }
-        destination[length] = '\0';
+    if (read > 0) {
+        std::string_view text(line, static_cast<size_t>(read));
+        StrCopyBounded(destination, destinationSize, text.substr(0, Utf8PrefixBytes(text, 119)));
     }
-    return static_cast<int>(length);
+    std::free(line);
+    return static_cast<int>(std::strlen(destination));
 }

@@ -15,8 +15,8 @@ int MonthLog(const char* text);
 // whole, 0 when the file does not open or the write is short.
 int FileAppendText(const char* path, const char* text);
 
-// Reads the first line of the file, its line end kept, at most 119 bytes and never more than the
-// destination holds, cut only between characters. Returns its length; 0 and an empty text when the
+// Reads the first line of the file, its line end kept, at most 119 characters and never more than
+// the destination holds, cut only between characters. Returns its length; 0 and an empty text when the
 // file does not open.
 int FileReadFirstLine(const char* path, char* destination, size_t destinationSize);
 

@@ -73,20 +73,22 @@ TEST_F(MonthLogTest, FirstLineIsBoundedAndCutBetweenCharacters) {
         std::string expected;
     };
     const std::string longLine(200, 'a');
-    const std::string split = std::string(118, 'x') + "šé\n";  // the 119th byte starts a character
+    std::string wide;
+    for (int i = 0; i < 130; ++i) wide += "č";
     const Case cases[] = {
         {"two lines", "first\nsecond\n", 120, "first\n"},
         {"crlf kept", "first\r\nsecond", 120, "first\r\n"},
         {"no line end", "only", 120, "only"},
         {"long line", longLine, 120, std::string(119, 'a')},
         {"small destination", "first\n", 4, "fir"},
-        {"cut before a character", split, 120, std::string(118, 'x')},
+        {"characters, not bytes", wide, 400, wide.substr(0, 119 * 2)},
+        {"cut before a character", wide, 120, wide.substr(0, 59 * 2)},
         {"empty file", "", 120, ""},
     };
     for (const Case& c : cases) {
         fs::path file = root / "first.txt";
         std::ofstream(file, std::ios::binary) << c.content;
-        char destination[200];
+        char destination[400];
         std::memset(destination, '#', sizeof destination);
         int length = FileReadFirstLine(file.c_str(), destination, c.destinationSize);
         EXPECT_EQ(std::string(destination), c.expected) << c.name;
