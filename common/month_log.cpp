@@ -1,10 +1,10 @@
 #include "common/month_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/text.h"
 #include "platform/paths/paths.h"
@@ -12,7 +12,8 @@
 
 int AppendToPrivateFile(const std::string& localPath, std::string_view text) {
     int fd = open(localPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     ssize_t written = text.empty() ? 0 : write(fd, text.data(), text.size());
     close(fd);
     return written == static_cast<ssize_t>(text.size()) ? 1 : 0;
@@ -29,21 +30,26 @@ int MonthLog(const char* text) {
     std::string folder = MapPath(std::string(kRootFolderName) + "\\DATA_ZUK");
     std::string line = std::string(stamp) + (text ? text : "") + "\n";
     int result = AppendToPrivateFile(folder + "/" + month + ".log", line);
-    if (result < 0) result = AppendToPrivateFile(folder + "/" + month + "_l.log", line);
+    if (result < 0)
+        result = AppendToPrivateFile(folder + "/" + month + "_l.log", line);
     return result == 1 ? 1 : 0;
 }
 
 int FileAppendText(const char* path, const char* text) {
-    if (!path) return 0;
+    if (!path)
+        return 0;
     return AppendToPrivateFile(MapPath(path), text ? text : "") == 1 ? 1 : 0;
 }
 
 int FileReadFirstLine(const char* path, char* destination, size_t destinationSize) {
-    if (!destination || destinationSize == 0) return 0;
+    if (!destination || destinationSize == 0)
+        return 0;
     destination[0] = '\0';
-    if (!path) return 0;
+    if (!path)
+        return 0;
     FILE* file = std::fopen(MapPath(path).c_str(), "r");
-    if (!file) return 0;
+    if (!file)
+        return 0;
     char* line = nullptr;
     size_t capacity = 0;
     ssize_t read = getline(&line, &capacity, file);

@@ -24,21 +24,24 @@ bool IsTrimmed(char c) {
 }
 
 std::string RightTrimmed(std::string text) {
-    while (!text.empty() && IsTrimmed(text.back())) text.pop_back();
+    while (!text.empty() && IsTrimmed(text.back()))
+        text.pop_back();
     return text;
 }
 
 std::string Trimmed(std::string text) {
     text = RightTrimmed(std::move(text));
     size_t start = 0;
-    while (start < text.size() && IsTrimmed(text[start])) ++start;
+    while (start < text.size() && IsTrimmed(text[start]))
+        ++start;
     return text.substr(start);
 }
 
 // A device name that is blank gets its default written back and used.
 std::string DeviceName(SettingsStore& store, const char* name, const char* fallback) {
     std::string value = Trimmed(store.GetString(kParams, name));
-    if (!value.empty()) return value;
+    if (!value.empty())
+        return value;
     store.SetString(kParams, name, fallback);
     return fallback;
 }
@@ -72,16 +75,22 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
         const char* fallback;
     };
     const Device devices[] = {
-        {rs.PrinterI, sizeof rs.PrinterI, "PrinterI", "1"},       {rs.PrinterII, sizeof rs.PrinterII, "PrinterII", "2"},
-        {rs.PrinterIII, sizeof rs.PrinterIII, "PrinterIII", "3"}, {rs.PrinterIV, sizeof rs.PrinterIV, "PrinterIV", "4"},
-        {rs.PrinterV, sizeof rs.PrinterV, "PrinterV", "5"},       {rs.Lcd, sizeof rs.Lcd, "Lcd", "1"},
+        {rs.PrinterI, sizeof rs.PrinterI, "PrinterI", "1"},
+        {rs.PrinterII, sizeof rs.PrinterII, "PrinterII", "2"},
+        {rs.PrinterIII, sizeof rs.PrinterIII, "PrinterIII", "3"},
+        {rs.PrinterIV, sizeof rs.PrinterIV, "PrinterIV", "4"},
+        {rs.PrinterV, sizeof rs.PrinterV, "PrinterV", "5"},
+        {rs.Lcd, sizeof rs.Lcd, "Lcd", "1"},
         {rs.sReader, sizeof rs.sReader, "sReader", "1"},
     };
-    for (const Device& d : devices) StrCopyBounded(d.field, d.size, DeviceName(store, d.name, d.fallback));
+    for (const Device& d : devices)
+        StrCopyBounded(d.field, d.size, DeviceName(store, d.name, d.fallback));
 
     std::memcpy(printers.Printer[0], rs.PrinterI, sizeof printers.Printer[0]);
-    const char* const activeNames[] = {"rAvtivPrinterII", "rAvtivPrinterIII", "rAvtivPrinterIV", "rAvtivPrinterV"};
-    for (int i = 0; i < 4; ++i) StrCopyBounded(printers.Printer[i + 1], store.GetString("rAvtivPrinter", activeNames[i]));
+    const char* const activeNames[] = {"rAvtivPrinterII", "rAvtivPrinterIII", "rAvtivPrinterIV",
+                                       "rAvtivPrinterV"};
+    for (int i = 0; i < 4; ++i)
+        StrCopyBounded(printers.Printer[i + 1], store.GetString("rAvtivPrinter", activeNames[i]));
 
     std::string socketIp = store.GetString(kParams, "SocketIp");
     if (socketIp.empty()) {
@@ -103,7 +112,8 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     rs.Touch = store.GetInt(kParams, "Touch", 0);
     rs.Height = store.GetInt(kParams, "Height", 0);
     rs.bTform = store.GetInt(kParams, "bTform", 0);
-    if (rs.bTform == 1) rs.Touch = 1;
+    if (rs.bTform == 1)
+        rs.Touch = 1;
     flags.bDblLogIn = store.GetInt(kBool, "bDblLogIn", 0);
     flags.bBillLogo = store.GetInt(kBool, "bBillLogo", 0);
     flags.iModelCR = store.GetInt(kReader, "iModelCR", 0);
@@ -112,9 +122,11 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     flags.bDisLogInExit = store.GetInt(kBool, "bDisLogInExit", 0);
     flags.Tip = store.GetInt(kReader, "Tip", 0);
     flags.bLogReader = store.GetInt(kReader, "bLogReader", 0);
-    if (flags.bLogReader != 0) StrCopyBounded(params.CardReaderName, rs.sReader);
+    if (flags.bLogReader != 0)
+        StrCopyBounded(params.CardReaderName, rs.sReader);
     StrCopyBounded(flags.szDevName, RightTrimmed(store.GetString(kReader, "szDevName", ";TempMSR")));
-    if (targets.loadCardReader) targets.loadCardReader(params.CardReaderName);
+    if (targets.loadCardReader)
+        targets.loadCardReader(params.CardReaderName);
     flags.bLogKeyType = store.GetInt("Others", "bLogKeyType", 0);
 
     StrCopyBounded(rs.FirSifra, RightTrimmed(store.GetString(kZuk, "FirSifra")));
@@ -163,13 +175,15 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
 
     TraceStart(store.GetInt(kParams, "Trace", 0));
     std::string problem = store.Problem();
-    if (!problem.empty()) TraceWrite("RegInit: %s", problem.c_str());
+    if (!problem.empty())
+        TraceWrite("RegInit: %s", problem.c_str());
 
     StrCopyBounded(rs.sBackUp, RightTrimmed(store.GetString(kParams, "sBackUp")));
     rs.bAutoLockN = store.GetInt(kBool, "bAutoLockN", 0);
 
     for (char* c = connection.host; *c; ++c) {
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        if (*c >= 'a' && *c <= 'z')
+            *c = static_cast<char>(*c - 'a' + 'A');
     }
     std::string host = Trimmed(connection.host);
     params.bLocalServer = (host.empty() || (computerName && host == computerName)) ? 1 : 0;
@@ -180,7 +194,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
 
 int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*)) {
     RegInitParams local{};
-    RegInitTargets targets{&g_registrySettings,  &g_settingsFlags,         &g_activePrinterNames,
-                           &g_dbConnection,      params ? params : &local, loadCardReader};
+    RegInitTargets targets{&g_registrySettings, &g_settingsFlags,         &g_activePrinterNames,
+                           &g_dbConnection,     params ? params : &local, loadCardReader};
     return RegInit(ProgramSettings(), computerName, targets);
 }

@@ -1,12 +1,12 @@
 #include "common/report_request.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/text.h"
@@ -28,26 +28,45 @@ struct Field {
 // The field of a file line; lines 4 and 5 belong to the connection and have none.
 Field FieldOfLine(ReportRequest& r, int line) {
     switch (line) {
-        case 1: return {r.programCode, sizeof r.programCode};
-        case 2: return {r.reportCode, sizeof r.reportCode};
-        case 3: return {r.filePath, sizeof r.filePath};
-        case 6: return {r.dateFrom, sizeof r.dateFrom};
-        case 7: return {r.dateTo, sizeof r.dateTo};
-        case 8: return {r.key1, sizeof r.key1};
-        case 9: return {r.key2, sizeof r.key2};
-        case 10: return {r.title, sizeof r.title};
-        case 22: return {r.operatorName, sizeof r.operatorName};
-        case 23: return {r.operatorId, sizeof r.operatorId};
-        case 24: return {r.serverDate, sizeof r.serverDate};
-        case 25: return {r.costCentre, sizeof r.costCentre};
-        case 26: return {r.costCentreName, sizeof r.costCentreName};
-        case 27: return {r.firmCode, sizeof r.firmCode};
-        case 28: return {r.firmName, sizeof r.firmName};
-        case 29: return {r.firmLine2, sizeof r.firmLine2};
-        case 30: return {r.finalFlag, sizeof r.finalFlag};
-        case 31: return {r.printMode, sizeof r.printMode};
+        case 1:
+            return {r.programCode, sizeof r.programCode};
+        case 2:
+            return {r.reportCode, sizeof r.reportCode};
+        case 3:
+            return {r.filePath, sizeof r.filePath};
+        case 6:
+            return {r.dateFrom, sizeof r.dateFrom};
+        case 7:
+            return {r.dateTo, sizeof r.dateTo};
+        case 8:
+            return {r.key1, sizeof r.key1};
+        case 9:
+            return {r.key2, sizeof r.key2};
+        case 10:
+            return {r.title, sizeof r.title};
+        case 22:
+            return {r.operatorName, sizeof r.operatorName};
+        case 23:
+            return {r.operatorId, sizeof r.operatorId};
+        case 24:
+            return {r.serverDate, sizeof r.serverDate};
+        case 25:
+            return {r.costCentre, sizeof r.costCentre};
+        case 26:
+            return {r.costCentreName, sizeof r.costCentreName};
+        case 27:
+            return {r.firmCode, sizeof r.firmCode};
+        case 28:
+            return {r.firmName, sizeof r.firmName};
+        case 29:
+            return {r.firmLine2, sizeof r.firmLine2};
+        case 30:
+            return {r.finalFlag, sizeof r.finalFlag};
+        case 31:
+            return {r.printMode, sizeof r.printMode};
         default:
-            if (line >= 11 && line <= 21) return {r.param[line - 11], sizeof r.param[0]};
+            if (line >= 11 && line <= 21)
+                return {r.param[line - 11], sizeof r.param[0]};
             return {nullptr, 0};
     }
 }
@@ -62,10 +81,12 @@ std::string LineText(const char* text, size_t size) {
 // Codes name files and programs: letters and digits only, so nothing can reach another folder.
 bool IsPlainCode(const char* code, size_t maxLength) {
     size_t length = code ? strnlen(code, maxLength + 1) : 0;
-    if (length == 0 || length > maxLength) return false;
+    if (length == 0 || length > maxLength)
+        return false;
     for (size_t i = 0; i < length; ++i) {
         char c = code[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
     }
     return true;
 }
@@ -82,10 +103,12 @@ bool WriteRequestFile(const std::string& path, const std::string& text) {
     std::string temp = path.substr(0, path.rfind('/') + 1) + "." + path.substr(path.rfind('/') + 1) + ".new";
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         whole = close(fd) == 0 && whole;
-        if (whole && rename(temp.c_str(), path.c_str()) == 0) return true;
+        if (whole && rename(temp.c_str(), path.c_str()) == 0)
+            return true;
         unlink(temp.c_str());
         return false;
     }
@@ -96,8 +119,8 @@ bool WriteRequestFile(const std::string& path, const std::string& text) {
 
 std::string ReportRequestFileName(const char* programCode, const char* reportCode, const LocalTime& t) {
     char name[96];
-    std::snprintf(name, sizeof name, "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN", programCode, reportCode, t.year,
-                  t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(name, sizeof name, "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN", programCode, reportCode,
+                  t.year, t.month, t.day, t.hour, t.minute, t.second);
     return name;
 }
 
@@ -105,36 +128,44 @@ std::string ReportRequestText(const ReportRequest& request, const DbConnection& 
     ReportRequest& r = const_cast<ReportRequest&>(request);
     std::string text;
     for (int line = 1; line <= kLineCount; ++line) {
-        if (line == 4) text += LineText(connection.host, sizeof connection.host);
-        else if (line == 5) text += LineText(connection.database, sizeof connection.database);
-        else text += LineText(FieldOfLine(r, line).text, FieldOfLine(r, line).size);
+        if (line == 4)
+            text += LineText(connection.host, sizeof connection.host);
+        else if (line == 5)
+            text += LineText(connection.database, sizeof connection.database);
+        else
+            text += LineText(FieldOfLine(r, line).text, FieldOfLine(r, line).size);
         text += "\r\n";
     }
     return text;
 }
 
-int WriteReportRequest(ReportRequest& request, const DbConnection& connection, const std::string& programFolder,
-                       std::string* message) {
+int WriteReportRequest(ReportRequest& request, const DbConnection& connection,
+                       const std::string& programFolder, std::string* message) {
     auto fail = [&](const std::string& text) {
         TraceWrite("WriteReportRequest: %s", text.c_str());
-        if (message) *message = text;
+        if (message)
+            *message = text;
         return 0;
     };
-    if (!IsPlainCode(request.programCode, 3) || !IsPlainCode(request.reportCode, sizeof request.reportCode - 1)) {
+    if (!IsPlainCode(request.programCode, 3) ||
+        !IsPlainCode(request.reportCode, sizeof request.reportCode - 1)) {
         return fail("Neispravan zahtjev za ispis: kod programa \"" + LineText(request.programCode, 11) +
                     "\", kod izvještaja \"" + LineText(request.reportCode, 11) + "\"");
     }
     std::string folderError;
     std::string folder = RequestFolder();
-    std::string path = folder + "/" + ReportRequestFileName(request.programCode, request.reportCode, LocalNow());
+    std::string path =
+        folder + "/" + ReportRequestFileName(request.programCode, request.reportCode, LocalNow());
     StrCopyBounded(request.filePath, sizeof request.filePath, path);
-    bool written = EnsurePrivateFolder(folder, &folderError) && WriteRequestFile(path, ReportRequestText(request, connection));
+    bool written = EnsurePrivateFolder(folder, &folderError) &&
+                   WriteRequestFile(path, ReportRequestText(request, connection));
 
     std::string program = programFolder + "/mirvex" + Padded3(request.programCode);
     std::string startError;
     bool started = StartDetached({program}, &startError) > 0;
     if (!written) {
-        return fail("Zahtjev za ispis nije zapisan: " + path + (folderError.empty() ? "" : " (" + folderError + ")"));
+        return fail("Zahtjev za ispis nije zapisan: " + path +
+                    (folderError.empty() ? "" : " (" + folderError + ")"));
     }
     if (!started) {
         return fail("Program za ispis se ne može pokrenuti: " + startError +
@@ -159,37 +190,46 @@ int ReadReportFile(const char* prefix, const char* programCode, const char* exte
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string_view name = entry->d_name;
-            if (name.size() < head.size() + tail.size() || !NamesEqualIgnoringCase(name.substr(0, head.size()), head) ||
+            if (name.size() < head.size() + tail.size() ||
+                !NamesEqualIgnoringCase(name.substr(0, head.size()), head) ||
                 !NamesEqualIgnoringCase(name.substr(name.size() - tail.size()), tail)) {
                 continue;
             }
             struct stat st {};
             std::string full = folder + "/" + std::string(name);
-            if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(name);
+            if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                names.emplace_back(name);
         }
         closedir(dir);
     }
-    if (names.empty()) return 0;
+    if (names.empty())
+        return 0;
     std::string path = folder + "/" + *std::min_element(names.begin(), names.end());
     StrCopyBounded(request.filePath, sizeof request.filePath, path);
 
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     FILE* file = fd >= 0 ? fdopen(fd, "r") : nullptr;
     if (!file) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return 1;
     }
     // Lines are read whole, however long, so a long line never shifts the lines after it.
     char* buffer = nullptr;
     size_t capacity = 0;
     for (int line = 1; getline(&buffer, &capacity, file) >= 0; ++line) {
-        if (line > kLineCount) continue;
+        if (line > kLineCount)
+            continue;
         std::string_view text(buffer);
         text = text.substr(0, text.find_first_of("\r\n"));
-        if (text.empty() || line == 3) continue;
-        if (line == 4) StrCopyBounded(connection.host, sizeof connection.host, text);
-        else if (line == 5) StrCopyBounded(connection.database, sizeof connection.database, text);
-        else StrCopyBounded(FieldOfLine(request, line).text, FieldOfLine(request, line).size, text);
+        if (text.empty() || line == 3)
+            continue;
+        if (line == 4)
+            StrCopyBounded(connection.host, sizeof connection.host, text);
+        else if (line == 5)
+            StrCopyBounded(connection.database, sizeof connection.database, text);
+        else
+            StrCopyBounded(FieldOfLine(request, line).text, FieldOfLine(request, line).size, text);
     }
     std::free(buffer);
     std::fclose(file);

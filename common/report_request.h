@@ -47,8 +47,8 @@ std::string ReportRequestText(const ReportRequest& request, const DbConnection& 
 // "mirvex<program code>" from the program folder, detached and without arguments. 1 when both were
 // done; otherwise 0 and a message for the operator. A program that is missing or cannot be started
 // leaves the request file for its next run.
-int WriteReportRequest(ReportRequest& request, const DbConnection& connection, const std::string& programFolder,
-                       std::string* message);
+int WriteReportRequest(ReportRequest& request, const DbConnection& connection,
+                       const std::string& programFolder, std::string* message);
 // The same with g_reportRequest, g_dbConnection and the folder of the running program.
 int WriteReportRequest(std::string* message = nullptr);
 

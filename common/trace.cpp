@@ -1,11 +1,11 @@
 #include "common/trace.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 
 #include "common/month_log.h"
 #include "platform/paths/paths.h"
@@ -40,7 +40,8 @@ std::string FormatText(const char* format, va_list args) {
     va_copy(measure, args);
     int needed = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    if (needed <= 0) return std::string();
+    if (needed <= 0)
+        return std::string();
     std::string text(static_cast<size_t>(needed) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(static_cast<size_t>(needed));
@@ -53,7 +54,8 @@ void TraceStart(int traceOn) {
     TraceControl& control = Control();
     std::lock_guard<std::mutex> lock(control.lock);
     control.on = traceOn != 0 ? 1 : 0;
-    if (!control.on) return;
+    if (!control.on)
+        return;
 
     std::string header = "\n\t TRACE start on " + HeaderDateText(LocalNow()) + "\n\n";
     control.fileName = MapPath(std::string(kRootFolderName) + "\\TRACE_MKOLMAR.INI");
@@ -62,7 +64,8 @@ void TraceStart(int traceOn) {
     unlink(previous.c_str());
     rename(control.fileName.c_str(), previous.c_str());
     unlink(control.fileName.c_str());
-    if (AppendToPrivateFile(control.fileName, header) == 1) control.started = 1;
+    if (AppendToPrivateFile(control.fileName, header) == 1)
+        control.started = 1;
 }
 
 void TraceEnd() {
@@ -77,19 +80,22 @@ void TraceEnd() {
 
 void TraceWrite(const char* format, ...) {
     TraceControl& control = Control();
-    if (!control.on || !control.started) return;
+    if (!control.on || !control.started)
+        return;
 
     va_list args;
     va_start(args, format);
     std::string text = FormatText(format, args);
     va_end(args);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
 
     LocalTime now = LocalNow();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d : ", now.hour, now.minute, now.second,
                   now.millisecond);
     std::lock_guard<std::mutex> lock(control.lock);
-    if (!control.started) return;
+    if (!control.started)
+        return;
     AppendToPrivateFile(control.fileName, stamp + text + "\n");
 }

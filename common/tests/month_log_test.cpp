@@ -22,7 +22,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 class MonthLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_monthlog_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -74,7 +74,8 @@ TEST_F(MonthLogTest, FirstLineIsBoundedAndCutBetweenCharacters) {
     };
     const std::string longLine(200, 'a');
     std::string wide;
-    for (int i = 0; i < 130; ++i) wide += "č";
+    for (int i = 0; i < 130; ++i)
+        wide += "č";
     const Case cases[] = {
         {"two lines", "first\nsecond\n", 120, "first\n"},
         {"crlf kept", "first\r\nsecond", 120, "first\r\n"},

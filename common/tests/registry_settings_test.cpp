@@ -25,14 +25,15 @@ void RecordReaderLoad(const char* name) {
 }
 
 class RegInitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_reginit_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         const char* old = std::getenv("BROVAN_CONFIG_HOME");
         hadOld = old != nullptr;
-        if (old) oldHome = old;
+        if (old)
+            oldHome = old;
         setenv("BROVAN_CONFIG_HOME", (dir / "config").c_str(), 1);
         PathsSetRoot((dir / "root").string());
         store = std::make_unique<SettingsStore>(kProfileRoot, kProfileProgram);
@@ -44,8 +45,10 @@ protected:
     void TearDown() override {
         TraceEnd();
         PathsSetRoot("");
-        if (hadOld) setenv("BROVAN_CONFIG_HOME", oldHome.c_str(), 1);
-        else unsetenv("BROVAN_CONFIG_HOME");
+        if (hadOld)
+            setenv("BROVAN_CONFIG_HOME", oldHome.c_str(), 1);
+        else
+            unsetenv("BROVAN_CONFIG_HOME");
         fs::remove_all(dir);
     }
     int Run(const char* computerName = "KASA1") {
@@ -82,12 +85,18 @@ TEST_F(RegInitTest, NewPcGetsItsDefaultsWrittenBack) {
         const char* onDisk;
     };
     const TextCase texts[] = {
-        {"PrinterI", settings.PrinterI, "1"},     {"PrinterII", settings.PrinterII, "2"},
-        {"PrinterIII", settings.PrinterIII, "3"}, {"PrinterIV", settings.PrinterIV, "4"},
-        {"PrinterV", settings.PrinterV, "5"},     {"Lcd", settings.Lcd, "1"},
-        {"sReader", settings.sReader, "1"},       {"SocketIp", settings.SocketIp, kDefaultSocketIp},
-        {"user", connection.user, "sa"},          {"password", connection.password, kDefaultSqlPassword},
-        {"host", connection.host, ""},            {"database", connection.database, ""},
+        {"PrinterI", settings.PrinterI, "1"},
+        {"PrinterII", settings.PrinterII, "2"},
+        {"PrinterIII", settings.PrinterIII, "3"},
+        {"PrinterIV", settings.PrinterIV, "4"},
+        {"PrinterV", settings.PrinterV, "5"},
+        {"Lcd", settings.Lcd, "1"},
+        {"sReader", settings.sReader, "1"},
+        {"SocketIp", settings.SocketIp, kDefaultSocketIp},
+        {"user", connection.user, "sa"},
+        {"password", connection.password, kDefaultSqlPassword},
+        {"host", connection.host, ""},
+        {"database", connection.database, ""},
         {"instance", connection.instance, ""},
     };
     for (const TextCase& c : texts) {
@@ -108,14 +117,21 @@ TEST_F(RegInitTest, NewPcGetsItsDefaultsWrittenBack) {
         int32_t expected;
     };
     const IntCase ints[] = {
-        {"BarCut", settings.BarCut, 1},          {"SifraBegin", settings.SifraBegin, 11},
-        {"SifraLen", settings.SifraLen, 4},      {"ZukLoginTime", settings.ZukLoginTime, 20},
-        {"SendLoginTime", settings.SendLoginTime, 20}, {"bDblRow2", flags.bDblRow2, 1},
-        {"iDfltMkd", flags.iDfltMkd, 1},         {"Touch", settings.Touch, 0},
-        {"bLogReader", flags.bLogReader, 0},     {"port", connection.port, 0},
-        {"bLocalServer", params.bLocalServer, 1}, {"SendConnected", settings.SendConnected, 0},
+        {"BarCut", settings.BarCut, 1},
+        {"SifraBegin", settings.SifraBegin, 11},
+        {"SifraLen", settings.SifraLen, 4},
+        {"ZukLoginTime", settings.ZukLoginTime, 20},
+        {"SendLoginTime", settings.SendLoginTime, 20},
+        {"bDblRow2", flags.bDblRow2, 1},
+        {"iDfltMkd", flags.iDfltMkd, 1},
+        {"Touch", settings.Touch, 0},
+        {"bLogReader", flags.bLogReader, 0},
+        {"port", connection.port, 0},
+        {"bLocalServer", params.bLocalServer, 1},
+        {"SendConnected", settings.SendConnected, 0},
     };
-    for (const IntCase& c : ints) EXPECT_EQ(c.value, c.expected) << c.name;
+    for (const IntCase& c : ints)
+        EXPECT_EQ(c.value, c.expected) << c.name;
     EXPECT_STREQ(settings.TipRacuna, "R1");
     EXPECT_STREQ(flags.szDevName, ";TempMSR");
     EXPECT_STREQ(connection.engine, "sqlite");
@@ -154,7 +170,8 @@ TEST_F(RegInitTest, StoredValuesAreTrimmedCutAndCombinedAsRead) {
         {"Params", "engine", "postgresql"},
         {"Params", "SocketPort", "9100"},
     };
-    for (const auto& t : texts) ASSERT_EQ(store->SetString(t.section, t.name, t.value), 1) << t.name;
+    for (const auto& t : texts)
+        ASSERT_EQ(store->SetString(t.section, t.name, t.value), 1) << t.name;
     ASSERT_EQ(store->SetInt("Params", "bTform", 1), 1);
     ASSERT_EQ(store->SetInt("Params", "Touch", 0), 1);
     ASSERT_EQ(store->SetInt("Reader", "bLogReader", 1), 1);
@@ -225,7 +242,8 @@ TEST_F(RegInitTest, NoSecretReachesTheTrace) {
     std::stringstream trace;
     trace << in.rdbuf();
     EXPECT_NE(trace.str().find("RegInit, result = 1"), std::string::npos) << trace.str();
-    for (const char* secret : secrets) EXPECT_EQ(trace.str().find(secret), std::string::npos) << secret;
+    for (const char* secret : secrets)
+        EXPECT_EQ(trace.str().find(secret), std::string::npos) << secret;
     EXPECT_STREQ(settings.ZukPwd, secrets[1]);
     EXPECT_STREQ(settings.ConnectSuffix, secrets[3]);
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
@@ -31,7 +31,7 @@ void Set(char (&field)[N], const char* text) {
 const LocalTime kFixed{2024, 3, 5, 9, 7, 5, 0};
 
 class ReportRequestTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_request_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -57,7 +57,8 @@ protected:
     }
     static std::string Lines(int from, int to) {
         std::string text;
-        for (int i = from; i <= to; ++i) text += "L" + std::to_string(i) + "\r\n";
+        for (int i = from; i <= to; ++i)
+            text += "L" + std::to_string(i) + "\r\n";
         return text;
     }
     fs::path dir, root;
@@ -74,7 +75,8 @@ TEST_F(ReportRequestTest, FilledRequestGivesThe31LinesOfTheFile) {
     Set(request.key1, "DKP2400000012");
     Set(request.key2, "7");
     Set(request.title, "ISPIS NORMATIVA");
-    for (int i = 0; i < 11; ++i) std::snprintf(request.param[i], sizeof request.param[i], "p%d", i + 11);
+    for (int i = 0; i < 11; ++i)
+        std::snprintf(request.param[i], sizeof request.param[i], "p%d", i + 11);
     Set(request.param[4], "");
     Set(request.operatorName, "Ana Šimić");
     Set(request.operatorId, "47");
@@ -96,7 +98,8 @@ TEST_F(ReportRequestTest, FilledRequestGivesThe31LinesOfTheFile) {
 
     ReportRequest empty{};
     std::string expected = "\r\n\r\n\r\nSRV01\r\nDKOLMAR2024\r\n";
-    for (int line = 6; line <= 31; ++line) expected += "\r\n";
+    for (int line = 6; line <= 31; ++line)
+        expected += "\r\n";
     EXPECT_EQ(ReportRequestText(empty, connection), expected);
 }
 
@@ -110,7 +113,8 @@ TEST_F(ReportRequestTest, FileNamesPadShortCodesAndKeepLongOnes) {
         {"002", "504", "MIRVEX00250420240305090705.PRN"},
         {"002", "50081", "MIRVEX0025008120240305090705.PRN"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReportRequestFileName(c.program, c.report, kFixed), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportRequestFileName(c.program, c.report, kFixed), c.expected);
 }
 
 TEST_F(ReportRequestTest, WritesThePrivateFileAndStartsTheProgramWithoutArguments) {
@@ -133,7 +137,8 @@ TEST_F(ReportRequestTest, WritesThePrivateFileAndStartsTheProgramWithoutArgument
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(root.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    for (int i = 0; i < 500 && ReadAll(marker).empty(); ++i) SleepMs(10);
+    for (int i = 0; i < 500 && ReadAll(marker).empty(); ++i)
+        SleepMs(10);
     EXPECT_EQ(ReadAll(marker), "0\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);  // no temporary file
 }
@@ -148,22 +153,24 @@ TEST_F(ReportRequestTest, MissingProgramIsReportedAndTheRequestStays) {
 }
 
 TEST_F(ReportRequestTest, CodesThatCouldNameAnotherFileAreRefused) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"../", "2"}, {"zuk", "../x"}, {"", "2"}, {"zuk", ""}, {"a b", "1"}, {"0021", "1"}};
+    const std::pair<const char*, const char*> cases[] = {{"../", "2"}, {"zuk", "../x"}, {"", "2"},
+                                                         {"zuk", ""},  {"a b", "1"},    {"0021", "1"}};
     for (const auto& [program, report] : cases) {
         std::memset(&request, 0, sizeof request);
         Set(request.programCode, program);
         Set(request.reportCode, report);
         std::string message;
-        EXPECT_EQ(WriteReportRequest(request, connection, dir.string(), &message), 0) << program << "|" << report;
+        EXPECT_EQ(WriteReportRequest(request, connection, dir.string(), &message), 0)
+            << program << "|" << report;
         EXPECT_NE(message, "");
     }
     EXPECT_FALSE(fs::exists(root));
 }
 
 TEST_F(ReportRequestTest, ReplyFillsTheRecordButNeverTheLogin) {
-    std::string lines = "zuk\r\n2\r\nC:\\elsewhere\\x.DAT\r\nNEWHOST\r\n\r\n01.02.2024\r\n\r\nK1\r\n\r\nNASLOV\r\n" +
-                        Lines(11, 30) + "1\r\nL32\r\n";
+    std::string lines =
+        "zuk\r\n2\r\nC:\\elsewhere\\x.DAT\r\nNEWHOST\r\n\r\n01.02.2024\r\n\r\nK1\r\n\r\nNASLOV\r\n" +
+        Lines(11, 30) + "1\r\nL32\r\n";
     WriteReply("DATAzuk0001.DAT", lines);
     std::memset(&request, 0x5a, sizeof request);
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
@@ -22,7 +22,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 class TraceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_trace_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -56,9 +56,9 @@ TEST_F(TraceTest, LinesCarryTheTimeToTheMillisecondAndOneLineFeed) {
     TraceWrite("ends in a line feed\n");
     TraceWrite("%s", "");
     EXPECT_EQ(ReadAll(root / "TRACE_MKOLMAR.INI"), std::string(kHeader) +
-                                                      "09:07:05.042 : RegInit, result = 1\n"
-                                                      "09:07:05.042 : ends in a line feed\n"
-                                                      "09:07:05.042 : \n");
+                                                       "09:07:05.042 : RegInit, result = 1\n"
+                                                       "09:07:05.042 : ends in a line feed\n"
+                                                       "09:07:05.042 : \n");
     struct stat st {};
     ASSERT_EQ(stat((root / "TRACE_MKOLMAR.INI").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
@@ -80,7 +80,7 @@ TEST_F(TraceTest, LongTextsAreWrittenWholeAndEndClosesTheTrace) {
     TraceEnd();
     TraceWrite("after the end");
     EXPECT_EQ(ReadAll(root / "TRACE_MKOLMAR.INI"), std::string(kHeader) + "09:07:05.042 : " + longText +
-                                                      "\n\n\t TRACE end on Mar 05 in 09:07:05 \n\n");
+                                                       "\n\n\t TRACE end on Mar 05 in 09:07:05 \n\n");
 }
 
 }  // namespace

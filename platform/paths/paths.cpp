@@ -1,11 +1,11 @@
 #include "platform/paths/paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,7 +20,8 @@ std::string EnvOrEmpty(const char* name) {
 }
 
 std::string StripTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -29,10 +30,13 @@ bool SplitParts(std::string_view text, std::vector<std::string_view>* parts) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('/', pos);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view part = text.substr(pos, end - pos);
-        if (part == "..") return false;
-        if (!part.empty() && part != ".") parts->push_back(part);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            parts->push_back(part);
         pos = end + 1;
     }
     return true;
@@ -51,12 +55,15 @@ std::string JoinBelow(std::string base, const std::vector<std::string_view>& par
 std::string RootFolder() {
     {
         std::lock_guard<std::mutex> lock(g_overrideLock);
-        if (!g_rootOverride.empty()) return g_rootOverride;
+        if (!g_rootOverride.empty())
+            return g_rootOverride;
     }
     std::string root = EnvOrEmpty("BROVAN_ROOT");
-    if (!root.empty()) return StripTrailingSlashes(root);
+    if (!root.empty())
+        return StripTrailingSlashes(root);
     std::string dataHome = EnvOrEmpty("XDG_DATA_HOME");
-    if (dataHome.empty()) dataHome = EnvOrEmpty("HOME") + "/.local/share";
+    if (dataHome.empty())
+        dataHome = EnvOrEmpty("HOME") + "/.local/share";
     return StripTrailingSlashes(dataHome) + "/brovan";
 }
 
@@ -68,14 +75,17 @@ void PathsSetRoot(std::string folder) {
 std::string ExecutableFolder() {
     {
         std::lock_guard<std::mutex> lock(g_overrideLock);
-        if (!g_programOverride.empty()) return g_programOverride;
+        if (!g_programOverride.empty())
+            return g_programOverride;
     }
     std::vector<char> buffer(4096);
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0 || static_cast<size_t>(n) >= buffer.size() - 1) return std::string();
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size() - 1)
+        return std::string();
     std::string path(buffer.data(), static_cast<size_t>(n));
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return std::string();
+    if (slash == std::string::npos)
+        return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
@@ -89,12 +99,15 @@ std::string HelpFolder() {
 }
 
 std::string MapPath(std::string_view path) {
-    if (path.empty()) return std::string();
+    if (path.empty())
+        return std::string();
     std::string text(path);
     for (char& c : text) {
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     }
-    if (text[0] == '/') return text;
+    if (text[0] == '/')
+        return text;
 
     std::string_view rest = text;
     char drive = 0;
@@ -104,11 +117,14 @@ std::string MapPath(std::string_view path) {
         rest.remove_prefix(2);
     }
     std::vector<std::string_view> parts;
-    if (!SplitParts(rest, &parts)) return std::string();
+    if (!SplitParts(rest, &parts))
+        return std::string();
 
-    if (drive == 0) return JoinBelow(RootFolder(), parts, 0);
+    if (drive == 0)
+        return JoinBelow(RootFolder(), parts, 0);
     if (drive == 'c' && !parts.empty() && NamesEqualIgnoringCase(parts[0], "1ORBELAN")) {
-        if (parts.size() >= 2 && NamesEqualIgnoringCase(parts[1], "HELP")) return JoinBelow(HelpFolder(), parts, 2);
+        if (parts.size() >= 2 && NamesEqualIgnoringCase(parts[1], "HELP"))
+            return JoinBelow(HelpFolder(), parts, 2);
         return JoinBelow(RootFolder(), parts, 1);
     }
     return JoinBelow(RootFolder() + "/drive_" + drive, parts, 0);
@@ -120,24 +136,32 @@ std::string RequestFolder() {
 
 int EnsurePrivateFolder(const std::string& folder, std::string* error) {
     auto fail = [&](const std::string& what, int code) {
-        if (error) *error = what + " " + folder + ": " + std::strerror(code);
+        if (error)
+            *error = what + " " + folder + ": " + std::strerror(code);
         return 0;
     };
     if (folder.empty()) {
-        if (error) *error = "no folder given";
+        if (error)
+            *error = "no folder given";
         return 0;
     }
     // Missing parents first, each private as well: they are ours when we create them.
     for (size_t pos = folder.find('/', 1); pos != std::string::npos; pos = folder.find('/', pos + 1)) {
         std::string parent = folder.substr(0, pos);
-        if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return fail("cannot create", errno);
+        if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
+            return fail("cannot create", errno);
     }
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail("cannot create", errno);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail("cannot create", errno);
 
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) return fail("cannot look at", errno);
-    if (!S_ISDIR(st.st_mode)) return fail("not a folder:", ENOTDIR);
-    if (st.st_uid != geteuid()) return fail("folder of another user:", EPERM);
-    if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return fail("cannot protect", errno);
+    if (lstat(folder.c_str(), &st) != 0)
+        return fail("cannot look at", errno);
+    if (!S_ISDIR(st.st_mode))
+        return fail("not a folder:", ENOTDIR);
+    if (st.st_uid != geteuid())
+        return fail("folder of another user:", EPERM);
+    if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+        return fail("cannot protect", errno);
     return 1;
 }

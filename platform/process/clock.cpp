@@ -19,12 +19,18 @@ LocalTime LocalNow() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+    return LocalTime{local.tm_year + 1900,
+                     local.tm_mon + 1,
+                     local.tm_mday,
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec,
+                     static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 void ClockSetFixed(const LocalTime* fixed) {
     std::lock_guard<std::mutex> lock(g_fixedLock);
-    if (fixed) g_fixed = *fixed;
+    if (fixed)
+        g_fixed = *fixed;
     g_isFixed.store(fixed != nullptr);
 }

@@ -1,18 +1,18 @@
 #include "platform/process/process.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/syscall.h>
-#include <sys/utsname.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/paths/paths.h"
 
@@ -21,7 +21,8 @@ extern char** environ;
 namespace {
 
 bool NameMatches(std::string_view wanted, std::string_view exe) {
-    if (NamesEqualIgnoringCase(wanted, exe)) return true;
+    if (NamesEqualIgnoringCase(wanted, exe))
+        return true;
     if (wanted.size() > 4 && NamesEqualIgnoringCase(wanted.substr(wanted.size() - 4), ".exe")) {
         return NamesEqualIgnoringCase(wanted.substr(0, wanted.size() - 4), exe);
     }
@@ -33,7 +34,8 @@ long RealUidOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.compare(0, 4, "Uid:") == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
+        if (line.compare(0, 4, "Uid:") == 0)
+            return std::strtol(line.c_str() + 4, nullptr, 10);
     }
     return -1;
 }
@@ -42,10 +44,12 @@ std::string ExecutableNameOf(pid_t pid) {
     char target[4096];
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) return std::string();
+    if (n <= 0)
+        return std::string();
     std::string path(target, static_cast<size_t>(n));
     const std::string deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+    if (path.size() > deleted.size() &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
         path.resize(path.size() - deleted.size());
     }
     return path.substr(path.rfind('/') + 1);
@@ -55,12 +59,15 @@ unsigned long long StartTimeOf(pid_t pid) {
     std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
     size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
+    if (close == std::string::npos)
+        return 0;
     // Field 22 is the start time; the text after ')' begins with field 3.
     const char* p = text.c_str() + close + 1;
     for (int field = 3; field < 22 && *p; ++field) {
-        while (*p == ' ') ++p;
-        while (*p && *p != ' ') ++p;
+        while (*p == ' ')
+            ++p;
+        while (*p && *p != ' ')
+            ++p;
     }
     return std::strtoull(p, nullptr, 10);
 }
@@ -85,52 +92,65 @@ std::vector<ProcessEntry> ListProcessesByName(std::string_view name) {
     };
     std::vector<Found> found;
     DIR* proc = opendir("/proc");
-    if (!proc) return {};
+    if (!proc)
+        return {};
     const long me = static_cast<long>(getuid());
     while (dirent* d = readdir(proc)) {
         char* end = nullptr;
         long pid = std::strtol(d->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') continue;
+        if (pid <= 0 || *end != '\0')
+            continue;
         std::string exe = ExecutableNameOf(static_cast<pid_t>(pid));
-        if (exe.empty() || !NameMatches(name, exe) || RealUidOf(static_cast<pid_t>(pid)) != me) continue;
-        found.push_back(Found{StartTimeOf(static_cast<pid_t>(pid)), ProcessEntry{static_cast<pid_t>(pid), exe}});
+        if (exe.empty() || !NameMatches(name, exe) || RealUidOf(static_cast<pid_t>(pid)) != me)
+            continue;
+        found.push_back(
+            Found{StartTimeOf(static_cast<pid_t>(pid)), ProcessEntry{static_cast<pid_t>(pid), exe}});
     }
     closedir(proc);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.started != b.started ? a.started < b.started : a.entry.pid < b.entry.pid;
     });
     std::vector<ProcessEntry> result;
-    for (Found& f : found) result.push_back(std::move(f.entry));
+    for (Found& f : found)
+        result.push_back(std::move(f.entry));
     return result;
 }
 
 int TerminateProcess(pid_t pid, bool force, std::string* error) {
     auto fail = [&](const std::string& reason) {
-        if (error) *error = reason;
+        if (error)
+            *error = reason;
         return 0;
     };
-    if (pid <= 0) return fail("no process " + std::to_string(pid));
+    if (pid <= 0)
+        return fail("no process " + std::to_string(pid));
     const int signal = force ? SIGKILL : SIGTERM;
     // A pidfd holds the process, so the owner checked below is the owner of what gets the signal.
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0 && errno != ENOSYS) return fail("process " + std::to_string(pid) + ": " + std::strerror(errno));
+    if (pidfd < 0 && errno != ENOSYS)
+        return fail("process " + std::to_string(pid) + ": " + std::strerror(errno));
     if (RealUidOf(pid) != static_cast<long>(getuid())) {
-        if (pidfd >= 0) close(pidfd);
+        if (pidfd >= 0)
+            close(pidfd);
         return fail("process " + std::to_string(pid) + " belongs to another user");
     }
     long rc = pidfd >= 0 ? syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) : kill(pid, signal);
     int code = errno;
-    if (pidfd >= 0) close(pidfd);
-    if (rc != 0) return fail("process " + std::to_string(pid) + ": " + std::strerror(code));
+    if (pidfd >= 0)
+        close(pidfd);
+    if (rc != 0)
+        return fail("process " + std::to_string(pid) + ": " + std::strerror(code));
     return 1;
 }
 
 pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
     auto fail = [&](const std::string& reason) {
-        if (error) *error = reason;
+        if (error)
+            *error = reason;
         return static_cast<pid_t>(-1);
     };
-    if (argv.empty() || argv[0].empty()) return fail("no program given");
+    if (argv.empty() || argv[0].empty())
+        return fail("no program given");
 
     // Everything the child needs is prepared here: after fork only plain system calls are safe.
     std::vector<std::string> candidates;
@@ -142,17 +162,21 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
         while (!path.empty()) {
             size_t colon = path.find(':');
             std::string_view dir = path.substr(0, colon);
-            if (!dir.empty()) candidates.push_back(std::string(dir) + "/" + argv[0]);
+            if (!dir.empty())
+                candidates.push_back(std::string(dir) + "/" + argv[0]);
             path.remove_prefix(colon == std::string_view::npos ? path.size() : colon + 1);
         }
-        if (candidates.empty()) return fail(argv[0] + ": not found in PATH");
+        if (candidates.empty())
+            return fail(argv[0] + ": not found in PATH");
     }
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return fail(std::string("cannot start: ") + std::strerror(errno));
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return fail(std::string("cannot start: ") + std::strerror(errno));
 
     pid_t middle = fork();
     if (middle < 0) {
@@ -174,13 +198,15 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
             for (int s = 1; s < NSIG; ++s) {
-                if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+                if (s != SIGKILL && s != SIGSTOP)
+                    signal(s, SIG_DFL);
             }
             close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
             int reason = ENOENT;
             for (const std::string& candidate : candidates) {
                 execve(candidate.c_str(), args.data(), environ);
-                if (errno != ENOENT && errno != ENOTDIR) reason = errno;
+                if (errno != ENOENT && errno != ENOTDIR)
+                    reason = errno;
             }
             Report(pipeFds[1], 'E', reason);
             _exit(127);
@@ -195,29 +221,39 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
     ChildReport report{};
     for (;;) {
         ssize_t n = read(pipeFds[0], &report, sizeof report);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != static_cast<ssize_t>(sizeof report)) break;
-        if (report.tag == 'P') started = report.value;
-        if (report.tag == 'F') forkError = report.value;
-        if (report.tag == 'E') execError = report.value;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != static_cast<ssize_t>(sizeof report))
+            break;
+        if (report.tag == 'P')
+            started = report.value;
+        if (report.tag == 'F')
+            forkError = report.value;
+        if (report.tag == 'E')
+            execError = report.value;
     }
     close(pipeFds[0]);
     while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (forkError) return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(forkError));
-    if (execError) return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
-    if (started <= 0) return fail(std::string("cannot start ") + argv[0]);
+    if (forkError)
+        return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(forkError));
+    if (execError)
+        return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
+    if (started <= 0)
+        return fail(std::string("cannot start ") + argv[0]);
     return started;
 }
 
 std::string ComputerName() {
     utsname names{};
-    if (uname(&names) != 0) return std::string();
+    if (uname(&names) != 0)
+        return std::string();
     return names.nodename;
 }
 
 void SleepMs(int milliseconds) {
-    if (milliseconds <= 0) return;
+    if (milliseconds <= 0)
+        return;
     timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }

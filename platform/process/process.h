@@ -2,9 +2,9 @@
 // Processes of this user: listing by executable name, termination, detached starts (an argument
 // vector, never a shell), the computer name and sleeps.
 
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 struct ProcessEntry {

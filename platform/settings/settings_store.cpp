@@ -1,30 +1,34 @@
 #include "platform/settings/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/paths/paths.h"
 
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
 // A section or value name must survive the file format unchanged.
 bool IsValidName(std::string_view name) {
-    if (name.empty() || name != TrimBlanks(name) || name[0] == ';' || name[0] == '#') return false;
+    if (name.empty() || name != TrimBlanks(name) || name[0] == ';' || name[0] == '#')
+        return false;
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '[' || c == ']' || c == '=') return false;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '[' || c == ']' || c == '=')
+            return false;
     }
     return true;
 }
@@ -39,11 +43,21 @@ std::string Quote(std::string_view text) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (u < 0x20 || u == 0x7f) {
                     char hex[8];
@@ -58,46 +72,66 @@ std::string Quote(std::string_view text) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // The quoted text must be the whole of s.
 bool Unquote(std::string_view s, std::string* out) {
-    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"')
+        return false;
     out->clear();
     for (size_t i = 1; i + 1 < s.size(); ++i) {
         char c = s[i];
-        if (c == '"') return false;
+        if (c == '"')
+            return false;
         if (c != '\\') {
             *out += c;
             continue;
         }
-        if (++i + 1 >= s.size()) return false;
+        if (++i + 1 >= s.size())
+            return false;
         switch (s[i]) {
-            case '\\': *out += '\\'; break;
-            case '"': *out += '"'; break;
-            case 'n': *out += '\n'; break;
-            case 'r': *out += '\r'; break;
-            case 't': *out += '\t'; break;
+            case '\\':
+                *out += '\\';
+                break;
+            case '"':
+                *out += '"';
+                break;
+            case 'n':
+                *out += '\n';
+                break;
+            case 'r':
+                *out += '\r';
+                break;
+            case 't':
+                *out += '\t';
+                break;
             case 'x': {
-                if (i + 3 >= s.size()) return false;
+                if (i + 3 >= s.size())
+                    return false;
                 int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-                if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return false;
+                if (hi < 0 || lo < 0 || (hi == 0 && lo == 0))
+                    return false;
                 *out += static_cast<char>(hi * 16 + lo);
                 i += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return true;
 }
 
 bool ParseInt(std::string_view s, int32_t* value) {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, *value);
     return ec == std::errc() && ptr == end;
@@ -107,9 +141,12 @@ bool ReadWholeFile(int fd, std::string* content) {
     char buffer[8192];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
         content->append(buffer, static_cast<size_t>(n));
     }
 }
@@ -118,8 +155,10 @@ bool WriteWhole(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         done += static_cast<size_t>(n);
     }
     return true;
@@ -143,7 +182,8 @@ SettingsStore::SettingsStore(std::string root, std::string program) {
 std::string SettingsStore::ConfigHome() {
     for (const char* name : {"BROVAN_CONFIG_HOME", "XDG_CONFIG_HOME"}) {
         const char* value = std::getenv(name);
-        if (value && *value == '/') return value;
+        if (value && *value == '/')
+            return value;
     }
     const char* home = std::getenv("HOME");
     return (home && *home == '/') ? std::string(home) + "/.config" : std::string();
@@ -152,7 +192,8 @@ std::string SettingsStore::ConfigHome() {
 SettingsStore::FileStamp SettingsStore::StampOf() const {
     FileStamp stamp;
     struct stat st {};
-    if (path_.empty() || stat(path_.c_str(), &st) != 0) return stamp;
+    if (path_.empty() || stat(path_.c_str(), &st) != 0)
+        return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
@@ -162,7 +203,8 @@ SettingsStore::FileStamp SettingsStore::StampOf() const {
 }
 
 void SettingsStore::RefreshLocked() {
-    if (!loaded_ || !(StampOf() == stamp_)) LoadLocked();
+    if (!loaded_ || !(StampOf() == stamp_))
+        LoadLocked();
 }
 
 void SettingsStore::LoadLocked() {
@@ -171,7 +213,8 @@ void SettingsStore::LoadLocked() {
     damaged_ = unreadable_ = false;
     problem_ = pathProblem_;
     stamp_ = StampOf();
-    if (path_.empty()) return;
+    if (path_.empty())
+        return;
 
     int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -184,14 +227,16 @@ void SettingsStore::LoadLocked() {
         struct stat st {};
         bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadWholeFile(fd, &content);
         // The file holds passwords: a copy with wider rights is narrowed at once.
-        if (ok && st.st_uid == geteuid() && (st.st_mode & 077) != 0) fchmod(fd, 0600);
+        if (ok && st.st_uid == geteuid() && (st.st_mode & 077) != 0)
+            fchmod(fd, 0600);
         close(fd);
         if (!ok) {
             unreadable_ = true;
             problem_ = "cannot read " + path_;
         } else {
             std::string_view rest = content;
-            if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+            if (rest.substr(0, 3) == "\xEF\xBB\xBF")
+                rest.remove_prefix(3);
             Section* current = nullptr;
             int lineNumber = 0;
             while (!rest.empty()) {
@@ -199,9 +244,11 @@ void SettingsStore::LoadLocked() {
                 std::string_view line = rest.substr(0, end);
                 rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
                 ++lineNumber;
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                if (!line.empty() && line.back() == '\r')
+                    line.remove_suffix(1);
                 line = TrimBlanks(line);
-                if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+                if (line.empty() || line[0] == ';' || line[0] == '#')
+                    continue;
 
                 bool good = false;
                 if (line.front() == '[' && line.back() == ']') {
@@ -210,7 +257,8 @@ void SettingsStore::LoadLocked() {
                         good = true;
                         current = nullptr;
                         for (Section& s : sections_) {
-                            if (NamesEqualIgnoringCase(s.name, name)) current = &s;
+                            if (NamesEqualIgnoringCase(s.name, name))
+                                current = &s;
                         }
                         if (!current) {
                             sections_.push_back(Section{std::string(name), {}});
@@ -238,7 +286,8 @@ void SettingsStore::LoadLocked() {
                                 replaced = true;
                             }
                         }
-                        if (!replaced) current->values.push_back(std::move(value));
+                        if (!replaced)
+                            current->values.push_back(std::move(value));
                     }
                 }
                 if (!good && !damaged_) {
@@ -248,14 +297,17 @@ void SettingsStore::LoadLocked() {
             }
         }
     }
-    if (!problem_.empty()) std::fprintf(stderr, "%s\n", problem_.c_str());
+    if (!problem_.empty())
+        std::fprintf(stderr, "%s\n", problem_.c_str());
 }
 
 const SettingsStore::Value* SettingsStore::Find(std::string_view section, std::string_view name) const {
     for (const Section& s : sections_) {
-        if (!NamesEqualIgnoringCase(s.name, section)) continue;
+        if (!NamesEqualIgnoringCase(s.name, section))
+            continue;
         for (const Value& v : s.values) {
-            if (NamesEqualIgnoringCase(v.name, name)) return &v;
+            if (NamesEqualIgnoringCase(v.name, name))
+                return &v;
         }
     }
     return nullptr;
@@ -290,7 +342,8 @@ int SettingsStore::SetString(std::string_view section, std::string_view name, st
     return SetLocked(section, name, v, error);
 }
 
-int SettingsStore::SetInt(std::string_view section, std::string_view name, int32_t value, std::string* error) {
+int SettingsStore::SetInt(std::string_view section, std::string_view name, int32_t value,
+                          std::string* error) {
     Value v;
     v.isInt = true;
     v.number = value;
@@ -301,22 +354,27 @@ int SettingsStore::SetInt(std::string_view section, std::string_view name, int32
 int SettingsStore::SetLocked(std::string_view section, std::string_view name, const Value& value,
                              std::string* error) {
     auto fail = [&](std::string reason) {
-        if (error) *error = std::move(reason);
+        if (error)
+            *error = std::move(reason);
         return 0;
     };
-    if (path_.empty()) return fail(pathProblem_);
+    if (path_.empty())
+        return fail(pathProblem_);
     if (!IsValidName(section) || !IsValidName(name)) {
         return fail("invalid settings name \"" + std::string(section) + "\\" + std::string(name) + "\"");
     }
-    if (!value.isInt && value.text.find('\0') != std::string::npos) return fail("a text setting holds a NUL");
+    if (!value.isInt && value.text.find('\0') != std::string::npos)
+        return fail("a text setting holds a NUL");
 
     std::string folder = path_.substr(0, path_.rfind('/'));
     std::string reason;
-    if (!EnsurePrivateFolder(folder, &reason)) return fail(reason);
+    if (!EnsurePrivateFolder(folder, &reason))
+        return fail(reason);
 
     // Another program may write the same file: read its latest state under the lock, then replace it.
     int lockFd = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0) return fail("cannot lock " + path_ + ": " + std::strerror(errno));
+    if (lockFd < 0)
+        return fail("cannot lock " + path_ + ": " + std::strerror(errno));
     while (flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct LockRelease {
@@ -325,19 +383,22 @@ int SettingsStore::SetLocked(std::string_view section, std::string_view name, co
     } release{lockFd};
 
     LoadLocked();
-    if (unreadable_) return fail(problem_ + "; the file is left as it is");
+    if (unreadable_)
+        return fail(problem_ + "; the file is left as it is");
 
     Value* target = nullptr;
     Section* home = nullptr;
     for (Section& s : sections_) {
-        if (NamesEqualIgnoringCase(s.name, section)) home = &s;
+        if (NamesEqualIgnoringCase(s.name, section))
+            home = &s;
     }
     if (!home) {
         sections_.push_back(Section{std::string(section), {}});
         home = &sections_.back();
     }
     for (Value& v : home->values) {
-        if (NamesEqualIgnoringCase(v.name, name)) target = &v;
+        if (NamesEqualIgnoringCase(v.name, name))
+            target = &v;
     }
     if (!target) {
         home->values.push_back(Value{std::string(name), false, 0, {}});
@@ -349,7 +410,8 @@ int SettingsStore::SetLocked(std::string_view section, std::string_view name, co
 
     std::string content;
     for (const Section& s : sections_) {
-        if (!content.empty()) content += '\n';
+        if (!content.empty())
+            content += '\n';
         content += "[" + s.name + "]\n";
         for (const Value& v : s.values) {
             content += v.name + "=" + (v.isInt ? std::to_string(v.number) : Quote(v.text)) + "\n";
@@ -359,7 +421,8 @@ int SettingsStore::SetLocked(std::string_view section, std::string_view name, co
     std::string temp = path_ + ".new";
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return fail("cannot write " + temp + ": " + std::strerror(errno));
+    if (fd < 0)
+        return fail("cannot write " + temp + ": " + std::strerror(errno));
     bool written = fchmod(fd, 0600) == 0 && WriteWhole(fd, content) && fsync(fd) == 0;
     written = (close(fd) == 0) && written;
     if (!written) {
@@ -372,8 +435,10 @@ int SettingsStore::SetLocked(std::string_view section, std::string_view name, co
         bool kept = false;
         for (int n = 1; n <= 99 && !kept; ++n) {
             std::string keep = path_ + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
-            if (link(path_.c_str(), keep.c_str()) == 0) kept = true;
-            else if (errno != EEXIST) break;
+            if (link(path_.c_str(), keep.c_str()) == 0)
+                kept = true;
+            else if (errno != EEXIST)
+                break;
         }
         if (!kept) {
             unlink(temp.c_str());

@@ -21,7 +21,7 @@
 #include <vector>
 
 class SettingsStore {
-public:
+  public:
     SettingsStore(std::string root, std::string program);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -32,7 +32,8 @@ public:
 
     // A missing value, or one of the other type, gives the default. Section and value names ignore
     // ASCII case, as the registry's did.
-    std::string GetString(std::string_view section, std::string_view name, std::string_view defaultValue = {});
+    std::string GetString(std::string_view section, std::string_view name,
+                          std::string_view defaultValue = {});
     int32_t GetInt(std::string_view section, std::string_view name, int32_t defaultValue);
 
     // 1 when the value is on disk; 0 with the reason in error.
@@ -43,7 +44,7 @@ public:
     // What was wrong with the file when it was last read; empty when nothing.
     std::string Problem();
 
-private:
+  private:
     struct Value {
         std::string name;
         bool isInt = false;

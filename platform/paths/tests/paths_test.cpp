@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class PathsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PathsSetRoot("/data/brovan");
         PathsSetProgramFolder("/opt/brovan/bin");
@@ -42,7 +42,8 @@ TEST_F(PathsTest, MapsEveryKindOfSystemPath) {
         {"C:\\1ORBELAN\\help\\Temeljnice.doc", "/opt/brovan/bin/help/Temeljnice.doc"},
         {"C:\\1ORBELAN\\rvncsvr\\ChgVNCFile.log", "/data/brovan/rvncsvr/ChgVNCFile.log"},
         {"C:\\1ORBELAN\\.\\DATA_ZUK\\\\x.txt", "/data/brovan/DATA_ZUK/x.txt"},
-        {"C:\\Program Files\\x97viewer\\WordView.exe", "/data/brovan/drive_c/Program Files/x97viewer/WordView.exe"},
+        {"C:\\Program Files\\x97viewer\\WordView.exe",
+         "/data/brovan/drive_c/Program Files/x97viewer/WordView.exe"},
         {"D:\\Backup\\ZUK.7z", "/data/brovan/drive_d/Backup/ZUK.7z"},
         {"QP01.PRN", "/data/brovan/QP01.PRN"},
         {"/opt/brovan/bin\\help\\mirvex002", "/opt/brovan/bin/help/mirvex002"},
@@ -70,8 +71,10 @@ TEST_F(PathsTest, RootComesFromEnvironmentWhenNotOverridden) {
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(RootFolder(), std::string(std::getenv("HOME")) + "/.local/share/brovan");
 
-    if (oldRoot) setenv("BROVAN_ROOT", keepRoot.c_str(), 1);
-    if (oldData) setenv("XDG_DATA_HOME", keepData.c_str(), 1);
+    if (oldRoot)
+        setenv("BROVAN_ROOT", keepRoot.c_str(), 1);
+    if (oldData)
+        setenv("XDG_DATA_HOME", keepData.c_str(), 1);
 }
 
 TEST(ExecutableFolder, IsTheFolderOfThisTestProgram) {
@@ -82,7 +85,7 @@ TEST(ExecutableFolder, IsTheFolderOfThisTestProgram) {
 }
 
 class PrivateFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_paths_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

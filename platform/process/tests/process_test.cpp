@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <functional>
-#include <filesystem>
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/process/clock.h"
 
@@ -20,7 +20,8 @@ const char kProbeName[] = "brovan_detach_probe";
 
 bool WaitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         SleepMs(10);
     }
     return false;
@@ -28,27 +29,30 @@ bool WaitFor(const std::function<bool()>& done) {
 
 bool IsListed(pid_t pid, const char* name = kProbeName) {
     for (const ProcessEntry& e : ListProcessesByName(name)) {
-        if (e.pid == pid) return true;
+        if (e.pid == pid)
+            return true;
     }
     return false;
 }
 
 class ProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_process_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
     }
     void TearDown() override {
-        for (pid_t pid : started) TerminateProcess(pid, true);
+        for (pid_t pid : started)
+            TerminateProcess(pid, true);
         fs::remove_all(dir);
     }
     pid_t StartProbe(const std::string& marker, const std::string& extra = "") {
         std::string error;
         pid_t pid = StartDetached({DETACH_PROBE_PATH, (dir / marker).string(), "30", extra}, &error);
         EXPECT_GT(pid, 0) << error;
-        if (pid > 0) started.push_back(pid);
+        if (pid > 0)
+            started.push_back(pid);
         return pid;
     }
     fs::path dir;
@@ -68,7 +72,7 @@ TEST_F(ProcessTest, DetachedProgramGetsItsArgumentsAsTheyAreAndIsFoundByName) {
     EXPECT_TRUE(IsListed(pid));
     EXPECT_TRUE(IsListed(pid, "BROVAN_DETACH_PROBE.EXE"));  // names as the system writes them
     EXPECT_FALSE(IsListed(pid, "brovan_detach"));
-    EXPECT_EQ(getsid(pid), pid);                   // a session of its own
+    EXPECT_EQ(getsid(pid), pid);                    // a session of its own
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);  // and no child of ours to wait for
 
     ASSERT_EQ(TerminateProcess(pid, false), 1);
@@ -128,7 +132,8 @@ TEST_F(ProcessTest, OnlyProcessesOfThisUserAreListedOrTerminated) {
         other = fork();
         ASSERT_GE(other, 0);
         if (other == 0) {
-            if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(1);
+            if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+                _exit(1);
             pause();
             _exit(0);
         }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -27,20 +27,23 @@ unsigned ModeOf(const fs::path& p) {
 }
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/brovan_settings_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         const char* old = std::getenv("BROVAN_CONFIG_HOME");
         hadOld = old != nullptr;
-        if (old) oldHome = old;
+        if (old)
+            oldHome = old;
         setenv("BROVAN_CONFIG_HOME", (home / "config").c_str(), 1);
         file = home / "config" / "Talvek_ZUK" / "Brovan.ini";
     }
     void TearDown() override {
-        if (hadOld) setenv("BROVAN_CONFIG_HOME", oldHome.c_str(), 1);
-        else unsetenv("BROVAN_CONFIG_HOME");
+        if (hadOld)
+            setenv("BROVAN_CONFIG_HOME", oldHome.c_str(), 1);
+        else
+            unsetenv("BROVAN_CONFIG_HOME");
         fs::remove_all(home);
     }
     void WriteFile(const std::string& content) {
@@ -53,8 +56,15 @@ protected:
 };
 
 TEST_F(SettingsStoreTest, TextsAndIntegersSurviveTheRoundTrip) {
-    const std::string texts[] = {"", "01", "  padded  ", "quote \" and back\\slash", "tab\tcr\rlf\n",
-                                 "bell\x07", "Upiši šifru operatera", "[not a section]", "a=b ; c"};
+    const std::string texts[] = {"",
+                                 "01",
+                                 "  padded  ",
+                                 "quote \" and back\\slash",
+                                 "tab\tcr\rlf\n",
+                                 "bell\x07",
+                                 "Upiši šifru operatera",
+                                 "[not a section]",
+                                 "a=b ; c"};
     const int32_t numbers[] = {0, 1, -1, 99, INT32_MAX, INT32_MIN};
     {
         SettingsStore store("Talvek_ZUK", "Brovan");
