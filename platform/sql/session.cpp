@@ -101,6 +101,14 @@ std::string IdentityColumnType(Engine engine) {
     return "INTEGER PRIMARY KEY AUTOINCREMENT";
 }
 
+std::string ColumnDefinition(Engine engine, const char* name, Kind kind, uint32_t width) {
+    std::string def = std::string(name) + " " + ColumnType(engine, kind, width);
+    if (engine != Engine::Postgres && kind == Kind::Text) {
+        def += " CHECK (length(" + std::string(name) + ") <= " + std::to_string(width > 1 ? width - 1 : 1) + ")";
+    }
+    return def;
+}
+
 namespace {
 
 // Walks a statement text and calls onPlaceholder(pos, length, number) for each @pN outside

@@ -97,6 +97,9 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
 // terminator), and of a server-assigned integer id.
 std::string ColumnType(Engine engine, Kind kind, uint32_t width);
 std::string IdentityColumnType(Engine engine);
+// "name type" of a table column; SQLite texts get a length check, so that a text longer than its
+// column fails on both engines.
+std::string ColumnDefinition(Engine engine, const char* name, Kind kind, uint32_t width);
 
 // Turns @p1..@pN outside literals, quoted names and comments into $1..$N.
 std::string DollarPlaceholders(std::string_view text);

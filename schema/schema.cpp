@@ -1,0 +1,65 @@
+#include "schema/schema.h"
+
+#include <cstring>
+
+namespace schema {
+
+std::string CreateTableSql(sql::Engine engine, const TableDef& table) {
+    std::string out = "CREATE TABLE ";
+    out.append(table.name).append(" (");
+    bool first = true;
+    for (const sql::Field& f : table.columns) {
+        if (!first) {
+            out += ", ";
+        }
+        first = false;
+        if (table.identity && std::strcmp(f.name, "id") == 0) {
+            out.append("id ").append(sql::IdentityColumnType(engine));
+        } else {
+            out += sql::ColumnDefinition(engine, f.name, f.kind, f.width);
+        }
+    }
+    for (const char* c : table.constraints) {
+        out.append(", ").append(c);
+    }
+    out += ")";
+    return out;
+}
+
+bool CreateDatabase(sql::Session& session, std::string* error) {
+    auto failed = [&](const std::string& step) {
+        *error = step + ": " + session.last().message;
+        if (session.transactionDepth() > 0) {
+            session.Rollback();
+        }
+        return false;
+    };
+    if (session.Begin() != 0) {
+        return failed("BEGIN");
+    }
+    if (session.PrepareDatabase() != 0) {
+        return failed("portable functions");
+    }
+    for (const TableDef* t : AllTables()) {
+        if (session.ExecuteImmediate(CreateTableSql(session.engine(), *t)) != 0) {
+            return failed(t->name);
+        }
+        for (const char* index : t->indexes) {
+            if (session.ExecuteImmediate(index) != 0) {
+                return failed(index);
+            }
+        }
+    }
+    int32_t id = 1;
+    sql::HostVar row[] = {sql::In(id), sql::In(kDatabaseVersion), sql::In(kDatabaseVersionText)};
+    if (session.Execute("INSERT INTO data_base_version (id, verzija, opis_verzije) VALUES (@p1, @p2, @p3)", row) !=
+        0) {
+        return failed("data_base_version");
+    }
+    if (session.Commit() != 0) {
+        return failed("COMMIT");
+    }
+    return true;
+}
+
+}  // namespace schema

@@ -1,0 +1,42 @@
+#pragma once
+// The database definition, one source for both engines. Each table is a list of columns (name,
+// kind, width in characters incl. the terminator, as the records give them); a record's field
+// table can serve as the column list. Creating a database (the first start) creates the portable
+// functions, every table with its constraints and indexes, and the version row.
+//
+// A later area adds its tables in a file of its own and lists that file's group in catalog.cpp.
+
+#include <span>
+#include <string>
+
+#include "platform/sql/record.h"
+#include "platform/sql/session.h"
+
+namespace schema {
+
+inline constexpr const char kDatabaseVersion[] = "F.0.0.0";
+inline constexpr const char kDatabaseVersionText[] = "";
+
+struct TableDef {
+    const char* name;
+    sql::Fields columns;  // in table order
+    // true: the column "id" is an integer assigned by the database, growing with insertion
+    bool identity;
+    std::span<const char* const> constraints;  // table constraints, e.g. "UNIQUE (a, b)"
+    std::span<const char* const> indexes;      // "CREATE INDEX ..." statements
+};
+
+// Every table of the system, in creation order.
+std::span<const TableDef* const> AllTables();
+
+// The core tables of the database core (configuration, translations, event log, version,
+// operators, document counters, register communication).
+std::span<const TableDef> CoreTables();
+
+std::string CreateTableSql(sql::Engine engine, const TableDef& table);
+
+// Creates the whole database in one transaction on an empty database (or PostgreSQL schema).
+// false with the server's message in `error`.
+bool CreateDatabase(sql::Session& session, std::string* error);
+
+}  // namespace schema
