@@ -1,0 +1,51 @@
+#pragma once
+// The list control in report view: columns with headings, rows with texts, an icon from the image
+// list and one item-data value per row; single selection of whole rows.
+
+#include <QIcon>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+enum class ColumnAlign { Left, Right, Centre };
+
+class ListControl : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ListControl(QWidget* parent = nullptr);
+
+    void InsertColumn(int column, const std::string& heading, int width, ColumnAlign align = ColumnAlign::Left);
+    int ColumnCount() const { return columnCount(); }
+
+    void SetImageList(const std::vector<QIcon>& icons, int iconSize);
+    // Inserts a row at index (clamped to the rows there are) with its first text; returns its index.
+    int InsertItem(int row, const std::string& text, int image = -1);
+    void SetItemText(int row, int column, const std::string& text);
+    std::string ItemText(int row, int column) const;
+    void SetItemImage(int row, int image);
+    int ItemImage(int row) const;
+    void SetItemData(int row, std::intptr_t data);
+    std::intptr_t ItemData(int row) const;
+    bool DeleteItem(int row);
+    void DeleteAllItems();
+    int ItemCount() const { return topLevelItemCount(); }
+
+    // Selects and focuses the row; -1 clears the selection.
+    void SelectRow(int row);
+    // The first row that is selected and focused, or -1.
+    int SelectedRow() const;
+    void EnsureVisible(int row);
+
+signals:
+    void RowDoubleClicked(int row);
+
+private:
+    std::vector<QIcon> images_;
+};
+
+}  // namespace gui
