@@ -1,0 +1,43 @@
+#include "ui/date_value.h"
+
+#include <QDateTime>
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+DateTimeValue DateTimeValue::Make(int y, int mo, int d, int h, int mi, int s) {
+    DateTimeValue v{y, mo, d, h, mi, s, false};
+    v.valid = y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= DaysInMonth(y, mo) && h >= 0 &&
+              h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s <= 59;
+    return v;
+}
+
+long long DateTimeValue::Key() const {
+    return ((((static_cast<long long>(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 +
+           second;
+}
+
+namespace {
+std::function<DateTimeValue()>& Source() {
+    static std::function<DateTimeValue()> source;
+    return source;
+}
+}  // namespace
+
+DateTimeValue CurrentDateTime() {
+    if (Source()) {
+        return Source()();
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return DateTimeValue::Make(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+void SetDateTimeSource(std::function<DateTimeValue()> source) { Source() = std::move(source); }

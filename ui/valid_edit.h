@@ -1,0 +1,245 @@
+#pragma once
+// The validating edit: an edit control that hands every keystroke, the loss of focus and the
+// question of what its valid text is to a behaviour. CValidEdit holds the edit's own rules (cut,
+// clear, paste, set-text, colours) over a small edit interface (text, selection, replace, focus,
+// beep) that the Qt line edit implements and that tests implement without widgets.
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Control characters that reach OnChar, as the keyboard sends them.
+inline constexpr char16_t kCharBackspace = 0x08;
+inline constexpr char16_t kCharCopy = 0x03;
+inline constexpr char16_t kCharPaste = 0x16;
+inline constexpr char16_t kCharCut = 0x18;
+inline constexpr char16_t kCharUndo = 0x1A;
+
+// Keys that reach OnKeyDown (values of Qt::Key).
+enum EditKey : int {
+    kKeyLeft = 0x01000012,
+    kKeyUp = 0x01000013,
+    kKeyRight = 0x01000014,
+    kKeyDown = 0x01000015,
+    kKeyDelete = 0x01000007,
+};
+
+// Colours are 0x00BBGGRR.
+using Colour = std::uint32_t;
+
+class CValidEdit {
+public:
+    CValidEdit() = default;
+    virtual ~CValidEdit() = default;
+    CValidEdit(const CValidEdit&) = delete;
+    CValidEdit& operator=(const CValidEdit&) = delete;
+
+    // The window text (not its valid form), UTF-8.
+    std::string GetText() const { return GetWindowText().toStdString(); }
+    // Sets the window text; the control ends up showing its valid form.
+    void SetText(const std::string& text) { SetWindowText(QString::fromStdString(text)); }
+    std::string GetTrimmedText() const { return GetWindowText().trimmed().toStdString(); }
+
+    void SetBackColour(Colour colour);
+    Colour GetBackColour();
+    void SetTextColour(Colour colour);
+    Colour GetTextColour();
+
+    bool IsReadOnly() const { return NativeReadOnly(); }
+
+    // Brings the shown text to its valid form.
+    virtual void RefreshText();
+    // The valid form of the current text; the edit classes return their behaviour's.
+    virtual QString GetValidText() const { return GetWindowText(); }
+    // A veto every behaviour asks before it lets a character in.
+    virtual bool CanEnterChar(QChar) { return true; }
+
+    // The edit's handling of cut, clear, paste and set-text.
+    void OnCut();
+    void OnClear();
+    void OnPaste();
+    void OnSetText(const QString& text);
+
+    // Where the messages go; the edit classes route them to their behaviour.
+    virtual void OnCharMessage(QChar c) { DefaultChar(c); }
+    virtual void OnKeyDownMessage(int key) { DefaultKeyDown(key); }
+    virtual void OnKillFocusMessage() {}
+    virtual void OnPasteMessage() { OnPaste(); }
+
+    // The operations the behaviours work with.
+    QString GetWindowText() const { return NativeText(); }
+    void SetWindowText(const QString& text) { OnSetText(text); }
+    void GetSel(int& start, int& end) const;
+    // Clamped to the text, as the control does.
+    void SetSel(int start, int end, bool noScroll = false);
+    void ReplaceSel(const QString& text, bool canUndo = true) { NativeReplaceSel(text, canUndo); }
+    // The control's own handling of the character: insert it, or perform the control key.
+    void DefaultChar(QChar c);
+    void DefaultKeyDown(int key) { NativeKeyDown(key); }
+    // A key sent to the control itself, so that it passes through the behaviour.
+    void SendKeyDown(int key) { OnKeyDownMessage(key); }
+    // A character or key put into the input once more: it arrives after the current one is handled.
+    void PostChar(QChar c);
+    void PostKeyDown(int key);
+    bool IsWindowEnabled() const { return NativeEnabled(); }
+    void SetFocus() { NativeSetFocus(); }
+    void Beep() { NativeBeep(); }
+    void ShowMessage(const QString& text) { NativeMessage(text); }
+
+protected:
+    // The small edit interface.
+    virtual QString NativeText() const = 0;
+    virtual void NativeSetText(const QString& text) = 0;
+    virtual void NativeGetSel(int& start, int& end) const = 0;
+    virtual void NativeSetSel(int start, int end, bool noScroll) = 0;
+    virtual void NativeReplaceSel(const QString& text, bool canUndo) = 0;
+    // A printable character or Backspace, as a plain edit handles it.
+    virtual void NativeEditChar(QChar c) = 0;
+    virtual void NativeKeyDown(int key) = 0;
+    virtual void NativeCopy() = 0;
+    virtual void NativePaste() = 0;
+    virtual void NativeUndo() = 0;
+    virtual void NativePost(std::function<void()> action) = 0;
+    virtual bool NativeHasWindow() const = 0;
+    virtual bool NativeReadOnly() const = 0;
+    virtual bool NativeEnabled() const = 0;
+    virtual void NativeSetFocus() = 0;
+    virtual void NativeBeep() = 0;
+    virtual void NativeMessage(const QString& text) = 0;
+    virtual Colour NativeBackColour() const = 0;
+    virtual Colour NativeTextColour() const = 0;
+    // Applies text and background colours; -1 keeps the system's.
+    virtual void NativeColours(long long text, long long back) = 0;
+
+private:
+    void ApplyColours();
+
+    bool hasBrush_ = false;
+    Colour backColour_ = 0;
+    Colour textColour_ = 0;
+    std::uint32_t state_ = 0;  // bit 0: the text colour is known
+};
+
+// The input rules of one kind of field.
+class CEditBehavior {
+public:
+    // Leave options of the behaviours that validate on leaving the field.
+    enum : unsigned {
+        LeaveBeepInvalid = 0x0001,
+        LeaveBeepEmpty = 0x0002,
+        LeaveFixInvalid = 0x0004,
+        LeaveFixEmpty = 0x0008,
+        LeaveRefocusInvalid = 0x0010,
+        LeaveRefocusEmpty = 0x0020,
+        LeaveMessageInvalid = 0x0040,
+        LeaveMessageEmpty = 0x0080,
+    };
+
+    // The edit classes whose behaviours share one part give it the edit once they are built.
+    explicit CEditBehavior(CValidEdit* edit = nullptr) : edit_(edit) {}
+    virtual ~CEditBehavior() = default;
+    CEditBehavior(const CEditBehavior&) = delete;
+    CEditBehavior& operator=(const CEditBehavior&) = delete;
+
+    virtual QString GetValidText() const = 0;
+    virtual void OnChar(QChar c) = 0;
+    virtual void OnKeyDown(int key) { edit_->DefaultKeyDown(key); }
+    virtual void OnKillFocus() {}
+    virtual void OnPaste() { edit_->OnPaste(); }
+    virtual void Redraw() { edit_->RefreshText(); }
+    virtual bool CanEnterChar(QChar c) { return edit_->CanEnterChar(c); }
+
+    // New word: (flags AND NOT remove) OR add. False, and no redraw, when the word stays as it was.
+    bool ModifyFlags(unsigned add, unsigned remove);
+    unsigned GetFlags() const { return flags_; }
+    void DefaultChar(QChar c) { edit_->DefaultChar(c); }
+
+protected:
+    void AttachEdit(CValidEdit* edit) { edit_ = edit; }
+    // Puts t in place of the character after the caret, or appends it at the end.
+    void Overtype(int start, int end, const QString& t);
+    // Selects the characters from pos over the length of s and replaces them with s.
+    void WriteAt(int pos, const QString& s);
+    // On leaving: beep, fix or fill, message, focus, as the leave options say.
+    template <class Valid, class Fix, class Fill, class Msg>
+    void LeaveScheme(bool empty, Valid isValid, Fix fix, Fill fill, Msg message);
+
+    CValidEdit* edit_;
+    unsigned flags_ = 0;
+};
+
+template <class Valid, class Fix, class Fill, class Msg>
+void CEditBehavior::LeaveScheme(bool empty, Valid isValid, Fix fix, Fill fill, Msg message) {
+    if (empty) {
+        if (flags_ & LeaveBeepEmpty) {
+            edit_->Beep();
+        }
+        if (flags_ & LeaveFixEmpty) {
+            fill();
+        }
+        if ((flags_ & LeaveMessageEmpty) && (flags_ & LeaveRefocusEmpty)) {
+            message();
+        }
+        if (flags_ & LeaveRefocusEmpty) {
+            edit_->SetFocus();
+        }
+        return;
+    }
+    if (isValid()) {
+        return;
+    }
+    if (flags_ & LeaveBeepInvalid) {
+        edit_->Beep();
+    }
+    if (flags_ & LeaveFixInvalid) {
+        fix();
+    }
+    if ((flags_ & LeaveMessageInvalid) && (flags_ & LeaveRefocusInvalid)) {
+        message();
+    }
+    if (flags_ & LeaveRefocusInvalid) {
+        edit_->SetFocus();
+    }
+}
+
+// The selection of an edit, saved when made and set back (without scrolling) when destroyed.
+class CSavedSelection {
+public:
+    explicit CSavedSelection(CValidEdit* edit);
+    CSavedSelection(CValidEdit* edit, int start, int end) : edit_(edit), start_(start), end_(end) {}
+    ~CSavedSelection();
+    CSavedSelection(const CSavedSelection&) = delete;
+    CSavedSelection& operator=(const CSavedSelection&) = delete;
+
+    CSavedSelection& operator+=(int n) {
+        start_ += n;
+        end_ += n;
+        return *this;
+    }
+    int GetStart() const { return start_; }
+    int GetEnd() const { return end_; }
+    void Set(int start, int end) {
+        start_ = start;
+        end_ = end;
+    }
+    void Move(int startDelta, int endDelta) {
+        start_ += startDelta;
+        end_ += endDelta;
+    }
+    void Update();
+    void Detach() { edit_ = nullptr; }
+
+private:
+    CValidEdit* edit_;
+    int start_ = 0;
+    int end_ = 0;
+};
+
+// Character classes of the behaviours: digits are the ASCII ones; printable excludes control keys.
+inline bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+inline bool IsPrintable(QChar c) { return c.isPrint(); }
+// Reads a number from the start of the text after leading blanks; 0 when there are no digits.
+int ReadLeadingNumber(QStringView text);
