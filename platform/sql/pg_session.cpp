@@ -91,10 +91,9 @@ public:
         return Report(StoreRow(c.rows.get(), c.next++, out));
     }
 
+    // Closing a cursor that is not open is harmless: the data access closes after a failed OPEN.
     int32_t Close(std::string_view cursor) override {
-        if (cursors_.erase(std::string(cursor)) == 0) {
-            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
-        }
+        cursors_.erase(std::string(cursor));
         return Report(Success());
     }
 

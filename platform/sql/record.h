@@ -12,6 +12,10 @@
 // Col takes the kind from the member (char[N] text of width N, int32_t, double); DateCol and
 // TimeCol mark a char[N] member that holds "dd.mm.yyyy" or "hh:mm:ss"; TextCol gives a text a
 // width narrower than its buffer. Schema-only columns (no record) use Column.
+//
+// Widths count characters, buffers bytes: a field of width N (N-1 characters) that must hold
+// Croatian letters whole is char[2 * (N - 1) + 1] with TextCol width N. A narrower buffer is never
+// overrun: its text is cut between characters.
 
 #include <cstddef>
 #include <cstdint>

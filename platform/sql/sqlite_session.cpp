@@ -83,10 +83,11 @@ public:
         return Report(EngineFailure(db_));
     }
 
+    // Closing a cursor that is not open is harmless: the data access closes after a failed OPEN.
     int32_t Close(std::string_view cursor) override {
         auto it = cursors_.find(std::string(cursor));
         if (it == cursors_.end()) {
-            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
+            return Report(Success());
         }
         sqlite3_finalize(it->second);
         cursors_.erase(it);

@@ -189,9 +189,9 @@ TEST_P(SessionTest, CursorsOpenFetchAndClose) {
     EXPECT_EQ(session->Open("c1", "SELECT naziv FROM artikl"), -kMsgCursorState) << "already open";
     EXPECT_EQ(session->Close("c1"), 0);
     EXPECT_EQ(session->Fetch("c1", out), -kMsgCursorState);
-    EXPECT_EQ(session->Close("c1"), -kMsgCursorState);
+    EXPECT_EQ(session->Close("c1"), 0) << "a second close is harmless";
     EXPECT_LT(session->Open("c2", "SELECT naziv FROM missing_table"), 0);
-    EXPECT_EQ(session->Close("c2"), -kMsgCursorState) << "a failed OPEN leaves no cursor";
+    EXPECT_EQ(session->Fetch("c2", out), -kMsgCursorState) << "a failed OPEN leaves no cursor";
 }
 
 TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {

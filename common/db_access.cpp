@@ -1,0 +1,195 @@
+#include "common/db_access.h"
+
+#include <string>
+
+#include "common/trace.h"
+
+namespace dbaccess {
+namespace {
+
+constexpr int kBreakAfter = 50;
+
+void TraceEnter(const char* custom, const char* name) {
+    if (custom == nullptr) {
+        TraceWrite("%s()", name);
+    } else if (custom[0] != '\0') {
+        TraceWrite("%s", custom);
+    }
+}
+
+void TraceExit(const char* custom, const char* name, int result) {
+    if (custom == nullptr) {
+        TraceWrite("%s(), ok = %d", name, result);
+    } else if (custom[0] != '\0') {
+        std::string format(custom);
+        if (format.find("%d") != std::string::npos) {
+            TraceWrite(format.c_str(), result);  // NOLINT: the format is the function's own constant
+        } else {
+            TraceWrite("%s", custom);
+        }
+    }
+}
+
+bool Failed(int32_t code) {
+    return code < 0 || code == sql::kSqlNoRow;
+}
+
+}  // namespace
+
+void SetError(char* errmsg, const char* format) {
+    std::snprintf(errmsg, kErrMsgSize, format, SqlErrorText);
+    sql::Utf8FixTail(errmsg);
+    TraceWrite("%s", errmsg);
+}
+
+int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowSize, HostList params,
+               char* errmsg, const std::function<RowAction(void*)>& onRow, int allRows) {
+    int result = 1;
+    errmsg[0] = '\0';
+    TraceEnter(spec.enterTrace, spec.name);
+
+    std::vector<sql::HostVar> targets;
+    targets.reserve(columns.size());
+    const sql::Field* breakField = nullptr;
+    for (const sql::Field& f : columns) {
+        targets.push_back(f.Bind(row));
+        if (spec.breakColumn != nullptr && std::strcmp(f.name, spec.breakColumn) == 0) {
+            breakField = &f;
+        }
+    }
+
+    int32_t code = 0;
+    for (SqlOpenRetry = 0; SqlOpenRetry < kOpenAttempts; ++SqlOpenRetry) {
+        code = SqlOpen(spec.cursor, spec.sql, params);
+        if (!Failed(code)) {
+            break;
+        }
+    }
+    if (Failed(code)) {
+        SetError(errmsg, spec.errorText);
+        result = 0;
+    }
+
+    int rows = 0;
+    while (result == 1) {
+        ++rows;
+        std::memset(row, 0, rowSize);
+        code = SqlFetch(spec.cursor, targets);
+        if (code == sql::kSqlNoRow) {
+            break;
+        }
+        if (code < 0) {
+            SetError(errmsg, spec.errorText);
+            result = 0;
+            break;
+        }
+        RowAction action = onRow(row);
+        if (action == RowAction::Stop) {
+            break;
+        }
+        if (breakField != nullptr && allRows == 0 && rows > kBreakAfter) {
+            std::memset(row, 0, rowSize);
+            sql::CopyText(static_cast<char*>(breakField->at(row)), breakField->size, "<break>", breakField->width - 1);
+            onRow(row);
+            break;
+        }
+    }
+
+    SqlClose(spec.cursor);
+    TraceExit(spec.exitTrace, spec.name, result);
+    return result;
+}
+
+int ReadRow(const RowSpec& spec, HostList targets, HostList params, char* errmsg, NoRow noRow) {
+    errmsg[0] = '\0';
+    TraceEnter(spec.enterTrace, spec.name);
+    int32_t code = SqlExec(spec.sql, params, targets);
+    int result = 1;
+    if (code < 0 || (code == sql::kSqlNoRow && noRow == NoRow::Fails)) {
+        SetError(errmsg, spec.errorText);
+        result = 0;
+    }
+    TraceExit(spec.exitTrace, spec.name, result);
+    return result;
+}
+
+int32_t ReadCount(const char* sql, HostList params) {
+    int32_t count = 0;
+    sql::HostVar out[] = {sql::Out(count)};
+    int32_t code = SqlExec(sql, params, out);
+    if (code < 0) {
+        return code;
+    }
+    return code == sql::kSqlNoRow ? 0 : count;
+}
+
+Writer::Writer(const WriteSpec& spec, DbConnection* conn, char* errmsg)
+    : spec_(spec), conn_(conn), errmsg_(errmsg), own_(spec.ownTransaction && conn->callerOwnsTransaction == 0) {
+    errmsg_[0] = '\0';
+    if (spec_.nameInErrmsg) {
+        std::snprintf(errmsg_, kErrMsgSize, "%s", spec_.name);
+    }
+    TraceEnter(spec_.enterTrace, spec_.name);
+    if (own_) {
+        if (SqlBeginTransaction(conn_, errmsg_) == 0) {
+            if (spec_.beginFailTrace == nullptr) {
+                TraceWrite("%s()  SqlBeginTransaction = FALSE", spec_.name);
+            } else if (spec_.beginFailTrace[0] != '\0') {
+                TraceWrite("%s", spec_.beginFailTrace);
+            }
+            result_ = 0;
+            return;
+        }
+        begun_ = true;
+    }
+}
+
+Writer::~Writer() {
+    if (begun_) {
+        char text[kErrMsgSize] = "";
+        SqlRollback(conn_, text);
+    }
+}
+
+bool Writer::Run(const char* sql, HostList params, const char* errorText, HostList targets, Rows rows) {
+    if (result_ != 1) {
+        return false;
+    }
+    int32_t code = SqlExec(sql, params, targets);
+    bool noRowFails = rows == Rows::Required && spec_.ownTransaction;
+    if (code < 0 || (code == sql::kSqlNoRow && noRowFails)) {
+        SetError(errmsg_, errorText);
+        result_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void Writer::Fail(const char* text) {
+    if (result_ != 1) {
+        return;
+    }
+    std::snprintf(errmsg_, kErrMsgSize, "%s", text);
+    sql::Utf8FixTail(errmsg_);
+    TraceWrite("%s", errmsg_);
+    result_ = 0;
+}
+
+int Writer::Finish() {
+    if (own_ && !begun_) {
+        return 0;  // the begin failed: nothing ran, nothing to end
+    }
+    if (own_ && SqlEndTransaction(conn_, result_, errmsg_) == 0) {
+        if (spec_.endFailTrace == nullptr) {
+            TraceWrite("%s()  Error SqlEndTransaction = FALSE", spec_.name);
+        } else if (spec_.endFailTrace[0] != '\0') {
+            TraceWrite("%s", spec_.endFailTrace);
+        }
+        result_ = 0;
+    }
+    begun_ = false;
+    TraceExit(spec_.exitTrace, spec_.name, result_);
+    return result_;
+}
+
+}  // namespace dbaccess

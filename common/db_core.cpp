@@ -1,0 +1,298 @@
+#include "common/db_core.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <strings.h>
+#include <string>
+
+#include "common/registry_settings.h"
+#include "common/trace.h"
+#include "platform/sql/text.h"
+
+int32_t SqlLastCode = 0;
+int32_t& LastSqlCode = SqlLastCode;
+char SqlErrorText[kSqlErrorTextSize] = "";
+int32_t SqlOpenRetry = 0;
+
+namespace {
+
+std::map<std::string, std::shared_ptr<sql::Session>> g_sessions;
+sql::Session* g_current = nullptr;
+sql::Outcome g_lastOutcome;
+std::string g_dataFolder;
+
+const char* OrEmpty(const char* s) {
+    return s != nullptr ? s : "";
+}
+
+std::string Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return std::string(s);
+}
+
+std::string NameOf(const DbConnection* conn) {
+    return Trimmed(std::string_view(conn->connectionName, strnlen(conn->connectionName, sizeof conn->connectionName)));
+}
+
+// Makes the named connection current when the record carries a name.
+void SelectNamed(const DbConnection* conn) {
+    std::string name = NameOf(conn);
+    if (name.empty()) {
+        return;
+    }
+    auto it = g_sessions.find(name);
+    if (it == g_sessions.end()) {
+        TraceWrite("SET CONNECTION %s : no such connection", name.c_str());
+        return;
+    }
+    g_current = it->second.get();
+}
+
+int32_t Record(const sql::Outcome& outcome) {
+    g_lastOutcome = outcome;
+    SqlLastCode = outcome.sqlcode;
+    if (outcome.sqlcode < 0) {
+        SqlErrorFormat();
+    }
+    return outcome.sqlcode;
+}
+
+template <class Op>
+int32_t Step(Op op) {
+    if (g_current == nullptr) {
+        return Record(sql::Failure(sql::kMsgNotConnected, "No connection to the database"));
+    }
+    op(*g_current);
+    return Record(g_current->last());
+}
+
+void WriteText(char* text, const char* format, const char* a, const char* b = nullptr) {
+    std::snprintf(text, kErrMsgSize, format, a, b);
+    sql::Utf8FixTail(text);
+}
+
+void TrimInPlace(char* text, size_t size) {
+    std::string t(text, strnlen(text, size));
+    size_t begin = t.find_first_not_of(" \t\r\n");
+    size_t end = t.find_last_not_of(" \t\r\n");
+    t = begin == std::string::npos ? std::string() : t.substr(begin, end - begin + 1);
+    sql::CopyText(text, size, t, size);
+}
+
+}  // namespace
+
+int SqlClearConnection(DbConnection* conn) {
+    std::memset(conn, 0, sizeof *conn);
+    return 1;
+}
+
+void SqlSetDataFolder(const char* folder) {
+    g_dataFolder = OrEmpty(folder);
+}
+
+bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const char* connectSuffix,
+                         sql::ConnectSpec* spec) {
+    *spec = sql::ConnectSpec{};
+    std::string engine = Trimmed(std::string_view(conn->engine, strnlen(conn->engine, sizeof conn->engine)));
+    if (engine.empty() || strcasecmp(engine.c_str(), "sqlite") == 0) {
+        spec->engine = sql::Engine::Sqlite;
+    } else if (strcasecmp(engine.c_str(), "postgresql") == 0) {
+        spec->engine = sql::Engine::Postgres;
+    } else {
+        return false;
+    }
+    TrimInPlace(conn->password, sizeof conn->password);
+    std::string user = Trimmed(std::string_view(conn->user, strnlen(conn->user, sizeof conn->user)));
+    spec->integrated = strcasecmp(user.c_str(), "$INTEGRATED") == 0;
+    if (!spec->integrated) {
+        spec->user = user;
+        std::string password(conn->password, strnlen(conn->password, sizeof conn->password));
+        if (!password.empty()) {
+            spec->password = password;
+            if (password != OrEmpty(defaultPassword)) {
+                spec->password += OrEmpty(connectSuffix);
+            }
+        }
+    }
+    spec->host = Trimmed(std::string_view(conn->host, strnlen(conn->host, sizeof conn->host)));
+    spec->port = conn->port;
+    spec->database = Trimmed(std::string_view(conn->database, strnlen(conn->database, sizeof conn->database)));
+    spec->dataFolder = g_dataFolder;
+    return true;
+}
+
+int SqlConnect(DbConnection* conn) {
+    char target[128];
+    std::snprintf(target, sizeof target, "%.63s.%.63s", conn->host, conn->database);
+    sql::ConnectSpec spec;
+    bool known = SqlBuildConnectSpec(conn, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, &spec);
+    TraceWrite("About to connect to server : %s", target);
+    sql::Outcome outcome;
+    std::unique_ptr<sql::Session> session;
+    if (!known) {
+        outcome = sql::Failure(sql::kMsgConnectFailed, "Unknown database engine '" +
+                                                           std::string(conn->engine, strnlen(conn->engine, sizeof conn->engine)) +
+                                                           "'");
+    } else {
+        session = sql::Connect(spec, outcome);
+    }
+    if (session == nullptr) {
+        Record(outcome);
+        TraceWrite("Connection to server %s failed : %s", conn->host, outcome.message.c_str());
+        conn->connected = 0;
+        return 0;
+    }
+    // Dates travel as "dd.mm.yyyy" and are converted by the statement layer, so no date format or
+    // cursor option is set on the session.
+    SqlAttachSession(conn, std::move(session));
+    Record(sql::Success());
+    return 1;
+}
+
+void SqlAttachSession(DbConnection* conn, std::shared_ptr<sql::Session> session) {
+    std::string name = NameOf(conn);
+    g_current = session.get();
+    g_sessions[name] = std::move(session);
+    conn->connected = 1;
+}
+
+sql::Session* SqlCurrentSession() {
+    return g_current;
+}
+
+int SqlDisconnect(DbConnection* conn) {
+    TraceWrite("Disconnecting from SQL server %s", conn->host);
+    SelectNamed(conn);
+    for (auto it = g_sessions.begin(); it != g_sessions.end(); ++it) {
+        if (it->second.get() == g_current) {
+            g_sessions.erase(it);
+            break;
+        }
+    }
+    g_current = g_sessions.count("") != 0 ? g_sessions[""].get() : nullptr;
+    TraceWrite("Disconnected");
+    conn->connected = 0;
+    return 1;
+}
+
+int SqlBeginTransaction(DbConnection* conn, char* text) {
+    char local[kErrMsgSize] = "";
+    text = text != nullptr ? text : local;
+    TraceWrite("SqlBeginTransaction %s at server %s", text, conn->host);
+    SelectNamed(conn);
+    int32_t code = Step([](sql::Session& s) { s.Begin(); });
+    if (code < 0 || code == sql::kSqlNoRow) {
+        WriteText(text, "Error SqlBeginTransaction : %s", SqlLastMessage());
+        TraceWrite("%s", text);
+        return 0;
+    }
+    return 1;
+}
+
+int SqlCommit(DbConnection* conn, char* text) {
+    TraceWrite("Commiting transactions at server %s", conn->connectionName);
+    SelectNamed(conn);
+    int32_t code = Step([](sql::Session& s) { s.Commit(); });
+    if (code < 0 && code != sql::kSqlCommitNoTransaction) {
+        TraceWrite("Error COMMIT on server %s : %s : %s", conn->connectionName, OrEmpty(text), SqlLastMessage());
+        return 0;
+    }
+    return 1;
+}
+
+int SqlRollback(DbConnection* conn, char* text) {
+    char local[kErrMsgSize] = "";
+    text = text != nullptr ? text : local;
+    TraceWrite("Rolling back transactions at server %s", conn->connectionName);
+    SelectNamed(conn);
+    int32_t code = Step([](sql::Session& s) { s.Rollback(); });
+    if (code < 0 || code == sql::kSqlNoRow) {
+        WriteText(text, "Eror ROLLBACK on server %s: %s", conn->connectionName, SqlLastMessage());
+        TraceWrite("%s", text);
+        return 0;
+    }
+    return 1;
+}
+
+int SqlEndTransaction(DbConnection* conn, int commit, char* text) {
+    return commit != 0 ? SqlCommit(conn, text) : SqlRollback(conn, text);
+}
+
+void SqlErrorFormat() {
+    if (SqlLastCode == sql::kSqlCommitNoTransaction) {
+        return;
+    }
+    std::string formatted = "SQL Server Message " + std::to_string(g_lastOutcome.messageNumber) + ": '" +
+                            g_lastOutcome.message + "'";
+    sql::CopyText(SqlErrorText, sizeof SqlErrorText, formatted, 200);
+    TraceWrite("    SQL Code = %li\n", static_cast<long>(SqlLastCode));
+    TraceWrite("    %s\n", SqlErrorText);
+}
+
+const char* SqlLastMessage() {
+    return g_lastOutcome.message.c_str();
+}
+
+int32_t SqlExec(std::string_view text, sql::Params in, sql::Targets out) {
+    return Step([&](sql::Session& s) { s.Execute(text, in, out); });
+}
+
+int32_t SqlOpen(const char* cursor, std::string_view text, sql::Params in) {
+    return Step([&](sql::Session& s) { s.Open(cursor, text, in); });
+}
+
+int32_t SqlFetch(const char* cursor, sql::Targets out) {
+    return Step([&](sql::Session& s) { s.Fetch(cursor, out); });
+}
+
+int32_t SqlClose(const char* cursor) {
+    return Step([&](sql::Session& s) { s.Close(cursor); });
+}
+
+int FillServerDateTime(const char* nowText, ServerDateTime* dt) {
+    std::memset(dt, 0, sizeof *dt);
+    int y, mo, d, h, mi, s;
+    if (std::sscanf(nowText, "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) {
+        return 0;
+    }
+    std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
+                                    std::chrono::day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) {
+        return 0;
+    }
+    dt->day = d;
+    dt->month = mo;
+    dt->year = y;
+    dt->hour = h;
+    dt->minute = mi;
+    dt->second = s;
+    dt->weekday = static_cast<int32_t>(std::chrono::weekday{std::chrono::sys_days{ymd}}.iso_encoding());
+    auto part = [](int v, unsigned limit) { return static_cast<unsigned>(v) % limit; };
+    std::snprintf(dt->dateText, sizeof dt->dateText, "%02u.%02u.%04u", part(d, 100), part(mo, 100), part(y, 10000));
+    std::snprintf(dt->timeText, sizeof dt->timeText, "%02u:%02u:%02u", part(h, 100), part(mi, 100), part(s, 100));
+    return 1;
+}
+
+int SqlGetDateTime(DbConnection*, ServerDateTime* dt) {
+    TraceWrite("SqlGetDateTime()");
+    std::memset(dt, 0, sizeof *dt);
+    char now[24] = "";
+    sql::HostVar out[] = {sql::Out(now)};
+    int32_t code = SqlExec("SELECT NOW_TEXT()", {}, out);
+    int ok = 1;
+    if (code < 0 || code == sql::kSqlNoRow) {
+        TraceWrite("Error reading date/time from server : %s", SqlLastMessage());
+        ok = 0;
+    } else {
+        ok = FillServerDateTime(now, dt);
+    }
+    TraceWrite("SqlGetDateTime(), ok = %d", ok);
+    return ok;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The database core: the program's connection (engine, login, named connections), transactions
+// with the caller-owns-transaction flag, the error hook, the server clock, and the statement step
+// through which every statement of the data access runs.
+//
+// Module-wide state (one per program, not tied to a connection, not locked):
+// - SqlLastCode (also LastSqlCode): the sqlcode of the most recent statement;
+// - SqlErrorText: the last server message as "SQL Server Message %li: '%s'", at most 200
+//   characters, written only by SqlErrorFormat; empty until the first error, never cleared;
+// - SqlOpenRetry: the OPEN attempt counter of the readers.
+//
+// Tests attach a session of the statement layer to a connection with SqlAttachSession.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "common/db_connection.h"
+#include "platform/sql/session.h"
+
+// Every error-text buffer handed to a database function holds at least this many bytes: the
+// longest label of a function and the 200 characters of SqlErrorText (UTF-8) fit.
+inline constexpr size_t kErrMsgSize = 1024;
+inline constexpr size_t kSqlErrorTextSize = 801;
+
+extern int32_t SqlLastCode;
+extern int32_t& LastSqlCode;
+extern char SqlErrorText[kSqlErrorTextSize];
+extern int32_t SqlOpenRetry;
+
+int SqlClearConnection(DbConnection* conn);
+
+// Connects with the record's settings: engine "sqlite" (the default; the database file named by
+// `database`, inside the data folder unless absolute) or "postgresql" (host, port, database,
+// user, password). The user "$INTEGRATED" in any case uses the engine's own OS authentication
+// and no password. A connection name that is not blank registers the session under that name.
+int SqlConnect(DbConnection* conn);
+int SqlDisconnect(DbConnection* conn);
+
+int SqlBeginTransaction(DbConnection* conn, char* text);
+int SqlCommit(DbConnection* conn, char* text);
+int SqlRollback(DbConnection* conn, char* text);
+int SqlEndTransaction(DbConnection* conn, int commit, char* text);
+
+// The error hook: formats the last statement's server message into SqlErrorText and traces it;
+// does nothing after -3902.
+void SqlErrorFormat();
+
+int SqlGetDateTime(DbConnection* conn, ServerDateTime* dt);
+
+// ---- the statement step ----------------------------------------------------------------------
+// Each runs one statement on the current connection, copies its sqlcode to SqlLastCode, runs
+// SqlErrorFormat after a negative one, and returns the sqlcode. Without a connection the outcome
+// is a failure (sql::kMsgNotConnected).
+int32_t SqlExec(std::string_view text, sql::Params in = {}, sql::Targets out = {});
+int32_t SqlOpen(const char* cursor, std::string_view text, sql::Params in = {});
+int32_t SqlFetch(const char* cursor, sql::Targets out);
+int32_t SqlClose(const char* cursor);
+// The message text of the last statement (the server's, without the number).
+const char* SqlLastMessage();
+
+// ---- settings and sessions -------------------------------------------------------------------
+// Folder of SQLite database files named without a path (set at start-up from the data folder).
+void SqlSetDataFolder(const char* folder);
+
+// The statement layer's settings of a connect: engine, integrated login, and the password as it
+// is sent: trimmed; blank gives none; any password but the default SQL password gets the connect
+// suffix. The record's password is trimmed in place. False for an unknown engine.
+bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const char* connectSuffix,
+                         sql::ConnectSpec* spec);
+
+// Makes a session the connection's (under its name), marks it connected and current.
+void SqlAttachSession(DbConnection* conn, std::shared_ptr<sql::Session> session);
+// The current session; nullptr when none is connected.
+sql::Session* SqlCurrentSession();
+
+// Fills the clock block from "YYYY-MM-DD hh:mm:ss"; weekday Monday 1 .. Sunday 7. 1/0.
+int FillServerDateTime(const char* nowText, ServerDateTime* dt);

@@ -1,0 +1,181 @@
+#include "common/db_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "platform/sql/fake_session.h"
+#include "schema/testing/database_test.h"
+
+namespace {
+
+TEST(DbCoreTest, ConnectSettingsMapOntoTheEngine) {
+    struct Case {
+        const char* engine;
+        const char* user;
+        const char* password;
+        bool known;
+        sql::Engine expectedEngine;
+        bool integrated;
+        const char* sentUser;
+        const char* sentPassword;
+    };
+    const Case cases[] = {
+        {"", "sa", "  tajna \t", true, sql::Engine::Sqlite, false, "sa", "tajnaSFX"},
+        {"postgresql", "sa", "KolMar", true, sql::Engine::Postgres, false, "sa", "KolMar"},
+        {"PostgreSQL", "sa", "   ", true, sql::Engine::Postgres, false, "sa", ""},
+        {"postgresql", "$integrated", "tajna", true, sql::Engine::Postgres, true, "", ""},
+        {"postgresql", "$InTeGrAtEd", "", true, sql::Engine::Postgres, true, "", ""},
+        {"mssql", "sa", "x", false, sql::Engine::Sqlite, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        DbConnection conn{};
+        std::snprintf(conn.engine, sizeof conn.engine, "%s", c.engine);
+        std::snprintf(conn.user, sizeof conn.user, "%s", c.user);
+        std::snprintf(conn.password, sizeof conn.password, "%s", c.password);
+        std::snprintf(conn.host, sizeof conn.host, "server");
+        std::snprintf(conn.database, sizeof conn.database, "DKOLMAR2025");
+        conn.port = 5433;
+        sql::ConnectSpec spec;
+        ASSERT_EQ(SqlBuildConnectSpec(&conn, "KolMar", "SFX", &spec), c.known) << c.engine;
+        if (!c.known) {
+            continue;
+        }
+        EXPECT_EQ(spec.engine, c.expectedEngine) << c.engine;
+        EXPECT_EQ(spec.integrated, c.integrated) << c.user;
+        EXPECT_EQ(spec.user, c.sentUser) << c.user;
+        EXPECT_EQ(spec.password, c.sentPassword) << c.user << "/" << c.password;
+        EXPECT_EQ(spec.host, "server");
+        EXPECT_EQ(spec.port, 5433);
+        EXPECT_EQ(spec.database, "DKOLMAR2025");
+    }
+}
+
+TEST(DbCoreTest, ServerClockBlock) {
+    struct Case {
+        const char* now;
+        int ok;
+        int weekday;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"2024-03-03 09:07:05", 1, 7, "03.03.2024", "09:07:05"},  // a Sunday
+        {"2024-03-04 23:59:59", 1, 1, "04.03.2024", "23:59:59"},  // a Monday
+        {"2024-02-30 10:00:00", 0, 0, "", ""},
+        {"", 0, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        ServerDateTime dt;
+        std::memset(&dt, 0x55, sizeof dt);
+        EXPECT_EQ(FillServerDateTime(c.now, &dt), c.ok) << c.now;
+        EXPECT_EQ(dt.weekday, c.weekday) << c.now;
+        EXPECT_STREQ(dt.dateText, c.date) << c.now;
+        EXPECT_STREQ(dt.timeText, c.time) << c.now;
+    }
+}
+
+TEST(DbCoreTest, ConnectOpensTheSqliteFileInTheDataFolderAndReportsFailures) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("brovan-core-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    SqlSetDataFolder(folder.c_str());
+    DbConnection conn{};
+    std::snprintf(conn.engine, sizeof conn.engine, "sqlite");
+    std::snprintf(conn.database, sizeof conn.database, "DKOLMAR2025.db");
+    ASSERT_EQ(SqlConnect(&conn), 1) << SqlErrorText;
+    EXPECT_EQ(conn.connected, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / "DKOLMAR2025.db"));
+    ServerDateTime dt{};
+    EXPECT_EQ(SqlGetDateTime(&conn, &dt), 1);
+    EXPECT_GE(dt.year, 2024);
+    EXPECT_EQ(SqlDisconnect(&conn), 1);
+    EXPECT_EQ(conn.connected, 0);
+    EXPECT_EQ(SqlCurrentSession(), nullptr);
+    EXPECT_EQ(SqlExec("SELECT 1"), -sql::kMsgNotConnected) << "no statement runs without a connection";
+
+    DbConnection bad{};
+    std::snprintf(bad.engine, sizeof bad.engine, "postgresql");
+    std::snprintf(bad.host, sizeof bad.host, "/nonexistent-socket-folder");
+    std::snprintf(bad.database, sizeof bad.database, "x");
+    EXPECT_EQ(SqlConnect(&bad), 0);
+    EXPECT_EQ(bad.connected, 0);
+    EXPECT_LT(SqlLastCode, 0);
+    SqlSetDataFolder("");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DbCoreTest, ErrorHookFormatsAndCutsTheServerMessage) {
+    std::shared_ptr<sql::FakeSession> fake = std::make_shared<sql::FakeSession>();
+    DbConnection conn{};
+    SqlAttachSession(&conn, fake);
+    fake->Fail(sql::FakeOp::Execute, "first");
+    EXPECT_LT(SqlExec("first"), 0);
+    EXPECT_STREQ(SqlErrorText, "SQL Server Message 90001: 'Injected failure of first'");
+
+    std::string longText = "long " + std::string(300, 'x');
+    fake->Fail(sql::FakeOp::Execute, "long");
+    EXPECT_LT(SqlExec(longText), 0);
+    EXPECT_EQ(std::strlen(SqlErrorText), 200u);
+
+    char text[kErrMsgSize] = "caller";
+    EXPECT_EQ(SqlCommit(&conn, text), 1) << "a commit without a transaction is no error";
+    EXPECT_EQ(SqlLastCode, sql::kSqlCommitNoTransaction);
+    EXPECT_EQ(std::strlen(SqlErrorText), 200u) << "-3902 leaves the last message";
+    EXPECT_STREQ(text, "caller");
+    SqlDisconnect(&conn);
+}
+
+class DbTransactionTest : public schema::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (!session) {
+            return;
+        }
+        fake = std::make_shared<sql::FakeSession>(session);
+        SqlAttachSession(&conn, fake);
+    }
+    void TearDown() override {
+        SqlDisconnect(&conn);
+        DatabaseTest::TearDown();
+    }
+    DbConnection conn{};
+    std::shared_ptr<sql::FakeSession> fake;
+};
+
+TEST_P(DbTransactionTest, FailuresOfBeginCommitAndRollbackGiveTheirTexts) {
+    char text[kErrMsgSize] = "QDbSomething";
+    fake->Fail(sql::FakeOp::Begin);
+    EXPECT_EQ(SqlBeginTransaction(&conn, text), 0);
+    EXPECT_STREQ(text, "Error SqlBeginTransaction : Injected failure of BEGIN");
+
+    std::snprintf(text, sizeof text, "QDbSomething");
+    ASSERT_EQ(SqlBeginTransaction(&conn, text), 1);
+    fake->Fail(sql::FakeOp::Commit);
+    EXPECT_EQ(SqlCommit(&conn, text), 0);
+    EXPECT_STREQ(text, "QDbSomething") << "a failed commit leaves the caller's text";
+    EXPECT_EQ(fake->transactionDepth(), 0) << "and no transaction open";
+
+    ASSERT_EQ(SqlBeginTransaction(&conn, text), 1);
+    fake->Fail(sql::FakeOp::Rollback);
+    EXPECT_EQ(SqlRollback(&conn, text), 0);
+    EXPECT_STREQ(text, "Eror ROLLBACK on server : Injected failure of ROLLBACK");
+}
+
+TEST_P(DbTransactionTest, ServerClockFailureLeavesAZeroBlock) {
+    ServerDateTime dt{};
+    ASSERT_EQ(SqlGetDateTime(&conn, &dt), 1);
+    EXPECT_EQ(std::strlen(dt.dateText), 10u);
+    fake->Fail(sql::FakeOp::Execute, "NOW_TEXT");
+    EXPECT_EQ(SqlGetDateTime(&conn, &dt), 0);
+    EXPECT_EQ(dt.day, 0);
+    EXPECT_EQ(dt.year, 0);
+    EXPECT_STREQ(dt.dateText, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DbTransactionTest, sql::testing::Engines(), sql::testing::EngineName);
+
+}  // namespace
