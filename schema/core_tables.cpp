@@ -1,6 +1,7 @@
 // Tables of the database core: event log, version, configuration, translations, operators,
 // document counters and the registers' communication rows.
 
+#include "common/db_event_log.h"
 #include "schema/schema.h"
 
 namespace schema {
@@ -9,14 +10,6 @@ namespace {
 using sql::Column;
 using sql::Kind;
 
-constexpr sql::Field kTraceLog[] = {
-    Column("id", Kind::Int32),
-    Column("tr_trace_log", Kind::Int32),
-    Column("tr_broj_blagajne", Kind::Text, 11),
-    Column("tr_datum", Kind::Date),
-    Column("tr_vrijeme", Kind::Time),
-    Column("tr_opis", Kind::Text, 64),
-};
 constexpr const char* kTraceLogIndexes[] = {"CREATE INDEX db_trace_log_datum ON db_trace_log (tr_datum)"};
 
 constexpr sql::Field kVersion[] = {
@@ -132,7 +125,8 @@ constexpr sql::Field kRegisterComm[] = {
 constexpr const char* kRegisterCommConstraints[] = {"PRIMARY KEY (sifra_blagajne)"};
 
 constexpr TableDef kCore[] = {
-    {"db_trace_log", kTraceLog, true, {}, kTraceLogIndexes},
+    // The event log is described once, by the record that QDbGetLlog reads.
+    {"db_trace_log", kTraceLogRowFields, true, {}, kTraceLogIndexes},
     {"data_base_version", kVersion, false, kVersionConstraints, {}},
     {"db_config", kConfig, false, kConfigConstraints, {}},
     {"language_table", kLanguage, false, kLanguageConstraints, {}},
