@@ -256,6 +256,10 @@ int32_t SqlClose(const char* cursor) {
     return Step([&](sql::Session& s) { s.Close(cursor); });
 }
 
+int32_t SqlExecImmediate(std::string_view text) {
+    return Step([&](sql::Session& s) { s.ExecuteImmediate(text); });
+}
+
 int FillServerDateTime(const char* nowText, ServerDateTime* dt) {
     std::memset(dt, 0, sizeof *dt);
     int y, mo, d, h, mi, s;

@@ -57,6 +57,9 @@ int32_t SqlExec(std::string_view text, sql::Params in = {}, sql::Targets out = {
 int32_t SqlOpen(const char* cursor, std::string_view text, sql::Params in = {});
 int32_t SqlFetch(const char* cursor, sql::Targets out);
 int32_t SqlClose(const char* cursor);
+// One or more fixed statements at once, without host variables (database creation and
+// administration). Never pass a text that carries data: values go through host variables.
+int32_t SqlExecImmediate(std::string_view text);
 // The message text of the last statement (the server's, without the number).
 const char* SqlLastMessage();
 

@@ -25,8 +25,10 @@ Outcome ResultFailure(const PGresult* r, PGconn* conn) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
-    int32_t number = state ? SqlStateNumber(state) : SqlStateNumber("08006");
-    return Failure(number, "[" + std::string(state ? state : "08006") + "] " + text);
+    const char* sqlstate = state ? state : "08006";
+    std::string message;
+    message.append("[").append(sqlstate).append("] ").append(text);
+    return Failure(SqlStateNumber(sqlstate), std::move(message));
 }
 
 bool Failed(const PGresult* r) {
@@ -243,7 +245,8 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
         while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) {
             msg.pop_back();
         }
-        outcome = Failure(SqlStateNumber("08001"), "[08001] " + msg);
+        msg.insert(0, "[08001] ");
+        outcome = Failure(SqlStateNumber("08001"), std::move(msg));
         PQfinish(conn);
         return nullptr;
     }
