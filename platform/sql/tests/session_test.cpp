@@ -77,6 +77,8 @@ TEST_P(SessionTest, OutcomeCodesOfRealStatements) {
     EXPECT_LT(dupCode, 0) << "unique key, compared case-insensitively";
     EXPECT_NE(dupCode, -1);
     EXPECT_EQ(dupCode, -session->last().messageNumber);
+    EXPECT_EQ(session->last().messageNumber, GetParam() == Engine::Postgres ? SqlStateNumber("23505") : 2067)
+        << "SQLite's extended code, PostgreSQL's SQLSTATE as a number";
     EXPECT_FALSE(session->last().message.empty());
 
     EXPECT_LT(session->Execute("INSERT INTO artikl (naziv) VALUES ('bez sifre')"), 0) << "NOT NULL";
@@ -298,6 +300,15 @@ TEST(PlaceholderTest, DollarPlaceholdersSkipLiteralsAndComments) {
         EXPECT_EQ(DollarPlaceholders(c.in), c.out) << c.in;
     }
     EXPECT_EQ(HighestPlaceholder("x = @p3 OR y = @p1 OR '@p9'"), 3);
+}
+
+TEST(OutcomeTest, MessageNumbersAndSqlcodes) {
+    EXPECT_EQ(SqlStateNumber("23505"), 3505685);
+    EXPECT_EQ(SqlStateNumber("42P01"), 6844177);
+    EXPECT_EQ(SqlStateNumber("4201"), 0);
+    EXPECT_EQ(SqlcodeOf(2067), -2067);
+    EXPECT_EQ(SqlcodeOf(1), -10001) << "-1 is never an error code";
+    EXPECT_EQ(SqlcodeOf(kMsgCommitNoTransaction), kSqlCommitNoTransaction);
 }
 
 }  // namespace
