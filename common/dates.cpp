@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "common/number.h"
+#include "common/text.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ std::string IntToDate(int32_t value) {
 }
 
 char* IntToDate(int32_t value, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, IntToDate(value));
+    return StrCopyBounded(dest, capacity, IntToDate(value));
 }
 
 int DateCompare(const char* a, const char* b) {
@@ -240,11 +241,11 @@ int DateAfterCheck(const char* a, int32_t dayValue, const char* b) {
 int DateRangeClip(char* date, size_t capacity, const char* from, const char* to, int takeTo) {
     const int32_t d = DayNumber(date);
     if (d > DayNumber(to) || (!takeTo && d <= DayNumber(from))) {
-        CopyToBuffer(date, capacity, "");
+        StrCopyBounded(date, capacity, "");
         return 0;
     }
     if (takeTo) {
-        CopyToBuffer(date, capacity, to != nullptr ? to : "");
+        StrCopyBounded(date, capacity, to != nullptr ? to : "");
     }
     return 1;
 }
@@ -296,7 +297,7 @@ std::string OleToDateText(const OleDate& date) {
 }
 
 char* OleToDateText(const OleDate& date, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, OleToDateText(date));
+    return StrCopyBounded(dest, capacity, OleToDateText(date));
 }
 
 std::string OleToTimeText(const OleDate& date) {
@@ -305,7 +306,7 @@ std::string OleToTimeText(const OleDate& date) {
 }
 
 char* OleToTimeText(const OleDate& date, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, OleToTimeText(date));
+    return StrCopyBounded(dest, capacity, OleToTimeText(date));
 }
 
 std::string AddDaysToDate(const char* dateText, int32_t days) {
@@ -313,5 +314,5 @@ std::string AddDaysToDate(const char* dateText, int32_t days) {
 }
 
 char* AddDaysToDate(const char* dateText, int32_t days, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, AddDaysToDate(dateText, days));
+    return StrCopyBounded(dest, capacity, AddDaysToDate(dateText, days));
 }

@@ -1,4 +1,5 @@
 #include "common/number.h"
+#include "common/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -91,7 +92,7 @@ std::string FormatFixed(double value, int decimals, int width) {
 }
 
 char* FormatFixed(double value, int decimals, int width, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, FormatFixed(value, decimals, width));
+    return StrCopyBounded(dest, capacity, FormatFixed(value, decimals, width));
 }
 
 std::string FormatFixedComma(double value, int width, int decimals) {
@@ -116,7 +117,7 @@ std::string FormatInt(int32_t value, int zeroPad, int width) {
 }
 
 char* FormatInt(int32_t value, int zeroPad, int width, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, FormatInt(value, zeroPad, width));
+    return StrCopyBounded(dest, capacity, FormatInt(value, zeroPad, width));
 }
 
 void SetDecimalComma(bool decComma) {
@@ -170,7 +171,7 @@ std::string FormatGrouped(double value, int decimals, int width) {
 }
 
 char* FormatGroupedTo(double value, int decimals, int width, char* dest, size_t capacity) {
-    return CopyToBuffer(dest, capacity, FormatGrouped(value, decimals, width));
+    return StrCopyBounded(dest, capacity, FormatGrouped(value, decimals, width));
 }
 
 int ClampDigitsText(std::string& text, int32_t minimum, int32_t maximum) {
@@ -243,19 +244,3 @@ int OibCheck(const char* text) {
     return text[10] - '0' == check ? 1 : 0;
 }
 
-char* CopyToBuffer(char* dest, size_t capacity, const std::string& text) {
-    if (dest == nullptr || capacity == 0) {
-        return dest;
-    }
-    size_t n = text.size();
-    if (n > capacity - 1) {
-        n = capacity - 1;
-        // Step back over continuation bytes so that no character is cut in half.
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
-            --n;
-        }
-    }
-    std::memcpy(dest, text.data(), n);
-    dest[n] = '\0';
-    return dest;
-}

@@ -55,6 +55,3 @@ int32_t SignTypeIndex(const char* typeText, int32_t kind);
 // ISO 7064 MOD 11,10 check digit of the first ten.
 int OibCheck(const char* text);
 
-// Bounded copy used by the helpers that write into a caller's array: cuts at capacity - 1 bytes but
-// never inside a UTF-8 character, and always terminates (nothing is written when capacity is 0).
-char* CopyToBuffer(char* dest, size_t capacity, const std::string& text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/number.h"
+#include "common/text.h"
 
 double TaxSplitVat = 0.0;
 double TaxSplitPnp = 0.0;
@@ -14,7 +15,7 @@ namespace {
 // field is cut the same way first, so that it finds the row it made.
 template <size_t N>
 void StoreText(char (&field)[N], const char* text) {
-    CopyToBuffer(field, N, text != nullptr ? text : "");
+    StrCopyBounded(field, N, text != nullptr ? text : "");
 }
 
 template <class Row, class Match>

@@ -1,4 +1,5 @@
 #include "common/number.h"
+#include "common/text.h"
 
 #include <gtest/gtest.h>
 
@@ -199,11 +200,11 @@ TEST(OibCheck, AcceptsOnlyTheRightCheckDigit) {
     EXPECT_EQ(OibCheck(nullptr), 0);
 }
 
-TEST(CopyToBuffer, NeverCutsInsideACharacter) {
+TEST(BoundedCopy, NeverCutsInsideACharacter) {
     char dest[4];
-    EXPECT_STREQ(CopyToBuffer(dest, sizeof dest, "aŽb"), "aŽ");
-    EXPECT_STREQ(CopyToBuffer(dest, sizeof dest, "abŽ"), "ab");
-    EXPECT_STREQ(CopyToBuffer(dest, 1, "abc"), "");
+    EXPECT_STREQ(StrCopyBounded(dest, sizeof dest, "aŽb"), "aŽ");
+    EXPECT_STREQ(StrCopyBounded(dest, sizeof dest, "abŽ"), "ab");
+    EXPECT_STREQ(StrCopyBounded(dest, 1, "abc"), "");
 }
 
 }  // namespace
