@@ -316,12 +316,7 @@ void CDateBehavior::OnChar(QChar c) {
     const QString t = edit_->GetWindowText();
     const int length = static_cast<int>(t.size());
     if (!IsPrintable(c)) {
-        // Backspace inside the text only moves the caret: the text is shortened from its end only.
-        if (c == QChar(kCharBackspace) && start != length) {
-            edit_->SendKeyDown(kKeyLeft);
-        } else if (CanEnterChar(c)) {
-            DefaultChar(c);
-        }
+        FixedShapeControlChar(c);
         return;
     }
     const int firstField = IsDayFirst() ? kDay : kMonth;
@@ -403,7 +398,6 @@ void CDateBehavior::OnKeyDown(int key) {
     int end = 0;
     edit_->GetSel(start, end);
     const QString t = edit_->GetWindowText();
-    const int length = static_cast<int>(t.size());
     if (key == kKeyUp || key == kKeyDown) {
         const bool up = key == kKeyUp;
         if (kYearStart <= start && start <= 10) {
@@ -425,9 +419,7 @@ void CDateBehavior::OnKeyDown(int key) {
         return;
     }
     if (key == kKeyDelete) {
-        if (end == length || (start == end && start == length - 1)) {
-            edit_->DefaultKeyDown(key);
-        }
+        FixedShapeDelete();
         return;
     }
     edit_->DefaultKeyDown(key);
@@ -542,13 +534,5 @@ void CDateBehavior::ShowErrorMessage() const {
 }
 
 bool CDateBehavior::CheckValue(bool showError) {
-    if (!edit_->IsWindowEnabled()) {
-        return true;
-    }
-    const bool valid = IsValid();
-    if (!valid && showError) {
-        ShowErrorMessage();
-        edit_->SetFocus();
-    }
-    return valid;
+    return CheckWith(showError, [this] { return IsValid(); }, [this] { ShowErrorMessage(); });
 }

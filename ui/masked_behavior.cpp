@@ -68,18 +68,12 @@ void CMaskedBehavior::OnChar(QChar c) {
     int start = 0;
     int end = 0;
     edit_->GetSel(start, end);
-    const int length = static_cast<int>(edit_->GetWindowText().size());
     const bool backspace = c == QChar(kCharBackspace);
     if (start >= mask_.size() && !backspace) {
         return;
     }
     if (!IsPrintable(c)) {
-        // Backspace inside the text only moves the caret, so no character leaves its place.
-        if (backspace && start != length) {
-            edit_->SendKeyDown(kKeyLeft);
-        } else if (CanEnterChar(c)) {
-            DefaultChar(c);
-        }
+        FixedShapeControlChar(c);
         return;
     }
     const QChar m = mask_[start];
@@ -116,14 +110,8 @@ void CMaskedBehavior::OnChar(QChar c) {
 
 void CMaskedBehavior::OnKeyDown(int key) {
     if (key == kKeyDelete) {
-        int start = 0;
-        int end = 0;
-        edit_->GetSel(start, end);
-        const int length = static_cast<int>(edit_->GetWindowText().size());
-        if (end == length || (start == end && start == length - 1)) {
-            edit_->DefaultKeyDown(key);
-        }
-        return;
+        FixedShapeDelete();
+    } else {
+        edit_->DefaultKeyDown(key);
     }
-    edit_->DefaultKeyDown(key);
 }

@@ -510,15 +510,7 @@ void CNumericBehavior::ClampToRange() {
 }
 
 bool CNumericBehavior::CheckValue(bool showError) {
-    if (!edit_->IsWindowEnabled()) {
-        return true;
-    }
-    const bool valid = IsValid();
-    if (!valid && showError) {
-        ShowErrorMessage();
-        edit_->SetFocus();
-    }
-    return valid;
+    return CheckWith(showError, [this] { return IsValid(); }, [this] { ShowErrorMessage(); });
 }
 
 QString CNumericBehavior::FormatDouble(double value, bool trimZeros) const {

@@ -230,11 +230,7 @@ void CTimeBehavior::OnChar(QChar c) {
     const QString t = edit_->GetWindowText();
     const int length = static_cast<int>(t.size());
     if (!IsPrintable(c)) {
-        if (c == QChar(kCharBackspace) && start != length) {
-            edit_->SendKeyDown(kKeyLeft);
-        } else if (CanEnterChar(c)) {
-            DefaultChar(c);
-        }
+        FixedShapeControlChar(c);
         return;
     }
     const int h = hourStart_;
@@ -377,7 +373,6 @@ void CTimeBehavior::OnKeyDown(int key) {
     int end = 0;
     edit_->GetSel(start, end);
     const QString t = edit_->GetWindowText();
-    const int length = static_cast<int>(t.size());
     const int h = hourStart_;
     const int symbolPlace = h + (AreSecondsShown() ? 9 : 6);
     if (key == kKeyUp || key == kKeyDown) {
@@ -440,9 +435,7 @@ void CTimeBehavior::OnKeyDown(int key) {
         return;
     }
     if (key == kKeyDelete) {
-        if (end == length || (start == end && start == length - 1)) {
-            edit_->DefaultKeyDown(key);
-        }
+        FixedShapeDelete();
         return;
     }
     edit_->DefaultKeyDown(key);
@@ -610,13 +603,5 @@ void CTimeBehavior::ShowErrorMessage() const {
 }
 
 bool CTimeBehavior::CheckValue(bool showError) {
-    if (!edit_->IsWindowEnabled()) {
-        return true;
-    }
-    const bool valid = IsValid();
-    if (!valid && showError) {
-        ShowErrorMessage();
-        edit_->SetFocus();
-    }
-    return valid;
+    return CheckWith(showError, [this] { return IsValid(); }, [this] { ShowErrorMessage(); });
 }

@@ -159,6 +159,27 @@ void CEditBehavior::WriteAt(int pos, const QString& s) {
     edit_->ReplaceSel(s, true);
 }
 
+void CEditBehavior::FixedShapeControlChar(QChar c) {
+    int start = 0;
+    int end = 0;
+    edit_->GetSel(start, end);
+    if (c == QChar(kCharBackspace) && start != edit_->GetWindowText().size()) {
+        edit_->SendKeyDown(kKeyLeft);
+    } else if (CanEnterChar(c)) {
+        DefaultChar(c);
+    }
+}
+
+void CEditBehavior::FixedShapeDelete() {
+    int start = 0;
+    int end = 0;
+    edit_->GetSel(start, end);
+    const int length = static_cast<int>(edit_->GetWindowText().size());
+    if (end == length || (start == end && start == length - 1)) {
+        edit_->DefaultKeyDown(kKeyDelete);
+    }
+}
+
 CSavedSelection::CSavedSelection(CValidEdit* edit) : edit_(edit) {
     if (edit_) {
         edit_->GetSel(start_, end_);

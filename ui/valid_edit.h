@@ -163,6 +163,25 @@ protected:
     void Overtype(int start, int end, const QString& t);
     // Selects the characters from pos over the length of s and replaces them with s.
     void WriteAt(int pos, const QString& s);
+    // A control character of a fixed-shape field: Backspace inside the text only moves the caret
+    // (so no character leaves its place), everything else is the edit's own handling.
+    void FixedShapeControlChar(QChar c);
+    // The Delete key of a fixed-shape field: passed on only where it shortens the text from its end.
+    void FixedShapeDelete();
+    // The check of a field offered to dialogs: a disabled field passes; an invalid one can say so
+    // and keep the focus.
+    template <class Valid, class Msg>
+    bool CheckWith(bool showError, Valid isValid, Msg message) {
+        if (!edit_->IsWindowEnabled()) {
+            return true;
+        }
+        const bool valid = isValid();
+        if (!valid && showError) {
+            message();
+            edit_->SetFocus();
+        }
+        return valid;
+    }
     // On leaving: beep, fix or fill, message, focus, as the leave options say.
     template <class Valid, class Fix, class Fill, class Msg>
     void LeaveScheme(bool empty, Valid isValid, Fix fix, Fill fill, Msg message);

@@ -60,8 +60,8 @@ Dialog::Dialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(t
 }
 
 Dialog::~Dialog() {
-    if (accelerators_) {
-        qApp->removeEventFilter(this);
+    if (accelerators_ && QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeEventFilter(this);
     }
 }
 
