@@ -308,6 +308,18 @@ void Dialog::LimitText(int id, int maxChars) {
 
 void Dialog::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 
+void Dialog::RemoveCloseBox() {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void Dialog::SetBackgroundColour(std::uint32_t colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                                              static_cast<int>((colour >> 16) & 0xFF)));
+    setPalette(colours);
+    setAutoFillBackground(true);
+}
+
 std::string Dialog::Title() const { return windowTitle().toStdString(); }
 
 void Dialog::SetCheck(int id, bool checked) {

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,10 @@ public:
     std::string ItemText(int id) const;
     void LimitText(int id, int maxChars);
     void SetTitle(const std::string& title);
+    // A caption without system menu, close or minimise box: the dialog closes through its buttons.
+    void RemoveCloseBox();
+    // The dialog's own background colour (0x00BBGGRR).
+    void SetBackgroundColour(std::uint32_t colour);
     std::string Title() const;
     void SetCheck(int id, bool checked);
     bool IsChecked(int id) const;

@@ -174,6 +174,10 @@ TEST_F(DialogTest, ControlsByIdShowHideEnableAndReadOnly) {
     dlg.PressButton(IDOK);  // a hidden button cannot be pressed
     EXPECT_FALSE(dlg.IsEnded());
     EXPECT_EQ(dlg.Item(9999), nullptr);
+    dlg.RemoveCloseBox();
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+    dlg.SetBackgroundColour(0x00FF8000);  // blue 0xFF, green 0x80, red 0x00
+    EXPECT_EQ(dlg.palette().color(QPalette::Window), QColor(0x00, 0x80, 0xFF));
 }
 
 TEST_F(DialogTest, AcceleratorKeysReachTheirCommandsFromAnyControl) {
