@@ -1,0 +1,67 @@
+#include "db/tests/document_fixture.h"
+
+#include <cstdio>
+
+namespace dbtest {
+
+DocHeaderRec MakeHeader(const HeaderSpec& spec) {
+    DocHeaderRec h{};
+    dbaccess::CopyKey(h.broj_ulaza, spec.number);
+    dbaccess::CopyKey(h.datum_promjene, spec.date);
+    dbaccess::CopyKey(h.naziv_partnera, spec.partner);
+    dbaccess::CopyKey(h.text_dva, spec.textDva);
+    dbaccess::CopyKey(h.sifra_blagajne, spec.reg);
+    dbaccess::CopyKey(h.sifra_mjesta_troska, spec.costCentre);
+    return h;
+}
+
+void DocumentTest::SetUp() {
+    DatabaseTest::SetUp();
+    if (!session) {
+        return;
+    }
+    fake = std::make_shared<sql::FakeSession>(session);
+    SqlAttachSession(&conn, fake);
+    list = ListCreate();
+}
+
+void DocumentTest::TearDown() {
+    if (list != nullptr) {
+        ListDestroy(&list);
+    }
+    SqlDisconnect(&conn);
+    DatabaseTest::TearDown();
+}
+
+int32_t DocumentTest::Insert(const char* table, sql::Fields fields, const void* rec) {
+    int32_t id = 0;
+    dbaccess::Writer w({.name = "TestInsert"}, &conn, errmsg);
+    w.Run(sql::InsertSql(table, fields, "id", "id").c_str(), sql::BindAll(fields, rec, "id"),
+          "Error INSERT :\n %s", {sql::Out(id)});
+    return w.Finish() == 1 ? id : 0;
+}
+
+int32_t DocumentTest::AddHeader(const char* table, const HeaderSpec& spec) {
+    const DocHeaderRec h = MakeHeader(spec);
+    const int32_t id = Insert(table, kDocHeaderFields, &h);
+    EXPECT_GT(id, 0) << spec.number << ": " << errmsg;
+    return id;
+}
+
+void DocumentTest::Exec(const std::string& text) {
+    ASSERT_EQ(SqlExec(text), 0) << text << ": " << SqlErrorText;
+}
+
+int32_t DocumentTest::Count(const std::string& text) {
+    return dbaccess::ReadCount(text.c_str(), {});
+}
+
+std::string DocumentTest::Numbers() const {
+    std::string out;
+    for (auto* h = ListFirstAs<DocHeaderRec>(list); h != nullptr; h = ListNextAs(h)) {
+        out += (out.empty() ? "" : " ") + std::string(h->broj_ulaza);
+    }
+    return out;
+}
+
+}  // namespace dbtest

@@ -1,0 +1,48 @@
+#pragma once
+// A database with both engines for the document access: headers and lines are inserted through
+// their field tables, so the tests also prove that the tables carry every column of the records.
+
+#include <memory>
+#include <string>
+
+#include "common/db_access.h"
+#include "db/doc_header.h"
+#include "db/item_row.h"
+#include "platform/sql/fake_session.h"
+#include "schema/testing/database_test.h"
+
+namespace dbtest {
+
+struct HeaderSpec {
+    const char* number;
+    const char* date;  // dd.mm.yyyy
+    const char* partner;
+    const char* textDva = "";
+    const char* reg = "01";
+    const char* costCentre = "";
+};
+
+DocHeaderRec MakeHeader(const HeaderSpec& spec);
+
+class DocumentTest : public schema::testing::DatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Inserts a record into the table through the field table; returns the new id (0 on failure).
+    int32_t Insert(const char* table, sql::Fields fields, const void* rec);
+    int32_t AddHeader(const char* table, const HeaderSpec& spec);
+    // Runs a statement that must succeed (fixture changes such as NULL columns).
+    void Exec(const std::string& text);
+    int32_t Count(const std::string& text);
+
+    // The document numbers of the list's headers, separated by blanks.
+    std::string Numbers() const;
+
+    DbConnection conn{};
+    std::shared_ptr<sql::FakeSession> fake;
+    ListAnchor* list = nullptr;
+    char errmsg[kErrMsgSize] = "";
+};
+
+}  // namespace dbtest

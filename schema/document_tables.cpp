@@ -1,0 +1,44 @@
+// Tables of documents and items: the headers of register, goods and component documents, their
+// lines, the price lists, the components and the receipt lines of the current day. The headers
+// share the columns of DocHeaderRec, the item tables those of ItemRec.
+
+#include "db/doc_header.h"
+#include "db/item_row.h"
+#include "schema/schema.h"
+
+namespace schema {
+namespace {
+
+constexpr const char* kHeaderIndexes[] = {
+    "CREATE INDEX glava_dokumenta_broj ON glava_dokumenta (sifra_blagajne, broj_ulaza)",
+    "CREATE INDEX glava_dokumenta_mt ON glava_dokumenta (sifra_mjesta_troska, broj_ulaza)"};
+constexpr const char* kComponentHeaderIndexes[] = {
+    "CREATE INDEX komponente_glava_mt ON komponente_glava (sifra_mjesta_troska, broj_ulaza)"};
+constexpr const char* kLineIndexes[] = {
+    "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
+    "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)"};
+constexpr const char* kComponentLineIndexes[] = {
+    "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)"};
+constexpr const char* kPriceListIndexes[] = {
+    "CREATE INDEX cjenici_artikl ON cjenici (sifra_blagajne, sifra_robe, sifra_cjenika)"};
+constexpr const char* kComponentIndexes[] = {"CREATE INDEX komponente_sifra ON komponente (sifra_robe)"};
+constexpr const char* kReceiptLineIndexes[] = {
+    "CREATE INDEX dnevni_racuni_racun ON dnevni_racuni (sifra_blagajne, broj_racuna)"};
+
+const TableDef kDocumentTables[] = {
+    {"glava_dokumenta", kDocHeaderFields, true, {}, kHeaderIndexes},
+    {"komponente_glava", kDocHeaderFields, true, {}, kComponentHeaderIndexes},
+    {"stavke_dokumenata", kItemFields, true, {}, kLineIndexes},
+    {"komponente_stavke", kItemFields, true, {}, kComponentLineIndexes},
+    {"cjenici", kItemFields, true, {}, kPriceListIndexes},
+    {"komponente", kItemFields, true, {}, kComponentIndexes},
+    {"dnevni_racuni", kItemFields, true, {}, kReceiptLineIndexes},
+};
+
+}  // namespace
+
+std::span<const TableDef> DocumentTables() {
+    return kDocumentTables;
+}
+
+}  // namespace schema
