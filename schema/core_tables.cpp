@@ -77,8 +77,8 @@ constexpr sql::Field kCounters[] = {
     Column("promjenjivost", Kind::Int32),
     Column("aktivan", Kind::Int32),
 };
-constexpr const char* kCounterIndexes[] = {
-    "CREATE INDEX brojac_dokumenata_kljuc ON brojac_dokumenata (sifra_brojcanika, tekuca_godina, sifra_blagajne)"};
+// One counter per code, year and register: a number is drawn by raising that one row.
+constexpr const char* kCounterConstraints[] = {"UNIQUE (sifra_brojcanika, tekuca_godina, sifra_blagajne)"};
 
 constexpr sql::Field kRegisterComm[] = {
     Column("sifra_blagajne", Kind::Text, 11),
@@ -131,7 +131,7 @@ constexpr TableDef kCore[] = {
     {"db_config", kConfig, false, kConfigConstraints, {}},
     {"language_table", kLanguage, false, kLanguageConstraints, {}},
     {"operateri", kOperators, true, {}, kOperatorIndexes},
-    {"brojac_dokumenata", kCounters, true, {}, kCounterIndexes},
+    {"brojac_dokumenata", kCounters, true, kCounterConstraints, {}},
     {"komunikacije", kRegisterComm, false, kRegisterCommConstraints, {}},
 };
 
