@@ -134,7 +134,7 @@ int AttachPostgres(DbConnection* conn, const char* name, const char* baseRegiste
     static const dbaccess::RowSpec lookup{
         .name = "SqlAtachInstallDb",
         .sql = "  SELECT datname FROM pg_database WHERE datname = @p1 ",
-        .errorText = "Error SqlAtachInstallDb :\n %s",
+        .errorText = "",
         .enterTrace = "",
         .exitTrace = "",
     };
@@ -343,7 +343,7 @@ int QDbVersion(DbConnection*, const char* version, const char* description) {
     static const dbaccess::RowSpec spec{
         .name = "QDbVersion",
         .sql = "  SELECT verzija, opis_verzije FROM data_base_version WHERE id = 1 ",
-        .errorText = "Error data_base_version :\n %s",
+        .errorText = "",
         .enterTrace = "",
         .exitTrace = "",
     };
