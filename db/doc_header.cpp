@@ -7,10 +7,6 @@
 
 namespace {
 
-void TrimRightBlanksAndTabs(char* text) {
-    StrTrim(text, 1);
-}
-
 char FirstChar(const char* text) {
     return text != nullptr ? text[0] : '\0';
 }
@@ -18,11 +14,11 @@ char FirstChar(const char* text) {
 }  // namespace
 
 void TrimDocHeaderRec(DocHeaderRec* rec) {
-    db::TrimTextFields(kDocHeaderFields, rec, TrimRightBlanksAndTabs);
+    db::TrimTextFields(kDocHeaderFields, rec, db::TrimBlanksAndTabs);
 }
 
 void TrimDocHeaderRec(ReportDocHeaderRec* rec) {
-    db::TrimTextFields(kReportDocHeaderFields, rec, TrimRightBlanksAndTabs);
+    db::TrimTextFields(kReportDocHeaderFields, rec, db::TrimBlanksAndTabs);
 }
 
 const DocKind* DocKindOf(const char* documentNumber) {

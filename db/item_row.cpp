@@ -1,19 +1,9 @@
 #include "db/item_row.h"
 
-#include "common/text.h"
-
-namespace {
-
-void TrimRight(char* text) {
-    StrTrimBy(text, "R");
-}
-
-}  // namespace
-
 void TrimItemRec(ItemRec* rec) {
-    db::TrimTextFields(kItemFields, rec, TrimRight);
+    db::TrimTextFields(kItemFields, rec, db::TrimLineEndAndBlanks);
 }
 
 void TrimItemRec(ReportItemRec* rec) {
-    db::TrimTextFields(kReportItemFields, rec, TrimRight);
+    db::TrimTextFields(kReportItemFields, rec, db::TrimLineEndAndBlanks);
 }

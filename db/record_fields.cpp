@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/text.h"
 #include "platform/sql/text.h"
 
 namespace db {
@@ -20,6 +21,14 @@ void TrimTextFields(sql::Fields fields, void* record, void (*trim)(char*)) {
         }
         trim(text);
     }
+}
+
+void TrimBlanksAndTabs(char* text) {
+    StrTrim(text, 1);
+}
+
+void TrimLineEndAndBlanks(char* text) {
+    StrTrimBy(text, "R");
 }
 
 std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std::string_view> names) {

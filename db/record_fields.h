@@ -15,6 +15,11 @@ namespace db {
 // A text that fills its whole buffer without a terminator is first cut to its last byte.
 void TrimTextFields(sql::Fields fields, void* record, void (*trim)(char*));
 
+// The two trim rules of fetched rows: trailing blanks and tabs (StrTrim, right only; a text of
+// blanks only keeps one), and a final line break followed by trailing blanks (StrTrimBy "R").
+void TrimBlanksAndTabs(char* text);
+void TrimLineEndAndBlanks(char* text);
+
 // The fields of the table that carry these names, in the order of the names: the targets of a
 // query that selects only some columns of a record. An unknown name is a programming error and
 // throws std::invalid_argument.
