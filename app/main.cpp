@@ -1,0 +1,21 @@
+// The main program Brovan: start-up, the main screen's message loop, the exit path.
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/brovan_app.h"
+#include "platform/paths/paths.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brovan"));
+    QApplication::setWindowIcon(QIcon(QString::fromStdString(ExecutableFolder() + "/" + kMarkerFile)));
+
+    CBrovanApp app;
+    if (!app.InitInstance()) {
+        return app.ExitCode();
+    }
+    const int code = QApplication::exec();
+    app.ExitInstance();
+    return code;
+}
