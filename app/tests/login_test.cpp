@@ -11,7 +11,7 @@
 
 #include "app/login_dlg.h"
 #include "app/operator_login.h"
-#include "app/tests/app_sandbox.h"
+#include "app/tests/operator_db_test.h"
 #include "common/db_access.h"
 #include "common/db_core.h"
 #include "common/params.h"
@@ -25,56 +25,7 @@
 
 namespace {
 
-constexpr char kNotFound[] = "Operater not found : ? ******* ?";
-
-class LoginTest : public schema::testing::DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (session == nullptr) {
-            return;
-        }
-        sandbox_ = std::make_unique<AppSandbox>();
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
-        std::string error;
-        const OperatorSpec operators[] = {
-            {"0000001", "4711", "", "Ana Anić Dugoimenić Prezimenović", "", "VM"},
-            {"0000002", "5000", "", "Neaktivni", "", "VM", 0},
-            {"0000003", "6000", "", "Prvi", "", "M"},
-            {"0000004", "6000", "", "Drugi", "", "M"},
-            {"0000005", "4711", "", "Na drugoj blagajni", "A", "", 1, 0, "02"},
-            {"0000006", "abc1", "", "Mala slova", "", "V"},
-            {"0000007", "2468", "tajna", "Kartica", "", "VM"},
-        };
-        for (const OperatorSpec& op : operators) {
-            ASSERT_TRUE(AddOperator(op, &error)) << error;
-        }
-    }
-    void TearDown() override {
-        sandbox_.reset();
-        DatabaseTest::TearDown();
-    }
-
-    // The current operator as a marker, with the code to look up.
-    static void Present(const char* code) {
-        g_currentOperator = MakeOperator("marker", "Marker", "", "X");
-        StrCopyBounded(g_currentOperator.sifra, code);
-    }
-
-    // promjenjivost of the card operator's row on a register.
-    static int32_t Passed(const char* registerCode) {
-        char reg[11];
-        StrCopyBounded(reg, registerCode);
-        int32_t passed = -1;
-        SqlExec("SELECT promjenjivost FROM operateri WHERE sifra_blagajne = @p1 AND id_radnika = '0000007'",
-                dbaccess::HostList{sql::In(reg)}, dbaccess::HostList{sql::Out(passed)});
-        return passed;
-    }
-
-    std::unique_ptr<AppSandbox> sandbox_;
-    char errmsg[kErrMsgSize] = "";
-};
+class LoginTest : public OperatorDbTest {};
 
 TEST_P(LoginTest, LookupFindsOneActiveOperatorOfTheBaseRegister) {
     struct Case {
