@@ -17,6 +17,7 @@
 #include "common/db_admin.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
+#include "common/launchers.h"
 #include "common/params.h"
 #include "common/reader_settings.h"
 #include "common/registry_settings.h"
@@ -64,10 +65,22 @@ bool Blank(const char* text) {
 // on-screen keyboard of a touch register.
 void LeaveSession() {
     Llog("Aplikacija ZUK završila sa radom!!!");
+    ReleaseShiftKey();
     if (g_dbConnection.connected != 0) {
         SqlDisconnect(&g_dbConnection);
     }
+    if (g_registrySettings.Touch != 0) {
+        CloseOnScreenKeyboard(TouchFrontEndKind());
+    }
 }
+
+void RestoreTaskbar() {
+    if (g_settingsFlags.bHideTask != 0 || g_settingsFlags.bHideSart != 0) {
+        ShowTaskbar(1);
+    }
+}
+
+void ShowLauncherMessage(const char* text) { ShowMessage(text != nullptr ? text : ""); }
 
 }  // namespace
 
@@ -100,6 +113,7 @@ void TerminateApplication(int exitCode) {
     if (g_app != nullptr && g_app->MainFrame() != nullptr) {
         g_app->MainFrame()->close();
     }
+    RestoreTaskbar();
     EndProcess(exitCode);
 }
 
@@ -190,6 +204,8 @@ bool CBrovanApp::InitInstance() {
         return true;
     };
 
+    SetLauncherMessage(ShowLauncherMessage);
+    KillOtherInstances("kelmo.exe", 50);
     const std::string programPath = ExecutableFolder() + "/kelmo";
     if (CheckRootFolder(programPath.c_str(), kMarkerFile) == 0 || ended()) {
         ended();
@@ -217,6 +233,9 @@ bool CBrovanApp::InitInstance() {
     StrCopyBounded(qparams.CardReaderName, fromSettings.CardReaderName);
     gui::SetTouchMode(g_registrySettings.Touch != 0);
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
+    if (g_settingsFlags.bHideTask != 0 || g_settingsFlags.bHideSart != 0) {
+        ShowTaskbar(0);
+    }
 
     const int year = LocalNow().year;
     if (year == 2006) {
@@ -299,6 +318,7 @@ int CBrovanApp::ExitInstance() {
     if (!exitPathRun_) {
         exitPathRun_ = true;
         LeaveSession();
+        RestoreTaskbar();
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "app/operator_login.h"
 #include "common/db_core.h"
 #include "common/db_connection.h"
+#include "common/launchers.h"
 #include "common/operators.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
@@ -70,6 +71,7 @@ COperatorCodeDlg::COperatorCodeDlg(int templateId, Kind kind, int keyboardButton
     ShowItem(kStatus, false);
 
     connect(code, &QLineEdit::textChanged, this, [this] { OnCodeChanged(); });
+    OnCommand(keyboardButton_, [] { StartOnScreenKeyboard(); });
     reader_.SetReceiveHandler([this] { OnReader(); });
 }
 
@@ -104,6 +106,14 @@ void COperatorCodeDlg::OnInitDialog() {
     }
     SetItemText(kLabel, LabelText());
     SetItemText(kStatus, kind_ == Kind::Login ? ".." : "");
+
+    frontEndKind_ = 0;
+    if (g_registrySettings.bTform != 0 && g_settingsFlags.bLogKeyType == 0 && StrIsSpaces(qparams.CardReaderName)) {
+        frontEndKind_ = TouchFrontEndKind();
+        if (frontEndKind_ == 0) {
+            StartOnScrKbd();
+        }
+    }
 
     ShowItem(kCodeEdit, !cardStage_);
     ShowItem(kCardIcon, cardStage_);
@@ -221,6 +231,12 @@ void COperatorCodeDlg::EnterPasswordStep() {
     ShowItem(kCodeEdit, true);
     ClearCode();
     cardStage_ = false;
+    if (g_settingsFlags.bLogKeyType == 0) {
+        frontEndKind_ = TouchFrontEndKind();
+        if (frontEndKind_ == 0) {
+            StartOnScrKbd();
+        }
+    }
     FocusItem(kCodeEdit);
 }
 
@@ -244,5 +260,10 @@ void COperatorCodeDlg::OnCancel() {
 
 void COperatorCodeDlg::Finish(int result) {
     reader_.OpenPort(0);
+    const bool ownKeyboard = g_registrySettings.bTform != 0 && g_settingsFlags.bLogKeyType == 0 &&
+                             StrIsSpaces(qparams.CardReaderName) && frontEndKind_ == 0;
+    if (ownKeyboard || (g_settingsFlags.bDblLogIn != 0 && g_settingsFlags.bLogKeyType == 0)) {
+        CloseOnScreenKeyboard(1);
+    }
     EndDialog(result);
 }

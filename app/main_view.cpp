@@ -12,7 +12,9 @@
 
 #include "app/language.h"
 #include "app/permission.h"
+#include "db/business_units.h"
 #include "common/db_core.h"
+#include "common/launchers.h"
 #include "common/db_connection.h"
 #include "common/operators.h"
 #include "common/params.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-enum class Pre { None, Wholesale, Import, Backup, DoubleLoginOff };
+enum class Pre { None, FirmRegister, ProductPrices, TradePrices, Wholesale, Import, Backup, DoubleLoginOff };
 enum class After { None, Refresh, CommitRefresh, Rate };
 
 // One row of the command table. Rights null: the command runs without the rights check.
@@ -53,26 +55,26 @@ constexpr int kCostCentre = 2231;
 
 constexpr CommandRow kCommands[] = {
     {2032, nullptr, nullptr, Pre::None, After::Refresh},
-    {2033, kAll, "Ulaz u partnere", Pre::None, After::Refresh},
-    {2012, kAll, "Ulaz u Slobodne popuste", Pre::None, After::Refresh},
-    {2037, kAll, "Ulaz u Načine plaćanja", Pre::None, After::Refresh},
-    {1988, kAll, "Ulaz u dozvoljene NP prema VD-u", Pre::None, After::Refresh},
-    {2061, kAll, "Ulaz osnovne Načine plaćanja", Pre::None, After::Refresh},
-    {2051, kAll, "Ulaz u Vrste dokumenta ", Pre::None, After::Refresh},
-    {1467, kAll, "Ulaz u default VD", Pre::None, After::Refresh},
+    {2033, kAll, "Ulaz u partnere", Pre::FirmRegister, After::Refresh},
+    {2012, kAll, "Ulaz u Slobodne popuste", Pre::FirmRegister, After::Refresh},
+    {2037, kAll, "Ulaz u Načine plaćanja", Pre::FirmRegister, After::Refresh},
+    {1988, kAll, "Ulaz u dozvoljene NP prema VD-u", Pre::FirmRegister, After::Refresh},
+    {2061, kAll, "Ulaz osnovne Načine plaćanja", Pre::FirmRegister, After::Refresh},
+    {2051, kAll, "Ulaz u Vrste dokumenta ", Pre::FirmRegister, After::Refresh},
+    {1467, kAll, "Ulaz u default VD", Pre::FirmRegister, After::Refresh},
     {1468, kAll, "Ulaz u Razloge storna", Pre::None, After::None},
-    {2068, kAll, "Ulaz u kalkulativni elementi na nivou zaglavlja računa", Pre::None, After::Refresh},
-    {2069, kAll, "Ulaz u kalkulativni elementi na nivou stavke računa", Pre::None, After::Refresh},
+    {2068, kAll, "Ulaz u kalkulativni elementi na nivou zaglavlja računa", Pre::FirmRegister, After::Refresh},
+    {2069, kAll, "Ulaz u kalkulativni elementi na nivou stavke računa", Pre::FirmRegister, After::Refresh},
     {2018, kAll, "Ulaz u primke", Pre::None, After::Refresh},
     {1224, kAll, "Ulaz u komponente", Pre::None, After::None},
     {1231, kAll, "Ulaz u stanje komponenti", Pre::None, After::None},
     {1225, kAll, "Ulaz u ID  normativa", Pre::None, After::None},
     {1227, kAll, "Ulaz u grupe proizvoda", Pre::None, After::None},
     {1228, kAll, "Ulaz u nalog", Pre::None, After::None},
-    {1223, kAll, "Cjenici proizvoda", Pre::None, After::Refresh},
+    {1223, kAll, "Cjenici proizvoda", Pre::ProductPrices, After::Refresh},
     {1230, kAll, "Ulaz u izračun nabavne cijene", Pre::None, After::None},
     {2019, kAll, "Ulaz u kalkulacije", Pre::None, After::Refresh},
-    {2163, kAll, "Ulaz u Cjenik trgovaćke robe", Pre::None, After::Refresh},
+    {2163, kAll, "Ulaz u Cjenik trgovaćke robe", Pre::TradePrices, After::Refresh},
     {1226, kAll, "Ulaz u knjigu popisa", Pre::None, After::None},
     {1229, kAll, "Ulaz u grupe trgovina", Pre::None, After::None},
     {1232, kAll, "Ulaz u stanje robe", Pre::None, After::None},
@@ -129,6 +131,29 @@ const std::map<int, AreaDialogRun>& BuiltIn() {
              }
              return 1;
          }},
+        {2182, [](int) { return StartPdfViewer("AzuriranjeBlg.pdf"); }},
+        {1615,
+         [](int) {
+             StartOnScreenKeyboard();
+             return 1;
+         }},
+        {1616,
+         [](int) {
+             gui::Host& host = gui::DefaultHost();
+             if (IsProcessRunning("winvnc.exe") != 0) {
+                 host.Message("Error - Morate deinstalirati UltraVNC");
+                 return 0;
+             }
+             if (!host.AskYesNo("Remmote access - Connect to Google ?", gui::Icon::Question, true)) {
+                 return 0;
+             }
+             if (IsProcessRunning("rvncserver.exe") != 0) {
+                 SignalRemoteSupport();
+             } else {
+                 StartRemoteSupport("-google");
+             }
+             return 1;
+         }},
     };
     return runs;
 }
@@ -141,6 +166,30 @@ const AreaDialogRun* RunOf(int id) {
         return &it->second;
     }
     return nullptr;
+}
+
+// The firm's default register from the database for the firm-register switch.
+int FirmRegister(char* registerCode, const char* firmCode, const char* activity, char* errmsg) {
+    char found[11];
+    StrCopyBounded(found, registerCode);
+    const int result = activity == nullptr ? QDbChangePsActBlg(&g_dbConnection, found, firmCode, errmsg)
+                                           : QDbChDjelPsActBlg(&g_dbConnection, found, firmCode, activity, errmsg);
+    if (result != 0) {
+        std::memcpy(registerCode, found, std::strlen(found) + 1);
+    }
+    return result;
+}
+
+// The working register := the default register of the firm's cost centres (of one activity when
+// the cost centres are not joint). 0 after the message.
+int SelectWorkingRegister(const char* activity) {
+    RegistrySettings& rs = g_registrySettings;
+    if (activity == nullptr) {
+        return SelectFirmRegister(gui::DefaultHost(), rs.Blagajna, sizeof rs.Blagajna, rs.FirSifra, rs.FirVlasnik,
+                                  FirmRegister);
+    }
+    return SelectFirmActivityRegister(gui::DefaultHost(), rs.Blagajna, sizeof rs.Blagajna, rs.FirSifra,
+                                      rs.FirVlasnik, activity, FirmRegister);
 }
 
 // Puts a flag back when the command ends, however it ends.
@@ -208,7 +257,16 @@ void CBrovanView::RunCommand(int commandId) {
     }
 
     int mode = 0;
-    if (row->pre == Pre::Import) {
+    if (row->pre == Pre::FirmRegister || (qparams.bJointMt != 0 && (row->pre == Pre::ProductPrices ||
+                                                                     row->pre == Pre::TradePrices))) {
+        if (SelectWorkingRegister(nullptr) == 0) {
+            return;
+        }
+    } else if (row->pre == Pre::ProductPrices || row->pre == Pre::TradePrices) {
+        if (SelectWorkingRegister(row->pre == Pre::TradePrices ? "T" : "") == 0) {
+            return;
+        }
+    } else if (row->pre == Pre::Import) {
         char server[sizeof g_registrySettings.ZukServer];
         StrCopyRTrim(server, g_registrySettings.ZukServer);
         if (server[0] == '\0') {

@@ -14,6 +14,7 @@
 #include "common/db_admin.h"
 #include "common/db_connection.h"
 #include "common/db_event_log.h"
+#include "common/launchers.h"
 #include "common/list.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
@@ -221,6 +222,7 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
     CreateButton(gui::IDOK, "OK", {kColumnX[2], bottom, 110, 32});
     CreateButton(gui::IDCANCEL, "Cancel", {kColumnX[3], bottom, 110, 32});
 
+    OnCommand(kKeyboard, [] { StartMsOsk(); });
     OnCommand(kPrefixHelp, [this] {
         Message("EAN-8   POSIFLEX PP-7000 ( Pref: 27 64 10  32 32 32 32 32 32 32 32 32 32 32 32 29 104 105 29 107 68 7   "
                 "Sufi:10)\n             EPSON TM-88         ( Pref: 27 64 10 27 97 49 29 104 105 29 107 68 7   Sufi: )");
