@@ -11,6 +11,7 @@
 #include "common/display_settings.h"
 #include "common/number.h"
 #include "common/pos_printer_settings.h"
+#include "common/register_comm.h"
 #include "common/registry_settings.h"
 #include "common/trace.h"
 #include "common/translations.h"
@@ -311,7 +312,10 @@ void ReadDisplayName() {
     }
 }
 
+// The working register's description; its result and error text are not looked at.
 void LoadRegisterDescription() {
+    char errmsg[kErrMsgSize];
+    QDbGetOpisBlagajne(&g_dbConnection, errmsg);
 }
 
 }  // namespace

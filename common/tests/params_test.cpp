@@ -167,6 +167,8 @@ TEST_P(ParamsDbTest, StoredValuesAreClampedConvertedAndBlanksRewritten) {
     for (const auto& s : stored) {
         Set(s.config, s.group, s.key, s.value);
     }
+    ASSERT_EQ(session->Execute("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne) VALUES ('01', 'Caffe Lipa')"), 0)
+        << session->last().message;
     qparams.WorkYear = 9999;
     ASSERT_EQ(QUpdateParams(*store, RecordMessage), 1);
 
@@ -196,6 +198,7 @@ TEST_P(ParamsDbTest, StoredValuesAreClampedConvertedAndBlanksRewritten) {
         {"iLcd", qparams.iLcd, "DISP2"},
         {"UiText 25", UiText(25), "Istekao datum"},
         {"year check", g_shown, "NE ISPRAVNA GODINA KNJIŽENJA ???"},
+        {"register description", g_registrySettings.OpisBlagajne, "Caffe Lipa"},
     };
     for (const Check& c : checks) {
         EXPECT_EQ(c.actual, c.expected) << c.what;
