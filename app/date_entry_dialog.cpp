@@ -114,7 +114,7 @@ void CDateDlg::OnOK() {
     // The hidden second date of one-date mode still limits the first.
     const DateTimeValue from = Edit(kDateFrom)->GetDate();
     const DateTimeValue to = Edit(kDateTo)->GetDate();
-    if (from >= to) {
+    if (from > to) {
         Message("DATUM DO: mora biti veći ili jednak !!");
         return;
     }
