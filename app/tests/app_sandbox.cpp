@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/db_core.h"
+#include "common/launchers.h"
 #include "common/params.h"
 #include "common/reader_settings.h"
 #include "common/registry_settings.h"
@@ -48,6 +49,8 @@ private:
 
 AppSandbox::AppSandbox() : root_(NewFolder("brovan-app-root-")) {
     PathsSetRoot(root_);
+    // Helper programs that are missing here (on-screen keyboards) are told only to the trace.
+    SetLauncherMessage(nullptr);
     std::error_code ignored;
     std::filesystem::remove(ProgramSettings().FilePath(), ignored);
     std::filesystem::create_directories(MapPath("C:\\1ORBELAN\\DATA_ZUK"), ignored);
@@ -65,6 +68,7 @@ AppSandbox::AppSandbox() : root_(NewFolder("brovan-app-root-")) {
 
 AppSandbox::~AppSandbox() {
     ClockSetFixed(nullptr);
+    SetLauncherMessage(nullptr);
     if (g_dbConnection.connected != 0) {
         SqlDisconnect(&g_dbConnection);
     }
