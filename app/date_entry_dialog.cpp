@@ -1,10 +1,9 @@
 #include "app/date_entry_dialog.h"
 
-#include <QLabel>
-
 #include <cstdio>
 #include <cstring>
 
+#include "app/counter_dialogs.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/text.h"
@@ -20,11 +19,6 @@ void DateText(char (&out)[32], int day, int month, int year) {
 }
 
 void DateText(char (&out)[32], const DateTimeValue& date) { DateText(out, date.day, date.month, date.year); }
-
-void AddLabel(QWidget* parent, const char* text, const QRect& rect) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setGeometry(rect);
-}
 
 }  // namespace
 
