@@ -16,6 +16,7 @@
 #include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "ui/flat_button.h"
 
 namespace {
 
@@ -65,9 +66,28 @@ COperatorCodeDlg::COperatorCodeDlg(int templateId, Kind kind, int keyboardButton
     AttachControl(kCardIcon, IconLabel(CardPixmap()), {70, 44, 48, 32});
     CreateEdit(kBaseRegister, {262, 48, 80, 26});
     CreateStatic(kStatus, "", {70, 80, 272, 20});
-    CreateButton(gui::IDOK, "OK", {20, 110, 100, 34});
-    CreateButton(gui::IDCANCEL, "Cancel", {130, 110, 100, 34});
-    CreateButton(keyboardButton_, "Tipkovnica", {240, 110, 102, 34});
+    struct Button {
+        int id;
+        const char* caption;
+        QRect rect;
+        Colour hover;
+        int icon;
+        int hoverIcon;
+    };
+    const Button buttons[] = {
+        {gui::IDOK, "OK", {20, 108, 100, 38}, Rgb(0, 255, 0), 184, 185},
+        {gui::IDCANCEL, "Cancel", {130, 108, 100, 38}, Rgb(0, 255, 0), 162, 178},
+        {keyboardButton_, "", {240, 108, 102, 38}, Rgb(0, 255, 255), 201, 332},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new CFlatButton;
+        button->setText(QString::fromUtf8(b.caption));
+        button->SetColors(Rgb(0, 0, 0), b.hover, kLayoutIconLeft, 12);
+        button->SetIcons(b.icon, b.hoverIcon);
+        button->SetButtonFont("MS Sans Serif");
+        button->setDefault(b.id == gui::IDOK);
+        AttachControl(b.id, button, b.rect);
+    }
     ShowItem(kStatus, false);
 
     connect(code, &QLineEdit::textChanged, this, [this] { OnCodeChanged(); });

@@ -2,15 +2,13 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
+#include <tuple>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 
-#include "app/language.h"
 #include "app/permission.h"
 #include "db/business_units.h"
 #include "common/db_core.h"
@@ -21,6 +19,8 @@
 #include "common/registry_settings.h"
 #include "common/report_request.h"
 #include "common/text.h"
+#include "ui/flat_button.h"
+#include "ui/image_button.h"
 #include "platform/settings/settings_store.h"
 
 namespace {
@@ -310,9 +310,10 @@ void CBrovanView::RefreshMainCaptions() {
 namespace {
 
 constexpr QColor kFormColour(50, 100, 200);
-constexpr int kRowHeight = 24;
-constexpr int kRowStep = 26;
-constexpr int kColumnWidth = 254;
+constexpr int kRowStep = 30;
+constexpr int kColumnWidth = 262;
+constexpr int kHoverIcon = 332;
+constexpr int kFirmHoverIcon = 193;
 
 struct GroupDef {
     int id;
@@ -325,57 +326,57 @@ struct GroupDef {
 struct ButtonDef {
     int id;
     const char* caption;
-    int group;  // 0: placed by its own rectangle
-    QStyle::StandardPixmap icon;
+    int group;
+    int icon;
 };
 
 // The group boxes, column by column.
 constexpr GroupDef kGroups[] = {
-    {2180, "Šifrarnici", 8, 4, 11},
-    {2175, "Početni meni", 8, 324, 6},
-    {2179, "Ulaz komponenti proizvodnja", 270, 4, 3},
-    {2177, "Normativi proizvodnja", 270, 112, 2},
-    {2176, "Nalozi - proizvodnja", 270, 194, 3},
-    {2183, "DSN Razmjena podataka", 270, 302, 2},
+    {2180, "Šifrarnici", 4, 4, 11},
+    {2175, "Početni meni", 4, 362, 6},
+    {2179, "Ulaz komponenti proizvodnja", 268, 4, 3},
+    {2177, "Normativi proizvodnja", 268, 122, 2},
+    {2176, "Nalozi - proizvodnja", 268, 210, 3},
+    {2183, "DSN Razmjena podataka", 268, 328, 2},
     {2178, "Ulaz kalkulacije (Trgovina)", 532, 4, 5},
-    {2181, "Izlaz veleprodaja (Trg.- Proi.)", 532, 164, 2},
+    {2181, "Izlaz veleprodaja (Trg.- Proi.)", 532, 182, 2},
 };
 
 constexpr ButtonDef kButtons[] = {
-    {2032, "Operateri", 2180, QStyle::SP_DirHomeIcon},
-    {2033, "Partneri", 2180, QStyle::SP_DirLinkIcon},
-    {2012, "Slobodni popusti", 2180, QStyle::SP_FileDialogDetailedView},
-    {2037, "Načini plaćanja", 2180, QStyle::SP_DialogApplyButton},
-    {1988, "Doz.NP prema VD-u ", 2180, QStyle::SP_DialogYesButton},
-    {2061, "Dflt  NP (VD+Part.)", 2180, QStyle::SP_FileDialogListView},
-    {2051, "Vrste dokumenta", 2180, QStyle::SP_FileIcon},
-    {1467, "Default vrsta dok.", 2180, QStyle::SP_FileLinkIcon},
-    {1468, "Razlozi storna", 2180, QStyle::SP_DialogCancelButton},
-    {2068, "Kalk. el. ZAG uvjeti", 2180, QStyle::SP_FileDialogContentsView},
-    {2069, "Kalk. el. ST uvjeti", 2180, QStyle::SP_FileDialogInfoView},
-    {2022, "Ažuriranje firme", 2175, QStyle::SP_ComputerIcon},
-    {2017, "Ažuriranje (MKD)", 2175, QStyle::SP_DriveHDIcon},
-    {1001, "Mjesto troška (MT) ", 2175, QStyle::SP_DirIcon},
-    {2182, " Pomoć", 2175, QStyle::SP_MessageBoxQuestion},
-    {2301, "Izvještaji blagajne", 2175, QStyle::SP_FileDialogDetailedView},
-    {2300, "Priprema podataka cjenika", 2175, QStyle::SP_FileDialogNewFolder},
-    {2018, "Ulaz komponenti", 2179, QStyle::SP_ArrowDown},
-    {1224, "Komponente", 2179, QStyle::SP_DirOpenIcon},
-    {1231, "Stanje po MT-u", 2179, QStyle::SP_FileDialogListView},
-    {1225, "Normativi ID (MT)", 2177, QStyle::SP_FileDialogContentsView},
-    {1227, "Grupe proizvodi", 2177, QStyle::SP_DirClosedIcon},
-    {1228, "Nalog po MKD-u", 2176, QStyle::SP_FileIcon},
-    {1223, "Cjenici proizvoda ", 2176, QStyle::SP_FileDialogDetailedView},
-    {1230, "Proizvod nabavna", 2176, QStyle::SP_ArrowUp},
-    {2298, "Izvoz podataka ZE čitanja (DSN)", 2183, QStyle::SP_ArrowRight},
-    {2299, "Uvoz podataka cjenika (DSN)", 2183, QStyle::SP_ArrowLeft},
-    {2019, "Ul. robe-kalkulacije", 2178, QStyle::SP_ArrowDown},
-    {2163, "Cjenici trg. roba", 2178, QStyle::SP_FileDialogDetailedView},
-    {1226, "Knjiga popisa ", 2178, QStyle::SP_FileDialogContentsView},
-    {1229, "Grupe trgovina", 2178, QStyle::SP_DirClosedIcon},
-    {1232, "Stanje po MT-u", 2178, QStyle::SP_FileDialogListView},
-    {1233, "Izlaz veleprodaja", 2181, QStyle::SP_ArrowRight},
-    {1234, "Default poruka", 2181, QStyle::SP_MessageBoxInformation},
+    {2032, "Operateri", 2180, 214},
+    {2033, "Partneri", 2180, 149},
+    {2012, "Slobodni popusti", 2180, 239},
+    {2037, "Načini plaćanja", 2180, 373},
+    {1988, "Doz.NP prema VD-u ", 2180, 582},
+    {2061, "Dflt  NP (VD+Part.)", 2180, 667},
+    {2051, "Vrste dokumenta", 2180, 228},
+    {1467, "Default vrsta dok.", 2180, 209},
+    {1468, "Razlozi storna", 2180, 399},
+    {2068, "Kalk. el. ZAG uvjeti", 2180, 610},
+    {2069, "Kalk. el. ST uvjeti", 2180, 613},
+    {2022, "Ažuriranje firme", 2175, 128},
+    {2017, "Ažuriranje (MKD)", 2175, 663},
+    {1001, "Mjesto troška (MT) ", 2175, 479},
+    {2182, " Pomoć", 2175, 163},
+    {2301, "Izvještaji blagajne", 2175, 256},
+    {2300, "Priprema podataka cjenika", 2175, 348},
+    {2018, "Ulaz komponenti", 2179, 478},
+    {1224, "Komponente", 2179, 562},
+    {1231, "Stanje po MT-u", 2179, 152},
+    {1225, "Normativi ID (MT)", 2177, 674},
+    {1227, "Grupe proizvodi", 2177, 383},
+    {1228, "Nalog po MKD-u", 2176, 228},
+    {1223, "Cjenici proizvoda ", 2176, 610},
+    {1230, "Proizvod nabavna", 2176, 394},
+    {2298, "Izvoz podataka ZE čitanja (DSN)", 2183, 397},
+    {2299, "Uvoz podataka cjenika (DSN)", 2183, 448},
+    {2019, "Ul. robe-kalkulacije", 2178, 676},
+    {2163, "Cjenici trg. roba", 2178, 209},
+    {1226, "Knjiga popisa ", 2178, 663},
+    {1229, "Grupe trgovina", 2178, 383},
+    {1232, "Stanje po MT-u", 2178, 152},
+    {1233, "Izlaz veleprodaja", 2181, 397},
+    {1234, "Default poruka", 2181, 256},
 };
 
 const GroupDef* FindGroup(int id) {
@@ -387,30 +388,16 @@ const GroupDef* FindGroup(int id) {
     return nullptr;
 }
 
-QString AreaButtonStyle(const char* caption, const char* hover, int pointSize) {
-    return QStringLiteral(
-               "QPushButton { background: rgb(50,100,200); color: %1; border: 1px solid rgb(30,64,150);"
-               " border-radius: 2px; text-align: left; padding-left: 4px; font-size: %3pt; }"
-               "QPushButton:hover { color: %2; border-color: rgb(0,255,255); }"
-               "QPushButton:pressed { background: rgb(35,75,160); }"
-               "QPushButton:disabled { color: rgb(160,180,225); }")
-        .arg(QString::fromLatin1(caption), QString::fromLatin1(hover))
-        .arg(pointSize);
+// The look of the area buttons: yellow captions, cyan on hover, the icon at the left.
+void AreaLook(CFlatButton& button, int icon, int hoverIcon) {
+    button.SetColors(Rgb(255, 255, 0), Rgb(0, 255, 255), kLayoutIconLeft, 14);
+    button.SetIcons(icon, hoverIcon);
+    button.SetButtonFont("MS Sans Serif");
 }
 
-// The rate button's picture tells the language of the working register.
-QIcon LanguageIcon() {
-    QPixmap pixmap(34, 22);
-    pixmap.fill(QColor(142, 142, 142));
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(30, 30, 30));
-    painter.drawRect(0, 0, 33, 21);
-    QFont small = painter.font();
-    small.setPointSize(8);
-    small.setBold(true);
-    painter.setFont(small);
-    painter.drawText(QRect(0, 0, 34, 22), Qt::AlignCenter, QString::fromLatin1(ByLanguage("EN", "SLO", "HR")));
-    return QIcon(pixmap);
+// The rate button's icon tells the language of the working register.
+int RateIcon() {
+    return std::strcmp(qparams.LangDefault, "EN") == 0 ? 293 : (std::strcmp(qparams.LangDefault, "SLO") == 0 ? 292 : 192);
 }
 
 }  // namespace
@@ -418,6 +405,14 @@ QIcon LanguageIcon() {
 CBrovanView::CBrovanView() : gui::Dialog(kTemplateId) {
     setWindowFlags(Qt::Widget);
     CreateForm();
+}
+
+CFlatButton* CBrovanView::AddFlatButton(int id, const char* caption, const QRect& rect) {
+    auto* button = new CFlatButton;
+    button->setText(QString::fromUtf8(caption));
+    button->setAutoDefault(false);
+    AttachControl(id, button, rect);
+    return button;
 }
 
 void CBrovanView::CreateForm() {
@@ -439,59 +434,41 @@ void CBrovanView::CreateForm() {
         AttachControl(g.id, box, {g.x, g.y, kColumnWidth, 22 + g.rows * kRowStep});
     }
     // The firm and cost-centre captions sit in an unnamed box at the bottom.
-    AttachControl(2184, new QGroupBox, {270, 438, 516, 72});
+    AttachControl(2184, new QGroupBox, {268, 486, 526, 80});
 
-    const QString areaStyle = AreaButtonStyle("rgb(255,255,0)", "rgb(0,255,255)", 10);
     std::map<int, int> filled;
     for (const ButtonDef& b : kButtons) {
         const GroupDef* g = FindGroup(b.group);
         const int row = filled[b.group]++;
-        QPushButton* button = CreateButton(
-            b.id, b.caption, {g->x + 8, g->y + 18 + row * kRowStep, kColumnWidth - 16, kRowHeight});
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setStyleSheet(areaStyle);
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        CFlatButton* button =
+            AddFlatButton(b.id, b.caption, {g->x + 6, g->y + 18 + row * kRowStep, kColumnWidth - 12, kRowStep});
+        AreaLook(*button, b.icon, b.id == 2022 ? kFirmHoverIcon : kHoverIcon);
     }
-
-    struct Placed {
-        int id;
-        const char* caption;
-        QRect rect;
-        QStyle::StandardPixmap icon;
-    };
-    const Placed placed[] = {
-        {2302, "Paketni prodajni artikli", {540, 248, kColumnWidth - 16, kRowHeight}, QStyle::SP_DirOpenIcon},
-        {kClientTypes, "Klijenti (tipovi i mjesta troška)", {540, 276, kColumnWidth - 16, kRowHeight},
-         QStyle::SP_DirHomeIcon},
-        {kActiveRegister, "Activ CR", {278, 366, kColumnWidth - 16, kRowHeight}, QStyle::SP_ComputerIcon},
-        {kBaseRegister, "Base CR", {278, 396, kColumnWidth - 16, kRowHeight}, QStyle::SP_ComputerIcon},
-        {kRate, "", {540, 312, kColumnWidth - 16, 34}, QStyle::SP_BrowserReload},
-        {1615, "Tipkovnica", {540, 356, 115, 30}, QStyle::SP_TitleBarNormalButton},
-        {1616, "Podrška", {663, 356, 115, 30}, QStyle::SP_DriveNetIcon},
-        {kFirm, "", {278, 450, 500, kRowHeight}, QStyle::SP_DirHomeIcon},
-        {kCostCentre, "", {278, 478, 500, kRowHeight}, QStyle::SP_DirIcon},
-    };
-    for (const Placed& p : placed) {
-        QPushButton* button = CreateButton(p.id, p.caption, p.rect);
-        button->setIcon(p.id == kRate ? LanguageIcon() : style()->standardIcon(p.icon));
-        button->setAutoDefault(false);
-        if (p.id == kActiveRegister || p.id == kBaseRegister) {
-            button->setStyleSheet(AreaButtonStyle("white", "white", 10));
-        } else if (p.id == 1615 || p.id == 1616) {
-            button->setStyleSheet(QStringLiteral(
-                "QPushButton { background: rgb(220,225,235); color: black; border: 1px solid rgb(30,64,150);"
-                " font-size: 9pt; } QPushButton:hover { color: rgb(0,120,160); }"
-                " QPushButton:disabled { color: rgb(120,120,120); }"));
-        } else if (p.id == kRate) {
-            button->setStyleSheet(QStringLiteral(
-                "QPushButton { background: rgb(142,142,142); color: black; border: 1px solid rgb(60,60,60);"
-                " font-size: 10pt; font-weight: bold; } QPushButton:hover { color: rgb(0,90,120); }"
-                " QPushButton:disabled { color: rgb(70,70,70); }"));
-        } else {
-            button->setStyleSheet(areaStyle);
-        }
+    AreaLook(*AddFlatButton(2302, "Paketni prodajni artikli", {538, 270, kColumnWidth - 12, kRowStep}), 478,
+             kHoverIcon);
+    AreaLook(*AddFlatButton(kClientTypes, "Klijenti (tipovi i mjesta troška)", {538, 302, kColumnWidth - 12, kRowStep}),
+             582, kHoverIcon);
+    AreaLook(*AddFlatButton(kFirm, "", {278, 500, 506, kRowStep}), 128, kFirmHoverIcon);
+    AreaLook(*AddFlatButton(kCostCentre, "", {278, 532, 506, kRowStep}), 152, kFirmHoverIcon);
+    for (const auto& [id, y] : {std::pair{kActiveRegister, 418}, std::pair{kBaseRegister, 450}}) {
+        CFlatButton* caption = AddFlatButton(id, "", {274, y, kColumnWidth - 12, kRowStep});
+        caption->SetColors(Rgb(255, 255, 255), Rgb(255, 255, 255), kLayoutIconLeft, 14);
+        caption->SetIcons(215, 215);
+        caption->SetButtonFont("MS Sans Serif");
     }
+    for (const auto& [id, caption, icon] : {std::tuple{1615, "Tipkovnica", 201}, std::tuple{1616, "Podrška", 397}}) {
+        CFlatButton* button = AddFlatButton(id, caption, {658, id == 1615 ? 340 : 380, 134, 36});
+        button->SetColors(Rgb(0, 0, 0), Rgb(0, 255, 255), kLayoutIconLeft, 12);
+        button->SetIcons(icon, kHoverIcon);
+        button->SetButtonFont("MS Sans Serif");
+    }
+    auto* rate = new CImageButton;
+    rate->setAutoDefault(false);
+    AttachControl(kRate, rate, {538, 340, 115, 115});
+    rate->LoadButtonBitmap(269);
+    rate->SetColors(Rgb(142, 142, 142), Rgb(0, 255, 255));
+    rate->SetButtonFont("MS Sans Serif");
+    rate->SetIcons(RateIcon(), RateIcon());
 
     // The form's own OK and Cancel are there but never offered.
     CreateButton(gui::IDOK, "OK", {0, 0, 1, 1});
@@ -507,7 +484,7 @@ void CBrovanView::CreateForm() {
             OnCommand(id, [this, id] { RunCommand(id); });
         }
     }
-    resize(794, 516);
+    resize(798, 572);
 }
 
 void CBrovanView::OnInitDialog() {

@@ -12,6 +12,8 @@
 
 #include "platform/gui/dialog.h"
 
+class CFlatButton;
+
 using AreaDialogRun = std::function<int(int mode)>;
 
 // Wires (or, with an empty run, unwires) the dialog of a main-screen or menu command.
@@ -48,4 +50,5 @@ protected:
 
 private:
     void CreateForm();
+    CFlatButton* AddFlatButton(int id, const char* caption, const QRect& rect);
 };

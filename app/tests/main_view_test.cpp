@@ -1,0 +1,242 @@
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/login_dlg.h"
+#include "app/main_frame.h"
+#include "app/main_view.h"
+#include "app/tests/operator_db_test.h"
+#include "common/params.h"
+#include "platform/gui/scripted_host.h"
+
+namespace {
+
+TEST(MainViewTest, RateCaptionShowsEightCharactersOfTheRate) {
+    struct Case {
+        double rate;
+        const char* currency;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {7.5, "EUR", "=7.500000 EUR"},
+        {0.0, "", "=0.000000 "},
+        {123.456789, "USD", "=123.4567 USD"},
+        {1234567.5, "HRK", "=1234567. HRK"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RateCaption(c.rate, c.currency), c.caption) << c.rate;
+    }
+}
+
+TEST(MainViewTest, BackupRunsIntoItsFolderOrOnTheServerOnly) {
+    struct Case {
+        const char* folder;
+        int localServer;
+        const char* host;
+        int mode;
+    };
+    const Case cases[] = {
+        {"M:", 0, "OTHER", 1}, {"", 1, "OTHER", 0}, {"  ", 0, "SERVER", 0}, {"", 0, "OTHER", -1}, {"", 0, "", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BackupMode(c.folder, c.localServer, c.host, "SERVER"), c.mode) << c.folder << "/" << c.host;
+    }
+}
+
+// A stand-in for an area dialog that a later area wires to its command.
+class AreaDlg : public gui::Dialog {
+public:
+    explicit AreaDlg(int templateId) : gui::Dialog(templateId) { CreateButton(gui::IDOK, "OK"); }
+};
+
+class MainScreenTest : public OperatorDbTest {
+protected:
+    void SetUp() override {
+        OperatorDbTest::SetUp();
+        if (session == nullptr) {
+            return;
+        }
+        g_currentOperator = MakeOperator("0000100", "Blagajnik", "", "VM");
+        StrCopyBounded(g_registrySettings.FirSifra, "1");
+        StrCopyBounded(g_registrySettings.FirVlasnik, "Firma d.o.o.");
+        StrCopyBounded(g_registrySettings.FirVl2, "Trgovina");
+        scoped_ = std::make_unique<gui::ScopedHost>(host_);
+        host_.OnDialog<AreaDlg>([](AreaDlg& dlg) { dlg.PressButton(gui::IDOK); });
+        host_.OnDialog<CPermissionDlg>([](CPermissionDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
+    }
+    void TearDown() override {
+        for (int id : wired_) {
+            WireAreaDialog(id, {});
+        }
+        scoped_.reset();
+        OperatorDbTest::TearDown();
+    }
+
+    // Wires the command to an area dialog of the template and counts its runs.
+    void Wire(int command, int templateId, std::function<void()> inside = {}) {
+        wired_.push_back(command);
+        WireAreaDialog(command, [this, templateId, inside](int mode) {
+            modes_.push_back(mode);
+            if (inside) {
+                inside();
+            }
+            AreaDlg dlg(templateId);
+            return dlg.DoModal();
+        });
+    }
+
+    std::vector<std::string> DialogsShown() const {
+        std::vector<std::string> ids;
+        for (const auto& shown : host_.History()) {
+            if (shown.kind == gui::ScriptedHost::Kind::Dialog) {
+                ids.push_back(shown.text);
+            }
+        }
+        return ids;
+    }
+
+    void AddCostCentre(const char* code, const char* firm, const char* defaultRegister, const char* activity) {
+        char c[11], f[11], r[11], a[2];
+        StrCopyBounded(c, code);
+        StrCopyBounded(f, firm);
+        StrCopyBounded(r, defaultRegister);
+        StrCopyBounded(a, activity);
+        ASSERT_EQ(SqlExec("INSERT INTO mjesto_troska (sifra, sifra_blagajne, opis, sif_ps, blg_dflt, blg_possible, "
+                          "djelatnost, aktivan, promjenjivost) VALUES (@p1, '01', 'MT', @p2, @p3, @p3, @p4, 1, 0)",
+                          dbaccess::HostList{sql::In(c), sql::In(f), sql::In(r), sql::In(a)}),
+                  0)
+            << SqlErrorText;
+    }
+
+    gui::ScriptedHost host_;
+    std::unique_ptr<gui::ScopedHost> scoped_;
+    std::vector<int> wired_;
+    std::vector<int> modes_;
+};
+
+TEST_P(MainScreenTest, CommandRunsRightsCheckThenItsDialogThenRefreshesTheCaptions) {
+    Wire(2022, 599, [] { StrCopyBounded(g_registrySettings.Blagajna, "07"); });
+    CBrovanView view;
+    view.Begin();
+    EXPECT_EQ(view.ItemText(2021), "01 - Activ CR");
+    EXPECT_TRUE(view.IsItemEnabled(2022));
+    EXPECT_FALSE(view.IsItemEnabled(2019)) << "a command without its area's dialog is offered disabled";
+
+    view.PressButton(2022);
+    EXPECT_EQ(DialogsShown(), std::vector<std::string>{"599"});
+    EXPECT_EQ(view.ItemText(2021), "07 - Activ CR");
+    EXPECT_NE(sandbox_->MonthLogText().find("LogIn: Ulaz u Izbor firme   - Operater: 0000100 - Blagajnik"),
+              std::string::npos);
+
+    // Without "V" the prompt comes first; refusing it leaves the dialog closed.
+    host_.Clear();
+    g_currentOperator = MakeOperator("0000100", "Blagajnik", "", "M");
+    view.PressButton(2022);
+    EXPECT_EQ(DialogsShown(), std::vector<std::string>{"355"});
+}
+
+TEST_P(MainScreenTest, BlankFirmShowsThePromptsInTheCaptions) {
+    g_registrySettings.FirVlasnik[0] = '\0';
+    CBrovanView view;
+    view.Begin();
+    EXPECT_EQ(view.ItemText(2230), "1. UNESI ILI ODABERI FIRMU !!");
+    EXPECT_EQ(view.ItemText(2231), "2. UNESI MJESTA TROŠKA ZA ODABRANU FIRMU !!");
+    EXPECT_EQ(view.ItemText(2020), "01 - Base CR");
+}
+
+TEST_P(MainScreenTest, PreconditionsOfTheCommands) {
+    Wire(1233, 632);
+    Wire(2299, 646);
+    Wire(32772, 143, [] { EXPECT_EQ(g_settingsFlags.bDblLogIn, 0) << "the prompt asks for one code only"; });
+    CBrovanView view;
+    view.Begin();
+
+    // Wholesale without the option: nothing at all, not even the prompt.
+    g_currentOperator = MakeOperator("0000100", "Blagajnik", "", "");
+    view.PressButton(1233);
+    EXPECT_TRUE(host_.History().empty());
+    g_settingsFlags.bVelepFakt = 1;
+    g_currentOperator = MakeOperator("0000100", "Blagajnik", "", "V");
+    view.PressButton(1233);
+    EXPECT_EQ(DialogsShown(), std::vector<std::string>{"632"});
+
+    // The import needs the central server and a Yes.
+    host_.Clear();
+    view.PressButton(2299);
+    StrCopyBounded(g_registrySettings.ZukServer, "MELVO");
+    host_.QueueYesNo(false);
+    view.PressButton(2299);
+    host_.QueueYesNo(true);
+    view.PressButton(2299);
+    EXPECT_EQ(host_.Texts(), (std::vector<std::string>{
+                                 "Ovi podaci nisu dostupni !",
+                                 "Ovaj uvoz će pregaziti sve postojeće podatke za cjenika, parnere, NP .. ??",
+                                 "Ovaj uvoz će pregaziti sve postojeće podatke za cjenika, parnere, NP .. ??"}));
+    EXPECT_EQ(DialogsShown(), std::vector<std::string>{"646"});
+
+    // The configuration switches the double login off for its prompt only, whatever the answer.
+    host_.Clear();
+    g_settingsFlags.bDblLogIn = 1;
+    view.RunCommand(32772);
+    EXPECT_EQ(DialogsShown(), std::vector<std::string>{"355"}) << "AF always prompts";
+    EXPECT_EQ(g_settingsFlags.bDblLogIn, 1);
+    host_.OnDialog<CPermissionDlg>([](CPermissionDlg& dlg) {
+        EXPECT_EQ(g_settingsFlags.bDblLogIn, 0);
+        dlg.SetItemText(COperatorCodeDlg::kCodeEdit, "9000");
+        dlg.PressButton(gui::IDOK);
+    });
+    view.RunCommand(32772);
+    EXPECT_EQ(g_settingsFlags.bDblLogIn, 1);
+    EXPECT_EQ(modes_.size(), 3u);
+}
+
+TEST_P(MainScreenTest, MasterDataCommandsSwitchToTheFirmsRegister) {
+    Wire(2033, 513);
+    Wire(2163, 554);
+    Wire(1223, 402);
+    CBrovanView view;
+    view.Begin();
+
+    view.PressButton(2033);
+    ASSERT_EQ(host_.Texts().size(), 1u);
+    EXPECT_NE(host_.Texts()[0].find("\nZa firmu: Firma d.o.o."), std::string::npos) << host_.Texts()[0];
+    EXPECT_TRUE(DialogsShown().empty());
+    EXPECT_STREQ(g_registrySettings.Blagajna, "01");
+
+    AddCostCentre("10", "1", "21", "");
+    AddCostCentre("11", "1", "22", "T");
+    host_.Clear();
+    qparams.bJointMt = 0;
+    view.PressButton(2163);
+    EXPECT_STREQ(g_registrySettings.Blagajna, "22") << "trade goods: the register of the trade cost centre";
+    view.PressButton(1223);
+    EXPECT_STREQ(g_registrySettings.Blagajna, "21") << "products: the register of the other cost centre";
+    EXPECT_EQ(view.ItemText(2021), "21 - Activ CR");
+    EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"554", "402"}));
+}
+
+TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {
+    Wire(32791, 148);
+    CMainFrame frame;
+    EXPECT_TRUE(frame.MenuAction(32791)->isEnabled());
+    EXPECT_FALSE(frame.MenuAction(32771)->isEnabled());
+    EXPECT_TRUE(frame.MenuAction(CMainFrame::kNewYear)->isEnabled());
+    EXPECT_FALSE(frame.MenuAction(CMainFrame::kUserManual)->isEnabled());
+
+    frame.ChooseMenu(CMainFrame::kNewYear);
+    frame.ChooseMenu(CMainFrame::kStatusBar);
+    EXPECT_TRUE(host_.History().empty());
+    host_.OnDialog<CAboutDlg>([](CAboutDlg& dlg) { dlg.PressButton(gui::IDOK); });
+    frame.ChooseMenu(CMainFrame::kAbout);
+    g_currentOperator = MakeOperator("0000100", "Blagajnik", "", "VMOIEC");
+    frame.ChooseMenu(32791);
+    EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"100", "355"})) << "the work log asks for AF";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainScreenTest, sql::testing::Engines(), sql::testing::EngineName);
+
+}  // namespace
