@@ -82,6 +82,15 @@ void UpperCaseEdit(QLineEdit* edit) {
     });
 }
 
+void InsertListColumns(gui::ListControl& list, int activeIconId, int inactiveIconId, int iconSize,
+                       std::span<const ListColumn> columns) {
+    list.SetImageList({LoadIconResource(activeIconId), LoadIconResource(inactiveIconId)}, iconSize);
+    int column = 0;
+    for (const ListColumn& c : columns) {
+        list.InsertColumn(column++, c.heading, c.width);
+    }
+}
+
 // ---- the counter edit (216) ------------------------------------------------------------------
 
 CDocCounterEditDlg::CDocCounterEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
@@ -281,17 +290,10 @@ CDocCounterListDlg::CDocCounterListDlg(QWidget* parent) : gui::Dialog(kTemplateI
     connect(listCtrl_, &gui::ListControl::RowDoubleClicked, this, [this](int) { EditCounter(0); });
 }
 
-CDocCounterListDlg::~CDocCounterListDlg() {
-    if (list_ != nullptr) {
-        ListDestroy(&list_);
-    }
-}
-
 void CDocCounterListDlg::OnInitDialog() {
     InsertColumns();
-    list_ = ListCreate();
     char errmsg[kErrMsgSize] = "";
-    if (QDbGetTemeljnice(&g_dbConnection, list_, g_registrySettings.Blagajna, errmsg) == 0) {
+    if (QDbGetTemeljnice(&g_dbConnection, list_.get(), g_registrySettings.Blagajna, errmsg) == 0) {
         Message(errmsg);
     } else {
         FillList();
@@ -300,19 +302,12 @@ void CDocCounterListDlg::OnInitDialog() {
 }
 
 void CDocCounterListDlg::InsertColumns() {
-    listCtrl_->SetImageList({LoadIconResource(kIconActive), LoadIconResource(kIconInactive)}, 16);
-    static const struct {
-        const char* heading;
-        int width;
-    } columns[] = {
-        {"Godina", 50},          {"Mj.trošak", 60},    {"Sif.blag.", 60},  {"Šifra tem.", 60},
-        {"Opis temeljnice", 150}, {"Aktivna", 40},      {"Broj tem.", 70},  {"Vrste dok.", 120},
-        {"Aktivirano", 80},       {"Promjenjeno", 80},  {"(Id) Izmjene", 70},
+    static const ListColumn columns[] = {
+        {"Godina", 50},          {"Mj.trošak", 60},   {"Sif.blag.", 60}, {"Šifra tem.", 60},
+        {"Opis temeljnice", 150}, {"Aktivna", 40},     {"Broj tem.", 70}, {"Vrste dok.", 120},
+        {"Aktivirano", 80},       {"Promjenjeno", 80}, {"(Id) Izmjene", 70},
     };
-    int column = 0;
-    for (const auto& c : columns) {
-        listCtrl_->InsertColumn(column++, c.heading, c.width);
-    }
+    InsertListColumns(*listCtrl_, kIconActive, kIconInactive, 16, columns);
 }
 
 void CDocCounterListDlg::ShowRow(int row, const DocCounterRec& rec) {
@@ -337,7 +332,7 @@ void CDocCounterListDlg::ShowRow(int row, const DocCounterRec& rec) {
 void CDocCounterListDlg::FillList() {
     listCtrl_->DeleteAllItems();
     int row = 0;
-    for (auto* rec = ListFirstAs<DocCounterRec>(list_); rec != nullptr; rec = ListNextAs(rec)) {
+    for (auto* rec = ListFirstAs<DocCounterRec>(list_.get()); rec != nullptr; rec = ListNextAs(rec)) {
         ShowRow(listCtrl_->InsertItem(row++, ""), *rec);
     }
     listCtrl_->SelectRow(0);
@@ -372,12 +367,12 @@ void CDocCounterListDlg::EditCounter(int32_t newMode) {
 
     CDocCounterEditDlg edit(this);
     edit.mode = newMode;
-    edit.list = list_;
+    edit.list = list_.get();
     edit.record = rec;
     if (edit.DoModal() != 0) {
         if (newMode != 0) {
             ++index;
-            auto* added = static_cast<DocCounterRec*>(ListLast(list_));
+            auto* added = static_cast<DocCounterRec*>(ListLast(list_.get()));
             ShowRow(listCtrl_->InsertItem(index, ""), *added);
         } else {
             listCtrl_->DeleteItem(index);
@@ -400,8 +395,8 @@ void CDocCounterListDlg::DeleteInactive() {
     if (QDbDelTemeljnice(&g_dbConnection, errmsg) == 0) {
         Message(errmsg);
     } else {
-        ListClear(list_);
-        if (QDbGetTemeljnice(&g_dbConnection, list_, g_registrySettings.Blagajna, errmsg) == 0) {
+        ListClear(list_.get());
+        if (QDbGetTemeljnice(&g_dbConnection, list_.get(), g_registrySettings.Blagajna, errmsg) == 0) {
             Message(errmsg);
         }
         // The rows always follow the list: a row must never point at a released record.

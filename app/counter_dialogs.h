@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "common/doc_counters.h"
@@ -30,6 +31,27 @@ CFlatButton* AddFlatButton(gui::Dialog* dialog, int id, const char* caption, con
                            int hoverIconId);
 // An edit that turns what is typed into capitals.
 void UpperCaseEdit(QLineEdit* edit);
+
+struct ListColumn {
+    const char* heading;
+    int width;
+};
+// The row icons (active, inactive) and the left-aligned columns of a list dialog.
+void InsertListColumns(gui::ListControl& list, int activeIconId, int inactiveIconId, int iconSize,
+                       std::span<const ListColumn> columns);
+
+// The record list a list dialog owns, destroyed with the dialog.
+class OwnedList {
+public:
+    OwnedList() : list_(ListCreate()) {}
+    ~OwnedList() { ListDestroy(&list_); }
+    OwnedList(const OwnedList&) = delete;
+    OwnedList& operator=(const OwnedList&) = delete;
+    ListAnchor* get() const { return list_; }
+
+private:
+    ListAnchor* list_;
+};
 
 class CDocCounterEditDlg : public gui::Dialog {
     Q_OBJECT
@@ -98,7 +120,6 @@ public:
     };
 
     explicit CDocCounterListDlg(QWidget* parent = nullptr);
-    ~CDocCounterListDlg() override;
 
     gui::ListControl& List() const { return *listCtrl_; }
 
@@ -114,5 +135,5 @@ private:
     void DeleteInactive();
 
     gui::ListControl* listCtrl_;
-    ListAnchor* list_ = nullptr;
+    OwnedList list_;
 };
