@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <tuple>
+#include <vector>
 
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,7 @@ constexpr int kRowStep = 30;
 constexpr int kColumnWidth = 262;
 constexpr int kHoverIcon = 332;
 constexpr int kFirmHoverIcon = 193;
+constexpr Colour kMutedCaption = Rgb(135, 160, 215);
 
 struct GroupDef {
     int id;
@@ -489,11 +491,19 @@ void CBrovanView::CreateForm() {
 
 void CBrovanView::OnInitDialog() {
     gui::Dialog::OnInitDialog();
+    std::vector<int> commands;
     for (const ButtonDef& b : kButtons) {
-        EnableItem(b.id, CommandAvailable(b.id));
+        commands.push_back(b.id);
     }
-    for (int id : {2302, kClientTypes, kRate, 1615, 1616, kFirm, kCostCentre}) {
-        EnableItem(id, CommandAvailable(id));
+    commands.insert(commands.end(), {2302, kClientTypes, kRate, 1615, 1616, kFirm, kCostCentre});
+    for (int id : commands) {
+        const bool available = CommandAvailable(id);
+        EnableItem(id, available);
+        // The flat buttons draw no disabled state of their own: a command not offered gets muted captions.
+        auto* button = ItemAs<CFlatButton>(id);
+        if (!available && button != nullptr) {
+            button->SetColors(kMutedCaption, kMutedCaption, button->Layout(), button->FontSize());
+        }
     }
     SetItemText(kRate, RateCaption(qparams.TecajValDva, qparams.ValuSecond));
     if (StrIsSpaces(g_registrySettings.FirVlasnik) != 0) {
