@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 CFlatButton::CFlatButton(QWidget* parent) : COwnerDrawButton(parent) {}
 
 Colour CFlatButton::SetColors(Colour normal, Colour hover, int layout, int fontSize) {

@@ -309,7 +309,7 @@ CellFormatRec* CFormatListCtrl::Target(Level level, int index, int subitem, bool
     return rec;
 }
 
-void CFormatListCtrl::Redraw(Level, bool redraw) {
+void CFormatListCtrl::Redraw(bool redraw) {
     if (redraw) {
         viewport()->update();
     }
@@ -332,99 +332,99 @@ auto Font(const CellFont& font) {
 
 void CFormatListCtrl::SetItemStyle(int row, std::uint32_t flags, bool redraw) {
     Apply(Target(Level::Row, row, 0, false), Flags(flags));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemTextColour(int row, Colour colour, bool redraw) {
     Apply(Target(Level::Row, row, 0, false), Text(colour));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemBackColour(int row, Colour colour, bool redraw) {
     Apply(Target(Level::Row, row, 0, false), Back(colour));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemFont(int row, const CellFont& font, bool redraw) {
     Apply(Target(Level::Row, row, 0, false), Font(font));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemSelStyle(int row, std::uint32_t flags, bool redraw) {
     Apply(Target(Level::Row, row, 0, true), Flags(flags));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemSelTextColour(int row, Colour colour, bool redraw) {
     Apply(Target(Level::Row, row, 0, true), Text(colour));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemSelBackColour(int row, Colour colour, bool redraw) {
     Apply(Target(Level::Row, row, 0, true), Back(colour));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetItemSelFont(int row, const CellFont& font, bool redraw) {
     Apply(Target(Level::Row, row, 0, true), Font(font));
-    Redraw(Level::Row, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellStyle(int row, int subitem, std::uint32_t flags, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, false), Flags(flags));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellTextColour(int row, int subitem, Colour colour, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, false), Text(colour));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellBackColour(int row, int subitem, Colour colour, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, false), Back(colour));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellFont(int row, int subitem, const CellFont& font, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, false), Font(font));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellSelStyle(int row, int subitem, std::uint32_t flags, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, true), Flags(flags));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellSelTextColour(int row, int subitem, Colour colour, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, true), Text(colour));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellSelBackColour(int row, int subitem, Colour colour, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, true), Back(colour));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetCellSelFont(int row, int subitem, const CellFont& font, bool redraw) {
     Apply(Target(Level::Cell, row, subitem, true), Font(font));
-    Redraw(Level::Cell, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnStyle(int column, std::uint32_t flags, bool redraw) {
     Apply(Target(Level::Column, column, 0, false), Flags(flags));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnTextColour(int column, Colour colour, bool redraw) {
     Apply(Target(Level::Column, column, 0, false), Text(colour));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnBackColour(int column, Colour colour, bool redraw) {
     Apply(Target(Level::Column, column, 0, false), Back(colour));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnFont(int column, const CellFont& font, bool redraw) {
     Apply(Target(Level::Column, column, 0, false), Font(font));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnSelStyle(int column, std::uint32_t flags, bool redraw) {
     Apply(Target(Level::Column, column, 0, true), Flags(flags));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnSelTextColour(int column, Colour colour, bool redraw) {
     Apply(Target(Level::Column, column, 0, true), Text(colour));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnSelBackColour(int column, Colour colour, bool redraw) {
     Apply(Target(Level::Column, column, 0, true), Back(colour));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 void CFormatListCtrl::SetColumnSelFont(int column, const CellFont& font, bool redraw) {
     Apply(Target(Level::Column, column, 0, true), Font(font));
-    Redraw(Level::Column, redraw);
+    Redraw(redraw);
 }
 
 void CFormatListCtrl::SetSelTextColour(Colour colour) {

@@ -91,7 +91,7 @@ private:
     CellFormatRec* Record(int row) const;
     // The record a setter works on, made when missing; null for a row or column that does not exist.
     CellFormatRec* Target(Level level, int index, int subitem, bool selected);
-    void Redraw(Level level, bool redraw);
+    void Redraw(bool redraw);
 
     std::vector<std::unique_ptr<CellFormatRec>> columnFormats_;
     std::optional<CellFont> baseFont_;
