@@ -113,7 +113,7 @@ constexpr const char* kWriteOrder[] = {
 constexpr int kDatabaseLabel = 1027;
 constexpr int kHotelCode = 1477;
 constexpr int kLabelBase = 20000;
-constexpr int kColumnX[] = {8, 238, 468, 698};
+constexpr int kColumnX[] = {8, 250, 492, 734};
 constexpr int kRowStep = 26;
 
 const ParamField* FieldNamed(const char* name) {
@@ -145,14 +145,14 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
     SetTitle("Registry params !! - Don't change this params without permision !");
     int y[4] = {10, 10, 10, 10};
     auto row = [&](int column, int height = 24) {
-        const QRect rect(kColumnX[column], y[column], 220, height);
+        const QRect rect(kColumnX[column], y[column], 232, height);
         y[column] += kRowStep;
         return rect;
     };
     auto labelled = [&](int id, const char* label, int column) {
         const QRect rect = row(column);
-        CreateStatic(kLabelBase + id, label, {rect.x(), rect.y() + 3, 100, 20});
-        return QRect(rect.x() + 104, rect.y(), 112, rect.height());
+        CreateStatic(kLabelBase + id, label, {rect.x(), rect.y() + 3, 124, 20});
+        return QRect(rect.x() + 126, rect.y(), 106, rect.height());
     };
 
     for (const ParamField& f : kFields) {
@@ -166,7 +166,7 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
             CreateCheckBox(f.id, f.label, row(f.column));
             if (f.id == 1615) {
                 CreateCheckBox(kHeightPlus, "Height+", {kColumnX[1], y[1], 105, 24});
-                CreateCheckBox(kHeightPlusPlus, "Height++", {kColumnX[1] + 110, y[1], 105, 24});
+                CreateCheckBox(kHeightPlusPlus, "Height++", {kColumnX[1] + 116, y[1], 110, 24});
                 y[1] += kRowStep;
                 OnCommand(kHeightPlus, [this] {
                     if (IsChecked(kHeightPlus)) {
@@ -197,17 +197,18 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
             CreateStatic(kComputerName, "", labelled(kComputerName, "Local computer name", 2));
         }
         if (f.id == 1914) {
-            CreateButton(kBackupHelp, "?", row(2));
+            CreateButton(kBackupHelp, "?", {kColumnX[2] + 126, row(2).y(), 30, 24});
             CreateEdit(kSocketIp, labelled(kSocketIp, "TCP/IP :", 2));
             const QRect port = labelled(kSocketPort, "Port :", 2);
-            CreateEdit(kSocketPort, {port.x(), port.y(), 70, port.height()})->setReadOnly(true);
+            CreateEdit(kSocketPort, {port.x(), port.y(), 80, port.height()})->setReadOnly(true);
+            // Only the arrows of the spin show; the number stands in the port field.
             auto* spin = new QSpinBox;
-            AttachControl(kPortSpin, spin, {port.x() + 74, port.y(), 38, port.height()});
+            AttachControl(kPortSpin, spin, {port.x() + 82, port.y(), 22, port.height()});
             connect(spin, &QSpinBox::valueChanged, this,
                     [this](int value) { SetItemText(kSocketPort, std::to_string(value)); });
         }
         if (f.id == 1574) {
-            CreateButton(kPrefixHelp, "?", row(2));
+            CreateButton(kPrefixHelp, "?", {kColumnX[2] + 126, row(2).y(), 30, 24});
         }
     }
     CreateCheckBox(1478, "Control bill to HIS", row(1));
