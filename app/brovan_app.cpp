@@ -13,6 +13,7 @@
 
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
+#include "app/main_view.h"
 #include "app/registry_params_dlg.h"
 #include "common/db_admin.h"
 #include "common/db_core.h"
@@ -309,6 +310,7 @@ bool CBrovanApp::InitInstance() {
         return Fail("Minimalna i optimalna rezolucija ekrana za rad blagajne je 800X600!!!");
     }
 
+    WireAreaDialogs();
     frame_ = std::make_unique<CMainFrame>();
     frame_->show();
     return true;

@@ -19,6 +19,8 @@ using AreaDialogRun = std::function<int(int mode)>;
 // Wires (or, with an empty run, unwires) the dialog of a main-screen or menu command.
 void WireAreaDialog(int commandId, AreaDialogRun run);
 bool IsAreaDialogWired(int commandId);
+// Wires every area dialog the program has (start-up, before the main screen is made).
+void WireAreaDialogs();
 
 // The rate caption of the second currency: "=" and the first 8 characters of the rate written
 // with 8 decimals, a blank and the currency code ("=7.500000 EUR").

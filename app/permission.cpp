@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/language.h"
 #include "app/login_dlg.h"
 #include "app/rights.h"
 #include "common/month_log.h"
 #include "common/operators.h"
-#include "platform/gui/host.h"
+#include "common/params.h"
+#include "ui/notice_dlg.h"
 
 int AskPermission(const char* letters, int keep) {
     const OperatorRec before = g_currentOperator;
@@ -17,9 +17,7 @@ int AskPermission(const char* letters, int keep) {
         return 0;
     }
     if (RightsAllowed(letters, g_currentOperator.key_operatera, g_currentOperator.tip) == 0) {
-        const std::string text =
-            std::string(ByLanguage("Perrmission(", "Dovolitev(", "Ovlasti(")) + (letters != nullptr ? letters : "") + ")";
-        gui::DefaultHost().Message(text, gui::Icon::Exclamation);
+        CNoticeDlg::NoticeMissingRights(qparams.LangDefault, letters != nullptr ? letters : "");
         g_currentOperator = before;
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "app/tests/operator_db_test.h"
 #include "common/params.h"
 #include "platform/gui/scripted_host.h"
+#include "ui/exchange_rate_dlg.h"
 
 namespace {
 
@@ -217,6 +218,24 @@ TEST_P(MainScreenTest, MasterDataCommandsSwitchToTheFirmsRegister) {
     EXPECT_STREQ(g_registrySettings.Blagajna, "21") << "products: the register of the other cost centre";
     EXPECT_EQ(view.ItemText(2021), "21 - Activ CR");
     EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"554", "402"}));
+}
+
+TEST_P(MainScreenTest, ExchangeRateKeepsTheNewRateAndRewritesTheCaption) {
+    WireAreaDialogs();
+    wired_.push_back(1003);
+    StrCopyBounded(qparams.ValuSecond, "EUR");
+    qparams.TecajValDva = 7.5;
+    CBrovanView view;
+    view.Begin();
+    EXPECT_EQ(view.ItemText(1003), "=7.500000 EUR");
+    host_.OnDialog<CExchangeRateDlg>([](CExchangeRateDlg& dlg) {
+        dlg.SetItemText(CExchangeRateDlg::kEditRate, "7.53450000");
+        dlg.PressButton(gui::IDOK);
+    });
+    view.PressButton(1003);
+    EXPECT_EQ(DialogsShown(), std::vector<std::string>{"271"});
+    EXPECT_DOUBLE_EQ(qparams.TecajValDva, 7.5345);
+    EXPECT_EQ(view.ItemText(1003), "=7.534500 EUR");
 }
 
 TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {

@@ -7,6 +7,7 @@
 #include "app/permission.h"
 #include "app/tests/operator_db_test.h"
 #include "platform/gui/scripted_host.h"
+#include "ui/notice_dlg.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ TEST_P(PermissionTest, CheckRightsPromptsWithoutVAndKeepsTheOperatorUnlessAllowe
                 dlg.PressButton(gui::IDCANCEL);
             }
         });
+        std::vector<std::string> notices;
+        host.OnDialog<CNoticeDlg>([&](CNoticeDlg& dlg) {
+            notices.push_back(dlg.NoticeText());
+            dlg.PressButton(gui::IDOK);
+        });
         g_currentOperator = MakeOperator("0000100", "Blagajnik", "", c.letters);
         const std::string before = sandbox_->MonthLogText();
 
@@ -51,9 +57,10 @@ TEST_P(PermissionTest, CheckRightsPromptsWithoutVAndKeepsTheOperatorUnlessAllowe
         const bool prompted = !host.History().empty() && host.History().front().kind == gui::ScriptedHost::Kind::Dialog;
         EXPECT_EQ(prompted, c.prompted) << c.name;
         EXPECT_STREQ(g_currentOperator.id_radnika, c.current) << c.name;
-        const std::vector<std::string> notices = c.notice ? std::vector<std::string>{c.notice}
-                                                          : std::vector<std::string>{};
-        EXPECT_EQ(host.Texts(), notices) << c.name;
+        const std::vector<std::string> expected = c.notice ? std::vector<std::string>{c.notice}
+                                                           : std::vector<std::string>{};
+        EXPECT_EQ(notices, expected) << c.name;
+        EXPECT_TRUE(host.Texts().empty()) << c.name;
 
         const std::string added = sandbox_->MonthLogText().substr(before.size());
         if (c.result == 1) {

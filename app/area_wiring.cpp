@@ -1,0 +1,39 @@
+// The area dialogs that the main screen's commands open, wired to their commands once the area has
+// built them. A command without a line here stays on the screen, disabled.
+
+#include <string>
+
+#include "app/main_view.h"
+#include "common/db_config.h"
+#include "common/launchers.h"
+#include "common/params.h"
+#include "common/registry_settings.h"
+#include "ui/exchange_rate_dlg.h"
+
+namespace {
+
+int RunExchangeRate(int) {
+    ExchangeRateSettings settings;
+    settings.homeCurrency = qparams.ValuDefault;
+    settings.secondCurrency = qparams.ValuSecond;
+    settings.language = qparams.LangDefault;
+    settings.workingRegister = g_registrySettings.Blagajna;
+    settings.rate = qparams.TecajValDva;
+    settings.storeConfig = [](const std::string& config, const std::string& group, const std::string& subgroup,
+                              const std::string& key, const std::string& value) {
+        return ConfigSetString(config.c_str(), group.c_str(), subgroup.c_str(), key.c_str(), value.c_str());
+    };
+    settings.startKeyboard = [] { StartOnScreenKeyboard(); };
+    CExchangeRateDlg dlg(settings);
+    const int result = dlg.DoModal();
+    if (result == gui::IDOK) {
+        qparams.TecajValDva = settings.rate;
+    }
+    return result;
+}
+
+}  // namespace
+
+void WireAreaDialogs() {
+    WireAreaDialog(1003, RunExchangeRate);
+}
