@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/counter_dialogs.h"
+#include "app/firm_dialogs.h"
 #include "app/main_view.h"
 #include "common/db_config.h"
 #include "common/launchers.h"
@@ -32,8 +34,19 @@ int RunExchangeRate(int) {
     return result;
 }
 
+template <class Dlg>
+int RunDialog(int) {
+    Dlg dlg;
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
     WireAreaDialog(1003, RunExchangeRate);
+    // The firm selection from its button and from the firm and cost-centre captions.
+    for (int command : {2022, 2230, 2231}) {
+        WireAreaDialog(command, RunDialog<CFirmSelectDlg>);
+    }
+    WireAreaDialog(32798, RunDialog<CDocCounterListDlg>);
 }

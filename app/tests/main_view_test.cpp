@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/firm_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/main_view.h"
@@ -220,9 +221,12 @@ TEST_P(MainScreenTest, MasterDataCommandsSwitchToTheFirmsRegister) {
     EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"554", "402"}));
 }
 
-TEST_P(MainScreenTest, ExchangeRateKeepsTheNewRateAndRewritesTheCaption) {
+TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
     WireAreaDialogs();
-    wired_.push_back(1003);
+    for (int id : {1003, 2022, 2230, 2231, 32798}) {
+        EXPECT_TRUE(IsAreaDialogWired(id)) << id;
+        wired_.push_back(id);
+    }
     StrCopyBounded(qparams.ValuSecond, "EUR");
     qparams.TecajValDva = 7.5;
     CBrovanView view;
@@ -236,6 +240,10 @@ TEST_P(MainScreenTest, ExchangeRateKeepsTheNewRateAndRewritesTheCaption) {
     EXPECT_EQ(DialogsShown(), std::vector<std::string>{"271"});
     EXPECT_DOUBLE_EQ(qparams.TecajValDva, 7.5345);
     EXPECT_EQ(view.ItemText(1003), "=7.534500 EUR");
+
+    host_.OnDialog<CFirmSelectDlg>([](CFirmSelectDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
+    view.PressButton(2230);
+    EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"271", "599"})) << "the firm caption opens the selection";
 }
 
 TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {
