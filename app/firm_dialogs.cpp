@@ -80,20 +80,20 @@ CFirmEditDlg::CFirmEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
         int width;
     };
     // The first four rows stand in the group of the A4 reports, the others in that of the invoices.
-    AddGroup(this, " Izvještaji A4 ", {6, 4, 640, 160});
-    AddGroup(this, "Veleprodajne fakture", {6, 170, 640, 280});
+    AddGroup(this, " Izvještaji A4 ", {6, 4, 628, 160});
+    AddGroup(this, "Veleprodajne fakture", {6, 170, 628, 284});
     const Row rows[] = {
         {kCode, "Šifra firme :", 24, 100},
-        {kOpis, "Naziv firme, mjesto, OIB:", 54, 410},
-        {kOpis2, "Naziv dva, vlasnik:", 84, 410},
+        {kOpis, "Naziv firme, mjesto, OIB:", 54, 400},
+        {kOpis2, "Naziv dva, vlasnik:", 84, 400},
         {kBillType, "Tip računa (R1, R2, __):", 114, 60},
-        {kNaziv, "Naziv firme:", 190, 410},
-        {kKonOsobe, "Izdvojeno mjesto firme:", 220, 410},
-        {kAdresa, "Adresa:", 250, 410},
+        {kNaziv, "Naziv firme:", 190, 400},
+        {kKonOsobe, "Izdvojeno mjesto firme:", 220, 400},
+        {kAdresa, "Adresa:", 250, 400},
         {kMjesto, "Mjesto:", 280, 300},
         {kBrojPoste, "Poštanski broj:", 310, 120},
-        {kTaxNumbers, "OIB, MB, Porezni broj:", 340, 410},
-        {kText2, "Telefon, fax, web, e-Mail:", 370, 410},
+        {kTaxNumbers, "OIB, MB, Porezni broj:", 340, 400},
+        {kText2, "Telefon, fax, web, e-Mail:", 370, 400},
         {kIban1, "IBAN:  1.", 400, 300},
         {kIban2, "IBAN:  2.", 426, 300},
     };
