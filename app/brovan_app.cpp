@@ -208,7 +208,7 @@ bool CBrovanApp::InitInstance() {
     SetLauncherMessage(ShowLauncherMessage);
     KillOtherInstances("kelmo.exe", 50);
     const std::string programPath = ExecutableFolder() + "/kelmo";
-    if (CheckRootFolder(programPath.c_str(), kMarkerFile) == 0 || ended()) {
+    if (CheckRootFolder(programPath.c_str(), kMarkerFile) == 0) {
         ended();
         return false;
     }
