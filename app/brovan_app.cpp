@@ -30,6 +30,7 @@
 #include "platform/process/clock.h"
 #include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
+#include "schema/system_database.h"
 
 namespace {
 
@@ -168,7 +169,8 @@ int AttachDatabase() {
     const InitialAccessCodes codes = InitialAccessCodesFrom(ProgramSettings());
     char errmsg[kErrMsgSize] = "";
     int created = 0;
-    if (SqlAtachInstallDb(&g_dbConnection, name.c_str(), g_registrySettings.BaseBlag, codes, errmsg, &created) == 0) {
+    if (SqlAtachInstallDb(&g_dbConnection, name.c_str(), schema::SystemDatabase(g_registrySettings.BaseBlag, codes), errmsg,
+                          &created) == 0) {
         ShowMessage(errmsg);
         return 0;
     }

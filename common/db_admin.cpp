@@ -11,13 +11,11 @@
 
 #include "common/db_access.h"
 #include "common/db_core.h"
-#include "common/operators.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "common/trace.h"
 #include "platform/settings/settings_store.h"
 #include "platform/sql/text.h"
-#include "schema/schema.h"
 
 namespace {
 
@@ -87,8 +85,7 @@ fs::path DataFolder(const sql::ConnectSpec& spec) {
 
 // Creates the database on a fresh session of it; on failure the session is closed before the
 // caller removes what was created.
-bool CreateOn(sql::ConnectSpec spec, const char* name, const char* baseRegister, const InitialAccessCodes& codes,
-              std::string* error) {
+bool CreateOn(sql::ConnectSpec spec, const char* name, const DatabaseCreator& create, std::string* error) {
     spec.database = name;
     sql::Outcome outcome;
     std::unique_ptr<sql::Session> session = sql::Connect(spec, outcome);
@@ -96,18 +93,18 @@ bool CreateOn(sql::ConnectSpec spec, const char* name, const char* baseRegister,
         *error = outcome.message;
         return false;
     }
-    return CreateSystemDatabase(*session, baseRegister, codes, error);
+    return create(*session, error);
 }
 
-int AttachSqlite(const sql::ConnectSpec& spec, const char* name, const char* baseRegister,
-                 const InitialAccessCodes& codes, char* errmsg, int* created) {
+int AttachSqlite(const sql::ConnectSpec& spec, const char* name, const DatabaseCreator& create, char* errmsg,
+                 int* created) {
     const fs::path path = DataFolder(spec) / name;
     std::error_code ec;
     if (fs::exists(path, ec)) {
         return 1;
     }
     std::string error;
-    if (!CreateOn(spec, name, baseRegister, codes, &error)) {
+    if (!CreateOn(spec, name, create, &error)) {
         RemoveSqliteFiles(path);
         CreateFailed(errmsg, error);
         return 0;
@@ -116,8 +113,7 @@ int AttachSqlite(const sql::ConnectSpec& spec, const char* name, const char* bas
     return 1;
 }
 
-int AttachPostgres(DbConnection* conn, const char* name, const char* baseRegister, const InitialAccessCodes& codes,
-                   char* errmsg, int* created) {
+int AttachPostgres(DbConnection* conn, const char* name, const DatabaseCreator& create, char* errmsg, int* created) {
     sql::ConnectSpec spec;
     SpecOf(conn, &spec);
     std::snprintf(conn->database, sizeof conn->database, "%s", kPostgresMaintenanceDb);
@@ -155,7 +151,7 @@ int AttachPostgres(DbConnection* conn, const char* name, const char* baseRegiste
         return 0;
     }
     std::string error;
-    if (!CreateOn(spec, name, baseRegister, codes, &error)) {
+    if (!CreateOn(spec, name, create, &error)) {
         // A database left without its tables would pass for an installed one at the next start.
         SqlExecImmediate("DROP DATABASE " + quoted);
         CreateFailed(errmsg, error);
@@ -241,58 +237,8 @@ InitialAccessCodes InitialAccessCodesFrom(SettingsStore& store) {
     return codes;
 }
 
-bool CreateSystemDatabase(sql::Session& session, const char* baseRegister, const InitialAccessCodes& codes,
-                          std::string* error) {
-    if (session.Begin() != 0) {
-        *error = "BEGIN: " + session.last().message;
-        return false;
-    }
-    auto failed = [&](const std::string& reason) {
-        *error = reason;
-        if (session.transactionDepth() > 0) {
-            session.Rollback();
-        }
-        return false;
-    };
-    if (!schema::CreateDatabase(session, error)) {
-        return failed(*error);
-    }
-    // The operator and the administrator with whom the first login is made.
-    struct Initial {
-        const char* id;
-        const char* code;
-        const char* name;
-        const char* level;
-        const char* rights;
-    };
-    const Initial initial[] = {
-        {"0000001", codes.operatorCode, "Operater", "", "VMOIEC"},
-        {"0000002", codes.administratorCode, "Administrator", "A", "VMOIECAF"},
-    };
-    const std::string insert = sql::InsertSql("operateri", kOperatorFields);
-    for (const Initial& op : initial) {
-        OperatorRec rec{};
-        StrCopyBounded(rec.id_radnika, op.id);
-        StrCopyBounded(rec.sifra_blagajne, baseRegister != nullptr ? baseRegister : "");
-        StrCopyBounded(rec.sifra, op.code);
-        StrCopyBounded(rec.ime, op.name);
-        StrCopyBounded(rec.tip, op.level);
-        StrCopyBounded(rec.key_operatera, op.rights);
-        rec.aktivan = 1;
-        std::vector<sql::HostVar> values = sql::BindAll(kOperatorFields, &rec, "id");
-        if (session.Execute(insert, values) != 0) {
-            return failed("operateri: " + session.last().message);
-        }
-    }
-    if (session.Commit() != 0) {
-        *error = "COMMIT: " + session.last().message;
-        return false;
-    }
-    return true;
-}
-
-int SqlAtachInstallDb(DbConnection* conn, const char* name, const char* baseRegister, const InitialAccessCodes& codes,
-                      char* errmsg, int* created) {
+int SqlAtachInstallDb(DbConnection* conn, const char* name, const DatabaseCreator& create, char* errmsg,
+                      int* created) {
     int createdLocal = 0;
     created = created != nullptr ? created : &createdLocal;
     *created = 0;
@@ -307,9 +253,9 @@ int SqlAtachInstallDb(DbConnection* conn, const char* name, const char* baseRegi
         return 0;
     }
     if (spec.engine == sql::Engine::Postgres) {
-        return AttachPostgres(conn, name, baseRegister, codes, errmsg, created);
+        return AttachPostgres(conn, name, create, errmsg, created);
     }
-    return AttachSqlite(spec, name, baseRegister, codes, errmsg, created);
+    return AttachSqlite(spec, name, create, errmsg, created);
 }
 
 std::string FirstStartMessage(const InitialAccessCodes& codes, bool created) {

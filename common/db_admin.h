@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/db_connection.h"
@@ -38,18 +39,19 @@ InitialAccessCodes InitialAccessCodesFrom(SettingsStore& store);
 // "DKOLMAR" followed by the four-digit year.
 std::string NewDatabaseName(int year);
 
-// Makes the named database exist: when the server (or the data folder) does not have it yet, it is
-// created with every table, the initial rows (the two operators of the base register with the
-// initial codes) and the version row, all or nothing. 1 when the database exists afterwards (created
-// says whether it was created now), 0 with the error text. On PostgreSQL the connection is left
-// open on the server's maintenance database, as the program ends after a first start.
-int SqlAtachInstallDb(DbConnection* conn, const char* name, const char* baseRegister, const InitialAccessCodes& codes,
-                      char* errmsg, int* created = nullptr);
+// What a new database is made of: creates the tables, initial rows and version row on an empty
+// database, in one transaction; false with the reason. The system's own is
+// schema::SystemDatabase (the database definition sits above this library, since its tables take
+// their columns from the records of every area).
+using DatabaseCreator = std::function<bool(sql::Session& session, std::string* error)>;
 
-// Creates the tables, initial rows and version row on an empty database, in one transaction.
-// false with the reason in error.
-bool CreateSystemDatabase(sql::Session& session, const char* baseRegister, const InitialAccessCodes& codes,
-                          std::string* error);
+// Makes the named database exist: when the server (or the data folder) does not have it yet, it is
+// created by `create` (every table, the two initial operators of the base register with the initial
+// codes and the version row), all or nothing. 1 when the database exists afterwards (created says
+// whether it was created now), 0 with the error text. On PostgreSQL the connection is left open on
+// the server's maintenance database, as the program ends after a first start.
+int SqlAtachInstallDb(DbConnection* conn, const char* name, const DatabaseCreator& create, char* errmsg,
+                      int* created = nullptr);
 
 // The message of a first start: the database was created, the initial access codes, and the hint to
 // check the date. The codes are shown only for a database created now.

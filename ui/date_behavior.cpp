@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/dates.h"
 #include "platform/gui/locale_info.h"
 
 namespace {

@@ -2,14 +2,7 @@
 
 #include <QDateTime>
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) {
-        return 0;
-    }
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
+#include "common/dates.h"
 
 DateTimeValue DateTimeValue::Make(int y, int mo, int d, int h, int mi, int s) {
     DateTimeValue v{y, mo, d, h, mi, s, false};

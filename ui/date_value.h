@@ -26,8 +26,6 @@ struct DateTimeValue {
     }
 };
 
-int DaysInMonth(int year, int month);
-
 // The current local date and time; tests put a fixed clock in place.
 DateTimeValue CurrentDateTime();
 void SetDateTimeSource(std::function<DateTimeValue()> source);

@@ -17,6 +17,7 @@
 #include "common/operators.h"
 #include "platform/sql/fake_session.h"
 #include "platform/sql/testing/engine_test.h"
+#include "schema/system_database.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +75,7 @@ protected:
 TEST_P(DbAdminDbTest, ANewDatabaseHasItsVersionAndTheTwoInitialOperators) {
     EXPECT_EQ(QDbVersion(&g_dbConnection, "F.0.0.0", ""), 0) << "no version table yet";
     std::string error;
-    ASSERT_TRUE(CreateSystemDatabase(*session, "01", kCodes, &error)) << error;
+    ASSERT_TRUE(schema::CreateSystemDatabase(*session, "01", kCodes, &error)) << error;
 
     struct Case {
         const char* stored;
@@ -117,16 +118,16 @@ TEST_P(DbAdminDbTest, AFailedCreationLeavesNothingBehind) {
     auto fake = std::make_shared<sql::FakeSession>(session);
     fake->Fail(sql::FakeOp::Execute, "INSERT INTO operateri");
     std::string error;
-    EXPECT_FALSE(CreateSystemDatabase(*fake, "01", kCodes, &error));
+    EXPECT_FALSE(schema::CreateSystemDatabase(*fake, "01", kCodes, &error));
     EXPECT_NE(error.find("operateri"), std::string::npos) << error;
     EXPECT_EQ(QDbVersion(&g_dbConnection, "F.0.0.0", ""), 0) << "the tables were rolled back too";
-    ASSERT_TRUE(CreateSystemDatabase(*session, "01", kCodes, &error)) << error;
+    ASSERT_TRUE(schema::CreateSystemDatabase(*session, "01", kCodes, &error)) << error;
     EXPECT_EQ(QDbVersion(&g_dbConnection, "F.0.0.0", ""), 1);
 }
 
 TEST_P(DbAdminDbTest, SizeWarningAboveTheLimitOnly) {
     std::string error;
-    ASSERT_TRUE(CreateSystemDatabase(*session, "01", kCodes, &error)) << error;
+    ASSERT_TRUE(schema::CreateSystemDatabase(*session, "01", kCodes, &error)) << error;
     char text[kErrMsgSize];
     ASSERT_EQ(QDbCheckSize(&g_dbConnection, 0, text), 0);
     int size = 0;
@@ -173,10 +174,10 @@ protected:
 
 TEST_F(DbAdminSqliteTest, TheFirstStartCreatesTheDatabaseFileOnce) {
     int created = -1;
-    ASSERT_EQ(SqlAtachInstallDb(&conn, "DKOLMAR2014", "01", kCodes, errmsg, &created), 1) << errmsg;
+    ASSERT_EQ(SqlAtachInstallDb(&conn, "DKOLMAR2014", schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
     EXPECT_EQ(created, 1);
     ASSERT_TRUE(fs::exists(folder / "DKOLMAR2014"));
-    ASSERT_EQ(SqlAtachInstallDb(&conn, "DKOLMAR2014", "01", kCodes, errmsg, &created), 1) << errmsg;
+    ASSERT_EQ(SqlAtachInstallDb(&conn, "DKOLMAR2014", schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
     EXPECT_EQ(created, 0) << "a database that exists is not created again";
 
     DbConnection db = conn;
@@ -186,10 +187,10 @@ TEST_F(DbAdminSqliteTest, TheFirstStartCreatesTheDatabaseFileOnce) {
     SqlDisconnect(&db);
 
     // Only SQLite files whose name begins with the prefix exactly are databases of the system.
-    ASSERT_EQ(SqlAtachInstallDb(&conn, "dkolmar2015", "01", kCodes, errmsg, &created), 1) << errmsg;
+    ASSERT_EQ(SqlAtachInstallDb(&conn, "dkolmar2015", schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
     std::ofstream(folder / "DKOLMAR_notes.txt") << "not a database";
     std::ofstream(folder / " DKOLMAR2016") << "not a database";
-    ASSERT_EQ(SqlAtachInstallDb(&conn, "DKOLMAR2013", "01", kCodes, errmsg, &created), 1) << errmsg;
+    ASSERT_EQ(SqlAtachInstallDb(&conn, "DKOLMAR2013", schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
     ListAppendCopy(list, &db, sizeof db);  // the list is cleared first
     ASSERT_EQ(QDbGetBaseNames(&conn, list, errmsg), 1) << errmsg;
     EXPECT_EQ(Names(list), (std::vector<std::string>{"DKOLMAR2013", "DKOLMAR2014"}));
@@ -197,7 +198,7 @@ TEST_F(DbAdminSqliteTest, TheFirstStartCreatesTheDatabaseFileOnce) {
 
 TEST_F(DbAdminSqliteTest, NamesThatCouldLeaveTheDataFolderAreRefused) {
     for (const char* name : {"../DKOLMAR2014", "DKOLMAR/2014", "", "DKOLMAR 2014", "DKOLMAR2014.db"}) {
-        EXPECT_EQ(SqlAtachInstallDb(&conn, name, "01", kCodes, errmsg), 0) << name;
+        EXPECT_EQ(SqlAtachInstallDb(&conn, name, schema::SystemDatabase("01", kCodes), errmsg), 0) << name;
         EXPECT_EQ(std::strncmp(errmsg, "Error create new data base : ", 29), 0) << errmsg;
     }
     EXPECT_TRUE(fs::is_empty(folder));
@@ -239,10 +240,10 @@ TEST(DbAdminPostgresTest, TheFirstStartCreatesTheDatabaseOnTheServerOnce) {
     const std::string other = "dkolmar" + std::to_string(getpid());
     char errmsg[kErrMsgSize];
     int created = -1;
-    ASSERT_EQ(SqlAtachInstallDb(&conn, name.c_str(), "01", kCodes, errmsg, &created), 1) << errmsg;
+    ASSERT_EQ(SqlAtachInstallDb(&conn, name.c_str(), schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
     EXPECT_EQ(created, 1);
     EXPECT_STREQ(conn.database, "postgres") << "left on the maintenance database";
-    ASSERT_EQ(SqlAtachInstallDb(&conn, name.c_str(), "01", kCodes, errmsg, &created), 1) << errmsg;
+    ASSERT_EQ(SqlAtachInstallDb(&conn, name.c_str(), schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
     EXPECT_EQ(created, 0);
     ASSERT_EQ(SqlExecImmediate("CREATE DATABASE " + QuoteIdentifier(other)), 0) << SqlLastMessage();
 
