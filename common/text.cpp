@@ -411,13 +411,17 @@ int WordListEdit(char* list, size_t listCap, char* word, int mode) {
     if (*word == '\0') {
         return 0;
     }
-    const std::string framed = " " + std::string(list) + " ";
-    const std::string needle = " " + std::string(word) + " ";
+    // Appended piece by piece: g++ 12 misreports "a" + string + "b" at -O2 (-Wrestrict).
+    std::string framed(1, ' ');
+    framed.append(list).append(1, ' ');
+    std::string needle(1, ' ');
+    needle.append(word).append(1, ' ');
     const size_t at = framed.find(needle);
     // The framing blank before the list and the one before the word cancel out.
     const int position = at == std::string::npos ? 0 : CharsBefore(framed, at) + 1;
     if (position == 0 && (mode == 1 || mode == 3)) {
-        const std::string added = std::string(list) + " " + word;
+        std::string added(list);
+        added.append(1, ' ').append(word);
         if (!StoreIfFits(list, listCap, std::string(TrimByView(added, 'A')))) {
             return -1;
         }
