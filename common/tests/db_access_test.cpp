@@ -33,25 +33,8 @@ const dbaccess::ReadSpec kReadOperators{
     .breakColumn = "ime",
 };
 
-class DbAccessTest : public schema::testing::DatabaseTest {
+class DbAccessTest : public schema::testing::DataAccessTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (!session) {
-            return;
-        }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
-        list = ListCreate();
-    }
-    void TearDown() override {
-        if (list != nullptr) {
-            ListDestroy(&list);
-        }
-        SqlDisconnect(&conn);
-        DatabaseTest::TearDown();
-    }
-
     // Inserts an operator through a writer of its own; returns the new id (0 on failure).
     int32_t AddOperator(const char* reg, const char* name) {
         OperRow row{};
@@ -71,11 +54,6 @@ protected:
     }
 
     int32_t CountOperators() { return dbaccess::ReadCount("SELECT COUNT(*) FROM operateri", {}); }
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    ListAnchor* list = nullptr;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(DbAccessTest, ReaderAppendsTrimmedRowsBehindWhatTheListHolds) {

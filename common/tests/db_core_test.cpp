@@ -128,23 +128,7 @@ TEST(DbCoreTest, ErrorHookFormatsAndCutsTheServerMessage) {
     SqlDisconnect(&conn);
 }
 
-class DbTransactionTest : public schema::testing::DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (!session) {
-            return;
-        }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
-    }
-    void TearDown() override {
-        SqlDisconnect(&conn);
-        DatabaseTest::TearDown();
-    }
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-};
+class DbTransactionTest : public schema::testing::DataAccessTest {};
 
 TEST_P(DbTransactionTest, FailuresOfBeginCommitAndRollbackGiveTheirTexts) {
     char text[kErrMsgSize] = "QDbSomething";

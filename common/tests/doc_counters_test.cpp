@@ -48,29 +48,23 @@ TEST(DocNumberTextTest, TakesTheTailsOfCodeAndNumber) {
     EXPECT_STREQ(small, "ZAK24") << "cut to the caller's buffer";
 }
 
-class DocCountersTest : public schema::testing::DatabaseTest {
+class DocCountersTest : public schema::testing::DataAccessTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        DataAccessTest::SetUp();
         if (!session) {
             return;
         }
-        Attach(session);
         std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "01");
         std::snprintf(g_currentOperator.id_radnika, sizeof g_currentOperator.id_radnika, "0000047");
         std::snprintf(g_serverDateTime.dateText, sizeof g_serverDateTime.dateText, "05.03.2024");
         SetWorkYear("2024");
-        list = ListCreate();
     }
     void TearDown() override {
-        if (list != nullptr) {
-            ListDestroy(&list);
-        }
-        SqlDisconnect(&conn);
         g_registrySettings = {};
         g_currentOperator = {};
         g_serverDateTime = {};
-        DatabaseTest::TearDown();
+        DataAccessTest::TearDown();
     }
 
     void Attach(std::shared_ptr<sql::Session> s) {
@@ -123,10 +117,6 @@ protected:
         return r;
     }
 
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    ListAnchor* list = nullptr;
-    char errmsg[kErrMsgSize] = "";
     int last = -1;
 };
 

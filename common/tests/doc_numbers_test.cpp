@@ -15,25 +15,8 @@ namespace {
 
 using ::testing::StartsWith;
 
-class DocNumbersTest : public schema::testing::DatabaseTest {
+class DocNumbersTest : public schema::testing::DataAccessTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (!session) {
-            return;
-        }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
-        list = ListCreate();
-    }
-    void TearDown() override {
-        if (list != nullptr) {
-            ListDestroy(&list);
-        }
-        SqlDisconnect(&conn);
-        DatabaseTest::TearDown();
-    }
-
     // A document header (and lines) with only the columns these helpers look at.
     void AddDoc(const char* table, const char* costCentre, const char* number, const char* invoice = "",
                 const char* reg = "", const char* date = "01.03.2024") {
@@ -59,11 +42,6 @@ protected:
                           dbaccess::HostList{sql::In(mt), sql::In(nr)}),
                   0);
     }
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    ListAnchor* list = nullptr;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(DocNumbersTest, LastNumberOfASeriesPerCostCentreKindAndYear) {

@@ -16,25 +16,8 @@ namespace {
 
 using ::testing::StartsWith;
 
-class OperatorsTest : public schema::testing::DatabaseTest {
+class OperatorsTest : public schema::testing::DataAccessTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (!session) {
-            return;
-        }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
-        list = ListCreate();
-    }
-    void TearDown() override {
-        if (list != nullptr) {
-            ListDestroy(&list);
-        }
-        SqlDisconnect(&conn);
-        DatabaseTest::TearDown();
-    }
-
     static OperatorRec Operator(const char* id, const char* reg, const char* code, const char* name,
                                 const char* oib, int32_t active = 1) {
         OperatorRec r{};
@@ -75,11 +58,6 @@ protected:
             << id << "/" << reg;
         return r;
     }
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    ListAnchor* list = nullptr;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(OperatorsTest, ListsTheRegistersOperatorsByNameTrimmedAndWithoutBlankCodes) {

@@ -18,20 +18,11 @@ namespace {
 
 using ::testing::StartsWith;
 
-class RegisterCommTest : public schema::testing::DatabaseTest {
+class RegisterCommTest : public schema::testing::DataAccessTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (!session) {
-            return;
-        }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
-    }
     void TearDown() override {
-        SqlDisconnect(&conn);
         g_registrySettings = {};
-        DatabaseTest::TearDown();
+        DataAccessTest::TearDown();
     }
 
     RegisterCommRec Read(const char* reg) {
@@ -39,10 +30,6 @@ protected:
         EXPECT_EQ(QDbGetKomBlagajne(&conn, &rec, reg, errmsg), 1) << errmsg;
         return rec;
     }
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(RegisterCommTest, RegistrationCreatesTheFirstRowOfARegister) {

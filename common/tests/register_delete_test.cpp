@@ -15,15 +15,13 @@ namespace {
 
 using ::testing::StartsWith;
 
-class RegisterDeleteTest : public schema::testing::DatabaseTest {
+class RegisterDeleteTest : public schema::testing::DataAccessTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        DataAccessTest::SetUp();
         if (!session) {
             return;
         }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
         // Two registers with rows in the register tables.
         for (const char* reg : {"01", "02"}) {
             char code[11];
@@ -45,10 +43,6 @@ protected:
                       0);
         }
     }
-    void TearDown() override {
-        SqlDisconnect(&conn);
-        DatabaseTest::TearDown();
-    }
 
     int32_t Count(const char* table, const char* column, const char* reg) {
         char code[11];
@@ -56,10 +50,6 @@ protected:
         return dbaccess::ReadCount(
             (std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = @p1").c_str(), {sql::In(code)});
     }
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(RegisterDeleteTest, DeletesOneRegistersRowsOfTheKeyedTable) {

@@ -72,21 +72,8 @@ TEST(ZeTransferReportTest, NamesTheMissingNumbersOfEachSeries) {
     }
 }
 
-class ZeTransferCheckTest : public schema::testing::DatabaseTest {
+class ZeTransferCheckTest : public schema::testing::DataAccessTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (!session) {
-            return;
-        }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&conn, fake);
-    }
-    void TearDown() override {
-        SqlDisconnect(&conn);
-        DatabaseTest::TearDown();
-    }
-
     void AddClosing(const char* reg, const char* number, const char* date) {
         char rg[11], nr[21], day[16];
         dbaccess::CopyKey(rg, reg);
@@ -103,9 +90,6 @@ protected:
         CheckZeTransfer("10.03.2024", days, [&](const char* text) { shown.emplace_back(text); });
         return shown;
     }
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
 };
 
 TEST_P(ZeTransferCheckTest, ShowsTheGapsOfThePeriod) {

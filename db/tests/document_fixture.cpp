@@ -15,24 +15,6 @@ DocHeaderRec MakeHeader(const HeaderSpec& spec) {
     return h;
 }
 
-void DocumentTest::SetUp() {
-    DatabaseTest::SetUp();
-    if (!session) {
-        return;
-    }
-    fake = std::make_shared<sql::FakeSession>(session);
-    SqlAttachSession(&conn, fake);
-    list = ListCreate();
-}
-
-void DocumentTest::TearDown() {
-    if (list != nullptr) {
-        ListDestroy(&list);
-    }
-    SqlDisconnect(&conn);
-    DatabaseTest::TearDown();
-}
-
 int32_t DocumentTest::Insert(const char* table, sql::Fields fields, const void* rec) {
     int32_t id = 0;
     dbaccess::Writer w({.name = "TestInsert"}, &conn, errmsg);

@@ -24,11 +24,8 @@ struct HeaderSpec {
 
 DocHeaderRec MakeHeader(const HeaderSpec& spec);
 
-class DocumentTest : public schema::testing::DatabaseTest {
+class DocumentTest : public schema::testing::DataAccessTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Inserts a record into the table through the field table; returns the new id (0 on failure).
     int32_t Insert(const char* table, sql::Fields fields, const void* rec);
     int32_t AddHeader(const char* table, const HeaderSpec& spec);
@@ -38,11 +35,6 @@ protected:
 
     // The document numbers of the list's headers, separated by blanks.
     std::string Numbers() const;
-
-    DbConnection conn{};
-    std::shared_ptr<sql::FakeSession> fake;
-    ListAnchor* list = nullptr;
-    char errmsg[kErrMsgSize] = "";
 };
 
 }  // namespace dbtest

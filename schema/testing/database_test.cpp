@@ -13,4 +13,22 @@ void DatabaseTest::SetUp() {
     ASSERT_TRUE(CreateDatabase(*session, &error)) << error;
 }
 
+void DataAccessTest::SetUp() {
+    DatabaseTest::SetUp();
+    if (session == nullptr) {
+        return;
+    }
+    fake = std::make_shared<sql::FakeSession>(session);
+    SqlAttachSession(&conn, fake);
+    list = ListCreate();
+}
+
+void DataAccessTest::TearDown() {
+    if (list != nullptr) {
+        ListDestroy(&list);
+    }
+    SqlDisconnect(&conn);
+    DatabaseTest::TearDown();
+}
+
 }  // namespace schema::testing

@@ -3,6 +3,11 @@
 // database created in it. A test of another area derives from it, attaches `session` to its
 // connection (SqlAttachSession, common/db_core.h) and runs its functions on both engines.
 
+#include <memory>
+
+#include "common/db_core.h"
+#include "common/list.h"
+#include "platform/sql/fake_session.h"
 #include "platform/sql/testing/engine_test.h"
 
 namespace schema::testing {
@@ -10,6 +15,19 @@ namespace schema::testing {
 class DatabaseTest : public sql::testing::EngineTest {
 protected:
     void SetUp() override;
+};
+
+// The database on a connection of its own: `conn` runs through `fake` (a pass-through over
+// `session` that a test can script to fail), with an empty `list` for the reads.
+class DataAccessTest : public DatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    DbConnection conn{};
+    std::shared_ptr<sql::FakeSession> fake;
+    ListAnchor* list = nullptr;
+    char errmsg[kErrMsgSize] = "";
 };
 
 }  // namespace schema::testing
