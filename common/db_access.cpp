@@ -1,5 +1,6 @@
 #include "common/db_access.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/trace.h"
@@ -190,6 +191,13 @@ int Writer::Finish() {
     begun_ = false;
     TraceExit(spec_.exitTrace, spec_.name, result_);
     return result_;
+}
+
+sql::HostVar Key(const char* text) {
+    if (text == nullptr) {
+        text = "";
+    }
+    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
 }
 
 }  // namespace dbaccess

@@ -166,6 +166,10 @@ private:
 // Formats an error text into errmsg (bounded, never cut inside a character) and traces it.
 void SetError(char* errmsg, const char* format);
 
+// A key bound whole (null as empty): a text longer than its column matches no row rather than
+// being cut to somebody else's key.
+sql::HostVar Key(const char* text);
+
 // Copies a key into a host buffer of its width (bounded, never cut inside a character).
 template <size_t N>
 void CopyKey(char (&dest)[N], const char* key) {

@@ -18,14 +18,7 @@
 
 namespace {
 
-// A key compared in full: a text longer than the column matches no row rather than being cut to
-// another counter's or register's key.
-sql::HostVar Key(const char* text) {
-    if (text == nullptr) {
-        text = "";
-    }
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 // The last n characters of a text (all of it when it is shorter; none for n below 1).
 std::string_view LastChars(std::string_view text, int32_t n) {

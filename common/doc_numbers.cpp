@@ -51,13 +51,7 @@ constexpr SeriesFamily kPrim{
     "Error SQL DELETE QdbDeletePrimTem :\n %s",
 };
 
-// A key compared in full: a text longer than the column matches no row rather than being cut.
-sql::HostVar Key(const char* text) {
-    if (text == nullptr) {
-        text = "";
-    }
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 void SetErrorWith(char* errmsg, const char* format, const char* message) {
     std::snprintf(errmsg, kErrMsgSize, format, message);

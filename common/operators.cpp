@@ -15,14 +15,7 @@ OperatorRec g_currentOperator;
 
 namespace {
 
-// A key compared in full: a text longer than the column matches no row rather than being cut to
-// somebody else's key.
-sql::HostVar Key(const char* text) {
-    if (text == nullptr) {
-        text = "";
-    }
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 // A field of the record bound by its column name, with the column's width.
 sql::HostVar Column(const OperatorRec* rec, std::string_view name) {

@@ -12,14 +12,7 @@
 
 namespace {
 
-// A key compared in full: a register code longer than the column matches no row rather than being
-// cut to another register's code.
-sql::HostVar Key(const char* text) {
-    if (text == nullptr) {
-        text = "";
-    }
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 // The data sets whose last-change dates the registers follow. Each key has its two statements
 // written out whole: nothing but this table decides which column a statement names.

@@ -11,14 +11,7 @@
 
 namespace {
 
-// A key compared in full: a code longer than the column matches no row rather than being cut to
-// another register's code.
-sql::HostVar Key(const char* text) {
-    if (text == nullptr) {
-        text = "";
-    }
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 enum class Binds {
     None,              // the statement names no register: every row of the table

@@ -16,13 +16,7 @@
 
 namespace {
 
-// A key bound whole: a code longer than its column matches no row rather than another firm's.
-sql::HostVar Key(const char* text) {
-    if (text == nullptr) {
-        text = "";
-    }
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 // The value of a code that is a decimal number, or -1.
 long long CodeValue(const char* code) {

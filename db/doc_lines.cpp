@@ -78,17 +78,14 @@ const char* OrEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
 
-// A key bound whole: a text longer than its column matches nothing instead of a shortened key.
-sql::HostVar WholeKey(const char* text) {
-    return sql::InText(text, static_cast<uint32_t>(std::strlen(text) + 1));
-}
+using dbaccess::Key;
 
 int ReadLines(const LineReader& reader, ListAnchor* out, const char* documentNumber, const char* registerCode,
               char* errmsg) {
     const char* number = OrEmpty(documentNumber);
     const char* reg = OrEmpty(registerCode);
     return dbaccess::ReadList<ItemRec>(
-        reader.spec, reader.targets, out, {WholeKey(reg), WholeKey(number)}, errmsg, [&](ItemRec& rec) {
+        reader.spec, reader.targets, out, {Key(reg), Key(number)}, errmsg, [&](ItemRec& rec) {
             TrimItemRec(&rec);
             dbaccess::CopyKey(rec.broj_ulaza, number);
             if (reader.setsRegister) {
@@ -144,7 +141,7 @@ int QDbIfVelTemExist(DbConnection*, DocHeaderRec* out, const char* documentNumbe
     errmsg[0] = '\0';
     const char* number = OrEmpty(documentNumber);
     const char* reg = OrEmpty(registerCode);
-    const sql::HostVar keys[] = {WholeKey(reg), WholeKey(number)};
+    const sql::HostVar keys[] = {Key(reg), Key(number)};
 
     const std::vector<sql::HostVar> targets = sql::BindAll(kDocHeaderFields, out);
     const int32_t code = SqlExec(headerSql, keys, targets);
