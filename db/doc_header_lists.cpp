@@ -157,14 +157,6 @@ struct Keys {
     const char* search = nullptr;
 };
 
-const char* OrEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
-
-sql::HostVar WholeText(const std::string& text) {
-    return sql::InText(text.c_str(), static_cast<uint32_t>(text.size() + 1));
-}
-
 int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
     const ListDef& d = kLists[id];
     const Statement& st = StatementFor(id);
@@ -174,16 +166,14 @@ int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
     for (size_t i = 0; i < d.kinds.size() && d.kinds[i] != nullptr; ++i) {
         MakeDocPrefix(keys.year, d.kinds[i], prefixes[i]);
     }
-    std::string search = OrEmpty(keys.search);
+    std::string search = keys.search != nullptr ? keys.search : "";
     if (d.search == Search::Number || d.search == Search::Partner) {
         search += "%";
     }
-    const std::string key = OrEmpty(keys.key);
-    const std::string givenPrefix = OrEmpty(keys.prefix);
 
-    std::vector<sql::HostVar> params{WholeText(key)};
+    std::vector<sql::HostVar> params{dbaccess::Key(keys.key)};
     if (GivenPrefix(d)) {
-        params.push_back(WholeText(givenPrefix));
+        params.push_back(dbaccess::Key(keys.prefix));
     }
     if (d.markLimit) {
         params.push_back(sql::In(markLimit));
@@ -192,7 +182,7 @@ int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
         params.push_back(sql::In(prefixes[i]));
     }
     if (d.search != Search::None) {
-        params.push_back(WholeText(search));
+        params.push_back(dbaccess::Key(search.c_str()));
     }
 
     const dbaccess::ReadSpec spec{d.name, d.cursor, st.sql.c_str(), st.errorText.c_str()};
