@@ -74,22 +74,16 @@ const LineReader& InvoiceLines() {
     return r;
 }
 
-const char* OrEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
-
 using dbaccess::Key;
 
 int ReadLines(const LineReader& reader, ListAnchor* out, const char* documentNumber, const char* registerCode,
               char* errmsg) {
-    const char* number = OrEmpty(documentNumber);
-    const char* reg = OrEmpty(registerCode);
     return dbaccess::ReadList<ItemRec>(
-        reader.spec, reader.targets, out, {Key(reg), Key(number)}, errmsg, [&](ItemRec& rec) {
+        reader.spec, reader.targets, out, {Key(registerCode), Key(documentNumber)}, errmsg, [&](ItemRec& rec) {
             TrimItemRec(&rec);
-            dbaccess::CopyKey(rec.broj_ulaza, number);
+            dbaccess::CopyKey(rec.broj_ulaza, documentNumber);
             if (reader.setsRegister) {
-                dbaccess::CopyKey(rec.sifra_blagajne, reg);
+                dbaccess::CopyKey(rec.sifra_blagajne, registerCode);
             }
             return dbaccess::RowAction::Append;
         });
@@ -139,9 +133,7 @@ int QDbIfVelTemExist(DbConnection*, DocHeaderRec* out, const char* documentNumbe
                        "WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2"
                        " AND STRLEFT(text_dva, 1) COLLATE brovan_ci <> 'I'");
     errmsg[0] = '\0';
-    const char* number = OrEmpty(documentNumber);
-    const char* reg = OrEmpty(registerCode);
-    const sql::HostVar keys[] = {Key(reg), Key(number)};
+    const sql::HostVar keys[] = {Key(registerCode), Key(documentNumber)};
 
     const std::vector<sql::HostVar> targets = sql::BindAll(kDocHeaderFields, out);
     const int32_t code = SqlExec(headerSql, keys, targets);
