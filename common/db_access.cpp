@@ -37,10 +37,14 @@ bool Failed(int32_t code) {
 
 }  // namespace
 
-void SetError(char* errmsg, const char* format) {
-    std::snprintf(errmsg, kErrMsgSize, format, SqlErrorText);
+void SetError(char* errmsg, const char* format, const char* message) {
+    std::snprintf(errmsg, kErrMsgSize, format, message);
     sql::Utf8FixTail(errmsg);
     TraceWrite("%s", errmsg);
+}
+
+void SetError(char* errmsg, const char* format) {
+    SetError(errmsg, format, SqlErrorText);
 }
 
 int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowSize, HostList params,

@@ -163,7 +163,9 @@ private:
     int result_ = 1;
 };
 
-// Formats an error text into errmsg (bounded, never cut inside a character) and traces it.
+// Formats an error text into errmsg (bounded, never cut inside a character) and traces it; the
+// format's %s takes message, or the server's last error text when none is given.
+void SetError(char* errmsg, const char* format, const char* message);
 void SetError(char* errmsg, const char* format);
 
 // A key bound whole (null as empty): a text longer than its column matches no row rather than

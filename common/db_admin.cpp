@@ -48,9 +48,7 @@ bool StartsWithPrefix(const char* name) {
 }
 
 void CreateFailed(char* errmsg, const std::string& reason) {
-    std::snprintf(errmsg, kErrMsgSize, "Error create new data base : %s", reason.c_str());
-    sql::Utf8FixTail(errmsg);
-    TraceWrite("%s", errmsg);
+    dbaccess::SetError(errmsg, "Error create new data base : %s", reason.c_str());
 }
 
 // A file of the data folder that SQLite wrote as a database.

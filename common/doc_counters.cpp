@@ -56,12 +56,6 @@ constexpr const char kSelectNumber[] =
     "SELECT broj_dokumenta FROM brojac_dokumenata "
     "WHERE sifra_brojcanika = @p1 AND tekuca_godina = @p2 AND sifra_blagajne = @p3";
 
-void SetErrorWith(char* errmsg, const char* format, const char* message) {
-    std::snprintf(errmsg, kErrMsgSize, format, message);
-    sql::Utf8FixTail(errmsg);
-    TraceWrite("%s", errmsg);
-}
-
 }  // namespace
 
 void DocNumberText(char* out, size_t outSize, const char* code, const char* year2, int32_t number,
@@ -137,7 +131,7 @@ int QDbLasTemeljnica(DbConnection*, char* outNumber, size_t outSize, const char*
         return 0;
     }
     if (sqlcode == sql::kSqlNoRow) {
-        SetErrorWith(errmsg, "Error :\n %s", "Not found !!");
+        dbaccess::SetError(errmsg, "Error :\n %s", "Not found !!");
         StrCopyBounded(outNumber, outSize, "Not found");
         return 0;
     }

@@ -53,12 +53,6 @@ constexpr SeriesFamily kPrim{
 
 using dbaccess::Key;
 
-void SetErrorWith(char* errmsg, const char* format, const char* message) {
-    std::snprintf(errmsg, kErrMsgSize, format, message);
-    sql::Utf8FixTail(errmsg);
-    TraceWrite("%s", errmsg);
-}
-
 int LastOfSeries(const SeriesFamily& family, char (&number)[20], const char* costCentre, char* errmsg) {
     errmsg[0] = '\0';
     if (Utf8Length(number) != kDocNumberLength) {
@@ -79,7 +73,7 @@ int LastOfSeries(const SeriesFamily& family, char (&number)[20], const char* cos
     } else if (code == sql::kSqlNoRow || StrIsSpaces(maximum)) {
         dbaccess::SetError(errmsg, family.lastNotFound);
     } else if (Utf8Length(maximum) != kDocNumberLength) {
-        SetErrorWith(errmsg, family.lastError, "Error lenght=12?");
+        dbaccess::SetError(errmsg, family.lastError, "Error lenght=12?");
     } else {
         StrCopyBounded(number, maximum);
         result = 1;
