@@ -1,5 +1,6 @@
 #include "common/db_access.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,15 @@ void SetError(char* errmsg, const char* format, const char* message) {
 
 void SetError(char* errmsg, const char* format) {
     SetError(errmsg, format, SqlErrorText);
+}
+
+sql::HostVar BindColumn(sql::Fields fields, const void* record, std::string_view name) {
+    for (const sql::Field& f : fields) {
+        if (name == f.name) {
+            return f.Bind(record);
+        }
+    }
+    std::abort();
 }
 
 int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowSize, HostList params,

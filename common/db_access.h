@@ -49,6 +49,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -171,6 +172,10 @@ void SetError(char* errmsg, const char* format);
 // A key bound whole (null as empty): a text longer than its column matches no row rather than
 // being cut to somebody else's key.
 sql::HostVar Key(const char* text);
+
+// A field of the record bound by its column name, with the column's width. A name the field table
+// lacks is a programming error and aborts.
+sql::HostVar BindColumn(sql::Fields fields, const void* record, std::string_view name);
 
 // Copies a key into a host buffer of its width (bounded, never cut inside a character).
 template <size_t N>

@@ -191,15 +191,7 @@ int QDbSaveTemeljnice(DbConnection* conn, const DocCounterRec* rec, int32_t isNe
         w.Run(insertSql.c_str(), values, "Error SQL INSERT temeljnice :\n %s");
         return w.Finish();
     }
-    const sql::Fields f = kDocCounterFields;
-    auto column = [&](std::string_view name) {
-        for (const sql::Field& field : f) {
-            if (name == field.name) {
-                return field.Bind(rec);
-            }
-        }
-        return sql::HostVar{};
-    };
+    auto column = [rec](std::string_view name) { return dbaccess::BindColumn(kDocCounterFields, rec, name); };
     w.Run("UPDATE brojac_dokumenata SET sifra_mjesta_troska = @p1, sifra_brojcanika = @p2, tekuca_godina = @p3, "
           "broj_dokumenta = @p4, opis = @p5, veza = @p6, datum_aktiviranja = @p7, datum_deaktiviranja = @p8, "
           "sifra_operatera = @p9, promjenjivost = @p10, aktivan = @p11 "

@@ -17,14 +17,8 @@ namespace {
 
 using dbaccess::Key;
 
-// A field of the record bound by its column name, with the column's width.
 sql::HostVar Column(const OperatorRec* rec, std::string_view name) {
-    for (const sql::Field& f : kOperatorFields) {
-        if (name == f.name) {
-            return f.Bind(rec);
-        }
-    }
-    std::abort();  // a column name of this file that the field table lacks
+    return dbaccess::BindColumn(kOperatorFields, rec, name);
 }
 
 const std::string& OperatorSelect(const char* cursorComment) {
