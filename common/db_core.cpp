@@ -27,7 +27,11 @@ const char* OrEmpty(const char* s) {
     return s != nullptr ? s : "";
 }
 
-std::string Trimmed(std::string_view s) {
+// A text field of the record (NUL-terminated or filling its array) without leading and trailing
+// blanks and tabs.
+template <size_t N>
+std::string Trimmed(const char (&field)[N]) {
+    std::string_view s(field, strnlen(field, N));
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
         s.remove_prefix(1);
     }
@@ -38,7 +42,7 @@ std::string Trimmed(std::string_view s) {
 }
 
 std::string NameOf(const DbConnection* conn) {
-    return Trimmed(std::string_view(conn->connectionName, strnlen(conn->connectionName, sizeof conn->connectionName)));
+    return Trimmed(conn->connectionName);
 }
 
 // Makes the named connection current when the record carries a name.
@@ -100,7 +104,7 @@ void SqlSetDataFolder(const char* folder) {
 bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const char* connectSuffix,
                          sql::ConnectSpec* spec) {
     *spec = sql::ConnectSpec{};
-    std::string engine = Trimmed(std::string_view(conn->engine, strnlen(conn->engine, sizeof conn->engine)));
+    std::string engine = Trimmed(conn->engine);
     if (engine.empty() || strcasecmp(engine.c_str(), "sqlite") == 0) {
         spec->engine = sql::Engine::Sqlite;
     } else if (strcasecmp(engine.c_str(), "postgresql") == 0) {
@@ -109,7 +113,7 @@ bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const 
         return false;
     }
     TrimInPlace(conn->password, sizeof conn->password);
-    std::string user = Trimmed(std::string_view(conn->user, strnlen(conn->user, sizeof conn->user)));
+    std::string user = Trimmed(conn->user);
     spec->integrated = strcasecmp(user.c_str(), "$INTEGRATED") == 0;
     if (!spec->integrated) {
         spec->user = user;
@@ -121,9 +125,9 @@ bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const 
             }
         }
     }
-    spec->host = Trimmed(std::string_view(conn->host, strnlen(conn->host, sizeof conn->host)));
+    spec->host = Trimmed(conn->host);
     spec->port = conn->port;
-    spec->database = Trimmed(std::string_view(conn->database, strnlen(conn->database, sizeof conn->database)));
+    spec->database = Trimmed(conn->database);
     spec->dataFolder = g_dataFolder;
     return true;
 }
