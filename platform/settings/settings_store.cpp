@@ -255,15 +255,7 @@ void SettingsStore::LoadLocked() {
                     std::string_view name = TrimBlanks(line.substr(1, line.size() - 2));
                     if (IsValidName(name)) {
                         good = true;
-                        current = nullptr;
-                        for (Section& s : sections_) {
-                            if (NamesEqualIgnoringCase(s.name, name))
-                                current = &s;
-                        }
-                        if (!current) {
-                            sections_.push_back(Section{std::string(name), {}});
-                            current = &sections_.back();
-                        }
+                        current = &SectionNamed(name);
                     }
                 } else if (size_t eq = line.find('='); current && eq != std::string_view::npos) {
                     Value value;
@@ -278,17 +270,8 @@ void SettingsStore::LoadLocked() {
                             good = ParseInt(text, &value.number);
                         }
                     }
-                    if (good) {
-                        bool replaced = false;
-                        for (Value& v : current->values) {
-                            if (NamesEqualIgnoringCase(v.name, name)) {
-                                v = value;
-                                replaced = true;
-                            }
-                        }
-                        if (!replaced)
-                            current->values.push_back(std::move(value));
-                    }
+                    if (good)
+                        ValueNamed(*current, name) = std::move(value);
                 }
                 if (!good && !damaged_) {
                     damaged_ = true;
@@ -299,6 +282,22 @@ void SettingsStore::LoadLocked() {
     }
     if (!problem_.empty())
         std::fprintf(stderr, "%s\n", problem_.c_str());
+}
+
+SettingsStore::Section& SettingsStore::SectionNamed(std::string_view name) {
+    for (Section& s : sections_) {
+        if (NamesEqualIgnoringCase(s.name, name))
+            return s;
+    }
+    return sections_.emplace_back(Section{std::string(name), {}});
+}
+
+SettingsStore::Value& SettingsStore::ValueNamed(Section& section, std::string_view name) {
+    for (Value& v : section.values) {
+        if (NamesEqualIgnoringCase(v.name, name))
+            return v;
+    }
+    return section.values.emplace_back(Value{std::string(name), false, 0, {}});
 }
 
 const SettingsStore::Value* SettingsStore::Find(std::string_view section, std::string_view name) const {
@@ -386,27 +385,11 @@ int SettingsStore::SetLocked(std::string_view section, std::string_view name, co
     if (unreadable_)
         return fail(problem_ + "; the file is left as it is");
 
-    Value* target = nullptr;
-    Section* home = nullptr;
-    for (Section& s : sections_) {
-        if (NamesEqualIgnoringCase(s.name, section))
-            home = &s;
-    }
-    if (!home) {
-        sections_.push_back(Section{std::string(section), {}});
-        home = &sections_.back();
-    }
-    for (Value& v : home->values) {
-        if (NamesEqualIgnoringCase(v.name, name))
-            target = &v;
-    }
-    if (!target) {
-        home->values.push_back(Value{std::string(name), false, 0, {}});
-        target = &home->values.back();
-    }
-    target->isInt = value.isInt;
-    target->number = value.number;
-    target->text = value.text;
+    // The value keeps the spelling of its name already in the file.
+    Value& target = ValueNamed(SectionNamed(section), name);
+    target.isInt = value.isInt;
+    target.number = value.number;
+    target.text = value.text;
 
     std::string content;
     for (const Section& s : sections_) {

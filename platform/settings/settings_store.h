@@ -63,6 +63,9 @@ class SettingsStore {
     };
 
     const Value* Find(std::string_view section, std::string_view name) const;
+    // The section or value of that name (ignoring case), added at the end when there is none.
+    Section& SectionNamed(std::string_view name);
+    static Value& ValueNamed(Section& section, std::string_view name);
     void RefreshLocked();
     void LoadLocked();
     int SetLocked(std::string_view section, std::string_view name, const Value& value, std::string* error);
