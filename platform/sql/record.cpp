@@ -78,10 +78,7 @@ void TrimRecord(Fields fields, void* record) {
         if (len == f.size) {
             len = f.size - 1;  // an unterminated buffer is cut to its last byte
         }
-        while (len > 0 && text[len - 1] == ' ') {
-            --len;
-        }
-        text[len] = '\0';
+        text[RightTrimBlanks(std::string_view(text, len)).size()] = '\0';
         Utf8FixTail(text);
     }
 }
