@@ -38,24 +38,12 @@ void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv, F f) {
     f();
 }
 
-void Date104(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+// A text conversion of the one argument; NULL where the conversion has no answer.
+template <std::optional<std::string> (*Convert)(std::string_view)>
+void Converted(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Scalar(ctx, argc, argv, [&] {
-        std::optional<std::string> d = IsoToDate(ArgText(argv[0]));
-        d ? ResultText(ctx, *d) : sqlite3_result_null(ctx);
-    });
-}
-
-void Time108(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    Scalar(ctx, argc, argv, [&] {
-        std::optional<std::string> t = TimeOfStored(ArgText(argv[0]));
+        std::optional<std::string> t = Convert(ArgText(argv[0]));
         t ? ResultText(ctx, *t) : sqlite3_result_null(ctx);
-    });
-}
-
-void DateFrom104(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    Scalar(ctx, argc, argv, [&] {
-        std::optional<std::string> d = DateToIso(ArgText(argv[0]));
-        d ? ResultText(ctx, *d) : sqlite3_result_null(ctx);
     });
 }
 
@@ -117,9 +105,14 @@ int RegisterSqlitePortableSql(sqlite3* db) {
         bool deterministic;
     };
     static constexpr Fn kFunctions[] = {
-        {"DATE104", 1, Date104, true},      {"TIME108", 1, Time108, true}, {"DATE_FROM104", 1, DateFrom104, true},
-        {"NOW_TEXT", 0, NowText, false},    {"LEN", 1, Len, true},         {"STRLEFT", 2, StrLeft, true},
-        {"STRRIGHT", 2, StrRight, true},    {"LIKE_CI", 2, LikeCi, true},
+        {"DATE104", 1, Converted<IsoToDate>, true},
+        {"TIME108", 1, Converted<TimeOfStored>, true},
+        {"DATE_FROM104", 1, Converted<DateToIso>, true},
+        {"NOW_TEXT", 0, NowText, false},
+        {"LEN", 1, Len, true},
+        {"STRLEFT", 2, StrLeft, true},
+        {"STRRIGHT", 2, StrRight, true},
+        {"LIKE_CI", 2, LikeCi, true},
     };
     for (const Fn& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
