@@ -14,4 +14,10 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
 // upper-cased.
 std::string FirstKeyword(std::string_view text);
 
+// The failure of a statement whose highest @pN is not the number of host variables bound; success
+// when they agree.
+Outcome ParamCountOutcome(std::string_view text, size_t bound);
+// The failure of a row with fewer columns than targets; success when there are enough.
+Outcome ColumnCountOutcome(int columns, size_t targets);
+
 }  // namespace sql

@@ -160,10 +160,8 @@ private:
     }
 
     int32_t Run(std::string_view text, Params in, Result* out) {
-        if (static_cast<size_t>(HighestPlaceholder(text)) != in.size()) {
-            return Report(Failure(kMsgParamMismatch, "The statement uses " + std::to_string(HighestPlaceholder(text)) +
-                                                         " parameters but " + std::to_string(in.size()) +
-                                                         " host variables are bound"));
+        if (Outcome count = ParamCountOutcome(text, in.size()); count.sqlcode != kSqlOk) {
+            return Report(std::move(count));
         }
         std::vector<std::optional<std::string>> values(in.size());
         std::vector<const char*> pointers(in.size());
@@ -188,9 +186,8 @@ private:
     }
 
     static Outcome StoreRow(const PGresult* r, int row, Targets out) {
-        if (static_cast<int>(out.size()) > PQnfields(r)) {
-            return Failure(kMsgParamMismatch, "The statement selects " + std::to_string(PQnfields(r)) +
-                                                  " columns for " + std::to_string(out.size()) + " targets");
+        if (Outcome count = ColumnCountOutcome(PQnfields(r), out.size()); count.sqlcode != kSqlOk) {
+            return count;
         }
         for (size_t i = 0; i < out.size(); ++i) {
             const int col = static_cast<int>(i);

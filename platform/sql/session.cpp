@@ -111,7 +111,7 @@ std::string ColumnDefinition(Engine engine, const char* name, Kind kind, uint32_
 
 namespace {
 
-// Walks a statement text and calls onPlaceholder(pos, length, number) for each @pN outside
+// Walks a statement text and calls onPlaceholder(number) for each @pN outside
 // literals, quoted names and comments; other text goes to onText.
 template <class OnText, class OnPlaceholder>
 void ScanPlaceholders(std::string_view t, OnText onText, OnPlaceholder onPlaceholder) {
@@ -198,6 +198,23 @@ std::string FirstKeyword(std::string_view t) {
         ++i;
     }
     return word;
+}
+
+Outcome ParamCountOutcome(std::string_view text, size_t bound) {
+    const int used = HighestPlaceholder(text);
+    if (static_cast<size_t>(used) == bound) {
+        return Success();
+    }
+    return Failure(kMsgParamMismatch, "The statement uses " + std::to_string(used) + " parameters but " +
+                                          std::to_string(bound) + " host variables are bound");
+}
+
+Outcome ColumnCountOutcome(int columns, size_t targets) {
+    if (targets <= static_cast<size_t>(columns)) {
+        return Success();
+    }
+    return Failure(kMsgParamMismatch, "The statement selects " + std::to_string(columns) + " columns for " +
+                                          std::to_string(targets) + " targets");
 }
 
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {

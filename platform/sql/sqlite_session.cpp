@@ -122,10 +122,8 @@ private:
     }
 
     int32_t Prepare(std::string_view text, Params in, sqlite3_stmt** out) {
-        if (static_cast<size_t>(HighestPlaceholder(text)) != in.size()) {
-            return Report(Failure(kMsgParamMismatch, "The statement uses " + std::to_string(HighestPlaceholder(text)) +
-                                                         " parameters but " + std::to_string(in.size()) +
-                                                         " host variables are bound"));
+        if (Outcome count = ParamCountOutcome(text, in.size()); count.sqlcode != kSqlOk) {
+            return Report(std::move(count));
         }
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK) {
@@ -165,12 +163,10 @@ private:
     }
 
     static Outcome StoreRow(sqlite3_stmt* stmt, Targets out) {
-        const int columns = sqlite3_column_count(stmt);
+        if (Outcome count = ColumnCountOutcome(sqlite3_column_count(stmt), out.size()); count.sqlcode != kSqlOk) {
+            return count;
+        }
         for (size_t i = 0; i < out.size(); ++i) {
-            if (static_cast<int>(i) >= columns) {
-                return Failure(kMsgParamMismatch, "The statement selects " + std::to_string(columns) +
-                                                      " columns for " + std::to_string(out.size()) + " targets");
-            }
             const int col = static_cast<int>(i);
             std::string error;
             bool ok = true;
