@@ -18,13 +18,18 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-Outcome ResultFailure(const PGresult* r, PGconn* conn) {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    std::string text = primary ? primary : PQerrorMessage(conn);
+// libpq's messages end in a line break.
+std::string MessageLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
+    return text;
+}
+
+Outcome ResultFailure(const PGresult* r, PGconn* conn) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string text = MessageLine(primary ? primary : PQerrorMessage(conn));
     const char* sqlstate = state ? state : "08006";
     std::string message;
     message.append("[").append(sqlstate).append("] ").append(text);
@@ -238,11 +243,7 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
     values.push_back(nullptr);
     PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
-        std::string msg = conn ? PQerrorMessage(conn) : "out of memory";
-        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) {
-            msg.pop_back();
-        }
-        msg.insert(0, "[08001] ");
+        std::string msg = "[08001] " + MessageLine(conn ? PQerrorMessage(conn) : "out of memory");
         outcome = Failure(SqlStateNumber("08001"), std::move(msg));
         PQfinish(conn);
         return nullptr;
