@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/date_entry_dialog.h"
 #include "app/permission.h"
+#include "common/dates.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
 #include "common/launchers.h"
@@ -46,14 +46,6 @@ std::string Trimmed(const std::string& text) {
 }
 
 QDate DateOf(const char* text) { return QDate::fromString(QString::fromUtf8(text), QStringLiteral("dd.MM.yyyy")); }
-
-// yyyymmdd of a "dd.mm.yyyy" text, parts that do not parse counting 0. (The shared date helpers
-// cannot be linked beside the date field, which defines a helper of the same name.)
-long DayKey(const char* text) {
-    int day = 0, month = 0, year = 0;
-    std::sscanf(text, "%d.%d.%d", &day, &month, &year);
-    return year * 10000L + month * 100L + day;
-}
 
 }  // namespace
 
@@ -321,7 +313,7 @@ void CDocCounterListDlg::ShowRow(int row, const DocCounterRec& rec) {
     listCtrl_->SetItemText(row, 7, rec.veza);
     listCtrl_->SetItemText(row, 8, rec.datum_aktiviranja);
     // A change date before the activation is no change.
-    listCtrl_->SetItemText(row, 9, DayKey(rec.datum_aktiviranja) <= DayKey(rec.datum_deaktiviranja)
+    listCtrl_->SetItemText(row, 9, DateToInt(rec.datum_aktiviranja) <= DateToInt(rec.datum_deaktiviranja)
                                        ? rec.datum_deaktiviranja
                                        : "");
     listCtrl_->SetItemText(row, 10, rec.sifra_operatera);
