@@ -4,6 +4,8 @@
 #include <climits>
 #include <tuple>
 
+#include "platform/sql/text.h"
+
 namespace {
 
 constexpr Colour kYellow = 0x00FFFF;
@@ -84,10 +86,7 @@ CellRect CellBounds(const GridGeometry& grid, int row, int column, int yOffset) 
             Boundary(column, grid.cellWidth, grid.remainderX), yOffset + Boundary(row, grid.cellHeight, grid.remainderY)};
 }
 
-std::string RightTrimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
+std::string RightTrimmed(std::string_view text) { return std::string(sql::RightTrimBlanks(text)); }
 
 KeyLook LookOfKey(const MatrixKey& key, std::string_view currentMatrixId) {
     KeyLook look;
