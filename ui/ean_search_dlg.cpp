@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+
 namespace {
 
 // Blanks at both ends, and a line end at the end, go.
@@ -15,11 +17,6 @@ std::string TrimmedCode(const std::string& text) {
     }
     const auto first = out.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : out.substr(first);
-}
-
-std::size_t Utf8Chars(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -69,12 +66,12 @@ void CEanSearchDlg::OnOK() {
 int CEanSearchDlg::AcceptScannedCode(const std::string& code) {
     std::string clean = TrimmedCode(code);
     clean.erase(std::remove(clean.begin(), clean.end(), '#'), clean.end());
-    if (IsEnded() || Utf8Chars(clean) > kMaxCodeChars) {
+    if (IsEnded() || Utf8Length(clean) > kMaxCodeChars) {
         host().Beep();
         return 0;
     }
     // The typing limit is for the keyboard; the reader's code is shown whole.
-    edit_->setMaxLength(std::max<int>(kMaxTypedChars, static_cast<int>(Utf8Chars(clean))));
+    edit_->setMaxLength(std::max<int>(kMaxTypedChars, static_cast<int>(Utf8Length(clean))));
     SetItemText(kEditCode, clean);
     Command(gui::IDOK);
     return 1;
