@@ -47,7 +47,8 @@ constexpr char kDataFolder[] = "C:\\1ORBELAN\\DATA_ZUK";
 
 void ShowMessage(const std::string& text) { gui::DefaultHost().Message(text); }
 
-void ShowParamsMessage(const char* text) { ShowMessage(text != nullptr ? text : ""); }
+// The message hook of the settings update and of the launchers.
+void ShowTextMessage(const char* text) { ShowMessage(text != nullptr ? text : ""); }
 
 int PrimaryScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -81,8 +82,6 @@ void RestoreTaskbar() {
         ShowTaskbar(1);
     }
 }
-
-void ShowLauncherMessage(const char* text) { ShowMessage(text != nullptr ? text : ""); }
 
 }  // namespace
 
@@ -207,7 +206,7 @@ bool CBrovanApp::InitInstance() {
         return true;
     };
 
-    SetLauncherMessage(ShowLauncherMessage);
+    SetLauncherMessage(ShowTextMessage);
     KillOtherInstances("kelmo.exe", 50);
     const std::string programPath = ExecutableFolder() + "/kelmo";
     if (CheckRootFolder(programPath.c_str(), kMarkerFile) == 0) {
@@ -285,7 +284,7 @@ bool CBrovanApp::InitInstance() {
         return false;
     }
 
-    QUpdateParams(ShowParamsMessage);
+    QUpdateParams(ShowTextMessage);
 
     SleepMs(100);
     CreateDirIfMissing(kDataFolder, 1);
