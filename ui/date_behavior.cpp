@@ -12,10 +12,7 @@ constexpr int kMonth = 0;
 constexpr int kDay = 1;
 constexpr int kYearStart = 6;
 
-QString Two(int value) { return QString::asprintf("%02d", value); }
 QString Four(int value) { return QString::asprintf("%04d", value); }
-
-QChar Shown(const QString& t, int pos) { return pos < t.size() ? t[pos] : QChar(u'0'); }
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
@@ -63,7 +60,7 @@ CDateBehavior::CDateBehavior(CValidEdit* edit)
 QString CDateBehavior::FormatDate(int year, int month, int day) const {
     const int first = IsDayFirst() ? day : month;
     const int second = IsDayFirst() ? month : day;
-    return Two(first) + separator_ + Two(second) + separator_ + QString::asprintf("%4d", year);
+    return TwoDigits(first) + separator_ + TwoDigits(second) + separator_ + QString::asprintf("%4d", year);
 }
 
 int CDateBehavior::MonthField(const QString& t) const {
@@ -118,23 +115,23 @@ int CDateBehavior::EffectiveDay(const QString& t) const { return Clamp(DayField(
 QChar CDateBehavior::LowDigit(const QString& t, int field, int digit) const {
     const int year = EffectiveYear(t);
     if (field == kMonth) {
-        const QString low = Two(minimum_.month);
+        const QString low = TwoDigits(minimum_.month);
         if (digit == 0) {
             return year == minimum_.year ? low[0] : QChar(u'0');
         }
-        const QChar shown = Shown(t, MonthStart());
+        const QChar shown = ShownDigit(t, MonthStart());
         const bool open = !YearInRange(t) && minimum_.year != maximum_.year;
         if (year == minimum_.year && !open) {
             return shown == low[0] ? low[1] : QChar(u'0');
         }
         return shown == u'1' ? QChar(u'0') : QChar(u'1');
     }
-    const QString low = Two(minimum_.day);
+    const QString low = TwoDigits(minimum_.day);
     const bool atMinimum = year == minimum_.year && EffectiveMonth(t) == minimum_.month;
     if (digit == 0) {
         return atMinimum ? low[0] : QChar(u'0');
     }
-    const QChar shown = Shown(t, DayStart());
+    const QChar shown = ShownDigit(t, DayStart());
     if (atMinimum && shown == low[0]) {
         return low[1];
     }
@@ -144,11 +141,11 @@ QChar CDateBehavior::LowDigit(const QString& t, int field, int digit) const {
 QChar CDateBehavior::HighDigit(const QString& t, int field, int digit) const {
     const int year = EffectiveYear(t);
     if (field == kMonth) {
-        const QString high = Two(maximum_.month);
+        const QString high = TwoDigits(maximum_.month);
         if (digit == 0) {
             return year == maximum_.year ? high[0] : QChar(u'1');
         }
-        const QChar shown = Shown(t, MonthStart());
+        const QChar shown = ShownDigit(t, MonthStart());
         const bool open = !YearInRange(t) && minimum_.year != maximum_.year;
         if (year == maximum_.year && !open) {
             return shown == high[0] ? high[1] : QChar(u'9');
@@ -156,13 +153,13 @@ QChar CDateBehavior::HighDigit(const QString& t, int field, int digit) const {
         return shown == u'1' ? QChar(u'2') : QChar(u'9');
     }
     const int month = EffectiveMonth(t);
-    const QString high = Two(maximum_.day);
-    const QString days = Two(DaysInMonth(year, month));
+    const QString high = TwoDigits(maximum_.day);
+    const QString days = TwoDigits(DaysInMonth(year, month));
     const bool atMaximum = year == maximum_.year && month == maximum_.month;
     if (digit == 0) {
         return atMaximum ? high[0] : days[0];
     }
-    const QChar shown = Shown(t, DayStart());
+    const QChar shown = ShownDigit(t, DayStart());
     if (atMaximum && shown == high[0]) {
         return high[1];
     }
@@ -216,14 +213,14 @@ bool CDateBehavior::FieldAcceptable(const QString& t, int field, int value) cons
 void CDateBehavior::WriteMonth(int month) {
     {
         CSavedSelection keep(edit_);
-        WriteAt(MonthStart(), Two(month) + separator_);
+        WriteAt(MonthStart(), TwoDigits(month) + separator_);
     }
     AdjustDay();
 }
 
 void CDateBehavior::WriteDay(int day) {
     CSavedSelection keep(edit_);
-    WriteAt(DayStart(), Two(day) + separator_);
+    WriteAt(DayStart(), TwoDigits(day) + separator_);
 }
 
 void CDateBehavior::WriteYear(int year) {

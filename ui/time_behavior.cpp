@@ -6,10 +6,6 @@
 
 namespace {
 
-QString Two(int value) { return QString::asprintf("%02d", value); }
-
-QChar Shown(const QString& t, int pos) { return pos < t.size() ? t[pos] : QChar(u'0'); }
-
 bool InDigits(QChar c, QChar low, QChar high) { return c >= low && c <= high; }
 
 }  // namespace
@@ -87,9 +83,9 @@ QString CTimeBehavior::FormatTime(int hour, int minute, int second, const QStrin
             hour = 12;
         }
     }
-    QString text = Two(hour) + separator_ + Two(minute);
+    QString text = TwoDigits(hour) + separator_ + TwoDigits(minute);
     if (AreSecondsShown()) {
-        text += separator_ + Two(second);
+        text += separator_ + TwoDigits(second);
     }
     if (!IsTwentyFourHour()) {
         text += u' ' + half;
@@ -101,14 +97,14 @@ QChar CTimeBehavior::LowHourDigit(const QString& t, int digit) const {
     if (digit == 0) {
         return u'0';
     }
-    return !IsTwentyFourHour() && Shown(t, hourStart_) == u'0' ? QChar(u'1') : QChar(u'0');
+    return !IsTwentyFourHour() && ShownDigit(t, hourStart_) == u'0' ? QChar(u'1') : QChar(u'0');
 }
 
 QChar CTimeBehavior::HighHourDigit(const QString& t, int digit) const {
     if (digit == 0) {
         return IsTwentyFourHour() ? u'2' : u'1';
     }
-    const QChar shown = Shown(t, hourStart_);
+    const QChar shown = ShownDigit(t, hourStart_);
     if (shown == u'2') {
         return u'3';
     }
@@ -150,7 +146,7 @@ void CTimeBehavior::WriteHour(int hour) {
     }
     {
         CSavedSelection keep(edit_);
-        WriteAt(hourStart_, Two(hour) + separator_);
+        WriteAt(hourStart_, TwoDigits(hour) + separator_);
     }
     if (toPm) {
         SetMeridiem(pm_);
@@ -160,7 +156,7 @@ void CTimeBehavior::WriteHour(int hour) {
 void CTimeBehavior::WriteMinute(int minute) {
     {
         CSavedSelection keep(edit_);
-        WriteAt(hourStart_ + 3, AreSecondsShown() ? Two(minute) + separator_ : Two(minute));
+        WriteAt(hourStart_ + 3, AreSecondsShown() ? TwoDigits(minute) + separator_ : TwoDigits(minute));
     }
     if (!AreSecondsShown()) {
         EnsureMeridiem();
@@ -170,7 +166,7 @@ void CTimeBehavior::WriteMinute(int minute) {
 void CTimeBehavior::WriteSecond(int second) {
     {
         CSavedSelection keep(edit_);
-        WriteAt(hourStart_ + 6, Two(second));
+        WriteAt(hourStart_ + 6, TwoDigits(second));
     }
     EnsureMeridiem();
 }

@@ -262,3 +262,7 @@ inline bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 inline bool IsPrintable(QChar c) { return c.isPrint(); }
 // Reads a number from the start of the text after leading blanks; 0 when there are no digits.
 int ReadLeadingNumber(QStringView text);
+// A field value as the date and time fields show it, with a leading zero.
+inline QString TwoDigits(int value) { return QString::asprintf("%02d", value); }
+// The character at pos of a field text; past its end the field counts as showing '0'.
+inline QChar ShownDigit(const QString& t, int pos) { return pos < t.size() ? t[pos] : QChar(u'0'); }
