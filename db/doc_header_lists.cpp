@@ -162,10 +162,6 @@ int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
     const Statement& st = StatementFor(id);
 
     const int32_t markLimit = keys.allDocs != 0 ? 256 : 1;
-    std::array<char[11], 4> prefixes{};
-    for (size_t i = 0; i < d.kinds.size() && d.kinds[i] != nullptr; ++i) {
-        MakeDocPrefix(keys.year, d.kinds[i], prefixes[i]);
-    }
     std::string search = keys.search != nullptr ? keys.search : "";
     if (d.search == Search::Number || d.search == Search::Partner) {
         search += "%";
@@ -178,7 +174,9 @@ int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
     if (d.markLimit) {
         params.push_back(sql::In(markLimit));
     }
+    std::array<char[11], 4> prefixes{};
     for (size_t i = 0; i < d.kinds.size() && d.kinds[i] != nullptr; ++i) {
+        MakeDocPrefix(keys.year, d.kinds[i], prefixes[i]);
         params.push_back(sql::In(prefixes[i]));
     }
     if (d.search != Search::None) {
