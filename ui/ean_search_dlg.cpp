@@ -9,14 +9,16 @@
 
 namespace {
 
-// Blanks at both ends, and a line end at the end, go.
-std::string TrimmedCode(const std::string& text) {
+// Blanks at both ends and a line end at the end go, and so do the reader's '#' frame marks.
+std::string CleanCode(const std::string& text) {
     std::string out = text;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) {
         out.pop_back();
     }
     const auto first = out.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : out.substr(first);
+    out = first == std::string::npos ? std::string() : out.substr(first);
+    out.erase(std::remove(out.begin(), out.end(), '#'), out.end());
+    return out;
 }
 
 }  // namespace
@@ -57,15 +59,13 @@ void CEanSearchDlg::OnCodeChanged() {
 }
 
 void CEanSearchDlg::OnOK() {
-    std::string code = TrimmedCode(edit_->text().toStdString());
-    code.erase(std::remove(code.begin(), code.end(), '#'), code.end());
+    const std::string code = CleanCode(edit_->text().toStdString());
     gui::CopyUtf8(resultCode_, sizeof resultCode_, code);
     EndDialog(gui::IDOK);
 }
 
 int CEanSearchDlg::AcceptScannedCode(const std::string& code) {
-    std::string clean = TrimmedCode(code);
-    clean.erase(std::remove(clean.begin(), clean.end(), '#'), clean.end());
+    const std::string clean = CleanCode(code);
     if (IsEnded() || Utf8Length(clean) > kMaxCodeChars) {
         host().Beep();
         return 0;
