@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "ui/dialog_look.h"
 #include "ui/edit_classes.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
@@ -52,15 +53,6 @@ QDate DateOf(const char* text) { return QDate::fromString(QString::fromUtf8(text
 void AddLabel(QWidget* dialog, const char* text, const QRect& rect) {
     auto* label = new QLabel(QString::fromUtf8(text), dialog);
     label->setGeometry(rect);
-}
-
-CFlatButton* AddFlatButton(gui::Dialog* dialog, int id, const char* caption, const QRect& rect, int normalIconId,
-                           int hoverIconId) {
-    auto* button = new CFlatButton;
-    dialog->AttachControl(id, button, rect);
-    SetUpDialogButton(*button, normalIconId, hoverIconId);
-    button->setText(QString::fromUtf8(caption));
-    return button;
 }
 
 void UpperCaseEdit(QLineEdit* edit) {
@@ -118,9 +110,9 @@ CDocCounterEditDlg::CDocCounterEditDlg(QWidget* parent) : gui::Dialog(kTemplateI
     AddLabel(this, "ZAK -> Konačan obračun", {10, 338, 300, 20});
     AddLabel(this, "XAR -> Arhivski broj računa", {10, 358, 300, 20});
     AddLabel(this, "YND -> Dnevni broj računa", {10, 378, 300, 20});
-    AddFlatButton(this, gui::IDOK, "OK", {10, 408, 120, 36}, 184, 185);
-    AddFlatButton(this, gui::IDCANCEL, "Izlaz", {140, 408, 120, 36}, 162, 178);
-    AddFlatButton(this, kKeyboard, "", {270, 408, 60, 36}, 201, 332);
+    AddDialogButton(*this, gui::IDOK, "OK", {10, 408, 120, 36}, 184, 185);
+    AddDialogButton(*this, gui::IDCANCEL, "Izlaz", {140, 408, 120, 36}, 162, 178);
+    AddDialogButton(*this, kKeyboard, "", {270, 408, 60, 36}, 201, 332);
     OnCommand(kKeyboard, [] { StartOnScreenKeyboard(); });
     connect(code, &QLineEdit::editingFinished, this, [this] { OnCodeKillFocus(); });
 
@@ -253,11 +245,11 @@ CDocCounterListDlg::CDocCounterListDlg(QWidget* parent) : gui::Dialog(kTemplateI
     SetTitle("Temeljnice i brojaći dokumenta");
     RemoveCloseBox();
     listCtrl_ = CreateListControl(kList, {10, 10, 880, 360});
-    AddFlatButton(this, gui::IDOK, "Izlaz", {10, 380, 110, 36}, 162, 178);
-    AddFlatButton(this, kNew, "F4 - Novi", {130, 380, 120, 36}, 182, 183);
-    AddFlatButton(this, kChange, "F5", {260, 380, 90, 36}, 179, 181);
-    AddFlatButton(this, kDeleteInactive, "", {360, 380, 60, 36}, 199, 200);
-    AddFlatButton(this, kHelp, "Help", {430, 380, 100, 36}, 163, 171);
+    AddDialogButton(*this, gui::IDOK, "Izlaz", {10, 380, 110, 36}, 162, 178);
+    AddDialogButton(*this, kNew, "F4 - Novi", {130, 380, 120, 36}, 182, 183);
+    AddDialogButton(*this, kChange, "F5", {260, 380, 90, 36}, 179, 181);
+    AddDialogButton(*this, kDeleteInactive, "", {360, 380, 60, 36}, 199, 200);
+    AddDialogButton(*this, kHelp, "Help", {430, 380, 100, 36}, 163, 171);
     // A button without action that serves as a warning line.
     auto* warning = new CFlatButton;
     AttachControl(kWarning, warning, {540, 380, 350, 36});

@@ -17,7 +17,6 @@
 class QLineEdit;
 class QRect;
 class QWidget;
-class CFlatButton;
 
 namespace gui {
 class ListControl;
@@ -26,9 +25,6 @@ class ListControl;
 // Parts of the program's shared dialog shape, used by the counter, firm and date dialogs.
 // A fixed text of the dialog, without an id of its own.
 void AddLabel(QWidget* dialog, const char* text, const QRect& rect);
-// A flat button with black caption, cyan on hover, its two icons and the dialog font.
-CFlatButton* AddFlatButton(gui::Dialog* dialog, int id, const char* caption, const QRect& rect, int normalIconId,
-                           int hoverIconId);
 // An edit that turns what is typed into capitals.
 void UpperCaseEdit(QLineEdit* edit);
 

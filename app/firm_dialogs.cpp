@@ -19,6 +19,7 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
@@ -106,9 +107,9 @@ CFirmEditDlg::CFirmEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     ItemAs<QLineEdit>(kBillType)->setAlignment(Qt::AlignCenter);
     UpperCaseEdit(ItemAs<QLineEdit>(kBillType));
     SetItemReadOnly(kCode, true);
-    AddFlatButton(this, gui::IDOK, "OK", {16, 462, 120, 36}, 184, 185);
-    AddFlatButton(this, gui::IDCANCEL, "Izlaz", {146, 462, 120, 36}, 162, 178);
-    AddFlatButton(this, kKeyboard, "", {276, 462, 60, 36}, 201, 332);
+    AddDialogButton(*this, gui::IDOK, "OK", {16, 462, 120, 36}, 184, 185);
+    AddDialogButton(*this, gui::IDCANCEL, "Izlaz", {146, 462, 120, 36}, 162, 178);
+    AddDialogButton(*this, kKeyboard, "", {276, 462, 60, 36}, 201, 332);
     OnCommand(kKeyboard, [] { StartOnScreenKeyboard(); });
 }
 
@@ -214,10 +215,10 @@ CFirmSelectDlg::CFirmSelectDlg(QWidget* parent) : gui::Dialog(kTemplateId, paren
     RemoveCloseBox();
     SetBackgroundColour(kBackground);
     listCtrl_ = CreateListControl(kList, {10, 10, 940, 380});
-    AddFlatButton(this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
-    AddFlatButton(this, gui::IDCANCEL, "Izlaz", {130, 400, 110, 40}, 162, 178);
-    AddFlatButton(this, kNew, "Nova", {250, 400, 110, 40}, 182, 183);
-    AddFlatButton(this, kEdit, "Izmjena", {370, 400, 110, 40}, 179, 181);
+    AddDialogButton(*this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
+    AddDialogButton(*this, gui::IDCANCEL, "Izlaz", {130, 400, 110, 40}, 162, 178);
+    AddDialogButton(*this, kNew, "Nova", {250, 400, 110, 40}, 182, 183);
+    AddDialogButton(*this, kEdit, "Izmjena", {370, 400, 110, 40}, 179, 181);
 
     UseAcceleratorTable();
     OnCommand(gui::kAccEnter, [this] { OnOK(); });
