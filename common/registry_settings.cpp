@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/matrix_layout.h"
 #include "common/text.h"
 #include "common/trace.h"
 #include "platform/settings/settings_store.h"
@@ -63,6 +64,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     std::memset(&flags, 0, sizeof flags);
     std::memset(&printers, 0, sizeof printers);
     std::memset(&params, 0, sizeof params);
+    std::memset(&MatrixLayout, 0, sizeof MatrixLayout);
 
     StrCopyBounded(params.LangDefault, store.GetString(kBool, "LangDefault"));
     StrCopyBounded(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));

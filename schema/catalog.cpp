@@ -1,5 +1,7 @@
-// The list of every table of the system, by area. An area that brings tables adds its group here.
+// The list of every table and view of the system, by area. An area that brings tables adds its
+// group here.
 
+#include <initializer_list>
 #include <vector>
 
 #include "schema/schema.h"
@@ -8,18 +10,39 @@ namespace schema {
 
 std::span<const TableDef> DocumentTables();  // document_tables.cpp
 std::span<const TableDef> BusinessUnitTables();  // business_unit_tables.cpp
+std::span<const TableDef> PaymentTables();  // payment_tables.cpp
+std::span<const TableDef> MatrixTables();  // matrix_tables.cpp
+std::span<const ViewDef> MatrixViews();  // matrix_tables.cpp
+
+namespace {
+
+template <class Def>
+std::vector<const Def*> Flatten(std::initializer_list<std::span<const Def>> groups) {
+    std::vector<const Def*> all;
+    for (std::span<const Def> group : groups) {
+        for (const Def& d : group) {
+            all.push_back(&d);
+        }
+    }
+    return all;
+}
+
+}  // namespace
 
 std::span<const TableDef* const> AllTables() {
-    static const std::vector<const TableDef*> tables = [] {
-        std::vector<const TableDef*> all;
-        for (std::span<const TableDef> group : {CoreTables(), DocumentTables(), BusinessUnitTables()}) {
-            for (const TableDef& t : group) {
-                all.push_back(&t);
-            }
-        }
-        return all;
-    }();
+    static const std::vector<const TableDef*> tables = Flatten<TableDef>({
+        CoreTables(),
+        DocumentTables(),
+        BusinessUnitTables(),
+        PaymentTables(),
+        MatrixTables(),
+    });
     return tables;
+}
+
+std::span<const ViewDef* const> AllViews() {
+    static const std::vector<const ViewDef*> views = Flatten<ViewDef>({MatrixViews()});
+    return views;
 }
 
 }  // namespace schema

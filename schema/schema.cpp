@@ -50,6 +50,11 @@ bool CreateDatabase(sql::Session& session, std::string* error) {
             }
         }
     }
+    for (const ViewDef* v : AllViews()) {
+        if (session.ExecuteImmediate(std::string("CREATE VIEW ") + v->name + " AS " + v->select) != 0) {
+            return failed(v->name);
+        }
+    }
     int32_t id = 1;
     sql::HostVar row[] = {sql::In(id), sql::In(kDatabaseVersion), sql::In(kDatabaseVersionText)};
     if (session.Execute("INSERT INTO data_base_version (id, verzija, opis_verzije) VALUES (@p1, @p2, @p3)", row) !=

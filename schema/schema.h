@@ -2,9 +2,10 @@
 // The database definition, one source for both engines. Each table is a list of columns (name,
 // kind, width in characters incl. the terminator, as the records give them); a record's field
 // table can serve as the column list. Creating a database (the first start) creates the portable
-// functions, every table with its constraints and indexes, and the version row.
+// functions, every table with its constraints and indexes, the views, and the version row.
 //
-// A later area adds its tables in a file of its own and lists that file's group in catalog.cpp.
+// A later area adds its tables (and views) in a file of its own and lists that file's group in
+// catalog.cpp.
 
 #include <span>
 #include <string>
@@ -26,8 +27,16 @@ struct TableDef {
     std::span<const char* const> indexes;      // "CREATE INDEX ..." statements
 };
 
+// A view: a table that nothing writes, derived from others by one SELECT (portable SQL).
+struct ViewDef {
+    const char* name;
+    const char* select;
+};
+
 // Every table of the system, in creation order.
 std::span<const TableDef* const> AllTables();
+// Every view, created after the tables.
+std::span<const ViewDef* const> AllViews();
 
 // The core tables of the database core (configuration, translations, event log, version,
 // operators, document counters, register communication).

@@ -7,8 +7,6 @@
 
 #include "ui/owner_draw_button.h"
 
-MatrixLayoutRec MatrixLayout{};
-
 namespace {
 
 class PainterMetrics : public KeyTextMetrics {

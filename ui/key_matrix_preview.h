@@ -7,33 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/matrix_layout.h"
 #include "ui/key_matrix_geometry.h"
 
 class QPainter;
-
-// The geometry block the price-list dialogs and the matrix readers fill and the preview reads.
-struct MatrixLayoutRec {
-    int originX;      // the preview frame in the dialog's client coordinates
-    int originY;
-    int width;        // W: the frame's client width
-    int totalHeight;  // the frame's client height
-    int mainHeight;   // the main area, from the top
-    int rows;         // of the main matrix, 1-based largest row and column of its keys
-    int columns;
-    int cellWidth;    // worked out by the preview at every draw and hit test
-    int cellHeight;
-    int remainderX;
-    int remainderY;
-    char currentMatrixId[39];
-    char firstChildId[39];
-    int rootShown;
-    int rootRows;
-    int rootColumns;
-    int rootCellWidth;
-    int rootCellHeight;
-};
-
-extern MatrixLayoutRec MatrixLayout;
 
 // The rows and columns the occupancy of the main area has room for.
 inline constexpr int kMatrixMaxRows = 13;

@@ -1,0 +1,3 @@
+#include "common/matrix_layout.h"
+
+MatrixLayoutRec MatrixLayout{};
