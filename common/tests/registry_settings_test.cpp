@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/matrix_layout.h"
 #include "common/trace.h"
 #include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
@@ -246,6 +247,15 @@ TEST_F(RegInitTest, NoSecretReachesTheTrace) {
         EXPECT_EQ(trace.str().find(secret), std::string::npos) << secret;
     EXPECT_STREQ(settings.ZukPwd, secrets[1]);
     EXPECT_STREQ(settings.ConnectSuffix, secrets[3]);
+}
+
+TEST_F(RegInitTest, TheMatrixViewBlockStartsEmpty) {
+    MatrixLayout.rootShown = 1;
+    MatrixLayout.rows = 13;
+    std::strcpy(MatrixLayout.currentMatrixId, "11");
+    ASSERT_EQ(Run(), 1);
+    const MatrixLayoutRec empty{};
+    EXPECT_EQ(std::memcmp(&MatrixLayout, &empty, sizeof empty), 0);
 }
 
 }  // namespace

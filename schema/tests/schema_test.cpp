@@ -36,7 +36,7 @@ TEST(SchemaTest, TableNamesAreUnique) {
 
 class CreatedDatabaseTest : public testing::DatabaseTest {};
 
-TEST_P(CreatedDatabaseTest, HoldsTheVersionRowAndEveryTable) {
+TEST_P(CreatedDatabaseTest, HoldsTheVersionRowAndEveryTableAndView) {
     char version[32] = "";
     char text[32] = "x";
     sql::HostVar out[] = {sql::Out(version), sql::Out(text)};
@@ -48,6 +48,11 @@ TEST_P(CreatedDatabaseTest, HoldsTheVersionRowAndEveryTable) {
         int32_t n = -1;
         sql::HostVar count[] = {sql::Out(n)};
         EXPECT_EQ(session->Execute(std::string("SELECT COUNT(*) FROM ") + t->name, {}, count), 0) << t->name;
+    }
+    for (const ViewDef* v : AllViews()) {
+        int32_t n = -1;
+        sql::HostVar count[] = {sql::Out(n)};
+        EXPECT_EQ(session->Execute(std::string("SELECT COUNT(*) FROM ") + v->name, {}, count), 0) << v->name;
     }
 }
 
