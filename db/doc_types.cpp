@@ -20,9 +20,9 @@ constexpr char kSaveError[] = "Error  SQL SAVE vrste_dokumenta \n %s";
 // The columns that every register's row of a code shares.
 const std::vector<sql::Field>& SharedFields() {
     static const std::vector<sql::Field> fields =
-        db::PickFields(kDocTypeFields, {"opis", "dozvoljen_tob", "text_za_ispis", "broj_kopija", "datum_aktiviranja",
-                                        "datum_deaktiviranja", "sifra_operatera", "promjenjivost", "obvezan_partner",
-                                        "obvezan_klient"});
+        db::PickFields(kDocTypeFields, {"opis", "dozvoljen_tob", "text_za_ispis", "broj_kopija",
+                                        "datum_aktiviranja", "datum_deaktiviranja", "sifra_operatera",
+                                        "promjenjivost", "obvezan_partner", "obvezan_klient"});
     return fields;
 }
 
@@ -47,8 +47,9 @@ int QDbGetVd(DbConnection*, ListAnchor* list, int, const char* registerCode, cha
 int QDbSaveVrsteDok(DbConnection* conn, DocTypeRec* rec, char* errmsg) {
     int32_t storedActive = 0;
     const sql::HostVar out[] = {sql::Out(storedActive)};
-    const int32_t test = SqlExec("SELECT aktivan FROM vrste_dokumenta WHERE sifra_blagajne = @p1 AND sifra = @p2",
-                                 dbaccess::HostList{sql::In(rec->sifra_blagajne), sql::In(rec->sifra)}, out);
+    const int32_t test =
+        SqlExec("SELECT aktivan FROM vrste_dokumenta WHERE sifra_blagajne = @p1 AND sifra = @p2",
+                dbaccess::HostList{sql::In(rec->sifra_blagajne), sql::In(rec->sifra)}, out);
     dbaccess::Writer w(db::NamedWriter("QDbSaveVrsteDok"), conn, errmsg);
     if (test == sql::kSqlNoRow) {
         w.Run(InsertSql().c_str(), sql::BindAll(kDocTypeFields, rec, "id"), kSaveError);
@@ -56,12 +57,12 @@ int QDbSaveVrsteDok(DbConnection* conn, DocTypeRec* rec, char* errmsg) {
     }
     // A changed active flag goes to the record's own row, together with the rest of the edit.
     if (test >= 0 && rec->aktivan != storedActive) {
-        w.Run("UPDATE vrste_dokumenta SET aktivan = @p1 WHERE id = @p2", {sql::In(rec->aktivan), sql::In(rec->id)},
-              kSaveError);
+        w.Run("UPDATE vrste_dokumenta SET aktivan = @p1 WHERE id = @p2",
+              {sql::In(rec->aktivan), sql::In(rec->id)}, kSaveError);
     }
     const std::vector<sql::Field>& shared = SharedFields();
-    static const std::string update = "UPDATE vrste_dokumenta SET " + db::SetClause(shared) + " WHERE sifra = @p" +
-                                      std::to_string(shared.size() + 1);
+    static const std::string update = "UPDATE vrste_dokumenta SET " + db::SetClause(shared) +
+                                      " WHERE sifra = @p" + std::to_string(shared.size() + 1);
     std::vector<sql::HostVar> values = sql::BindAll(shared, rec);
     values.push_back(sql::In(rec->sifra));
     w.Run(update.c_str(), values, kSaveError);
@@ -75,16 +76,17 @@ int QDbDeleteVd(DbConnection* conn, const char* registerCode, int32_t id, char* 
     return w.Finish();
 }
 
-int QDbGetVdOne(DbConnection*, DocTypeRec* rec, int32_t aktivan, const char* registerCode, const char* docTypeCode,
-                char* errmsg) {
+int QDbGetVdOne(DbConnection*, DocTypeRec* rec, int32_t aktivan, const char* registerCode,
+                const char* docTypeCode, char* errmsg) {
     errmsg[0] = '\0';
     TraceWrite("QDbGetVdOne()");
-    static const std::string sql = sql::SelectSql("vrste_dokumenta", kDocTypeFields,
-                                                  "WHERE sifra_blagajne = @p1 AND aktivan = @p2 AND sifra = @p3");
+    static const std::string sql = sql::SelectSql(
+        "vrste_dokumenta", kDocTypeFields, "WHERE sifra_blagajne = @p1 AND aktivan = @p2 AND sifra = @p3");
     // Read into a copy: a type that is not found leaves the caller's record as it was.
     DocTypeRec row = *rec;
-    const int32_t code = SqlExec(sql, dbaccess::HostList{Key(registerCode), sql::In(aktivan), Key(docTypeCode)},
-                                 sql::BindAll(kDocTypeFields, &row));
+    const int32_t code =
+        SqlExec(sql, dbaccess::HostList{Key(registerCode), sql::In(aktivan), Key(docTypeCode)},
+                sql::BindAll(kDocTypeFields, &row));
     int result = 1;
     if (code < 0) {
         dbaccess::SetError(errmsg, "%s", "Error - SQL Select ??");
@@ -106,8 +108,9 @@ int QDbGetVdDesc(DbConnection*, const char* docTypeCode, const char* registerCod
     TraceWrite("QDbGetVdDesc()");
     char text[kVdDescriptionSize] = "";
     const sql::HostVar out[] = {sql::Out(text)};
-    const int32_t code = SqlExec("SELECT opis FROM vrste_dokumenta WHERE sifra_blagajne = @p1 AND sifra = @p2",
-                                 dbaccess::HostList{Key(registerCode), Key(docTypeCode)}, out);
+    const int32_t code =
+        SqlExec("SELECT opis FROM vrste_dokumenta WHERE sifra_blagajne = @p1 AND sifra = @p2",
+                dbaccess::HostList{Key(registerCode), Key(docTypeCode)}, out);
     int result = 1;
     if (code < 0 || code == sql::kSqlNoRow) {
         // The dialogs show the text in place of the description.
@@ -135,7 +138,8 @@ int QDbGetDfltVd(DbConnection*, ListAnchor* list, const char* registerCode, char
 
 int QDbInsVrsteDok(DbConnection* conn, DocTypeRec* rec, char* errmsg) {
     dbaccess::Writer w(db::NamedWriter("QDbInsVrsteDok"), conn, errmsg);
-    w.Run(InsertSql().c_str(), sql::BindAll(kDocTypeFields, rec, "id"), "Error  SQL INSERT vrste_dokumenta \n %s");
+    w.Run(InsertSql().c_str(), sql::BindAll(kDocTypeFields, rec, "id"),
+          "Error  SQL INSERT vrste_dokumenta \n %s");
     return w.Finish();
 }
 
@@ -144,8 +148,8 @@ int QDbGetDflVd(DbConnection*, const char* registerCode, char (&code)[kDflVdCode
     TraceWrite("QDbGetDflVd()");
     char text[kDflVdCodeSize] = "";
     const sql::HostVar out[] = {sql::Out(text)};
-    const int32_t found =
-        SqlExec("SELECT sifra FROM dflt_vd WHERE sifra_blagajne = @p1", dbaccess::HostList{Key(registerCode)}, out);
+    const int32_t found = SqlExec("SELECT sifra FROM dflt_vd WHERE sifra_blagajne = @p1",
+                                  dbaccess::HostList{Key(registerCode)}, out);
     int result = 1;
     if (found < 0 || found == sql::kSqlNoRow) {
         dbaccess::SetError(errmsg, "%s", "Error - Dflt VD ??");

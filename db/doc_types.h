@@ -18,8 +18,8 @@ struct DocTypeRec {
     char sifra[6];
     char sifra_blagajne[11];
     char opis[41];
-    char dozvoljen_tob[6];     // hot-meal setting ("Topli obrok:")
-    char text_za_ispis[256];   // description on the POS printout ("POS opis:")
+    char dozvoljen_tob[6];    // hot-meal setting ("Topli obrok:")
+    char text_za_ispis[256];  // description on the POS printout ("POS opis:")
     int32_t broj_kopija;
     char datum_aktiviranja[16];
     char datum_deaktiviranja[16];

@@ -22,7 +22,8 @@ constexpr int kColumnLimit = 11;
 
 // What the readers fetch: the fields from id to status; the validity dates are only written.
 sql::Fields ReadFields() {
-    static const std::vector<sql::Field> fields(std::begin(kMatrixElemFields), std::end(kMatrixElemFields) - 2);
+    static const std::vector<sql::Field> fields(std::begin(kMatrixElemFields),
+                                                std::end(kMatrixElemFields) - 2);
     return fields;
 }
 
@@ -53,7 +54,8 @@ int ReadArticle(const char* name, const char* sql, dbaccess::HostList keys, dbac
 }
 
 // A delete of keys outside any transaction of its own, with entry and exit lines.
-int DeleteKeys(const char* name, const char* sql, dbaccess::HostList keys, const char* errorText, char* errmsg) {
+int DeleteKeys(const char* name, const char* sql, dbaccess::HostList keys, const char* errorText,
+               char* errmsg) {
     errmsg[0] = '\0';
     TraceWrite("%s()", name);
     const int result = db::RunAlone(sql, keys, errorText, errmsg);
@@ -67,7 +69,8 @@ int QDbSifraExist(DbConnection*, const char* articleCode, const char* registerCo
                   char* errmsg) {
     errmsg[0] = '\0';
     const int32_t count = dbaccess::ReadCount(
-        "SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND sifra_robe = @p3",
+        "SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND sifra_robe = "
+        "@p3",
         {Key(registerCode), Key(priceList), Key(articleCode)});
     if (count < 0) {
         dbaccess::SetError(errmsg, "Error select QDbSifraExist :\n %s");
@@ -82,13 +85,14 @@ int QDbSifraExist(DbConnection*, const char* articleCode, const char* registerCo
 
 int QDbGetMatricElem(DbConnection*, ListAnchor* list, const char* registerCode, const char* priceList,
                      char* errmsg) {
-    static const std::string sql = KeySelect("WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 ORDER BY id");
+    static const std::string sql =
+        KeySelect("WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 ORDER BY id");
     static const dbaccess::ReadSpec spec{.name = "QDbGetMatricElem",
                                          .cursor = "elementi_matr_cursor",
                                          .sql = sql.c_str(),
                                          .errorText = "Error reading elementi_matr_cursor :\n %s"};
-    return dbaccess::ReadList<MatrixElemRec>(spec, ReadFields(), list, {Key(registerCode), Key(priceList)}, errmsg,
-                                             [](MatrixElemRec& rec) {
+    return dbaccess::ReadList<MatrixElemRec>(spec, ReadFields(), list, {Key(registerCode), Key(priceList)},
+                                             errmsg, [](MatrixElemRec& rec) {
                                                  TrimKey(rec);
                                                  return dbaccess::RowAction::Append;
                                              });
@@ -97,7 +101,8 @@ int QDbGetMatricElem(DbConnection*, ListAnchor* list, const char* registerCode, 
 int QDbGetZukKorjenske(DbConnection*, ListAnchor* list, const char* registerCode, const char* priceList,
                        char* errmsg) {
     static const std::string sql = KeySelect(
-        "WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND korjenska_matrica = 'DA' ORDER BY redak, kolona");
+        "WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND korjenska_matrica = 'DA' ORDER BY redak, "
+        "kolona");
     static const dbaccess::ReadSpec spec{.name = "QDbGetZukKorjenske",
                                          .cursor = "zuk_korjen_cursor",
                                          .sql = sql.c_str(),
@@ -117,6 +122,7 @@ int QDbGetZukKorjenske(DbConnection*, ListAnchor* list, const char* registerCode
             TrimKey(rec);
             if (StrIsBlank(MatrixLayout.currentMatrixId) != 0 && rec.tip_elementa == 2) {
                 StrCopyBounded(MatrixLayout.currentMatrixId, rec.id_matrice_child);
+                StrCopyBounded(MatrixLayout.firstChildId, rec.id_matrice_child);
             }
             MatrixLayout.rootRows = std::max(MatrixLayout.rootRows, rec.redak);
             MatrixLayout.rootColumns = std::max(MatrixLayout.rootColumns, rec.kolona);
@@ -132,8 +138,9 @@ int QDbGetZukMatrice(DbConnection*, const char* registerCode, const char* priceL
     static const dbaccess::ReadSpec spec{
         .name = "QDbGetZukMatrice",
         .cursor = "zuk_matrice_cursor",
-        .sql = "SELECT id_matrice FROM matrice WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2"
-               " AND korjenska_matrica <> 'DA' ORDER BY id_matrice",
+        .sql =
+            "SELECT id_matrice FROM matrice WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2"
+            " AND korjenska_matrica <> 'DA' ORDER BY id_matrice",
         .errorText = "Error reading zuk_matrice_cursor :\n %s"};
     return dbaccess::ReadList<MatrixRow>(spec, kFields, nullptr, {Key(registerCode), Key(priceList)}, errmsg,
                                          [](MatrixRow& row) {
@@ -154,7 +161,8 @@ int QDbGetZukElement(DbConnection* conn, ListAnchor* list, const char* matrixId,
     const int rowLimit = MatrixLayout.rootShown == 1 ? 12 : 14;
 
     static const std::string sql = KeySelect(
-        "WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND id_matrice = @p3 AND korjenska_matrica <> 'DA'"
+        "WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND id_matrice = @p3 AND korjenska_matrica <> "
+        "'DA'"
         " AND (od_datuma IS NULL OR od_datuma <= @p4)"
         " AND (do_datuma IS NULL OR do_datuma >= @p5 OR do_datuma < @p6) ORDER BY id");
     static const dbaccess::ReadSpec spec{.name = "QDbGetZukElement",
@@ -190,14 +198,15 @@ int QDbGetZukElement(DbConnection* conn, ListAnchor* list, const char* matrixId,
 
 int QDbDelSifFromMatr(DbConnection*, const char* articleCode, const char* registerCode, const char* priceList,
                       char* errmsg) {
-    return DeleteKeys("QDbDelSifFromMatr",
-                      "DELETE FROM matrice_elem WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND ident_sifra = @p3",
-                      {Key(registerCode), Key(priceList), Key(articleCode)}, "Error delete QDbDelSifFromMatr :\n %s",
-                      errmsg);
+    return DeleteKeys(
+        "QDbDelSifFromMatr",
+        "DELETE FROM matrice_elem WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 AND ident_sifra = @p3",
+        {Key(registerCode), Key(priceList), Key(articleCode)}, "Error delete QDbDelSifFromMatr :\n %s",
+        errmsg);
 }
 
-int QDbDelKocFromMatr(DbConnection*, const char* matrixId, int32_t row, int32_t column, const char* registerCode,
-                      const char* priceList, char* errmsg) {
+int QDbDelKocFromMatr(DbConnection*, const char* matrixId, int32_t row, int32_t column,
+                      const char* registerCode, const char* priceList, char* errmsg) {
     static const std::string sql = "DELETE FROM matrice_elem WHERE " + CellCondition();
     return DeleteKeys("QDbDelKocFromMatr", sql.c_str(),
                       {Key(registerCode), Key(priceList), Key(matrixId), sql::In(row), sql::In(column)},
@@ -208,7 +217,8 @@ int QDbWhatMatric(DbConnection*, const char* matrixId, int32_t row, int32_t colu
                   const char* priceList, char* errmsg) {
     errmsg[0] = '\0';
     TraceWrite("QDbWhatMatric()");
-    const sql::HostVar cell[] = {Key(registerCode), Key(priceList), Key(matrixId), sql::In(row), sql::In(column)};
+    const sql::HostVar cell[] = {Key(registerCode), Key(priceList), Key(matrixId), sql::In(row),
+                                 sql::In(column)};
     static const std::string count = "SELECT COUNT(*) FROM matrice_elem WHERE " + CellCondition();
     static const std::string remove = "DELETE FROM matrice_elem WHERE " + CellCondition();
     const int32_t keys = dbaccess::ReadCount(count.c_str(), sql::Params(cell));
@@ -221,7 +231,8 @@ int QDbWhatMatric(DbConnection*, const char* matrixId, int32_t row, int32_t colu
     } else if (keys > 1) {
         // Several keys in one cell: all go. A removal that fails leaves them, so the caller must
         // not update the cell as if it held one key.
-        if (db::RunAlone(remove.c_str(), sql::Params(cell), "Error delete QDbWhatMatric :\n %s", errmsg) == 0) {
+        if (db::RunAlone(remove.c_str(), sql::Params(cell), "Error delete QDbWhatMatric :\n %s", errmsg) ==
+            0) {
             result = kCellError;
         }
     }
@@ -232,10 +243,12 @@ int QDbWhatMatric(DbConnection*, const char* matrixId, int32_t row, int32_t colu
 int QDbUpdatElMatrice(DbConnection* conn, MatrixElemRec* rec, char* errmsg) {
     // Every column but the row's id and its cell.
     static const std::vector<sql::Field> fields = db::PickFields(
-        kMatrixElemFields,
-        {"sifra_blagajne", "tip_elementa", "bp_red", "bp_green", "bp_blue", "bf_red", "bf_green", "bf_blue", "font",
-         "stil_fonta", "velicina_fonta", "korjenska_matrica", "ident_sifra", "id_matrice_child", "sifra_cjenika",
-         "opis", "id_matrice_nap", "mj_ispisa", "status", "od_datuma", "do_datuma"});
+        kMatrixElemFields, {"sifra_blagajne", "tip_elementa",     "bp_red",         "bp_green",
+                            "bp_blue",        "bf_red",           "bf_green",       "bf_blue",
+                            "font",           "stil_fonta",       "velicina_fonta", "korjenska_matrica",
+                            "ident_sifra",    "id_matrice_child", "sifra_cjenika",  "opis",
+                            "id_matrice_nap", "mj_ispisa",        "status",         "od_datuma",
+                            "do_datuma"});
     static const std::string update = "UPDATE matrice_elem SET " + db::SetClause(fields) + " WHERE " +
                                       CellCondition(static_cast<int>(fields.size()) + 1);
     std::vector<sql::HostVar> values = sql::BindAll(fields, rec);
@@ -260,7 +273,8 @@ int QDbSaveElemMatrice(DbConnection* conn, MatrixElemRec* rec, char* errmsg) {
                         .enterTrace = "",
                         .exitTrace = ""},
                        conn, errmsg);
-    w.Run(insert.c_str(), sql::BindAll(kMatrixElemFields, rec, "id"), "Error  SQL INSERT QDbSaveElemMatrice \n %s");
+    w.Run(insert.c_str(), sql::BindAll(kMatrixElemFields, rec, "id"),
+          "Error  SQL INSERT QDbSaveElemMatrice \n %s");
     return w.Finish();
 }
 
@@ -275,8 +289,8 @@ int QDbGeRobaIzCjenSif(DbConnection*, const char* articleCode, char (&name)[kArt
     return 1;
 }
 
-int QDbGeRobaIzCjenId(DbConnection*, int32_t id, char (&code)[kArticleCodeSize], char (&name)[kArticleNameSize],
-                      char* errmsg) {
+int QDbGeRobaIzCjenId(DbConnection*, int32_t id, char (&code)[kArticleCodeSize],
+                      char (&name)[kArticleNameSize], char* errmsg) {
     char codeText[kArticleCodeSize] = "";
     char text[kArticleNameSize] = "";
     if (ReadArticle("QDbGeRobaIzCjenId", "SELECT sifra_robe, roba FROM cjenici WHERE id = @p1", {sql::In(id)},

@@ -21,7 +21,7 @@ struct MatrixElemRec {
     int32_t tip_elementa;  // 1 article key, 2 opens id_matrice_child, 4 description printed at mj_ispisa
     int32_t redak;         // from 1
     int32_t kolona;        // from 1
-    int32_t bp_red;  // background colour
+    int32_t bp_red;        // background colour
     int32_t bp_green;
     int32_t bp_blue;
     int32_t bf_red;  // text colour
@@ -80,8 +80,8 @@ inline constexpr int kCellFree = 2;   // insert a new key
 
 // 1 when no row of the price list has the code; 0 when one has ("Error šifra robe postoji: ...")
 // or on error.
-int QDbSifraExist(DbConnection* conn, const char* articleCode, const char* registerCode, const char* priceList,
-                  char* errmsg);
+int QDbSifraExist(DbConnection* conn, const char* articleCode, const char* registerCode,
+                  const char* priceList, char* errmsg);
 // Appends every key of the register and price list.
 int QDbGetMatricElem(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* priceList,
                      char* errmsg);
@@ -98,20 +98,21 @@ int QDbGetZukMatrice(DbConnection* conn, const char* registerCode, const char* p
 int QDbGetZukElement(DbConnection* conn, ListAnchor* list, const char* matrixId, const char* registerCode,
                      const char* priceList, char* errmsg);
 // The deletes and the cell test run outside any transaction of their own.
-int QDbDelSifFromMatr(DbConnection* conn, const char* articleCode, const char* registerCode, const char* priceList,
-                      char* errmsg);
+int QDbDelSifFromMatr(DbConnection* conn, const char* articleCode, const char* registerCode,
+                      const char* priceList, char* errmsg);
 int QDbDelKocFromMatr(DbConnection* conn, const char* matrixId, int32_t row, int32_t column,
                       const char* registerCode, const char* priceList, char* errmsg);
 // Tells whether the cell is free (kCellFree) or holds one key (kCellTaken); a cell holding several
 // keys is emptied and counts as free. kCellError with errmsg when the count or the removal fails.
-int QDbWhatMatric(DbConnection* conn, const char* matrixId, int32_t row, int32_t column, const char* registerCode,
-                  const char* priceList, char* errmsg);
+int QDbWhatMatric(DbConnection* conn, const char* matrixId, int32_t row, int32_t column,
+                  const char* registerCode, const char* priceList, char* errmsg);
 // Updates the key at the record's cell (its id, matrix, row and column stay).
 int QDbUpdatElMatrice(DbConnection* conn, MatrixElemRec* rec, char* errmsg);
 // Inserts the record as a new key.
 int QDbSaveElemMatrice(DbConnection* conn, MatrixElemRec* rec, char* errmsg);
 // The name of an article of any price list by its code; the output stays when there is none.
-int QDbGeRobaIzCjenSif(DbConnection* conn, const char* articleCode, char (&name)[kArticleNameSize], char* errmsg);
+int QDbGeRobaIzCjenSif(DbConnection* conn, const char* articleCode, char (&name)[kArticleNameSize],
+                       char* errmsg);
 // The code and name of a price-list row by its id; the outputs stay when there is none.
 int QDbGeRobaIzCjenId(DbConnection* conn, int32_t id, char (&code)[kArticleCodeSize],
                       char (&name)[kArticleNameSize], char* errmsg);

@@ -20,12 +20,13 @@ constexpr char kDefaultInsertError[] = "Error  SQL INSERT nacini_placanja_osn :\
 // The columns a save of an existing method writes: not the keys, the dates or the operator.
 const std::vector<sql::Field>& MethodUpdateFields() {
     static const std::vector<sql::Field> fields = db::PickFields(
-        kPaymentMethodFields,
-        {"opis",        "dflt_iznos", "tip_kupca", "sifra_vrste_poreza", "posto_popusta", "red_listanja",
-         "nosioc_za_his", "promjenjivost", "aktivan", "sif_grupe_np", "sif_vd", "broj_kopija",
-         "oporezivo",   "m_pop",      "m_iznos",   "text_1",             "text_2",        "double_1",
-         "sifra_fiskal", "opis_fiskal", "dTecaj",  "opis_a",             "opis_b",        "dbl_a",
-         "dbl_b",       "int_a"});
+        kPaymentMethodFields, {"opis",          "dflt_iznos",   "tip_kupca",     "sifra_vrste_poreza",
+                               "posto_popusta", "red_listanja", "nosioc_za_his", "promjenjivost",
+                               "aktivan",       "sif_grupe_np", "sif_vd",        "broj_kopija",
+                               "oporezivo",     "m_pop",        "m_iznos",       "text_1",
+                               "text_2",        "double_1",     "sifra_fiskal",  "opis_fiskal",
+                               "dTecaj",        "opis_a",       "opis_b",        "dbl_a",
+                               "dbl_b",         "int_a"});
     return fields;
 }
 
@@ -47,8 +48,9 @@ int DeleteById(const char* name, const char* sql, int32_t id, const char* errorT
 }  // namespace
 
 int QDbGetNp(DbConnection*, ListAnchor* list, int, const char* registerCode, char* errmsg) {
-    static const std::string sql = sql::SelectSql("nacini_placanja", kPaymentMethodFields,
-                                                  "WHERE sifra_blagajne = @p1 ORDER BY sifra_blagajne, red_listanja");
+    static const std::string sql =
+        sql::SelectSql("nacini_placanja", kPaymentMethodFields,
+                       "WHERE sifra_blagajne = @p1 ORDER BY sifra_blagajne, red_listanja");
     static const dbaccess::ReadSpec spec{.name = "QDbGetNp",
                                          .cursor = "np_cursor",
                                          .sql = sql.c_str(),
@@ -69,9 +71,10 @@ int QDbSaveNacPla(DbConnection* conn, PaymentMethodRec* rec, char* errmsg) {
         w.Run(insert.c_str(), sql::BindAll(kPaymentMethodFields, rec, "id"), kMethodInsertError);
     } else {
         const std::vector<sql::Field>& fields = MethodUpdateFields();
-        static const std::string update =
-            "UPDATE nacini_placanja SET " + db::SetClause(fields) + " WHERE sifra_blagajne = @p" +
-            std::to_string(fields.size() + 1) + " AND sifra_nacina_placanja = @p" + std::to_string(fields.size() + 2);
+        static const std::string update = "UPDATE nacini_placanja SET " + db::SetClause(fields) +
+                                          " WHERE sifra_blagajne = @p" + std::to_string(fields.size() + 1) +
+                                          " AND sifra_nacina_placanja = @p" +
+                                          std::to_string(fields.size() + 2);
         std::vector<sql::HostVar> values = sql::BindAll(fields, rec);
         values.push_back(sql::In(rec->sifra_blagajne));
         values.push_back(sql::In(rec->sifra_nacina_placanja));
@@ -149,39 +152,39 @@ int QDbDelDozNp(DbConnection* conn, const char*, int32_t id, char* errmsg) {
 }
 
 int QDbSaveDfltNacPla(DbConnection* conn, DefaultPaymentRec* rec, char* errmsg) {
-    return InsertRow("QDbSaveDfltNacPla", "nacini_placanja_osn", kDefaultPaymentFields, rec, kDefaultInsertError,
-                     conn, errmsg);
+    return InsertRow("QDbSaveDfltNacPla", "nacini_placanja_osn", kDefaultPaymentFields, rec,
+                     kDefaultInsertError, conn, errmsg);
 }
 
 int QDbGetDfltNpOsn(DbConnection*, ListAnchor* list, const char* registerCode, char* errmsg) {
-    static const std::string sql =
-        sql::SelectSql("nacini_placanja_osn", kDefaultPaymentFields, "WHERE sifra_blagajne = @p1 ORDER BY id");
+    static const std::string sql = sql::SelectSql("nacini_placanja_osn", kDefaultPaymentFields,
+                                                  "WHERE sifra_blagajne = @p1 ORDER BY id");
     static const dbaccess::ReadSpec spec{.name = "QDbGetDfltNpOsn",
                                          .cursor = "dflt_npo_cursor",
                                          .sql = sql.c_str(),
                                          .errorText = "Error reading npo_cursor :\n %s"};
-    return dbaccess::ReadList<DefaultPaymentRec>(spec, kDefaultPaymentFields, list, {Key(registerCode)}, errmsg,
-                                                 [](DefaultPaymentRec& rec) {
-                                                     char opis[sizeof rec.opis];
-                                                     StrCopyBounded(opis, rec.opis);
-                                                     db::TrimTextFields(kDefaultPaymentFields, &rec,
-                                                                        db::TrimBlanksAndTabs);
-                                                     StrCopyBounded(rec.opis, opis);
-                                                     return dbaccess::RowAction::Append;
-                                                 });
+    return dbaccess::ReadList<DefaultPaymentRec>(
+        spec, kDefaultPaymentFields, list, {Key(registerCode)}, errmsg, [](DefaultPaymentRec& rec) {
+            char opis[sizeof rec.opis];
+            StrCopyBounded(opis, rec.opis);
+            db::TrimTextFields(kDefaultPaymentFields, &rec, db::TrimBlanksAndTabs);
+            StrCopyBounded(rec.opis, opis);
+            return dbaccess::RowAction::Append;
+        });
 }
 
 int QDbSaveZukOsnNp(DbConnection* conn, DefaultPaymentRec* rec, char* errmsg) {
     std::snprintf(errmsg, kErrMsgSize, "%s", "QDbSaveZukOsnNp");
-    const sql::HostVar keys[] = {sql::In(rec->sifra_blagajne), sql::In(rec->sifra_vrste), sql::In(rec->sifra_partnera),
-                                 sql::In(rec->dflt_sifra_nacina_pl)};
+    const sql::HostVar keys[] = {sql::In(rec->sifra_blagajne), sql::In(rec->sifra_vrste),
+                                 sql::In(rec->sifra_partnera), sql::In(rec->dflt_sifra_nacina_pl)};
     constexpr char kPairCondition[] = "sifra_blagajne = @p1 AND sifra_vrste = @p2 AND sifra_partnera = @p3";
-    static const std::string sameDefault =
-        std::string("SELECT 1 FROM nacini_placanja_osn WHERE ") + kPairCondition + " AND dflt_sifra_nacina_pl = @p4";
+    static const std::string sameDefault = std::string("SELECT 1 FROM nacini_placanja_osn WHERE ") +
+                                           kPairCondition + " AND dflt_sifra_nacina_pl = @p4";
     if (db::RowPresent(sameDefault.c_str(), sql::Params(keys))) {
         return 0;
     }
-    static const std::string anyDefault = std::string("SELECT 1 FROM nacini_placanja_osn WHERE ") + kPairCondition;
+    static const std::string anyDefault =
+        std::string("SELECT 1 FROM nacini_placanja_osn WHERE ") + kPairCondition;
     const bool present = db::RowPresent(anyDefault.c_str(), sql::Params(keys, 3));
     dbaccess::Writer w(db::NamedWriter("QDbSaveZukOsnNp"), conn, errmsg);
     if (!present) {

@@ -17,8 +17,8 @@ struct PaymentMethodRec {
     char sifra_nacina_placanja[6];  // unique within a register
     char sifra_blagajne[11];
     char opis[41];
-    char dflt_iznos[11];  // default amount as text
-    char tip_kupca[11];   // methods of one customer type may be combined on a receipt
+    char dflt_iznos[11];         // default amount as text
+    char tip_kupca[11];          // methods of one customer type may be combined on a receipt
     char sifra_vrste_poreza[6];  // M (R1 invoice), K, k (KEUB book)
     double posto_popusta;
     double red_listanja;  // listing order within the register

@@ -44,29 +44,31 @@ int ReadActiveArticle(const std::string& sql, dbaccess::HostList keys, ItemRec* 
 
 // The columns every row of an article code shares, in field order.
 const std::vector<sql::Field>& SharedFields() {
-    static const std::vector<sql::Field> fields = db::PickFields(
-        kItemFields,
-        {"roba",         "roba_duzi_naziv", "ean_upc",       "datum_promjene",       "tip_robe",
-         "sifra_operatera", "dnevnik_knjizenja", "jedinica_mjere", "tarifa",           "tarifna_grupa",
-         "posto_poreza", "posto_potrosnje", "knjizio",       "knjizio_arhiva",       "prioritet_popusta",
-         "sifra_nacina_placanja", "sifra_vraste_poreza", "tip_racuna", "ima_normativ", "opis",
-         "ps",           "vaga",            "nak_jedinicna_cijena", "nak_broj_komada", "sif_pod",
-         "sif_gr",       "vrijednost",      "sif_nac_gru",   "opis_popusta",         "grupa_ponude",
-         "sif_nom",      "opis_sif_nom",    "indikator_art", "broj_dodataka",        "vrste_popusta"});
+    // clang-format off
+    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {
+        "roba", "roba_duzi_naziv", "ean_upc", "datum_promjene", "tip_robe", "sifra_operatera",
+        "dnevnik_knjizenja", "jedinica_mjere", "tarifa", "tarifna_grupa", "posto_poreza", "posto_potrosnje",
+        "knjizio", "knjizio_arhiva", "prioritet_popusta", "sifra_nacina_placanja", "sifra_vraste_poreza",
+        "tip_racuna", "ima_normativ", "opis", "ps", "vaga", "nak_jedinicna_cijena", "nak_broj_komada",
+        "sif_pod", "sif_gr", "vrijednost", "sif_nac_gru", "opis_popusta", "grupa_ponude", "sif_nom",
+        "opis_sif_nom", "indikator_art", "broj_dodataka", "vrste_popusta",
+    });
+    // clang-format on
     return fields;
 }
 
 // The columns a calculation writes into the article's row, in field order.
 const std::vector<sql::Field>& CalculationFields() {
-    static const std::vector<sql::Field> fields = db::PickFields(
-        kItemFields,
-        {"roba",          "roba_duzi_naziv", "ean_upc",       "datum_promjene", "sifra_objekta",
-         "sifra_mjesta_troska", "sifra_cjenika", "tip_robe",  "sifra_operatera", "dnevnik_knjizenja",
-         "jedinica_mjere", "broj_decimala",  "tarifa",        "tarifna_grupa",  "posto_poreza",
-         "posto_potrosnje", "prodajna",      "cijena_dva",    "cijena_popusta", "kalo",
-         "tara",          "knjizio",         "knjizio_arhiva", "prioritet_popusta", "ima_normativ",
-         "aktivna",       "mj_boniranja",    "vrijeme",       "plu",            "sif_pod",
-         "sif_gr",        "indikator_art",   "broj_dodataka", "vrste_popusta"});
+    // clang-format off
+    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {
+        "roba", "roba_duzi_naziv", "ean_upc", "datum_promjene", "sifra_objekta", "sifra_mjesta_troska",
+        "sifra_cjenika", "tip_robe", "sifra_operatera", "dnevnik_knjizenja", "jedinica_mjere", "broj_decimala",
+        "tarifa", "tarifna_grupa", "posto_poreza", "posto_potrosnje", "prodajna", "cijena_dva",
+        "cijena_popusta", "kalo", "tara", "knjizio", "knjizio_arhiva", "prioritet_popusta", "ima_normativ",
+        "aktivna", "mj_boniranja", "vrijeme", "plu", "sif_pod", "sif_gr", "indikator_art", "broj_dodataka",
+        "vrste_popusta",
+    });
+    // clang-format on
     return fields;
 }
 
@@ -79,8 +81,9 @@ const std::vector<sql::Field>& RowFields() {
 // "UPDATE cjenici SET <columns> WHERE <the article's own row>", the keys after the values.
 std::string OwnRowUpdate(sql::Fields fields) {
     const int n = static_cast<int>(fields.size());
-    return "UPDATE cjenici SET " + db::SetClause(fields) + " WHERE sifra_blagajne = @p" + std::to_string(n + 1) +
-           " AND sifra_robe = @p" + std::to_string(n + 2) + " AND sifra_cjenika = @p" + std::to_string(n + 3);
+    return "UPDATE cjenici SET " + db::SetClause(fields) + " WHERE sifra_blagajne = @p" +
+           std::to_string(n + 1) + " AND sifra_robe = @p" + std::to_string(n + 2) +
+           " AND sifra_cjenika = @p" + std::to_string(n + 3);
 }
 
 // The values of the columns followed by the keys of the record's own row, each bound whole: a long
@@ -95,9 +98,10 @@ std::vector<sql::HostVar> OwnRowValues(sql::Fields fields, const ItemRec* rec) {
 
 }  // namespace
 
-int QDbGetPriceList(DbConnection*, ListAnchor* list, int32_t aktivna, const char* registerCode, char* errmsg) {
-    static const std::string sql =
-        PriceListSelect("WHERE sifra_blagajne = @p1 AND aktivna = @p2 ORDER BY sifra_cjenika, sif_gr, sif_pod, sifra_robe");
+int QDbGetPriceList(DbConnection*, ListAnchor* list, int32_t aktivna, const char* registerCode,
+                    char* errmsg) {
+    static const std::string sql = PriceListSelect(
+        "WHERE sifra_blagajne = @p1 AND aktivna = @p2 ORDER BY sifra_cjenika, sif_gr, sif_pod, sifra_robe");
     static const dbaccess::ReadSpec spec{.name = "QDbGetPriceList",
                                          .cursor = "price_list_cursor",
                                          .sql = sql.c_str(),
@@ -113,8 +117,9 @@ int QDbGetPriceList(DbConnection*, ListAnchor* list, int32_t aktivna, const char
 int QDbCountCjenik(DbConnection*, const char* registerCode, const char* priceList, char* errmsg) {
     errmsg[0] = '\0';
     TraceWrite("QDbCountCjenik()");
-    const int32_t count = dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2",
-                                              {Key(registerCode), Key(priceList)});
+    const int32_t count =
+        dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2",
+                            {Key(registerCode), Key(priceList)});
     // A failure is not an empty price list: a copy would copy nothing and call it done.
     if (count < 0) {
         dbaccess::SetError(errmsg, "Error select QDbCountCjenik :\n %s");
@@ -124,7 +129,8 @@ int QDbCountCjenik(DbConnection*, const char* registerCode, const char* priceLis
 
 int QDbGetZukCjenik(DbConnection*, ListAnchor* list, int, int allRows, const char* registerCode,
                     const char* priceList, char* errmsg) {
-    static const std::string sql = PriceListSelect("WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 ORDER BY plu");
+    static const std::string sql =
+        PriceListSelect("WHERE sifra_blagajne = @p1 AND sifra_cjenika = @p2 ORDER BY plu");
     static const dbaccess::ReadSpec spec{.name = "QDbGetZukCjenik",
                                          .cursor = "zuk_cjenik_cursor",
                                          .sql = sql.c_str(),
@@ -139,7 +145,8 @@ int QDbGetTraCjenik(DbConnection*, ListAnchor* list, int32_t aktivna, const char
     static const std::string byPluSql = PriceListSelect(
         "WHERE sifra_blagajne = @p1 AND LIKE_CI(plu, @p2) AND sifra_cjenika = @p3 ORDER BY plu");
     static const std::string byNameSql = PriceListSelect(
-        "WHERE sifra_blagajne = @p1 AND aktivna = @p2 AND LIKE_CI(roba, @p3) AND sifra_cjenika = @p4 ORDER BY roba");
+        "WHERE sifra_blagajne = @p1 AND aktivna = @p2 AND LIKE_CI(roba, @p3) AND sifra_cjenika = @p4 ORDER "
+        "BY roba");
     static const dbaccess::ReadSpec pluSpec{.name = "QDbGetTraCjenik",
                                             .cursor = "zuk_scjenik_cursor",
                                             .sql = byPluSql.c_str(),
@@ -160,9 +167,10 @@ int QDbGetTraCjenik(DbConnection*, ListAnchor* list, int32_t aktivna, const char
                                            {Key(registerCode), Key(pattern.c_str()), Key(priceList)}, errmsg,
                                            TrimmedRow, allRows);
     }
-    return dbaccess::ReadList<ItemRec>(nameSpec, kItemFields, list,
-                                       {Key(registerCode), sql::In(aktivna), Key(pattern.c_str()), Key(priceList)},
-                                       errmsg, TrimmedRow, allRows);
+    return dbaccess::ReadList<ItemRec>(
+        nameSpec, kItemFields, list,
+        {Key(registerCode), sql::In(aktivna), Key(pattern.c_str()), Key(priceList)}, errmsg, TrimmedRow,
+        allRows);
 }
 
 int QDbSifraOtherExist(DbConnection*, const char* articleCode, ItemRec* rec, char* errmsg) {
@@ -177,7 +185,8 @@ int QDbSifraOtherExist(DbConnection*, const char* articleCode, ItemRec* rec, cha
     return result;
 }
 
-int QDbGetCjenikSif(DbConnection*, ItemRec* rec, const char* registerCode, const char* articleCode, char* errmsg) {
+int QDbGetCjenikSif(DbConnection*, ItemRec* rec, const char* registerCode, const char* articleCode,
+                    char* errmsg) {
     errmsg[0] = '\0';
     static const std::string sql =
         PriceListSelect("WHERE sifra_robe = @p1 AND sifra_blagajne = @p2 AND aktivna = 1 ORDER BY id");
@@ -185,8 +194,8 @@ int QDbGetCjenikSif(DbConnection*, ItemRec* rec, const char* registerCode, const
                              [](ItemRec* r) { TrimItemRec(r); });
 }
 
-int QDbGetBarkod(DbConnection*, ListAnchor* list, int32_t aktivna, const char* registerCode, const char* barcode,
-                 char* errmsg) {
+int QDbGetBarkod(DbConnection*, ListAnchor* list, int32_t aktivna, const char* registerCode,
+                 const char* barcode, char* errmsg) {
     static const std::string sql = PriceListSelect(
         "WHERE sifra_blagajne = @p1 AND aktivna = @p2 AND ean_upc = @p3 AND sifra_cjenika = @p4"
         " ORDER BY ean_upc, prodajna DESC");
@@ -224,7 +233,9 @@ int QDbBarkodExist(DbConnection*, const char* articleCode, const char* registerC
     const int32_t code = SqlExec(
         "SELECT roba FROM cjenici WHERE sifra_blagajne = @p1 AND sifra_robe <> @p2 AND ean_upc = @p3"
         " AND sifra_cjenika = @p4",
-        dbaccess::HostList{Key(registerCode), Key(articleCode), Key(barcode), Key(g_registrySettings.DefCjenik)}, out);
+        dbaccess::HostList{Key(registerCode), Key(articleCode), Key(barcode),
+                           Key(g_registrySettings.DefCjenik)},
+        out);
     if (code >= sql::kSqlNoRow) {
         return 1;
     }
@@ -239,7 +250,8 @@ int QDbSaveZukCjenik(DbConnection* conn, ItemRec* rec, int32_t newArticle, char*
     dbaccess::Writer w(db::QuietWriter("QDbSaveZukCjenik"), conn, errmsg);
     if (newArticle != 0) {
         static const std::string insert = sql::InsertSql("cjenici", kItemFields);
-        w.Run(insert.c_str(), sql::BindAll(kItemFields, rec, "id"), "Error SQL INSERTA QDbSaveZukCjenik :\n %s");
+        w.Run(insert.c_str(), sql::BindAll(kItemFields, rec, "id"),
+              "Error SQL INSERTA QDbSaveZukCjenik :\n %s");
         return w.Finish();
     }
     static const std::string ownRow = OwnRowUpdate(RowFields());
@@ -247,10 +259,10 @@ int QDbSaveZukCjenik(DbConnection* conn, ItemRec* rec, int32_t newArticle, char*
     // The other rows of the code: other price lists of the register and every other register.
     const std::vector<sql::Field>& shared = SharedFields();
     const int n = static_cast<int>(shared.size());
-    static const std::string otherRows = "UPDATE cjenici SET " + db::SetClause(shared) + " WHERE sifra_robe = @p" +
-                                         std::to_string(n + 1) + " AND NOT (sifra_blagajne = @p" +
-                                         std::to_string(n + 2) + " AND sifra_cjenika = @p" + std::to_string(n + 3) +
-                                         ")";
+    static const std::string otherRows = "UPDATE cjenici SET " + db::SetClause(shared) +
+                                         " WHERE sifra_robe = @p" + std::to_string(n + 1) +
+                                         " AND NOT (sifra_blagajne = @p" + std::to_string(n + 2) +
+                                         " AND sifra_cjenika = @p" + std::to_string(n + 3) + ")";
     std::vector<sql::HostVar> values = sql::BindAll(shared, rec);
     values.push_back(Key(rec->sifra_robe));
     values.push_back(Key(rec->sifra_blagajne));
@@ -262,17 +274,21 @@ int QDbSaveZukCjenik(DbConnection* conn, ItemRec* rec, int32_t newArticle, char*
 int QDbSaveZukProdajna(DbConnection* conn, ItemRec* rec, char* errmsg) {
     static const std::string update = OwnRowUpdate(CalculationFields());
     dbaccess::Writer w(db::NamedWriter("QDbSaveZukProdajna"), conn, errmsg);
-    w.Run(update.c_str(), OwnRowValues(CalculationFields(), rec), "Error SQL UPDATE QDbSaveZukProdajna :\n %s");
+    w.Run(update.c_str(), OwnRowValues(CalculationFields(), rec),
+          "Error SQL UPDATE QDbSaveZukProdajna :\n %s");
     return w.Finish();
 }
 
 int QDbSaveAllCjeMatr(DbConnection* conn, ItemRec* rec, char* errmsg) {
     dbaccess::Writer w(db::NamedWriter("QDbSaveAllCjeMatr"), conn, errmsg);
-    w.Run("UPDATE cjenici SET roba = @p1, roba_duzi_naziv = @p2 WHERE sifra_robe = @p3 AND sifra_blagajne <> @p4",
-          {sql::In(rec->roba), sql::In(rec->roba_duzi_naziv), Key(rec->sifra_robe), Key(rec->sifra_blagajne)},
-          "Error SQL UPDATE QDbSaveAllCjeMatr :\n %s", {}, dbaccess::Rows::Optional);
-    w.Run("UPDATE matrice_elem SET opis = @p1 WHERE ident_sifra = @p2", {sql::In(rec->roba), Key(rec->sifra_robe)},
-          "Error  SQL UPDATE QDbSaveAllCjeMatr \n %s", {}, dbaccess::Rows::Optional);
+    w.Run(
+        "UPDATE cjenici SET roba = @p1, roba_duzi_naziv = @p2 WHERE sifra_robe = @p3 AND sifra_blagajne <> "
+        "@p4",
+        {sql::In(rec->roba), sql::In(rec->roba_duzi_naziv), Key(rec->sifra_robe), Key(rec->sifra_blagajne)},
+        "Error SQL UPDATE QDbSaveAllCjeMatr :\n %s", {}, dbaccess::Rows::Optional);
+    w.Run("UPDATE matrice_elem SET opis = @p1 WHERE ident_sifra = @p2",
+          {sql::In(rec->roba), Key(rec->sifra_robe)}, "Error  SQL UPDATE QDbSaveAllCjeMatr \n %s", {},
+          dbaccess::Rows::Optional);
     return w.Finish();
 }
 

@@ -22,7 +22,8 @@
 
 // Every article of the register with the given active value, across its price lists, ordered by
 // price list, group, subgroup and code (the price-list code trimmed on both sides).
-int QDbGetPriceList(DbConnection* conn, ListAnchor* list, int32_t aktivna, const char* registerCode, char* errmsg);
+int QDbGetPriceList(DbConnection* conn, ListAnchor* list, int32_t aktivna, const char* registerCode,
+                    char* errmsg);
 // The number of rows of one price list; negative with errmsg when the count fails.
 int QDbCountCjenik(DbConnection* conn, const char* registerCode, const char* priceList, char* errmsg);
 // One price list ordered by PLU, active and inactive articles. `flag` has no effect.
@@ -39,8 +40,8 @@ int QDbGetCjenikSif(DbConnection* conn, ItemRec* rec, const char* registerCode, 
                     char* errmsg);
 // Appends the dearest article of the default price list that carries the barcode; 0 with
 // "Error barcode ... nije nađen" when none does.
-int QDbGetBarkod(DbConnection* conn, ListAnchor* list, int32_t aktivna, const char* registerCode, const char* barcode,
-                 char* errmsg);
+int QDbGetBarkod(DbConnection* conn, ListAnchor* list, int32_t aktivna, const char* registerCode,
+                 const char* barcode, char* errmsg);
 // 1 when no other article of the register's default price list (active or not) carries the
 // barcode; 0 with "Roba sa takvim barkodom postoji: <name>" when one does or the test fails.
 int QDbBarkodExist(DbConnection* conn, const char* articleCode, const char* registerCode, const char* barcode,

@@ -8,11 +8,11 @@
 
 namespace schema {
 
-std::span<const TableDef> DocumentTables();  // document_tables.cpp
+std::span<const TableDef> DocumentTables();      // document_tables.cpp
 std::span<const TableDef> BusinessUnitTables();  // business_unit_tables.cpp
-std::span<const TableDef> PaymentTables();  // payment_tables.cpp
-std::span<const TableDef> MatrixTables();  // matrix_tables.cpp
-std::span<const ViewDef> MatrixViews();  // matrix_tables.cpp
+std::span<const TableDef> PaymentTables();       // payment_tables.cpp
+std::span<const TableDef> MatrixTables();        // matrix_tables.cpp
+std::span<const ViewDef> MatrixViews();          // matrix_tables.cpp
 
 namespace {
 

@@ -9,7 +9,8 @@ namespace schema {
 namespace {
 
 constexpr const char* kMatrixElemIndexes[] = {
-    "CREATE INDEX matrice_elem_celija ON matrice_elem (sifra_blagajne, sifra_cjenika, id_matrice, redak, kolona)"};
+    "CREATE INDEX matrice_elem_celija ON matrice_elem (sifra_blagajne, sifra_cjenika, id_matrice, redak, "
+    "kolona)"};
 
 const TableDef kMatrixTables[] = {
     {"matrice_elem", kMatrixElemFields, true, {}, kMatrixElemIndexes},
@@ -17,7 +18,8 @@ const TableDef kMatrixTables[] = {
 
 const ViewDef kMatrixViews[] = {
     {"matrice",
-     "SELECT id_matrice, CASE WHEN MAX(CASE WHEN korjenska_matrica = 'DA' THEN 1 ELSE 0 END) = 1 THEN 'DA' ELSE 'NE'"
+     "SELECT id_matrice, CASE WHEN MAX(CASE WHEN korjenska_matrica = 'DA' THEN 1 ELSE 0 END) = 1 THEN 'DA' "
+     "ELSE 'NE'"
      " END AS korjenska_matrica, sifra_blagajne, sifra_cjenika FROM matrice_elem"
      " GROUP BY sifra_blagajne, sifra_cjenika, id_matrice"},
 };

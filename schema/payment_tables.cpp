@@ -14,7 +14,8 @@ constexpr const char* kDefaultDocTypeConstraints[] = {"UNIQUE (sifra_blagajne)"}
 constexpr const char* kAllowedPaymentIndexes[] = {
     "CREATE INDEX dozvoljeni_np_vd_vd ON dozvoljeni_np_vd (blagajna, sifra_vd)"};
 constexpr const char* kDefaultPaymentIndexes[] = {
-    "CREATE INDEX nacini_placanja_osn_vd ON nacini_placanja_osn (sifra_blagajne, sifra_vrste, sifra_partnera)"};
+    "CREATE INDEX nacini_placanja_osn_vd ON nacini_placanja_osn (sifra_blagajne, sifra_vrste, "
+    "sifra_partnera)"};
 
 const TableDef kPaymentTables[] = {
     {"nacini_placanja", kPaymentMethodFields, true, kPaymentMethodConstraints, {}},

@@ -23,7 +23,7 @@ DocTypeRec Type(const char* reg, const char* code, const char* opis, int32_t act
 }
 
 class DocTypesTest : public dbtest::DocumentTest {
-protected:
+  protected:
     std::vector<DocTypeRec> Types(const char* reg) {
         ListClear(list);
         EXPECT_EQ(QDbGetVd(&conn, list, 1, reg, errmsg), 1) << errmsg;

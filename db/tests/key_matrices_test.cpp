@@ -56,7 +56,7 @@ std::string Day(int offset) {
 }
 
 class KeyMatricesTest : public dbtest::DocumentTest {
-protected:
+  protected:
     void SetUp() override {
         DocumentTest::SetUp();
         savedLayout = MatrixLayout;
@@ -159,6 +159,7 @@ TEST_P(KeyMatricesTest, RowAndColumnLimitsAndTheViewValues) {
     EXPECT_EQ(MatrixLayout.rootRows, 2);
     EXPECT_EQ(MatrixLayout.rootColumns, 2);
     EXPECT_STREQ(MatrixLayout.currentMatrixId, "11");  // the first opening key
+    EXPECT_STREQ(MatrixLayout.firstChildId, "11");
     StrCopyBounded(MatrixLayout.currentMatrixId, "12");
     ASSERT_EQ(QDbGetZukKorjenske(&conn, list, "01", "1", errmsg), 1) << errmsg;
     EXPECT_STREQ(MatrixLayout.currentMatrixId, "12") << "a chosen matrix stays";
@@ -240,11 +241,14 @@ TEST_P(KeyMatricesTest, ArticleLookupsAndTheKeysOfAnArticle) {
         const char* priceList;
         int free;
     };
-    const Case cases[] = {{"100", "01", "1", 0}, {"100", "01", "2", 1}, {"100", "02", "1", 1}, {"101", "01", "1", 1}};
+    const Case cases[] = {
+        {"100", "01", "1", 0}, {"100", "01", "2", 1}, {"100", "02", "1", 1}, {"101", "01", "1", 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(QDbSifraExist(&conn, c.code, c.reg, c.priceList, errmsg), c.free) << c.code << c.reg << c.priceList;
+        EXPECT_EQ(QDbSifraExist(&conn, c.code, c.reg, c.priceList, errmsg), c.free)
+            << c.code << c.reg << c.priceList;
     }
-    EXPECT_STREQ(QDbSifraExist(&conn, "100", "01", "1", errmsg) == 0 ? errmsg : "", "Error šifra robe postoji: 100");
+    EXPECT_STREQ(QDbSifraExist(&conn, "100", "01", "1", errmsg) == 0 ? errmsg : "",
+                 "Error šifra robe postoji: 100");
 
     char name[kArticleNameSize] = "keep";
     char code[kArticleCodeSize] = "keep";

@@ -22,7 +22,7 @@ PaymentMethodRec Method(const char* reg, const char* code, const char* opis, dou
 }
 
 class PaymentMethodsTest : public dbtest::DocumentTest {
-protected:
+  protected:
     std::vector<PaymentMethodRec> Methods(const char* reg) {
         ListClear(list);
         EXPECT_EQ(QDbGetNp(&conn, list, 1, reg, errmsg), 1) << errmsg;
@@ -175,8 +175,8 @@ TEST_P(PaymentMethodsTest, DefaultMethodOfATypeAndPartnerIsSetOnce) {
         EXPECT_EQ(QDbGetDfltNpOsn(&conn, list, "01", errmsg), 1) << errmsg;
         std::string out;
         for (auto* r = ListFirstAs<DefaultPaymentRec>(list); r != nullptr; r = ListNextAs(r)) {
-            out += (out.empty() ? "" : " ") + std::string(r->sifra_partnera) + ":" + r->dflt_sifra_nacina_pl + ":" +
-                   r->opis + ":" + r->datum_aktiviranja;
+            out += (out.empty() ? "" : " ") + std::string(r->sifra_partnera) + ":" + r->dflt_sifra_nacina_pl +
+                   ":" + r->opis + ":" + r->datum_aktiviranja;
         }
         return out;
     };

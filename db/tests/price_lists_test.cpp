@@ -38,7 +38,7 @@ ItemRec Article(const ArticleSpec& s) {
 }
 
 class PriceListsTest : public dbtest::DocumentTest {
-protected:
+  protected:
     void SetUp() override {
         DocumentTest::SetUp();
         saved = g_registrySettings;
@@ -111,8 +111,9 @@ TEST_P(PriceListsTest, ListsStopAfterFiftyOneRowsWithAMarker) {
     for (const Case& c : cases) {
         for (int search = 0; search < 2; ++search) {
             ListClear(list);
-            const int ok = search == 0 ? QDbGetZukCjenik(&conn, list, 1, c.allRows, "01", c.priceList, errmsg)
-                                       : QDbGetTraCjenik(&conn, list, 0, "01", c.priceList, "", 1, c.allRows, errmsg);
+            const int ok = search == 0
+                               ? QDbGetZukCjenik(&conn, list, 1, c.allRows, "01", c.priceList, errmsg)
+                               : QDbGetTraCjenik(&conn, list, 0, "01", c.priceList, "", 1, c.allRows, errmsg);
             ASSERT_EQ(ok, 1) << errmsg;
             const std::vector<ItemRec> rows = Rows();
             ASSERT_EQ(rows.size(), c.nodes) << c.priceList << " search " << search;
@@ -202,8 +203,7 @@ TEST_P(PriceListsTest, LookupsByCodeAndBarcode) {
     const Case cases[] = {
         {"5", "103", "01", "3850001", 1},  // its own barcode
         {"", "103", "01", "3850001", 0},   // inactive and active articles of the other list count
-        {"5", "999", "01", "3850001", 0},
-        {"5", "999", "02", "3850002", 1},  // another price list
+        {"5", "999", "01", "3850001", 0}, {"5", "999", "02", "3850002", 1},  // another price list
         {"", "999", "02", "3850002", 0},
     };
     for (const Case& c : cases) {
@@ -255,7 +255,8 @@ TEST_P(PriceListWritesTest, ASaveWritesTheOwnRowAndTheSharedColumnsOfTheCode) {
     const ItemRec own = Stored("01", "1", "100");
     EXPECT_EQ(own.prodajna, 15);
     EXPECT_STREQ(own.plu, "55");
-    for (const auto& [reg, priceList, price, plu] : {std::tuple{"01", "2", 11.0, "6"}, std::tuple{"02", "1", 12.0, "7"}}) {
+    for (const auto& [reg, priceList, price, plu] :
+         {std::tuple{"01", "2", 11.0, "6"}, std::tuple{"02", "1", 12.0, "7"}}) {
         const ItemRec other = Stored(reg, priceList, "100");
         EXPECT_STREQ(other.roba, "Espresso") << reg << "/" << priceList;
         EXPECT_STREQ(other.ean_upc, "386") << reg << "/" << priceList;
