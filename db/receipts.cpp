@@ -214,7 +214,14 @@ int QDbChangeArhDate(DbConnection* conn, const char* reg, const char* closingNum
     dbaccess::CopyKey(date, newDate);
     dbaccess::Writer w({.name = "QDbChangeArhDate", .nameInErrmsg = true, .enterTrace = "", .exitTrace = ""}, conn,
                        errmsg);
-    // A date that is no calendar date is refused by the statement layer at the first statement.
+    // A date that is no calendar date is refused by the statement layer at the first statement; an
+    // empty one, which the layer would store as no date at all, is refused here.
+    if (StrIsSpaces(date) == 1) {
+        char text[kErrMsgSize];
+        std::snprintf(text, sizeof text, "Error SQL UPDATE glava_dokumenta  :\n %s",
+                      "Conversion failed when converting date from character string ''");
+        w.Fail(text);
+    }
     const std::vector<sql::HostVar> keys{sql::InDate(date), Key(reg), Key(closingNumber)};
     w.Run("UPDATE glava_dokumenta SET datum_promjene = @p1 WHERE sifra_blagajne = @p2 AND broj_ulaza = @p3", keys,
           "Error SQL UPDATE glava_dokumenta  :\n %s", {}, dbaccess::Rows::Optional);

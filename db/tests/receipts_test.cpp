@@ -35,6 +35,7 @@ protected:
         AddReceipt("glava_arhivskih_racuna", "01", "ZAK250000001", "100", "01.03.2025");
         AddReceipt("glava_arhivskih_racuna", "02", "ZAK250000001", "100", "01.03.2025");
         AddReceipt("glava_dnevnih_racuna", "01", "", "100", "02.03.2025");
+        AddReceipt("glava_dnevnih_racuna", "01", "", "100", "03.03.2025");
 
         const char* a = "iz_placanja_arhiva";
         AddPayment(a, "01", "ZAK250000001", "101", "G", 5);
@@ -159,7 +160,7 @@ TEST_P(ReceiptsTest, ThePrefixPicksTheYearOfAnArchivedReceipt) {
     EXPECT_EQ(Payments(), "100:G:4 100:K:2");
     h = {};
     ASSERT_EQ(QDGetGlavaRac(&conn, &h, "01", "100", 0, errmsg), 1) << errmsg;
-    EXPECT_STREQ(h.datum, "02.03.2025");
+    EXPECT_STREQ(h.datum, "02.03.2025") << "of two matching receipts the older";
 }
 
 TEST_P(ReceiptsTest, PaymentsOfAClosingComeReceiptByReceipt) {
@@ -263,9 +264,11 @@ TEST_P(ReceiptsTest, AChangedDateMovesAllFourTablesOrNone) {
     EXPECT_EQ(std::string(errmsg).rfind("Error SQL UPDATE stavke_dokumenata  :\n ", 0), 0u) << errmsg;
     EXPECT_EQ(dated("01.03.2025"), rows);
 
-    EXPECT_EQ(QDbChangeArhDate(&conn, "01", "ZAK250000001", "31.02.2025", errmsg), 0);
-    EXPECT_EQ(std::string(errmsg).rfind("Error SQL UPDATE glava_dokumenta  :\n ", 0), 0u) << errmsg;
-    EXPECT_EQ(dated("01.03.2025"), rows);
+    for (const char* noDate : {"31.02.2025", "01.13.2025", " "}) {
+        EXPECT_EQ(QDbChangeArhDate(&conn, "01", "ZAK250000001", noDate, errmsg), 0) << noDate;
+        EXPECT_EQ(std::string(errmsg).rfind("Error SQL UPDATE glava_dokumenta  :\n ", 0), 0u) << errmsg;
+        EXPECT_EQ(dated("01.03.2025"), rows) << noDate;
+    }
 
     ASSERT_EQ(QDbChangeArhDate(&conn, "01", "ZAK250000001", "05.04.2025", errmsg), 1) << errmsg;
     EXPECT_STREQ(errmsg, "QDbChangeArhDate");
