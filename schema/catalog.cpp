@@ -13,6 +13,8 @@ std::span<const TableDef> BusinessUnitTables();  // business_unit_tables.cpp
 std::span<const TableDef> PaymentTables();       // payment_tables.cpp
 std::span<const TableDef> MatrixTables();        // matrix_tables.cpp
 std::span<const ViewDef> MatrixViews();          // matrix_tables.cpp
+std::span<const TableDef> ReceiptTables();       // receipt_tables.cpp
+std::span<const TableDef> WholesaleTables();     // wholesale_tables.cpp
 
 namespace {
 
@@ -36,6 +38,8 @@ std::span<const TableDef* const> AllTables() {
         BusinessUnitTables(),
         PaymentTables(),
         MatrixTables(),
+        ReceiptTables(),
+        WholesaleTables(),
     });
     return tables;
 }

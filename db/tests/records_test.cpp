@@ -5,6 +5,8 @@
 
 #include "db/doc_header.h"
 #include "db/item_row.h"
+#include "db/receipt_records.h"
+#include "db/wholesale_msgs.h"
 #include "db/tests/document_fixture.h"
 
 namespace {
@@ -44,6 +46,22 @@ TEST(DocumentRecordsTest, TrimsOfFetchedRows) {
         EXPECT_STREQ(item.opis_popusta, c.item) << "'" << c.in << "'";
         EXPECT_STREQ(item.vrste_popusta, "x");
         EXPECT_EQ(item.kolicina, 2.0);
+
+        // The receipt and wholesale records trim as the item row does.
+        ReceiptPaymentRec payment{};
+        std::strcpy(payment.opis_fiskal, c.in);
+        payment.int_a = 3;
+        TrimReceiptPaymentRec(&payment);
+        EXPECT_STREQ(payment.opis_fiskal, c.item) << "'" << c.in << "'";
+        EXPECT_EQ(payment.int_a, 3);
+        ReceiptHeaderRec receipt{};
+        std::strcpy(receipt.opis_d, c.in);
+        TrimReceiptHeaderRec(&receipt);
+        EXPECT_STREQ(receipt.opis_d, c.item) << "'" << c.in << "'";
+        WholesaleMsgRec msg{};
+        std::strcpy(msg.operarater_ime, c.in);
+        TrimWholesaleMsgRec(&msg);
+        EXPECT_STREQ(msg.operarater_ime, c.item) << "'" << c.in << "'";
     }
 
     // A cleared record stays cleared; a text without terminator is cut within its buffer.
@@ -207,6 +225,13 @@ TEST_P(DocumentTablesTest, EveryColumnOfTheRecordsTravels) {
     for (const char* table : {"stavke_dokumenata", "komponente_stavke", "cjenici", "komponente", "dnevni_racuni"}) {
         RoundTrip<ItemRec>(table, kItemFields);
     }
+    for (const char* table : {"iz_placanja", "iz_placanja_arhiva"}) {
+        RoundTrip<ReceiptPaymentRec>(table, kReceiptPaymentFields);
+    }
+    for (const char* table : {"glava_dnevnih_racuna", "glava_arhivskih_racuna"}) {
+        RoundTrip<ReceiptHeaderRec>(table, kReceiptHeaderFields);
+    }
+    RoundTrip<WholesaleMsgRec>("velmsg", kWholesaleMsgFields);
 }
 
 TEST_P(DocumentTablesTest, TheReportCopiesHoldTheirNarrowerTexts) {
