@@ -1,5 +1,6 @@
 #include "db/doc_header_save.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,12 +12,10 @@
 
 namespace {
 
+using ::testing::StartsWith;
+
 using InsertFn = int (*)(DbConnection*, DocHeaderRec*, char*);
 using SaveFn = int (*)(DbConnection*, const DocHeaderRec*, char*);
-
-bool StartsWith(const char* text, const std::string& start) {
-    return std::string(text).rfind(start, 0) == 0;
-}
 
 class DocHeaderSaveTest : public dbtest::DocumentTest {
 protected:
@@ -119,7 +118,7 @@ TEST_P(DocHeaderSaveTest, TheSeriesRefusesATakenNumber) {
         if (c.refused) {
             EXPECT_EQ(ok, 0) << c.second.number;
             EXPECT_TRUE(sql::IsUniqueViolation(SqlLastCode)) << c.second.number << ": " << SqlLastCode;
-            EXPECT_TRUE(StartsWith(errmsg, "Error QDbInsTem")) << errmsg;
+            EXPECT_THAT(errmsg, StartsWith("Error QDbInsTem"));
             EXPECT_NE(std::string(errmsg).find("  :\n SQL Server Message"), std::string::npos) << errmsg;
             EXPECT_EQ(second.id, -5) << "the id stays";
             EXPECT_EQ(Count(numberCount), 0) << "nothing inserted";
@@ -135,12 +134,12 @@ TEST_P(DocHeaderSaveTest, InsertWithoutANewIdFails) {
     fake->Fail(sql::FakeOp::Execute, "INSERT INTO glava_dokumenta", 1, 0);
     DocHeaderRec h = dbtest::MakeHeader({"DRP240000001", "01.03.2024", "Alfa", "", "01", "MT1"});
     EXPECT_EQ(QDbInsTemKalk(&conn, &h, errmsg), 0);
-    EXPECT_TRUE(StartsWith(errmsg, "Error QDbInsTemKalk  get MAX(id) :\n ")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error QDbInsTemKalk  get MAX(id) :\n "));
     EXPECT_EQ(fake->Count(sql::FakeOp::Rollback), 1);
 
     fake->Fail(sql::FakeOp::Execute, "INSERT INTO komponente_glava");
     EXPECT_EQ(QDbInsTemPrimk(&conn, &h, errmsg), 0);
-    EXPECT_TRUE(StartsWith(errmsg, "Error QDbInsTemPrimk  :\n SQL Server Message 90001")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error QDbInsTemPrimk  :\n SQL Server Message 90001"));
     EXPECT_EQ(h.id, 0);
 }
 
@@ -195,7 +194,7 @@ TEST_P(DocHeaderSaveTest, SaveRewritesTheHeaderAndStampsItsOwnLines) {
         missing.id += 1000;
         dbaccess::CopyKey(missing.sifra_partnera, "MISSING");
         EXPECT_EQ(c.save(&conn, &missing, errmsg), 0);
-        EXPECT_TRUE(StartsWith(errmsg, std::string("Error ") + c.name + " :\n ")) << errmsg;
+        EXPECT_THAT(errmsg, StartsWith(std::string("Error ") + c.name + " :\n "));
         EXPECT_EQ(LineStamp(c.lines, own), stamped);
 
         // A document without lines saves.
@@ -210,8 +209,7 @@ TEST_P(DocHeaderSaveTest, AFailedLinesUpdateUndoesTheHeader) {
     dbaccess::CopyKey(h.naziv_partnera, "Promijenjen");
     fake->Fail(sql::FakeOp::Execute, "UPDATE stavke_dokumenata");
     EXPECT_EQ(QDbSavTemKalk(&conn, &h, errmsg), 0);
-    EXPECT_TRUE(StartsWith(errmsg, "Error QDbSavTemKalk UPDATE stavke_dokumenata:\n SQL Server Message 90001"))
-        << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error QDbSavTemKalk UPDATE stavke_dokumenata:\n SQL Server Message 90001"));
     EXPECT_STREQ(ReadHeader("glava_dokumenta", h.id).naziv_partnera, "Alfa");
 }
 
@@ -292,7 +290,7 @@ TEST_P(DocHeaderSaveTest, TotalsWriteTheirColumnsOnly) {
 
         t.id += 1000;
         EXPECT_EQ(c.set(&conn, &t, errmsg), 0);
-        EXPECT_TRUE(StartsWith(errmsg, std::string("Error ") + c.name + " :\n ")) << errmsg;
+        EXPECT_THAT(errmsg, StartsWith(std::string("Error ") + c.name + " :\n "));
         Exec(std::string("DELETE FROM ") + c.table);
     }
 }

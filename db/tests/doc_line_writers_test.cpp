@@ -1,5 +1,6 @@
 #include "db/doc_line_writers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,9 +12,7 @@
 
 namespace {
 
-bool StartsWith(const char* text, const std::string& start) {
-    return std::string(text).rfind(start, 0) == 0;
-}
+using ::testing::StartsWith;
 
 struct Line {
     const char* number;
@@ -133,19 +132,18 @@ TEST_P(DocLineWritersTest, InsertListUpdateAndDeleteLines) {
         ItemRec vanished = changed;
         vanished.id = lastId + 100;
         EXPECT_EQ(f.update(&conn, &vanished, errmsg), 0);
-        EXPECT_TRUE(StartsWith(errmsg, std::string("Error SQL UPDATE ") + f.updateName + " :\n ")) << errmsg;
+        EXPECT_THAT(errmsg, StartsWith(std::string("Error SQL UPDATE ") + f.updateName + " :\n "));
 
         ASSERT_EQ(f.remove(&conn, lines[1].id, errmsg), 1) << errmsg;
         EXPECT_STREQ(errmsg, f.deleteName);
         EXPECT_EQ(f.remove(&conn, lines[1].id, errmsg), 0) << "deleted already";
-        EXPECT_TRUE(StartsWith(errmsg, std::string("Error SQL DELETE ") + f.deleteName + " :\n ")) << errmsg;
+        EXPECT_THAT(errmsg, StartsWith(std::string("Error SQL DELETE ") + f.deleteName + " :\n "));
         EXPECT_EQ(Codes(Read(f.read, f.number, "MT1")), "B");
 
         fake->FailOpen(f.cursor, 5);
         ListClear(list);
         EXPECT_EQ(f.read(&conn, list, f.number, "MT1", errmsg), 0);
-        EXPECT_TRUE(StartsWith(errmsg, std::string("Error reading ") + f.cursor + " :\n SQL Server Message 90001"))
-            << errmsg;
+        EXPECT_THAT(errmsg, StartsWith(std::string("Error reading ") + f.cursor + " :\n SQL Server Message 90001"));
         EXPECT_TRUE(ListIsEmpty(list));
     }
 
@@ -153,7 +151,7 @@ TEST_P(DocLineWritersTest, InsertListUpdateAndDeleteLines) {
     fake->Fail(sql::FakeOp::Execute, "INSERT INTO stavke_dokumenata", 1, 0);
     ItemRec line = MakeLine({"DRP240000001", "MT1", "D", 4});
     EXPECT_EQ(QDbInsKalkStavke(&conn, &line, errmsg), 0);
-    EXPECT_TRUE(StartsWith(errmsg, "Error SQL INSERTA QDbInsKalkStavke :\n ")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error SQL INSERTA QDbInsKalkStavke :\n "));
 }
 
 TEST_P(DocLineWritersTest, JournalStampAndPosition) {
@@ -179,19 +177,19 @@ TEST_P(DocLineWritersTest, JournalStampAndPosition) {
 
     // A number longer than the column finds nothing rather than the number it would be cut to.
     EXPECT_EQ(QDbSetDnevnikStKalk(&conn, "DRP24000000100000009", "MT1", 20240317, errmsg), 0);
-    EXPECT_TRUE(StartsWith(errmsg, "Error SQL UPDATE QDbSetDnevnikStKalk :\n ")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error SQL UPDATE QDbSetDnevnikStKalk :\n "));
     EXPECT_EQ(IntOf(t, "dnevnik_knjizenja", longNumber), 20240101);
     EXPECT_EQ(QDbSetDnevnikStKomp(&conn, "DRP240000001", "MT1", 20240317, errmsg), 0) << "no component lines";
-    EXPECT_TRUE(StartsWith(errmsg, "Error SQL UPDATE QDbSetDnevnikStKomp :\n ")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error SQL UPDATE QDbSetDnevnikStKomp :\n "));
 
     ASSERT_EQ(QDbUpdateKalkOrder(&conn, own, 7, errmsg), 1) << errmsg;
     EXPECT_STREQ(errmsg, "QDbUpdateKalkOrder");
     EXPECT_EQ(IntOf(t, "prioritet_popusta", own), 7);
     EXPECT_EQ(IntOf(t, "prioritet_popusta", inactive), 2) << "that one line only";
     EXPECT_EQ(QDbUpdateKalkOrder(&conn, longNumber + 100, 1, errmsg), 0);
-    EXPECT_TRUE(StartsWith(errmsg, "Error SQL UPDATE QDbUpdateKalkOrder :\n ")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error SQL UPDATE QDbUpdateKalkOrder :\n "));
     EXPECT_EQ(QDbUpdateOrder(&conn, own, 1, errmsg), 0) << "no such component line";
-    EXPECT_TRUE(StartsWith(errmsg, "Error SQL UPDATE QDbUpdateOrder :\n ")) << errmsg;
+    EXPECT_THAT(errmsg, StartsWith("Error SQL UPDATE QDbUpdateOrder :\n "));
 }
 
 // A line list renumbers its positions inside one transaction of its own: all of them or none.

@@ -1,5 +1,6 @@
 #include "db/doc_numbering.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -90,7 +91,7 @@ TEST_P(DocNumberingTest, NextNumberOfASeries) {
 
     fake->Fail(sql::FakeOp::Execute, "MAX(broj_ulaza)");
     EXPECT_EQ(QDbNextTemKalk(&conn, out, "DRP24", "B1", errmsg), 0);
-    EXPECT_EQ(std::string(errmsg).rfind("Error QDbNextTemKalk :\n SQL Server Message 90001", 0), 0u) << errmsg;
+    EXPECT_THAT(errmsg, ::testing::StartsWith("Error QDbNextTemKalk :\n SQL Server Message 90001"));
 }
 
 // Two clients numbering calculations of one cost centre at once: the series index refuses a

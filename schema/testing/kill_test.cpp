@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -65,6 +66,35 @@ int ExitStatusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+constexpr int kSeqsPerRound = 100000;
+
+// The longest of three bookings run in this process on a session of its own (let go of again
+// before any fork); negative when one of them fails.
+std::chrono::microseconds TimeOfABooking(const KillTestSpec& spec, int firstSeq) {
+    std::shared_ptr<sql::Session> own = spec.open();
+    if (!own) {
+        return std::chrono::microseconds(-1);
+    }
+    DbConnection conn{};
+    SqlAttachSession(&conn, own);
+    std::chrono::microseconds longest{0};
+    for (int seq = firstSeq; seq < firstSeq + 3 && longest.count() >= 0; ++seq) {
+        if (spec.prepare && !spec.prepare(&conn, seq)) {
+            longest = std::chrono::microseconds(-1);
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!spec.book(&conn, seq)) {
+            longest = std::chrono::microseconds(-1);
+            break;
+        }
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
+    }
+    SqlDisconnect(&conn);
+    return longest;
+}
+
 }  // namespace
 
 std::vector<ChildRun> RunChildren(int count, const SessionOpener& open,
@@ -90,11 +120,19 @@ std::vector<ChildRun> RunChildren(int count, const SessionOpener& open,
 
 KillTestResult RunKillTest(const KillTestSpec& spec) {
     KillTestResult result;
+    // Kills spread over one and a half times what a booking takes here (a child, busy with its
+    // first pages after the fork, is slower), so that they land in every step of a booking, its
+    // commit too, and most of them inside one.
+    const std::chrono::microseconds booking = TimeOfABooking(spec, spec.maxRounds * kSeqsPerRound);
+    if (booking.count() < 0) {
+        result.failed = 1;
+        return result;
+    }
     std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<long> delay(0, spec.maxDelay.count());
+    std::uniform_int_distribution<long> delay(0, 3 * booking.count() / 2 + 100);
 
     for (int round = 0; round < spec.maxRounds && result.landed < spec.wantedKills; ++round) {
-        const int firstSeq = round * 100000;
+        const int firstSeq = round * kSeqsPerRound;
         int fd = -1;
         const pid_t pid = StartChild(
             spec.open,
@@ -115,13 +153,16 @@ KillTestResult RunKillTest(const KillTestSpec& spec) {
             break;
         }
         ++result.rounds;
+        // The delay counts from the first booking's begin: starting a child and preparing take
+        // longer than a booking, and a kill before the first begin tests nothing.
         char first = 0;
-        if (read(fd, &first, 1) == 1 && first == kReady) {
+        char begun = 0;
+        if (read(fd, &first, 1) == 1 && first == kReady && read(fd, &begun, 1) == 1 && begun == kBegin) {
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         }
         kill(pid, SIGKILL);
         ExitStatusOf(pid);
-        const std::string reports = ReadAll(fd);
+        const std::string reports = (begun != 0 ? std::string(1, begun) : std::string()) + ReadAll(fd);
         close(fd);
         if (first != kReady) {
             ++result.failed;  // the child could not open its session

@@ -3,8 +3,9 @@
 // child is a process of its own with its own session, so that nothing of a connection crosses a
 // fork. The parent must hold no session while children run (DataAccessTest::ReleaseDatabase).
 //
-// Kill test: a child runs one booking after another until the parent kills it with SIGKILL after
-// a random delay; the child reports each booking's begin and end through a pipe, so the parent
+// Kill test: the parent first times three bookings itself; then, round by round, a child runs one
+// booking after another until the parent kills it with SIGKILL after a random delay from the
+// first booking's begin (up to one and a half booking times); the child reports each booking's begin and end through a pipe, so the parent
 // knows whether the kill landed inside a booking. After each kill the parent opens a session of
 // its own and lets the test check that every booking is stored whole or not at all.
 //
@@ -16,7 +17,6 @@
 //   });
 //   EXPECT_GE(r.landed, 50);
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,14 +50,13 @@ struct KillTestSpec {
     std::function<void(DbConnection* conn)> check;
     int wantedKills = 50;  // kills inside a booking to reach
     int maxRounds = 400;
-    std::chrono::microseconds maxDelay{20000};
 };
 
 struct KillTestResult {
     int rounds = 0;     // children started and killed
     int landed = 0;     // kills between a booking's begin and its end
     int completed = 0;  // bookings that ended before a kill
-    int failed = 0;     // bookings or preparations that reported failure
+    int failed = 0;     // bookings or preparations that reported failure (also while timing)
 };
 
 KillTestResult RunKillTest(const KillTestSpec& spec);
