@@ -79,9 +79,11 @@ TEST_P(SessionTest, OutcomeCodesOfRealStatements) {
     EXPECT_EQ(dupCode, -session->last().messageNumber);
     EXPECT_EQ(session->last().messageNumber, GetParam() == Engine::Postgres ? SqlStateNumber("23505") : 2067)
         << "SQLite's extended code, PostgreSQL's SQLSTATE as a number";
+    EXPECT_TRUE(IsUniqueViolation(dupCode));
     EXPECT_FALSE(session->last().message.empty());
 
     EXPECT_LT(session->Execute("INSERT INTO artikl (naziv) VALUES ('bez sifre')"), 0) << "NOT NULL";
+    EXPECT_FALSE(IsUniqueViolation(session->last().sqlcode));
     EXPECT_LT(session->Execute("SELECT nothing FROM nowhere"), 0);
     EXPECT_NE(session->last().sqlcode, -1);
 
