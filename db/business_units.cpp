@@ -13,6 +13,7 @@
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "common/trace.h"
+#include "db/record_fields.h"
 
 namespace {
 
@@ -168,17 +169,7 @@ int QDbInsPoslSub(DbConnection* conn, BusinessUnitRec* rec, char* errmsg) {
 }
 
 int QDbUpdatePoslSub(DbConnection* conn, const BusinessUnitRec* rec, char* errmsg) {
-    static const std::string updateSql = [] {
-        std::string text = "UPDATE poslovni_sub SET ";
-        int n = 0;
-        for (const sql::Field& f : kBusinessUnitFields) {
-            if (std::strcmp(f.name, "id") != 0) {
-                text += (n == 0 ? "" : ", ") + std::string(f.name) + " = @p" + std::to_string(n + 1);
-                ++n;
-            }
-        }
-        return text + " WHERE id = @p" + std::to_string(n + 1);
-    }();
+    static const std::string updateSql = db::UpdateByIdSql("poslovni_sub", kBusinessUnitFields);
     std::vector<sql::HostVar> values = sql::BindAll(kBusinessUnitFields, rec, "id");
     values.push_back(sql::In(rec->id));
     dbaccess::Writer w({.name = "QDbUpdatePoslSub",

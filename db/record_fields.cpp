@@ -31,6 +31,18 @@ void TrimLineEndAndBlanks(char* text) {
     StrTrimBy(text, "R");
 }
 
+std::string UpdateByIdSql(std::string_view table, sql::Fields fields) {
+    std::string text = "UPDATE " + std::string(table) + " SET ";
+    int n = 0;
+    for (const sql::Field& f : fields) {
+        if (std::strcmp(f.name, "id") != 0) {
+            text += (n == 0 ? "" : ", ") + std::string(f.name) + " = @p" + std::to_string(n + 1);
+            ++n;
+        }
+    }
+    return text + " WHERE id = @p" + std::to_string(n + 1);
+}
+
 std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std::string_view> names) {
     std::vector<sql::Field> picked;
     picked.reserve(names.size());

@@ -4,6 +4,7 @@
 // partial query fills.
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,11 @@ void TrimLineEndAndBlanks(char* text);
 // query that selects only some columns of a record. An unknown name is a programming error and
 // throws std::invalid_argument.
 std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std::string_view> names);
+
+// "UPDATE table SET a = @p1, b = @p2, ... WHERE id = @pN" over every field but id, in table order:
+// the statement of a writer that stores a whole record on the row with its id (bind
+// sql::BindAll(fields, rec, "id") followed by the id).
+std::string UpdateByIdSql(std::string_view table, sql::Fields fields);
 
 // The number of fields of a field table that are texts (dates and times included), or numbers of
 // the given kind; the record headers check their layouts with it at compile time.

@@ -8,11 +8,13 @@ namespace schema {
 
 std::span<const TableDef> DocumentTables();  // document_tables.cpp
 std::span<const TableDef> BusinessUnitTables();  // business_unit_tables.cpp
+std::span<const TableDef> ConditionTables();  // condition_tables.cpp
+std::span<const TableDef> PartnerTables();  // partner_tables.cpp
 
 std::span<const TableDef* const> AllTables() {
     static const std::vector<const TableDef*> tables = [] {
         std::vector<const TableDef*> all;
-        for (std::span<const TableDef> group : {CoreTables(), DocumentTables(), BusinessUnitTables()}) {
+        for (std::span<const TableDef> group : {CoreTables(), DocumentTables(), BusinessUnitTables(), ConditionTables(), PartnerTables()}) {
             for (const TableDef& t : group) {
                 all.push_back(&t);
             }
