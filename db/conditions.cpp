@@ -160,11 +160,11 @@ int QDbSaveZagUvjeti(DbConnection* conn, const HeaderConditionRec* rec, char* er
 
 int QDbAddUpdateZagUvj(DbConnection* conn, const HeaderConditionRec* rec, char* errmsg) {
     static const std::string insertSql = sql::InsertSql("zag_uvjeti", kHeaderConditionFields);
-    const dbaccess::HostList keys{Key(rec->sifra_blagajne), Key(rec->sif_vrste), Key(rec->sif_partnera)};
     bool failed = false;
     const bool insert = ChooseInsert(
-        "SELECT id FROM zag_uvjeti WHERE sifra_blagajne = @p1 AND sif_vrste = @p2 AND sif_partnera = @p3", keys,
-        "QDbAddUpdateZagUvj", &failed, errmsg);
+        "SELECT id FROM zag_uvjeti WHERE sifra_blagajne = @p1 AND sif_vrste = @p2 AND sif_partnera = @p3",
+        {Key(rec->sifra_blagajne), Key(rec->sif_vrste), Key(rec->sif_partnera)}, "QDbAddUpdateZagUvj", &failed,
+        errmsg);
     if (failed) {
         return 0;
     }
