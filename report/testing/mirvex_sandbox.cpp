@@ -19,36 +19,13 @@
 #include "common/text.h"
 #include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
+#include "platform/settings/testing/settings_home.h"
 #include "report/mirvex_app.h"
 #include "schema/system_database.h"
 
 namespace report::testing {
 
 namespace {
-
-std::string NewFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
-
-// The settings file lives in a folder of its own, chosen before any test reads a setting.
-class SettingsHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        home_ = NewFolder("brovan-report-config-");
-        ::setenv("BROVAN_CONFIG_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-
-private:
-    std::string home_;
-};
-
-[[maybe_unused]] const auto* const kHome = ::testing::AddGlobalTestEnvironment(new SettingsHome);
 
 void CreateFixtureDatabase(const std::string& dataFolder) {
     sql::ConnectSpec spec;
@@ -72,7 +49,7 @@ void CreateFixtureDatabase(const std::string& dataFolder) {
 
 }  // namespace
 
-MirvexSandbox::MirvexSandbox() : root_(NewFolder("brovan-report-root-")) {
+MirvexSandbox::MirvexSandbox() : root_(settings_testing::MakeTempFolder("brovan-report-root-")) {
     PathsSetRoot(root_);
     PathsSetProgramFolder(root_);
     std::error_code ignored;
