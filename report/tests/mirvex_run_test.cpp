@@ -9,8 +9,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,9 @@ TEST_F(MirvexRunTest, PrintModeAGoesThroughThePrintDialogToAllPages) {
         EXPECT_TRUE(sandbox.RequestFolderNames().empty());
         EXPECT_TRUE(host.Texts().empty());
         EXPECT_EQ(g_reportState.printing, 0);
+        // Start-up read the server date and the register's home currency.
+        EXPECT_STREQ(DefaultCurrency, "EUR");
+        EXPECT_EQ(std::strlen(g_serverDateTime.dateText), 10u);
         fs::remove(pdf);
     }
 }
@@ -181,14 +186,24 @@ TEST_F(MirvexRunTest, AnUndeletableStaleRequestEndsTheRunAnyway) {
     EXPECT_EQ(sandbox.RequestFolderNames().size(), 1u);
 }
 
-TEST_F(MirvexRunTest, PreviewShowsTheWindowAndItsClosingEndsTheRun) {
-    for (const char* mode : {"P", ""}) {
-        SCOPED_TRACE(mode);
+TEST_F(MirvexRunTest, PreviewShowsTheWindowAndClosingItEndsTheRun) {
+    std::vector<std::string> about;
+    host.OnDialogId(CAboutDlg::kTemplateId, [&](gui::Dialog& dialog) {
+        about = {dialog.Title(), dialog.ItemText(1001)};
+        dialog.PressButton(gui::IDOK);
+    });
+    struct Case {
+        const char* mode;
+        bool byExit;  // the window's Exit, else the preview's own closing
+    };
+    for (const Case& c : {Case{"P", false}, Case{"", true}}) {
+        SCOPED_TRACE(c.mode);
         PrintedFixturePages().clear();
-        sandbox.AddRequest("002", "7001", mode);
+        about.clear();
+        sandbox.AddRequest("002", "7001", c.mode);
         bool windowShown = false;
         int previewPages = 0;
-        bool idleTicksPassed = false;
+        bool goesOn = false;
         EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 20,
                               [&](CMirvexApp& app) {
                                   windowShown = app.Frame()->isVisible() && app.Frame()->windowTitle() == "Mirvex";
@@ -196,13 +211,19 @@ TEST_F(MirvexRunTest, PreviewShowsTheWindowAndItsClosingEndsTheRun) {
                                   ASSERT_NE(preview, nullptr);
                                   previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
                                   // Several idle ticks have passed and the run goes on.
-                                  idleTicksPassed = !app.Ended() && g_reportState.previewing == 1;
-                                  preview->close();
+                                  goesOn = !app.Ended() && g_reportState.previewing == 1;
+                                  app.Frame()->OnAppAbout();
+                                  if (c.byExit) {
+                                      app.View()->OnExit();
+                                  } else {
+                                      preview->close();
+                                  }
                               }),
                   0);
         EXPECT_TRUE(windowShown);
         EXPECT_EQ(previewPages, 3);
-        EXPECT_TRUE(idleTicksPassed);
+        EXPECT_TRUE(goesOn);
+        EXPECT_EQ(about, (std::vector<std::string>{"About Mirvex", "Mirvex Version 1.0"}));
         EXPECT_TRUE(Prints().empty());
         EXPECT_TRUE(sandbox.RequestFolderNames().empty());
     }
