@@ -147,11 +147,15 @@ print::PageDrawer CMirvexView::Drawer() {
 void CMirvexView::PrintToChosenPrinter(bool fromPreview) {
     std::unique_ptr<QPrinter> printer = PresetPrinter(OrientationOf(*report_));
     if (!gui::HostFor(this).PrintSetup(*printer)) {
-        if (!fromPreview) {
+        if (fromPreview) {
+            g_reportState.printing = 0;  // the preview stays open
+        } else {
             DiscardRequestsAndExit();
         }
         return;
     }
+    // The preview made the fonts for its own page; the printer's may be narrower.
+    report_->DeleteFonts();
     std::string error;
     std::unique_ptr<print::QtSurface> surface = print::QtSurface::Open(*printer, error);
     print::PrintInfo info;

@@ -232,22 +232,31 @@ TEST_F(MirvexRunTest, PreviewShowsTheWindowAndClosingItEndsTheRun) {
 TEST_F(MirvexRunTest, ThePreviewsPrintCommandPrintsThenEndsTheRun) {
     sandbox.AddRequest("002", "7001", "P");
     const std::string pdf = sandbox.Root() + "/preview.pdf";
+    host.QueuePrint({Answer::Kind::Cancel, {}});
     host.QueuePrint({Answer::Kind::Pdf, pdf});
+    bool stayedAfterCancel = false;
     EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 20,
                           [&](CMirvexApp& app) {
                               QPrintPreviewDialog* preview = app.View()->Preview();
                               ASSERT_NE(preview, nullptr);
+                              QAction* print = nullptr;
                               for (QAction* action : preview->findChildren<QAction*>()) {
                                   if (action->text().remove('&') == "Print") {
-                                      action->trigger();
-                                      return;
+                                      print = action;
                                   }
                               }
-                              ADD_FAILURE() << "no print command";
+                              ASSERT_NE(print, nullptr);
+                              print->trigger();
+                              stayedAfterCancel = preview->isVisible() && !app.Ended() &&
+                                                  g_reportState.printing == 0 && g_reportState.previewing == 1;
+                              print->trigger();
                           }),
               0);
-    ASSERT_EQ(Prints().size(), 1u);
-    EXPECT_EQ(PdfPages(PdfText(pdf)), 3);
+    EXPECT_TRUE(stayedAfterCancel);
+    ASSERT_EQ(Prints().size(), 2u);
+    const std::string text = PdfText(pdf);
+    EXPECT_EQ(PdfPages(text), 3);
+    EXPECT_NE(text.find("Stranica 3 od 3"), std::string::npos) << text;
     EXPECT_TRUE(sandbox.RequestFolderNames().empty());
 }
 
