@@ -1,6 +1,5 @@
 #include "report/report_base.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/report_request.h"
@@ -75,7 +74,8 @@ void CReportBase::PrintCommonHeader(print::Surface& surface, print::PrintInfo&, 
     }
     if (StrIsBlank(request.costCentre) == 0) {
         top += step;
-        std::snprintf(line, sizeof line, "Mjesto troška: %s %s", request.costCentre, request.costCentreName);
+        // Cut to the line buffer at a character boundary.
+        StrCopyBounded(line, std::string("Mjesto troška: ") + request.costCentre + " " + request.costCentreName);
         surface.DrawText(x, top, line);
     }
     y = top + step;
