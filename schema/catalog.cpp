@@ -10,11 +10,14 @@ std::span<const TableDef> DocumentTables();  // document_tables.cpp
 std::span<const TableDef> BusinessUnitTables();  // business_unit_tables.cpp
 std::span<const TableDef> ConditionTables();  // condition_tables.cpp
 std::span<const TableDef> PartnerTables();  // partner_tables.cpp
+std::span<const TableDef> PackageTables();  // package_tables.cpp
+std::span<const TableDef> RecipeTables();  // recipe_tables.cpp
 
 std::span<const TableDef* const> AllTables() {
     static const std::vector<const TableDef*> tables = [] {
         std::vector<const TableDef*> all;
-        for (std::span<const TableDef> group : {CoreTables(), DocumentTables(), BusinessUnitTables(), ConditionTables(), PartnerTables()}) {
+        for (std::span<const TableDef> group : {CoreTables(), DocumentTables(), BusinessUnitTables(), ConditionTables(),
+                                                PartnerTables(), PackageTables(), RecipeTables()}) {
             for (const TableDef& t : group) {
                 all.push_back(&t);
             }
