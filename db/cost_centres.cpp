@@ -84,17 +84,7 @@ int QDbSaveMjestTro(DbConnection* conn, const CostCentreRec* rec, char* errmsg) 
 }
 
 int QDbUpdateMjestTro(DbConnection* conn, const CostCentreRec* rec, char* errmsg) {
-    static const std::string sql = [] {
-        std::string text = "UPDATE mjesto_troska SET ";
-        int n = 0;
-        for (const sql::Field& f : kCostCentreFields) {
-            if (std::strcmp(f.name, "id") != 0 && std::strcmp(f.name, "sifra") != 0) {
-                text += (n == 0 ? "" : ", ") + std::string(f.name) + " = @p" + std::to_string(n + 1);
-                ++n;
-            }
-        }
-        return text + " WHERE sifra = @p" + std::to_string(n + 1);
-    }();
+    static const std::string sql = db::UpdateByKeySql("mjesto_troska", kCostCentreFields, "sifra");
     std::vector<sql::HostVar> values;
     for (const sql::Field& f : kCostCentreFields) {
         if (std::strcmp(f.name, "id") != 0 && std::strcmp(f.name, "sifra") != 0) {

@@ -32,15 +32,19 @@ void TrimLineEndAndBlanks(char* text) {
 }
 
 std::string UpdateByIdSql(std::string_view table, sql::Fields fields) {
+    return UpdateByKeySql(table, fields, "id");
+}
+
+std::string UpdateByKeySql(std::string_view table, sql::Fields fields, std::string_view key) {
     std::string text = "UPDATE " + std::string(table) + " SET ";
     int n = 0;
     for (const sql::Field& f : fields) {
-        if (std::strcmp(f.name, "id") != 0) {
+        if (f.name != std::string_view("id") && f.name != key) {
             text += (n == 0 ? "" : ", ") + std::string(f.name) + " = @p" + std::to_string(n + 1);
             ++n;
         }
     }
-    return text + " WHERE id = @p" + std::to_string(n + 1);
+    return text + " WHERE " + std::string(key) + " = @p" + std::to_string(n + 1);
 }
 
 std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std::string_view> names) {

@@ -30,6 +30,8 @@ std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std
 // the statement of a writer that stores a whole record on the row with its id (bind
 // sql::BindAll(fields, rec, "id") followed by the id).
 std::string UpdateByIdSql(std::string_view table, sql::Fields fields);
+// The same keyed by another column: every field but id and the key is set, "WHERE key = @pN".
+std::string UpdateByKeySql(std::string_view table, sql::Fields fields, std::string_view key);
 
 // The number of fields of a field table that are texts (dates and times included), or numbers of
 // the given kind; the record headers check their layouts with it at compile time.
