@@ -64,7 +64,7 @@ std::string UpdateSql(std::string_view table, Fields fields, std::string_view ke
     out.append(table).append(" SET ");
     int n = 0;
     for (const Field& f : fields) {
-        if (key == f.name) {
+        if (key == f.name || std::string_view("id") == f.name) {
             continue;
         }
         out.append(n > 0 ? ", " : "").append(f.name).append(" = @p").append(std::to_string(n + 1));
