@@ -325,49 +325,106 @@ bool CreateInChild(const DbConnection& conn, const std::string& name, int delay)
     return WIFSIGNALED(status);
 }
 
-// Kills first starts at random points of the creation; every following start must end with a
-// complete database and the message with the access codes, unless the killed one had finished.
-void KillCreationsAndStartAgain(DbConnection conn, const std::string& name, const std::function<void()>& remove) {
+// Removes what a round left of the named database; the fault found, or empty.
+using RemoveFn = std::function<std::string(const std::string& name)>;
+
+// One worker's rounds on a database of its own: a first start killed at a random point of the
+// creation, then the next start, which must end with a complete database and the message with
+// the access codes, unless the killed one had finished. The first fault, or empty.
+std::string KillRounds(DbConnection conn, const std::string& name, int window, int kills, const RemoveFn& remove,
+                       int* killed) {
+    std::mt19937 random(std::random_device{}());
+    *killed = 0;
+    for (int round = 0; round < 4 * kills && *killed < kills; ++round) {
+        const int at = std::uniform_int_distribution<int>(0, window)(random);
+        if (!CreateInChild(conn, name, at)) {
+            window = window * 8 / 10;  // the child ended before its kill: kill earlier
+        } else {
+            ++*killed;
+            const bool finishedBefore = Complete(conn, name);
+            char errmsg[kErrMsgSize] = "";
+            int created = -1;
+            const int result =
+                SqlAtachInstallDb(&conn, name.c_str(), schema::SystemDatabase("01", kCodes), errmsg, &created);
+            const std::string when = name + " killed after " + std::to_string(at) + " us: ";
+            if (result != 1) {
+                return when + "the next start failed: " + errmsg;
+            }
+            if (!Complete(conn, name)) {
+                return when + "the next start left it incomplete";
+            }
+            const bool codes = FirstStartMessage(kCodes, created == 1).find("47 = Operater") != std::string::npos;
+            if (codes == finishedBefore) {
+                return when + (codes ? "codes shown for a database that was there" : "no access codes shown");
+            }
+            SqlDisconnect(&conn);
+        }
+        if (std::string fault = remove(name); !fault.empty()) {
+            return fault;
+        }
+    }
+    return *killed < kills ? name + ": only " + std::to_string(*killed) + " kills" : "";
+}
+
+// Thirty kills in three workers at once, each on a database of its own, so that the test stays
+// short: almost all of its time is spent waiting for the creations.
+void KillCreationsAndStartAgain(DbConnection conn, const std::string& name, const RemoveFn& remove) {
     SqlDisconnect(&conn);
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_FALSE(CreateInChild(conn, name, -1));
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
     ASSERT_TRUE(Complete(conn, name));
-    remove();
-    std::mt19937 random(std::random_device{}());
-    // Kills fall inside the creation; a child that ended before its kill narrows the window.
-    int window = static_cast<int>(took.count() * 6 / 10);
-    int killed = 0;
-    for (int round = 0; round < 100 && killed < 30; ++round) {
-        const int at = std::uniform_int_distribution<int>(0, window)(random);
-        if (!CreateInChild(conn, name, at)) {
-            window = window * 8 / 10;
-            remove();
-            continue;
+    ASSERT_EQ(remove(name), "");
+    const int window = static_cast<int>(took.count() * 6 / 10);
+
+    struct Worker {
+        pid_t pid;
+        int pipe;
+    };
+    std::vector<Worker> workers;
+    for (const char* suffix : {"A", "B", "C"}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(ends[0]);
+            int killed = 0;
+            const std::string fault = KillRounds(conn, name + suffix, window, 10, remove, &killed);
+            const std::string report = std::to_string(killed) + " " + fault;
+            (void)!write(ends[1], report.data(), report.size());
+            _exit(0);
         }
-        ++killed;
-        const bool finishedBefore = Complete(conn, name);
-        char errmsg[kErrMsgSize] = "";
-        int created = -1;
-        ASSERT_EQ(SqlAtachInstallDb(&conn, name.c_str(), schema::SystemDatabase("01", kCodes), errmsg, &created), 1)
-            << "killed after " << at << " us: " << errmsg;
-        EXPECT_TRUE(Complete(conn, name)) << "killed after " << at << " us";
-        EXPECT_EQ(created == 1, !finishedBefore) << "the codes are shown unless the killed start had finished";
-        EXPECT_EQ(FirstStartMessage(kCodes, created == 1).find("47 = Operater") != std::string::npos,
-                  !finishedBefore);
-        SqlDisconnect(&conn);
-        remove();
+        close(ends[1]);
+        workers.push_back({pid, ends[0]});
+    }
+    int killed = 0;
+    for (const Worker& w : workers) {
+        std::string report;
+        char buffer[512];
+        for (ssize_t n; (n = read(w.pipe, buffer, sizeof buffer)) > 0;) {
+            report.append(buffer, static_cast<size_t>(n));
+        }
+        close(w.pipe);
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a worker ended abnormally";
+        const size_t blank = report.find(' ');
+        ASSERT_NE(blank, std::string::npos) << report;
+        killed += std::atoi(report.substr(0, blank).c_str());
+        EXPECT_EQ(report.substr(blank + 1), "");
     }
     EXPECT_GE(killed, 30);
 }
 
 TEST_F(DbAdminSqliteTest, AFirstStartKilledWhileCreatingIsDoneAgainByTheNext) {
-    KillCreationsAndStartAgain(conn, "DKOLMAR2026", [&] {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string file = entry.path().filename().string();
-            EXPECT_TRUE(file.rfind("DKOLMAR2026", 0) == 0) << "left behind: " << file;
-            fs::remove(entry.path());
+    KillCreationsAndStartAgain(conn, "DKOLMAR2026", [&](const std::string& name) {
+        if (fs::exists(folder / ("." + name + ".new"))) {
+            return name + ": the temporary file was left behind";
         }
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::remove(folder / (name + suffix));
+        }
+        return std::string();
     });
 }
 
@@ -425,12 +482,16 @@ TEST(DbAdminPostgresTest, AFirstStartKilledWhileCreatingIsDoneAgainByTheNext) {
         GTEST_SKIP() << "BROVAN_TEST_PG is not set";
     }
     const std::string name = "DKOLMAR" + std::to_string(getpid()) + "K";
-    KillCreationsAndStartAgain(conn, name, [&] {
+    KillCreationsAndStartAgain(conn, name, [&](const std::string& database) {
         DbConnection admin = conn;
         std::snprintf(admin.database, sizeof admin.database, "postgres");
-        ASSERT_EQ(SqlConnect(&admin), 1) << SqlErrorText;
-        EXPECT_EQ(SqlExecImmediate("DROP DATABASE " + QuoteIdentifier(name)), 0) << SqlLastMessage();
+        if (SqlConnect(&admin) == 0) {
+            return std::string("cannot connect: ") + SqlErrorText;
+        }
+        const bool dropped = SqlExecImmediate("DROP DATABASE IF EXISTS " + QuoteIdentifier(database)) == 0;
+        const std::string fault = dropped ? "" : database + ": " + SqlLastMessage();
         SqlDisconnect(&admin);
+        return fault;
     });
 }
 
