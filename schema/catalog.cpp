@@ -19,6 +19,7 @@ std::span<const TableDef> ConditionTables();     // condition_tables.cpp
 std::span<const TableDef> PartnerTables();       // partner_tables.cpp
 std::span<const TableDef> PackageTables();       // package_tables.cpp
 std::span<const TableDef> RecipeTables();        // recipe_tables.cpp
+std::span<const TableDef> InventoryBookTables(); // inventory_book_tables.cpp
 
 namespace {
 
@@ -48,6 +49,7 @@ std::span<const TableDef* const> AllTables() {
         PartnerTables(),
         PackageTables(),
         RecipeTables(),
+        InventoryBookTables(),
     });
     return tables;
 }
