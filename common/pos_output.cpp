@@ -30,6 +30,9 @@ constexpr size_t kLineSize = 1024;
 constexpr int kMaxFeed = 127;
 constexpr int kHandOverTries = 3;
 
+// The serial layer's lines go to the trace file in every program that prints (the report program too).
+const bool kSerialTraceInstalled = (CommSetTrace([](const char* line) { TraceWrite("%s", line); }), true);
+
 // Program-wide, so that the copies of one run never share a number.
 int32_t g_handOverCounter = 0;
 
