@@ -92,11 +92,12 @@ bool UnsafeNamePart(const char* text) {
 
 // Creates the first free copy name from the counter on, never replacing a file that the print server
 // has not taken yet. 1 written; 0 after a failure (the folder missing, a write error).
-int WriteNewCopy(const PosPrinterRec& p, int32_t n, const std::string& data) {
+int WriteNewCopy(const char* folder, int32_t n, const char* registerCode, const char* station,
+                 const std::string& data) {
     for (int probe = 0; probe < 100000; ++probe) {
         char name[512];
-        std::snprintf(name, sizeof name, "%s\\QP%02d%s%s%05d.TXT", p.szPrintSer, n, g_registrySettings.Blagajna,
-                      g_registrySettings.DefStol, g_handOverCounter);
+        std::snprintf(name, sizeof name, "%s\\QP%02d%s%s%05d.TXT", folder, n, registerCode, station,
+                      g_handOverCounter);
         const std::string path = MapPath(name);
         if (path.empty()) {
             return 0;
@@ -368,7 +369,7 @@ int PrintFileWithNotepad(int32_t n) {
 }
 
 int CopyToPrintServer(int32_t n) {
-    ++g_handOverCounter;
+    PosCountHandOver();
     PosPrinterRec* p = Printer(n);
     if (p == nullptr) {
         return 0;
@@ -381,14 +382,22 @@ int CopyToPrintServer(int32_t n) {
     if (p->bRaw != 0) {
         return SendRawToPrinter(spool.c_str(), p->szPrintSer);
     }
-    bool ok = !UnsafeNamePart(g_registrySettings.Blagajna) && !UnsafeNamePart(g_registrySettings.DefStol);
+    return CopyToPrintServerFolder(n, p->szPrintSer, g_registrySettings.Blagajna, g_registrySettings.DefStol);
+}
+
+void PosCountHandOver() {
+    ++g_handOverCounter;
+}
+
+int CopyToPrintServerFolder(int32_t n, const char* folder, const char* registerCode, const char* station) {
+    bool ok = !UnsafeNamePart(registerCode) && !UnsafeNamePart(station);
     if (ok) {
-        const std::string data = ReadFile(spool, &ok);
+        const std::string data = ReadFile(PosSpoolFilePath(n), &ok);
         for (int attempt = 0; ok && attempt < kHandOverTries; ++attempt) {
             if (attempt > 0) {
                 SleepMs(1000);
             }
-            if (WriteNewCopy(*p, n, data) != 0) {
+            if (WriteNewCopy(folder, n, registerCode, station, data) != 0) {
                 break;
             }
             ok = attempt + 1 < kHandOverTries;

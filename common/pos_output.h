@@ -44,4 +44,11 @@ std::string PosSpoolFilePath(int32_t n);
 int PosFileHasData(int32_t n);
 int PrintFileWithNotepad(int32_t n);
 int CopyToPrintServer(int32_t n);
+// One more hand-over of this program: the copies are numbered from the count on.
+void PosCountHandOver();
+// Copies the spool file of printer n into the folder as "QP0n<register><station><count>.TXT" under the
+// first number from the count on that is free (a copy not yet taken is never replaced). Three tries
+// one second apart, then "Printer destination ??"; a register or station that would lead out of the
+// folder is refused the same way. 1/0.
+int CopyToPrintServerFolder(int32_t n, const char* folder, const char* registerCode, const char* station);
 int SendRawToPrinter(const char* path, const char* printerName);
