@@ -10,6 +10,7 @@
 #include "common/launchers.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
+#include "devices/register_work_log_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 
 namespace {
@@ -49,4 +50,5 @@ void WireAreaDialogs() {
         WireAreaDialog(command, RunDialog<CFirmSelectDlg>);
     }
     WireAreaDialog(32798, RunDialog<CDocCounterListDlg>);
+    WireAreaDialog(32791, RunDialog<CRegisterWorkLogDlg>);
 }

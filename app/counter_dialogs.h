@@ -36,19 +36,6 @@ struct ListColumn {
 void InsertListColumns(gui::ListControl& list, int activeIconId, int inactiveIconId, int iconSize,
                        std::span<const ListColumn> columns);
 
-// The record list a list dialog owns, destroyed with the dialog.
-class OwnedList {
-public:
-    OwnedList() : list_(ListCreate()) {}
-    ~OwnedList() { ListDestroy(&list_); }
-    OwnedList(const OwnedList&) = delete;
-    OwnedList& operator=(const OwnedList&) = delete;
-    ListAnchor* get() const { return list_; }
-
-private:
-    ListAnchor* list_;
-};
-
 class CDocCounterEditDlg : public gui::Dialog {
     Q_OBJECT
 

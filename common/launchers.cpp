@@ -18,7 +18,7 @@
 
 // The keyboards default to matchbox-keyboard: a program of its own name, so that closing it by name
 // finds it (a keyboard written as a script runs under its interpreter's name).
-const std::array<HelperProgramEntry, 10> kHelperPrograms = {{
+const std::array<HelperProgramEntry, 12> kHelperPrograms = {{
     {HelperProgram::OnScreenKeyboard, "OnScrKbd", "matchbox-keyboard"},
     {HelperProgram::FrontEndKeyboard, "BOnScrKbd", "matchbox-keyboard"},
     {HelperProgram::ServiceKeyboard, "MsOsk", "matchbox-keyboard"},
@@ -29,6 +29,8 @@ const std::array<HelperProgramEntry, 10> kHelperPrograms = {{
     {HelperProgram::TextPrinter, "notepadPrint", "lp"},
     {HelperProgram::Lavrenix, "Lavrenix", "{help}/Lavrenix"},
     {HelperProgram::RemoteSupport, "rvncserver", "{root}/rvncsvr/rvncserver"},
+    {HelperProgram::RawPrinter, "lpRaw", "lp"},
+    {HelperProgram::PrinterQueues, "lpstat", "lpstat"},
 }};
 
 namespace {
@@ -79,17 +81,20 @@ bool EndProcess(pid_t pid, std::set<pid_t>& asked) {
     return false;
 }
 
+void TellNotStarted(const std::vector<std::string>& argv, const std::string& error, const char* setting) {
+    std::string text = "Program se ne može pokrenuti: " + (argv.empty() ? std::string("-") : argv[0]);
+    if (!error.empty())
+        text += "\n" + error;
+    if (setting != nullptr)
+        text += std::string("\nPostavka: ") + kProgramsSection + "\\" + setting;
+    Tell(text);
+}
+
 pid_t StartArgv(const std::vector<std::string>& argv, const char* setting) {
     std::string error;
     pid_t pid = argv.empty() ? -1 : StartDetached(argv, &error);
-    if (pid < 0) {
-        std::string text = "Program se ne može pokrenuti: " + (argv.empty() ? std::string("-") : argv[0]);
-        if (!error.empty())
-            text += "\n" + error;
-        if (setting != nullptr)
-            text += std::string("\nPostavka: ") + kProgramsSection + "\\" + setting;
-        Tell(text);
-    }
+    if (pid < 0)
+        TellNotStarted(argv, error, setting);
     return pid;
 }
 
@@ -204,6 +209,19 @@ pid_t StartHelper(HelperProgram program, const std::vector<std::string>& argumen
     if (!argv.empty())
         argv.insert(argv.end(), arguments.begin(), arguments.end());
     return StartArgv(argv, EntryOf(program).setting);
+}
+
+int RunHelper(HelperProgram program, const std::vector<std::string>& arguments, std::string_view input) {
+    std::vector<std::string> argv = HelperCommand(program);
+    std::string error;
+    int code = -1;
+    if (!argv.empty()) {
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        code = RunWithInput(argv, input, &error);
+    }
+    if (code < 0)
+        TellNotStarted(argv, error, EntryOf(program).setting);
+    return code;
 }
 
 int TouchFrontEndKind() {

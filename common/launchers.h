@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -55,6 +56,8 @@ enum class HelperProgram {
     TextPrinter,             // notepad.exe with its print switch
     Lavrenix,                // Lavrenix.exe of the help folder
     RemoteSupport,           // rvncserver.exe
+    RawPrinter,              // the spooler's raw document of a print-server hand-over
+    PrinterQueues,           // the spooler's list of printers: does a queue exist
 };
 
 struct HelperProgramEntry {
@@ -64,7 +67,7 @@ struct HelperProgramEntry {
 };
 
 inline constexpr const char kProgramsSection[] = "Programs";
-extern const std::array<HelperProgramEntry, 10> kHelperPrograms;
+extern const std::array<HelperProgramEntry, 12> kHelperPrograms;
 
 // Where the launchers show what went wrong (the application's message box); without one it goes to
 // the trace only.
@@ -80,6 +83,10 @@ std::string HelperProcessName(HelperProgram program);
 // Starts the entry's command followed by arguments. The new process id, or -1 after the launcher
 // message.
 pid_t StartHelper(HelperProgram program, const std::vector<std::string>& arguments = {});
+
+// Runs the entry's command followed by arguments with input as its standard input and waits for
+// it: its exit code, or -1 after the launcher message when it could not be run.
+int RunHelper(HelperProgram program, const std::vector<std::string>& arguments, std::string_view input = {});
 
 // ---- On-screen keyboards ---------------------------------------------------------------------
 

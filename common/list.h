@@ -54,6 +54,19 @@ void ListClear(ListAnchor* list);
 int ListIsEmpty(const ListAnchor* list);
 uint32_t ListCount(const ListAnchor* list);
 
+// A list owned by one scope (a dialog, a function), destroyed with it.
+class OwnedList {
+public:
+    OwnedList() : list_(ListCreate()) {}
+    ~OwnedList() { ListDestroy(&list_); }
+    OwnedList(const OwnedList&) = delete;
+    OwnedList& operator=(const OwnedList&) = delete;
+    ListAnchor* get() const { return list_; }
+
+private:
+    ListAnchor* list_;
+};
+
 void* ListAppend(ListAnchor* list, uint32_t n);
 void* ListInsertHead(ListAnchor* list, uint32_t n);
 void* ListInsertAfter(ListAnchor* list, void* payload, uint32_t n);

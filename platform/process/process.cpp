@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -83,6 +84,85 @@ void Report(int fd, char tag, int value) {
     (void)ignored;
 }
 
+// What the children reported through the pipe until it closed (at the program's exec).
+struct ChildReports {
+    pid_t started = -1;
+    int forkError = 0;
+    int execError = 0;
+};
+
+ChildReports ReadReports(int fd) {
+    ChildReports out;
+    ChildReport report{};
+    for (;;) {
+        ssize_t n = read(fd, &report, sizeof report);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != static_cast<ssize_t>(sizeof report))
+            break;
+        if (report.tag == 'P')
+            out.started = report.value;
+        if (report.tag == 'F')
+            out.forkError = report.value;
+        if (report.tag == 'E')
+            out.execError = report.value;
+    }
+    close(fd);
+    return out;
+}
+
+// In a forked child: default signals, no descriptors beyond the standard three and the report
+// pipe (closed by a successful exec), then the program; a failure is reported and ends the child.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& candidates, const std::vector<char*>& args,
+                              int reportFd) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s) {
+        if (s != SIGKILL && s != SIGSTOP)
+            signal(s, SIG_DFL);
+    }
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    int reason = ENOENT;
+    for (const std::string& candidate : candidates) {
+        execve(candidate.c_str(), args.data(), environ);
+        if (errno != ENOENT && errno != ENOTDIR)
+            reason = errno;
+    }
+    Report(reportFd, 'E', reason);
+    _exit(127);
+}
+
+// argv as execve takes it; the strings stay argv's.
+std::vector<char*> ArgPointers(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
+// The files argv0 may name: itself when it holds a '/', else its name in every folder of PATH.
+std::vector<std::string> ProgramCandidates(const std::string& argv0, std::string* error) {
+    std::vector<std::string> candidates;
+    if (argv0.find('/') != std::string::npos) {
+        candidates.push_back(argv0);
+        return candidates;
+    }
+    const char* pathEnv = std::getenv("PATH");
+    std::string_view path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
+    while (!path.empty()) {
+        size_t colon = path.find(':');
+        std::string_view dir = path.substr(0, colon);
+        if (!dir.empty())
+            candidates.push_back(std::string(dir) + "/" + argv0);
+        path.remove_prefix(colon == std::string_view::npos ? path.size() : colon + 1);
+    }
+    if (candidates.empty() && error)
+        *error = argv0 + ": not found in PATH";
+    return candidates;
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> ListProcessesByName(std::string_view name) {
@@ -153,26 +233,11 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
         return fail("no program given");
 
     // Everything the child needs is prepared here: after fork only plain system calls are safe.
-    std::vector<std::string> candidates;
-    if (argv[0].find('/') != std::string::npos) {
-        candidates.push_back(argv[0]);
-    } else {
-        const char* pathEnv = std::getenv("PATH");
-        std::string_view path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
-        while (!path.empty()) {
-            size_t colon = path.find(':');
-            std::string_view dir = path.substr(0, colon);
-            if (!dir.empty())
-                candidates.push_back(std::string(dir) + "/" + argv[0]);
-            path.remove_prefix(colon == std::string_view::npos ? path.size() : colon + 1);
-        }
-        if (candidates.empty())
-            return fail(argv[0] + ": not found in PATH");
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::string searchError;
+    std::vector<std::string> candidates = ProgramCandidates(argv[0], &searchError);
+    if (candidates.empty())
+        return fail(searchError);
+    std::vector<char*> args = ArgPointers(argv);
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -194,45 +259,16 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
         }
         if (program == 0) {
             setsid();
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            for (int s = 1; s < NSIG; ++s) {
-                if (s != SIGKILL && s != SIGSTOP)
-                    signal(s, SIG_DFL);
-            }
-            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-            int reason = ENOENT;
-            for (const std::string& candidate : candidates) {
-                execve(candidate.c_str(), args.data(), environ);
-                if (errno != ENOENT && errno != ENOTDIR)
-                    reason = errno;
-            }
-            Report(pipeFds[1], 'E', reason);
-            _exit(127);
+            ExecProgram(candidates, args, pipeFds[1]);
         }
         Report(pipeFds[1], 'P', program);
         _exit(0);
     }
 
     close(pipeFds[1]);
-    pid_t started = -1;
-    int forkError = 0, execError = 0;
-    ChildReport report{};
-    for (;;) {
-        ssize_t n = read(pipeFds[0], &report, sizeof report);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n != static_cast<ssize_t>(sizeof report))
-            break;
-        if (report.tag == 'P')
-            started = report.value;
-        if (report.tag == 'F')
-            forkError = report.value;
-        if (report.tag == 'E')
-            execError = report.value;
-    }
-    close(pipeFds[0]);
+    const ChildReports reports = ReadReports(pipeFds[0]);
+    const pid_t started = reports.started;
+    const int forkError = reports.forkError, execError = reports.execError;
     while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
     if (forkError)
@@ -244,6 +280,70 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
     return started;
 }
 
+int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return -1;
+    };
+    if (argv.empty() || argv[0].empty())
+        return fail("no program given");
+    std::string searchError;
+    std::vector<std::string> candidates = ProgramCandidates(argv[0], &searchError);
+    if (candidates.empty())
+        return fail(searchError);
+    std::vector<char*> args = ArgPointers(argv);
+
+    // The input waits in an anonymous file, so the program reads it at its own pace and a program
+    // that stops reading can never leave this one blocked on a pipe.
+    int inputFd = memfd_create("input", MFD_CLOEXEC);
+    if (inputFd < 0)
+        return fail(std::string("cannot start: ") + std::strerror(errno));
+    for (size_t done = 0; done < input.size();) {
+        ssize_t n = write(inputFd, input.data() + done, input.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int code = errno;
+            close(inputFd);
+            return fail(std::string("cannot start: ") + std::strerror(code));
+        }
+        done += static_cast<size_t>(n);
+    }
+    lseek(inputFd, 0, SEEK_SET);
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        int code = errno;
+        close(inputFd);
+        return fail(std::string("cannot start: ") + std::strerror(code));
+    }
+    pid_t child = fork();
+    if (child < 0) {
+        int code = errno;
+        close(inputFd);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return fail(std::string("cannot start: ") + std::strerror(code));
+    }
+    if (child == 0) {
+        close(pipeFds[0]);
+        dup2(inputFd, STDIN_FILENO);
+        ExecProgram(candidates, args, pipeFds[1]);
+    }
+    close(inputFd);
+    close(pipeFds[1]);
+    const int execError = ReadReports(pipeFds[0]).execError;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (execError)
+        return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
+    if (!WIFEXITED(status))
+        return fail(argv[0] + ": ended by signal " + std::to_string(WTERMSIG(status)));
+    return WEXITSTATUS(status);
+}
+
 std::string ComputerName() {
     utsname names{};
     if (uname(&names) != 0)
@@ -251,7 +351,19 @@ std::string ComputerName() {
     return names.nodename;
 }
 
+namespace {
+SleepFn g_sleepHook = nullptr;
+}  // namespace
+
+void SleepSetHook(SleepFn hook) {
+    g_sleepHook = hook;
+}
+
 void SleepMs(int milliseconds) {
+    if (g_sleepHook != nullptr) {
+        g_sleepHook(milliseconds);
+        return;
+    }
     if (milliseconds <= 0)
         return;
     timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};

@@ -27,7 +27,16 @@ int TerminateProcess(pid_t pid, bool force, std::string* error = nullptr);
 // that is missing or cannot be run is reported here, not lost).
 pid_t StartDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// Runs argv as StartDetached finds it, with input as its standard input, and waits for it to end.
+// Returns its exit code (0..255), or -1 with the reason in error when it could not be started or
+// was ended by a signal.
+int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error = nullptr);
+
 // The name of this computer as the system knows it (not upper-cased).
 std::string ComputerName();
 
 void SleepMs(int milliseconds);
+// Tests put a function in place of the real wait (it receives the milliseconds asked for);
+// nullptr goes back to sleeping.
+using SleepFn = void (*)(int milliseconds);
+void SleepSetHook(SleepFn hook);

@@ -160,6 +160,14 @@ TEST(ProcessServices, ComputerNameSleepAndFixedClock) {
     SleepMs(30);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
 
+    static int asked = 0;
+    SleepSetHook([](int ms) { asked += ms; });
+    before = std::chrono::steady_clock::now();
+    SleepMs(5000);
+    SleepSetHook(nullptr);
+    EXPECT_EQ(asked, 5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+
     LocalTime fixed{2024, 3, 5, 9, 7, 5, 42};
     ClockSetFixed(&fixed);
     LocalTime now = LocalNow();
@@ -167,6 +175,23 @@ TEST(ProcessServices, ComputerNameSleepAndFixedClock) {
     EXPECT_EQ(now.year * 10000 + now.month * 100 + now.day, 20240305);
     EXPECT_EQ(now.millisecond, 42);
     EXPECT_GE(LocalNow().year, 2024);
+}
+
+TEST(ProcessServices, RunWithInputFeedsTheProgramAndGivesItsExitCode) {
+    char pattern[] = "/tmp/brovan_run_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path out = fs::path(pattern) / "got";
+    std::string input(100000, 'x');
+    input[5] = '\0';
+    std::string error;
+    EXPECT_EQ(RunWithInput({"sh", "-c", "cat > \"$0\"; exit 3", out.string()}, input, &error), 3) << error;
+    std::ifstream got(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), input);
+    EXPECT_EQ(RunWithInput({"true"}, {}), 0);
+    EXPECT_EQ(RunWithInput({(fs::path(pattern) / "missing").string()}, "x", &error), -1);
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    EXPECT_EQ(RunWithInput({"sh", "-c", "kill -9 $$"}, {}, &error), -1);
+    fs::remove_all(pattern);
 }
 
 }  // namespace
