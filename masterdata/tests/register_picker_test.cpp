@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/db_config.h"
+#include "masterdata/register_picker.h"
+#include "masterdata/tests/masterdata_test.h"
+#include "platform/gui/accelerators.h"
+
+namespace {
+
+// The registers the picker reads: code, description, firm.
+std::vector<RegisterCommRec> g_registers;
+
+int ReadTestRegisters(DbConnection*, ListAnchor* list, int32_t, char* errmsg) {
+    if (g_registers.empty()) {
+        StrCopyBounded(errmsg, kErrMsgSize, "Error reading blg_kom_cursor :\n no table");
+        return 0;
+    }
+    for (const RegisterCommRec& rec : g_registers) {
+        ListAppendCopy(list, &rec, sizeof rec);
+    }
+    return 1;
+}
+
+RegisterCommRec Register(const char* code, const char* opis, const char* firm, int active = 1) {
+    RegisterCommRec rec{};
+    StrCopyBounded(rec.sifra_blagajne, code);
+    StrCopyBounded(rec.opis_blagajne, opis);
+    StrCopyBounded(rec.sifra_ps, firm);
+    rec.aktivna = active;
+    return rec;
+}
+
+class RegisterPickerTest : public MasterDataTest {
+protected:
+    void SetUp() override {
+        MasterDataTest::SetUp();
+        g_registers = {Register("0", "Nula", "1"), Register("01", "Šank", "1"), Register("013", "Terasa", "1"),
+                       Register("03", "Kuhinja", "1", 0), Register("07", "Drugi", "2")};
+        SetRegisterListReader(ReadTestRegisters);
+    }
+    void TearDown() override {
+        SetRegisterListReader(nullptr);
+        MasterDataTest::TearDown();
+    }
+};
+
+TEST_P(RegisterPickerTest, FirmAndAllowedRegistersNarrowTheListAndAChoiceSwitchesTheWorkingRegister) {
+    ASSERT_EQ(DbSetString(&conn, "03", "pkorisnik", "", "FiskOznPros", "POSLOVNI PROSTOR TRI - DUGI NAZIV", errmsg), 1)
+        << errmsg;
+    StrCopyBounded(qparams.FiskOznPros, "STARO");
+    struct Case {
+        const char* what;
+        const char* firm;
+        const char* allowed;
+        const char* preselect;
+        std::vector<std::string> listed;
+        int selected;
+        const char* firmName;  // static 1138 as shown
+    };
+    const Case cases[] = {
+        {"blank firm: every register, no firm texts", "", "", "", {"0", "01", "013", "03", "07"}, 0, ""},
+        {"one firm", "1", "", "013", {"0", "01", "013", "03"}, 2, "Alfa"},
+        {"allowed 01 and 03 only", "1", " 01 03 ", "", {"01", "03"}, 0, "Alfa"},
+        {"a preselected code not listed", "2", "", "01", {"07"}, 0, "Alfa"},
+        {"a firm without registers", "9", "", "", {}, -1, "Alfa"},
+    };
+    for (const Case& c : cases) {
+        host.Clear();
+        StrCopyBounded(g_registrySettings.Blagajna, "01");
+        host.OnDialog<CRegisterPickDlg>([&](CRegisterPickDlg& dlg) {
+            EXPECT_EQ(dlg.Title(), "Izbor blagajne");
+            EXPECT_EQ(Column(dlg.List(), 0), c.listed) << c.what;
+            EXPECT_EQ(dlg.List().SelectedRow(), c.selected) << c.what;
+            EXPECT_EQ(dlg.ItemText(CRegisterPickDlg::kFirmName), c.firmName) << c.what;
+            EXPECT_EQ(dlg.ItemText(CRegisterPickDlg::kWorkingRegister), "01");
+            dlg.PressButton(gui::IDCANCEL);
+        });
+        CRegisterPickDlg dlg;
+        StrCopyBounded(dlg.firmCode, c.firm);
+        StrCopyBounded(dlg.firmName, "Alfa");
+        StrCopyBounded(dlg.firmNote, "Ivo");
+        StrCopyBounded(dlg.allowedRegisters, c.allowed);
+        StrCopyBounded(dlg.registerCode, c.preselect);
+        EXPECT_EQ(dlg.DoModal(), 0) << c.what;
+        EXPECT_STREQ(g_registrySettings.Blagajna, "01") << "Cancel keeps the working register";
+        EXPECT_TRUE(host.Texts().empty()) << c.what;
+    }
+
+    // Enter on an empty list; then an inactive register is chosen by a double-click.
+    host.Clear();
+    host.OnDialog<CRegisterPickDlg>([&](CRegisterPickDlg& dlg) {
+        dlg.Command(gui::kAccEnter);
+        EXPECT_FALSE(dlg.IsEnded());
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    CRegisterPickDlg none;
+    StrCopyBounded(none.firmCode, "9");
+    EXPECT_EQ(none.DoModal(), 0);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Nije selektirana stavka ??"});
+
+    host.OnDialog<CRegisterPickDlg>([&](CRegisterPickDlg& dlg) {
+        const int row = RowOf(dlg.List(), 0, "03");
+        dlg.List().SelectRow(row);
+        emit dlg.List().RowDoubleClicked(row);
+    });
+    CRegisterPickDlg pick;
+    EXPECT_EQ(pick.DoModal(), 1);
+    EXPECT_STREQ(pick.registerCode, "03");
+    EXPECT_STREQ(pick.registerName, "Kuhinja");
+    EXPECT_STREQ(g_registrySettings.Blagajna, "03");
+    EXPECT_STREQ(qparams.FiskOznPros, "POSLOVNI PROSTOR TRI - ") << "cut to 23 characters";
+
+    // The same register again without a label row: the label is read again and becomes empty.
+    ASSERT_EQ(SqlExec("DELETE FROM db_config WHERE conf_broj_blagajne = '03'"), 0) << SqlErrorText;
+    CRegisterPickDlg again;
+    EXPECT_EQ(again.DoModal(), 1);
+    EXPECT_STREQ(qparams.FiskOznPros, "");
+}
+
+TEST_P(RegisterPickerTest, AFailedReadEndsThePickerAfterItsText) {
+    g_registers.clear();
+    CRegisterPickDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), 0);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Error reading blg_kom_cursor :\n no table"});
+    EXPECT_TRUE(host.Problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterPickerTest, sql::testing::Engines(), sql::testing::EngineName);
+
+}  // namespace
