@@ -174,18 +174,13 @@ int QDbSaveOperater(DbConnection* conn, const OperatorRec* rec, int32_t insert, 
     return w.Finish();
 }
 
-int QDbUpdateInsertOper(DbConnection* conn, const OperatorRec* rec, char* errmsg) {
+int InsertOrUpdateOperator(const dbaccess::WriteSpec& spec, DbConnection* conn, const OperatorRec* rec, char* errmsg) {
     static const std::string insertSql = sql::InsertSql("operateri", kOperatorFields);
     char found[11] = "";
     int32_t lookup = SqlExec("SELECT id_radnika FROM operateri WHERE sifra_blagajne = @p1 AND id_radnika = @p2",
                              dbaccess::HostList{Key(rec->sifra_blagajne), Key(rec->id_radnika)},
                              dbaccess::HostList{sql::Out(found)});
-    dbaccess::Writer w({.name = "QDbUpdateInsertOper",
-                        .nameInErrmsg = true,
-                        .endFailTrace = "QDbUpdateInsertOper()  Error insert SQL transakcion = FALSE",
-                        .enterTrace = "",
-                        .exitTrace = ""},
-                       conn, errmsg);
+    dbaccess::Writer w(spec, conn, errmsg);
     if (lookup == sql::kSqlNoRow) {
         w.Run(insertSql.c_str(), sql::BindAll(kOperatorFields, rec, "id"), "Error  SQL INSERT operateri \n %s");
     } else {
@@ -196,6 +191,15 @@ int QDbUpdateInsertOper(DbConnection* conn, const OperatorRec* rec, char* errmsg
               "Error  SQL INSERT operateri \n %s");
     }
     return w.Finish();
+}
+
+int QDbUpdateInsertOper(DbConnection* conn, const OperatorRec* rec, char* errmsg) {
+    return InsertOrUpdateOperator({.name = "QDbUpdateInsertOper",
+                                   .nameInErrmsg = true,
+                                   .endFailTrace = "QDbUpdateInsertOper()  Error insert SQL transakcion = FALSE",
+                                   .enterTrace = "",
+                                   .exitTrace = ""},
+                                  conn, rec, errmsg);
 }
 
 int QDbDelOperateri(DbConnection* conn, const char* registerCode, char* errmsg) {

@@ -87,5 +87,11 @@ int QDbSaveOperater(DbConnection* conn, const OperatorRec* rec, int32_t insert, 
 // level, rights and active flag are updated.
 int QDbUpdateInsertOper(DbConnection* conn, const OperatorRec* rec, char* errmsg);
 
+namespace dbaccess {
+struct WriteSpec;
+}
+// The same store under another writer's name and trace lines (the import's writer traces nothing).
+int InsertOrUpdateOperator(const dbaccess::WriteSpec& spec, DbConnection* conn, const OperatorRec* rec, char* errmsg);
+
 // Deletes the inactive operators of the register; 0 when there is none.
 int QDbDelOperateri(DbConnection* conn, const char* registerCode, char* errmsg);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -97,9 +98,23 @@ std::string Padded3(const char* code) {
     return text;
 }
 
-bool WriteRequestFile(const std::string& path, const std::string& text) {
-    // Written under a name the report program does not look for, then renamed, so that it never
-    // reads half a request.
+// The name the request is written under: the name of its codes and time, or, when a request of the
+// same codes and second holds it, that name with "_NNN" before ".PRN", which the mask still matches
+// and which sorts after it, so that both requests are served in the order they were written.
+std::string RequestNameWithCounter(const std::string& path, int counter) {
+    if (counter == 0)
+        return path;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%03d", counter);
+    return path.substr(0, path.size() - 4) + suffix + path.substr(path.size() - 4);
+}
+
+constexpr int kMaxSameNameRequests = 999;
+
+// Writes the request under a name the report program does not look for, then gives it the first
+// free name of path without replacing another request. The name taken; empty when nothing could be
+// written.
+std::string WriteRequestFile(const std::string& path, const std::string& text) {
     std::string temp = path.substr(0, path.rfind('/') + 1) + "." + path.substr(path.rfind('/') + 1) + ".new";
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -107,12 +122,17 @@ bool WriteRequestFile(const std::string& path, const std::string& text) {
             continue;
         bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         whole = close(fd) == 0 && whole;
-        if (whole && rename(temp.c_str(), path.c_str()) == 0)
-            return true;
+        for (int counter = 0; whole && counter <= kMaxSameNameRequests; ++counter) {
+            std::string name = RequestNameWithCounter(path, counter);
+            if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+                return name;
+            if (errno != EEXIST)
+                break;
+        }
         unlink(temp.c_str());
-        return false;
+        return {};
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -140,7 +160,7 @@ std::string ReportRequestText(const ReportRequest& request, const DbConnection& 
 }
 
 int WriteReportRequest(ReportRequest& request, const DbConnection& connection,
-                       const std::string& programFolder, std::string* message) {
+                       const std::string& helpFolder, std::string* message) {
     auto fail = [&](const std::string& text) {
         TraceWrite("WriteReportRequest: %s", text.c_str());
         if (message)
@@ -157,13 +177,20 @@ int WriteReportRequest(ReportRequest& request, const DbConnection& connection,
     std::string path =
         folder + "/" + ReportRequestFileName(request.programCode, request.reportCode, LocalNow());
     StrCopyBounded(request.filePath, sizeof request.filePath, path);
-    bool written = EnsurePrivateFolder(folder, &folderError) &&
-                   WriteRequestFile(path, ReportRequestText(request, connection));
+    std::string written;
+    if (EnsurePrivateFolder(folder, &folderError)) {
+        // The name with a counter is known only once the file has it; line 3 of such a file keeps the
+        // name without it, and the readers take the name from the folder.
+        written = WriteRequestFile(path, ReportRequestText(request, connection));
+        if (!written.empty() && written != path) {
+            StrCopyBounded(request.filePath, sizeof request.filePath, written);
+        }
+    }
 
-    std::string program = programFolder + "/mirvex" + Padded3(request.programCode);
+    std::string program = helpFolder + "/mirvex" + Padded3(request.programCode);
     std::string startError;
     bool started = StartDetached({program}, &startError) > 0;
-    if (!written) {
+    if (written.empty()) {
         return fail("Zahtjev za ispis nije zapisan: " + path +
                     (folderError.empty() ? "" : " (" + folderError + ")"));
     }
@@ -171,12 +198,12 @@ int WriteReportRequest(ReportRequest& request, const DbConnection& connection,
         return fail("Program za ispis se ne može pokrenuti: " + startError +
                     "\nZahtjev ostaje spremljen za sljedeće pokretanje programa.");
     }
-    TraceWrite("WriteReportRequest: %s", path.c_str());
+    TraceWrite("WriteReportRequest: %s", request.filePath);
     return 1;
 }
 
 int WriteReportRequest(std::string* message) {
-    return WriteReportRequest(g_reportRequest, g_dbConnection, ExecutableFolder(), message);
+    return WriteReportRequest(g_reportRequest, g_dbConnection, HelpFolder(), message);
 }
 
 int ReadReportFile(const char* prefix, const char* programCode, const char* extension, ReportRequest& request,

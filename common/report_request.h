@@ -44,12 +44,13 @@ std::string ReportRequestFileName(const char* programCode, const char* reportCod
 std::string ReportRequestText(const ReportRequest& request, const DbConnection& connection);
 
 // Writes the request file into the request folder (the file path field is set to it) and starts
-// "mirvex<program code>" from the program folder, detached and without arguments. 1 when both were
-// done; otherwise 0 and a message for the operator. A program that is missing or cannot be started
-// leaves the request file for its next run.
+// "mirvex<program code>" from helpFolder, detached and without arguments. A request of the same
+// codes written in the same second keeps its file: this one gets the name with a counter
+// ("..._001.PRN"), which sorts after it. 1 when both were done; otherwise 0 and a message for the
+// operator. A program that is missing or cannot be started leaves the request file for its next run.
 int WriteReportRequest(ReportRequest& request, const DbConnection& connection,
-                       const std::string& programFolder, std::string* message);
-// The same with g_reportRequest, g_dbConnection and the folder of the running program.
+                       const std::string& helpFolder, std::string* message);
+// The same with g_reportRequest, g_dbConnection and the help folder of the running program.
 int WriteReportRequest(std::string* message = nullptr);
 
 // Reads the first file (lowest name) of the request folder named prefix, the program code as "%3s",

@@ -170,9 +170,7 @@ int QDbInsPoslSub(DbConnection* conn, BusinessUnitRec* rec, char* errmsg) {
 }
 
 int QDbUpdatePoslSub(DbConnection* conn, const BusinessUnitRec* rec, char* errmsg) {
-    static const std::string updateSql =
-        db::UpdateSql("poslovni_sub", kBusinessUnitFields) + " WHERE id = @p" +
-        std::to_string(std::size(kBusinessUnitFields));
+    static const std::string updateSql = sql::UpdateSql("poslovni_sub", kBusinessUnitFields);
     std::vector<sql::HostVar> values = sql::BindAll(kBusinessUnitFields, rec, "id");
     values.push_back(sql::In(rec->id));
     dbaccess::Writer w({.name = "QDbUpdatePoslSub",

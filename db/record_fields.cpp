@@ -31,18 +31,6 @@ void TrimLineEndAndBlanks(char* text) {
     StrTrimBy(text, "R");
 }
 
-std::string UpdateSql(std::string_view table, sql::Fields fields, std::string_view except) {
-    std::string text = "UPDATE " + std::string(table) + " SET ";
-    int n = 0;
-    for (const sql::Field& f : fields) {
-        if (except != f.name) {
-            text += (n == 0 ? "" : ", ") + std::string(f.name) + " = @p" + std::to_string(n + 1);
-            ++n;
-        }
-    }
-    return text;
-}
-
 std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std::string_view> names) {
     std::vector<sql::Field> picked;
     picked.reserve(names.size());

@@ -26,11 +26,6 @@ void TrimLineEndAndBlanks(char* text);
 // throws std::invalid_argument.
 std::vector<sql::Field> PickFields(sql::Fields fields, std::initializer_list<std::string_view> names);
 
-// "UPDATE table SET a = @p1, b = @p2, ..." over every column but `except`, in table order (the
-// host variables of sql::BindAll with the same `except`); the caller appends its WHERE with the
-// next placeholder numbers.
-std::string UpdateSql(std::string_view table, sql::Fields fields, std::string_view except = "id");
-
 // The number of fields of a field table that are texts (dates and times included), or numbers of
 // the given kind; the record headers check their layouts with it at compile time.
 constexpr int CountTextFields(sql::Fields fields) {

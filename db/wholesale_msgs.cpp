@@ -44,8 +44,7 @@ int QDbGetVelMsg(DbConnection*, WholesaleMsgRec* rec, char* errmsg) {
 
 int QDbSaveVelMsg(DbConnection* conn, WholesaleMsgRec* rec, char* errmsg) {
     static const std::string insertSql = sql::InsertSql("velmsg", kWholesaleMsgFields);
-    static const std::string updateSql = db::UpdateSql("velmsg", kWholesaleMsgFields) + " WHERE id = @p" +
-                                         std::to_string(std::size(kWholesaleMsgFields));
+    static const std::string updateSql = sql::UpdateSql("velmsg", kWholesaleMsgFields);
     dbaccess::Writer w({.name = "QDbSaveVelMsg", .beginFailTrace = "", .endFailTrace = "", .enterTrace = "",
                         .exitTrace = ""},
                        conn, errmsg);

@@ -15,6 +15,8 @@ std::span<const TableDef> MatrixTables();        // matrix_tables.cpp
 std::span<const ViewDef> MatrixViews();          // matrix_tables.cpp
 std::span<const TableDef> ReceiptTables();       // receipt_tables.cpp
 std::span<const TableDef> WholesaleTables();     // wholesale_tables.cpp
+std::span<const TableDef> ConditionTables();     // condition_tables.cpp
+std::span<const TableDef> PartnerTables();       // partner_tables.cpp
 
 namespace {
 
@@ -40,6 +42,8 @@ std::span<const TableDef* const> AllTables() {
         MatrixTables(),
         ReceiptTables(),
         WholesaleTables(),
+        ConditionTables(),
+        PartnerTables(),
     });
     return tables;
 }

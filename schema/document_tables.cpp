@@ -9,11 +9,22 @@
 namespace schema {
 namespace {
 
+// One unique index per number series, so that two clients can never store the same document
+// number: the next number is read as the highest plus one, and the second insert of a number is
+// refused (the caller draws again). Goods receipts and component documents are numbered per cost
+// centre, orders and wholesale documents per register. The kinds that the registers write
+// themselves (day closings) stay outside.
 constexpr const char* kHeaderIndexes[] = {
     "CREATE INDEX glava_dokumenta_broj ON glava_dokumenta (sifra_blagajne, broj_ulaza)",
-    "CREATE INDEX glava_dokumenta_mt ON glava_dokumenta (sifra_mjesta_troska, broj_ulaza)"};
+    "CREATE INDEX glava_dokumenta_mt ON glava_dokumenta (sifra_mjesta_troska, broj_ulaza)",
+    "CREATE UNIQUE INDEX glava_dokumenta_primke ON glava_dokumenta (sifra_mjesta_troska, broj_ulaza)"
+    " WHERE upper(substr(broj_ulaza, 1, 3)) IN ('DRP', 'DRI')",
+    "CREATE UNIQUE INDEX glava_dokumenta_nalozi ON glava_dokumenta (sifra_blagajne, broj_ulaza)"
+    " WHERE upper(substr(broj_ulaza, 1, 3)) IN ('GPI', 'IRP', 'IRI', 'PON')"};
 constexpr const char* kComponentHeaderIndexes[] = {
-    "CREATE INDEX komponente_glava_mt ON komponente_glava (sifra_mjesta_troska, broj_ulaza)"};
+    "CREATE INDEX komponente_glava_mt ON komponente_glava (sifra_mjesta_troska, broj_ulaza)",
+    "CREATE UNIQUE INDEX komponente_glava_broj ON komponente_glava (sifra_mjesta_troska, broj_ulaza)"
+    " WHERE upper(substr(broj_ulaza, 1, 3)) IN ('DKP', 'DKI')"};
 constexpr const char* kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)"};

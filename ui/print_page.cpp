@@ -46,6 +46,43 @@ const std::vector<TabStop> kPriceListTabs = {{305, false}, {500, false}, {1550, 
 
 }  // namespace
 
+std::array<print::Font, kPrintPageFontCount> ScaledPageFonts(int pageWidth, int printableWidth) {
+    if (printableWidth <= 0) {
+        printableWidth = pageWidth;
+    }
+    std::array<print::Font, kPrintPageFontCount> fonts;
+    for (int i = 0; i < kPrintPageFontCount; ++i) {
+        fonts[static_cast<std::size_t>(i)] = {kFontSpecs[i].face, kFontSpecs[i].tenths * pageWidth / printableWidth};
+    }
+    return fonts;
+}
+
+std::array<print::Pen, kPrintPagePenCount> PagePens() {
+    std::array<print::Pen, kPrintPagePenCount> pens;
+    for (int i = 0; i < kPrintPagePenCount; ++i) {
+        pens[static_cast<std::size_t>(i)] = {kPenWidths[i], print::PenStyle::Solid};
+    }
+    return pens;
+}
+
+print::Picture LoadPictureIfPresent(const char* systemPath, int width, int height) {
+    const std::string path = MapPath(systemPath);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+        return {};
+    }
+    return print::Picture::Load(path, width, height);
+}
+
+void DrawHeaderPictures(print::Surface& surface, const print::Picture& cover, const print::Picture& logo) {
+    if (!cover.IsNull()) {
+        surface.DrawPicture(cover, 550, 750, 1700, 2000);
+    }
+    if (!logo.IsNull()) {
+        surface.DrawPicture(logo, 2000, 150, 450, 200);
+    }
+}
+
 CPrintPage::CPrintPage() = default;
 
 CPrintPage::~CPrintPage() = default;
@@ -59,23 +96,15 @@ bool CPrintPage::Prepare(std::string&) { return true; }
 
 void CPrintPage::PrepareFonts(print::Surface& surface, print::PrintInfo&) {
     if (!fontsMade_) {
-        const int printableWidth = surface.PrintableSize().cx > 0 ? surface.PrintableSize().cx : pageWidth_;
-        for (int i = 0; i < kPrintPageFontCount; ++i) {
-            fonts_[static_cast<std::size_t>(i)] = {kFontSpecs[i].face, kFontSpecs[i].tenths * 2300 / printableWidth};
-        }
-        for (int i = 0; i < kPrintPagePenCount; ++i) {
-            pens_[static_cast<std::size_t>(i)] = {kPenWidths[i], print::PenStyle::Solid};
-        }
+        fonts_ = ScaledPageFonts(2300, surface.PrintableSize().cx);
+        pens_ = PagePens();
         fontsMade_ = true;
     }
-    const std::string coverPath = MapPath(kCoverPicturePath);
-    const std::string logoPath = MapPath(kLogoPicturePath);
-    std::error_code ec;
-    if (!coverPath.empty() && std::filesystem::exists(coverPath, ec)) {
-        cover_ = LoadPicture(coverPath, 1500, 1900);
+    if (print::Picture cover = LoadPictureIfPresent(kCoverPicturePath, 1500, 1900); !cover.IsNull()) {
+        cover_ = cover;
     }
-    if (!logoPath.empty() && std::filesystem::exists(logoPath, ec)) {
-        logo_ = LoadPicture(logoPath, 300, 250);
+    if (print::Picture logo = LoadPictureIfPresent(kLogoPicturePath, 300, 250); !logo.IsNull()) {
+        logo_ = logo;
     }
 }
 
@@ -90,12 +119,7 @@ print::Picture CPrintPage::LoadPicture(const std::string& path, int width, int h
 }
 
 void CPrintPage::PrintCommonHeader(print::Surface& surface, print::PrintInfo&, int x) {
-    if (!cover_.IsNull()) {
-        surface.DrawPicture(cover_, 550, 750, 1700, 2000);
-    }
-    if (!logo_.IsNull()) {
-        surface.DrawPicture(logo_, 2000, 150, 450, 200);
-    }
+    DrawHeaderPictures(surface, cover_, logo_);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.SelectFont(fonts_[kArialBold10]);
     const int firstY = 200;

@@ -52,6 +52,16 @@ struct TabStop {
     bool right = false;
 };
 
+// The 23 fonts of a page with their sizes scaled by pageWidth / printableWidth, so that a page
+// looks alike on printers of different margins.
+std::array<platform::print::Font, kPrintPageFontCount> ScaledPageFonts(int pageWidth, int printableWidth);
+std::array<platform::print::Pen, kPrintPagePenCount> PagePens();
+// The picture of the system path scaled to width x height pixels when its file exists, else null.
+platform::print::Picture LoadPictureIfPresent(const char* systemPath, int width, int height);
+// The cover picture and the logo at their places in a page header; a null picture draws nothing.
+void DrawHeaderPictures(platform::print::Surface& surface, const platform::print::Picture& cover,
+                        const platform::print::Picture& logo);
+
 class CPrintPage {
 public:
     CPrintPage();

@@ -17,37 +17,9 @@
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
 #include "platform/settings/settings_store.h"
+#include "platform/settings/testing/settings_home.h"
 
-namespace {
-
-std::string NewFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
-
-// The settings file of the test program lives in a folder of its own, chosen before any test
-// reads a setting.
-class SettingsHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        home_ = NewFolder("brovan-app-config-");
-        ::setenv("BROVAN_CONFIG_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-
-private:
-    std::string home_;
-};
-
-[[maybe_unused]] const auto* const kHome = ::testing::AddGlobalTestEnvironment(new SettingsHome);
-
-}  // namespace
-
-AppSandbox::AppSandbox() : root_(NewFolder("brovan-app-root-")) {
+AppSandbox::AppSandbox() : root_(settings_testing::MakeTempFolder("brovan-app-root-")) {
     PathsSetRoot(root_);
     // Helper programs that are missing here (on-screen keyboards) are told only to the trace.
     SetLauncherMessage(nullptr);

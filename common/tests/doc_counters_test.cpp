@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <set>
 #include <string>
@@ -18,6 +15,7 @@
 #include "common/registry_settings.h"
 #include "platform/sql/fake_session.h"
 #include "schema/testing/database_test.h"
+#include "schema/testing/two_clients.h"
 
 namespace {
 
@@ -199,52 +197,15 @@ TEST_P(DocCountersTest, TwoClientsDrawingAtOnceGetDistinctNumbers) {
     fake.reset();
     session.reset();
 
-    int pipes[2][2];
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        ASSERT_EQ(pipe(pipes[c]), 0);
-        children[c] = fork();
-        ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
-            close(pipes[c][0]);
-            std::shared_ptr<sql::Session> own = OpenAnother();
-            DbConnection mine{};
-            if (own) {
-                SqlAttachSession(&mine, own);
-            }
+    const std::vector<std::string> numbers = schema::testing::RunTwoClients(
+        [this] { return OpenAnother(); },
+        [](int, DbConnection* mine, const schema::testing::EmitLine& emit) {
             for (int i = 0; i < kDraws; ++i) {
                 char out[16] = "", err[kErrMsgSize] = "";
-                if (QDbGetTemeljnica(&mine, out, "ZAK", 7, 1, 3, "Konačan obračun", "01", err) != 1) {
-                    std::snprintf(out, sizeof out, "failed");
-                }
-                char line[32];
-                int n = std::snprintf(line, sizeof line, "%s\n", out);
-                if (write(pipes[c][1], line, static_cast<size_t>(n)) != n) {
-                    break;
-                }
+                const bool ok = QDbGetTemeljnica(mine, out, "ZAK", 7, 1, 3, "Konačan obračun", "01", err) == 1;
+                emit(ok ? out : "failed");
             }
-            _exit(0);
-        }
-        close(pipes[c][1]);
-    }
-    std::vector<std::string> numbers;
-    for (auto& p : pipes) {
-        std::string text;
-        char buf[256];
-        for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) {
-            text.append(buf, static_cast<size_t>(n));
-        }
-        close(p[0]);
-        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            numbers.push_back(text.substr(start, end - start));
-        }
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-
+        });
     session = OpenAnother();
     ASSERT_TRUE(session);
     Attach(session);

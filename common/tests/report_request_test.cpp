@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
@@ -225,3 +226,58 @@ TEST_F(ReportRequestTest, OnlyTheFirstMatchingFileIsReadAndTheOthersStay) {
 }
 
 }  // namespace
+
+TEST_F(ReportRequestTest, TwoRequestsOfTheSameCodesInOneSecondAreBothKeptAndServedInOrder) {
+    fs::path programs = dir / "bin";
+    fs::create_directories(programs);
+    std::ofstream(programs / "mirvex002") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(programs / "mirvex002", fs::perms::owner_all);
+    std::string message;
+    std::vector<std::string> written;
+    for (const char* title : {"PRVI", "DRUGI", "TRECI"}) {
+        std::memset(&request, 0, sizeof request);
+        Set(request.programCode, "002");
+        Set(request.reportCode, "603");
+        Set(request.title, title);
+        ASSERT_EQ(WriteReportRequest(request, connection, programs.string(), &message), 1) << message;
+        written.push_back(request.filePath);
+    }
+    EXPECT_EQ(written[0], (root / "MIRVEX00260320240305090705.PRN").string());
+    EXPECT_EQ(written[1], (root / "MIRVEX00260320240305090705_001.PRN").string());
+    EXPECT_EQ(written[2], (root / "MIRVEX00260320240305090705_002.PRN").string());
+    // A request of the next second sorts after all three.
+    const LocalTime later{2024, 3, 5, 9, 7, 6, 0};
+    ClockSetFixed(&later);
+    Set(request.title, "KASNIJI");
+    ASSERT_EQ(WriteReportRequest(request, connection, programs.string(), &message), 1) << message;
+
+    std::vector<std::string> titles;
+    ReportRequest read{};
+    while (ReadReportFile("MIRVEX", "002", ".PRN", read, connection) == 1) {
+        titles.push_back(read.title);
+        fs::remove(read.filePath);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"PRVI", "DRUGI", "TRECI", "KASNIJI"}));
+}
+
+TEST_F(ReportRequestTest, TheProgramIsStartedFromTheHelpFolderOfTheProgramFolder) {
+    fs::path programFolder = dir / "program";
+    fs::create_directories(programFolder / "help");
+    PathsSetProgramFolder(programFolder.string());
+    fs::path marker = dir / "started";
+    std::ofstream(programFolder / "help" / "mirvex002") << "#!/bin/sh\necho started > '" << marker.string() << "'\n";
+    fs::permissions(programFolder / "help" / "mirvex002", fs::perms::owner_all);
+    std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    Set(g_reportRequest.programCode, "002");
+    Set(g_reportRequest.reportCode, "603");
+    std::string message;
+    EXPECT_EQ(WriteReportRequest(&message), 1) << message;
+    for (int i = 0; i < 500 && ReadAll(marker).empty(); ++i)
+        SleepMs(10);
+    EXPECT_EQ(ReadAll(marker), "started\n");
+
+    Set(g_reportRequest.programCode, "003");
+    EXPECT_EQ(WriteReportRequest(&message), 0);
+    EXPECT_NE(message.find((programFolder / "help" / "mirvex003").string()), std::string::npos) << message;
+    PathsSetProgramFolder("");
+}

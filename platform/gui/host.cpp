@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include "platform/gui/dialog.h"
@@ -78,6 +80,11 @@ public:
     }
 
     void Beep() override { QApplication::beep(); }
+
+    bool PrintSetup(QPrinter& printer) override {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 Host*& Installed() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+class QPrinter;
 class QWidget;
 
 namespace gui {
@@ -28,6 +29,10 @@ public:
     virtual int Choice(const std::string& caption, const std::string& text,
                        const std::array<std::string, 4>& answers) = 0;
     virtual void Beep() = 0;
+    // The print dialog on a printer the caller has set up (printer, paper, orientation): the user
+    // picks a printer or a PDF file and the printer is changed to the choice. False when cancelled,
+    // which is also the answer of a host that has no print dialog.
+    virtual bool PrintSetup(QPrinter&) { return false; }
 };
 
 // The host in use: the one that shows real windows unless another has been put in place.

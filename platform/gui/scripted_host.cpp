@@ -1,5 +1,8 @@
 #include "platform/gui/scripted_host.h"
 
+#include <QPageLayout>
+#include <QPrinter>
+
 #include "platform/gui/dialog.h"
 
 namespace gui {
@@ -28,7 +31,7 @@ const ScriptedHost::Handler* ScriptedHost::Find(Dialog& dialog) const {
 std::vector<std::string> ScriptedHost::Texts() const {
     std::vector<std::string> texts;
     for (const Shown& s : shown_) {
-        if (s.kind != Kind::Dialog) {
+        if (s.kind != Kind::Dialog && s.kind != Kind::Print) {
             texts.push_back(s.text);
         }
     }
@@ -92,6 +95,34 @@ int ScriptedHost::Choice(const std::string& caption, const std::string& text,
     }
     shown_.push_back({Kind::Choice, text, caption, Icon::None, answer});
     return answer;
+}
+
+bool ScriptedHost::PrintSetup(QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const std::string preset = layout.pageSize().name().toStdString() +
+                               (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
+    PrintAnswer answer;
+    if (prints_.empty()) {
+        problems_.push_back("print dialog without an answer");
+    } else {
+        answer = prints_.front();
+        prints_.pop_front();
+    }
+    switch (answer.kind) {
+        case PrintAnswer::Kind::Printer:
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(QString::fromStdString(answer.target));
+            break;
+        case PrintAnswer::Kind::Pdf:
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(answer.target));
+            break;
+        case PrintAnswer::Kind::Cancel:
+            break;
+    }
+    const bool accepted = answer.kind != PrintAnswer::Kind::Cancel;
+    shown_.push_back({Kind::Print, preset, answer.target, Icon::None, accepted ? 1 : 0});
+    return accepted;
 }
 
 }  // namespace gui

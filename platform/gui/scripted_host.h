@@ -14,14 +14,21 @@ namespace gui {
 
 class ScriptedHost : public Host {
 public:
-    enum class Kind { Message, YesNo, Choice, Dialog };
+    enum class Kind { Message, YesNo, Choice, Dialog, Print };
 
     struct Shown {
         Kind kind;
-        std::string text;      // message text, or the dialog's template id
+        std::string text;      // message text, the dialog's template id, or the print dialog's preset
+                               // paper and orientation ("A4 landscape")
         std::string caption;
         Icon icon = Icon::None;
         int answer = 0;        // Yes = 1, No = 0; the choice; the dialog's result
+    };
+
+    // How the print dialog is answered: cancelled, a printer by name, or a PDF file.
+    struct PrintAnswer {
+        enum class Kind { Cancel, Printer, Pdf } kind = Kind::Cancel;
+        std::string target;
     };
 
     using DialogHandler = std::function<void(Dialog&)>;
@@ -38,6 +45,8 @@ public:
     // Answers in order; without one a question gets its default button and the choice 0.
     void QueueYesNo(bool yes) { yesNo_.push_back(yes); }
     void QueueChoice(int answer) { choices_.push_back(answer); }
+    // Answers of the print dialog in order; without one it is cancelled and a problem noted.
+    void QueuePrint(PrintAnswer answer) { prints_.push_back(std::move(answer)); }
     // Whether RunModal fires the dialog's pending timers before its handler (default yes).
     void SetFireTimers(bool fire) { fireTimers_ = fire; }
 
@@ -55,6 +64,7 @@ public:
     int Choice(const std::string& caption, const std::string& text,
                const std::array<std::string, 4>& answers) override;
     void Beep() override { ++beeps_; }
+    bool PrintSetup(QPrinter& printer) override;
 
 private:
     struct Handler {
@@ -67,6 +77,7 @@ private:
     std::vector<Handler> handlers_;
     std::deque<bool> yesNo_;
     std::deque<int> choices_;
+    std::deque<PrintAnswer> prints_;
     std::vector<Shown> shown_;
     std::vector<std::string> problems_;
     int beeps_ = 0;

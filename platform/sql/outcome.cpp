@@ -36,4 +36,12 @@ int32_t SqlStateNumber(std::string_view sqlstate) {
     return n;
 }
 
+bool IsUniqueViolation(int32_t sqlcode) {
+    constexpr int32_t kSqliteUnique = 2067;
+    constexpr int32_t kSqlitePrimaryKey = 1555;
+    static const int32_t kPostgresUnique = SqlStateNumber("23505");
+    return sqlcode == SqlcodeOf(kSqliteUnique) || sqlcode == SqlcodeOf(kSqlitePrimaryKey) ||
+           sqlcode == SqlcodeOf(kPostgresUnique);
+}
+
 }  // namespace sql

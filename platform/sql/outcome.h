@@ -46,5 +46,8 @@ Outcome Failure(int32_t messageNumber, std::string message);
 int32_t SqlcodeOf(int32_t messageNumber);
 // A PostgreSQL SQLSTATE as its message number; 0 for a malformed state.
 int32_t SqlStateNumber(std::string_view sqlstate);
+// True when the sqlcode is a unique key's refusal on either engine (SQLite 2067 or 1555 for a
+// primary key, PostgreSQL 23505): the row exists already, so a caller may draw a new key and retry.
+bool IsUniqueViolation(int32_t sqlcode);
 
 }  // namespace sql

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string_view>
 
 #include "platform/sql/host_var.h"
@@ -90,6 +92,29 @@ void LikeCi(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Scalar(ctx, argc, argv, [&] { sqlite3_result_int(ctx, LikeFolded(ArgText(argv[0]), ArgText(argv[1])) ? 1 : 0); });
 }
 
+// The value of a text of 1 to 18 digits (trailing blanks ignored); nullopt for any other text.
+std::optional<int64_t> DigitsValue(std::string_view text) {
+    text = RightTrimBlanks(text);
+    if (text.empty() || text.size() > 18) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+void DigitsValueFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Scalar(ctx, argc, argv, [&] {
+        std::optional<int64_t> v = DigitsValue(ArgText(argv[0]));
+        v ? sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(*v)) : sqlite3_result_null(ctx);
+    });
+}
+
 int Collate(void*, int alen, const void* a, int blen, const void* b) {
     return CollateCompare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(alen)),
                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(blen)));
@@ -113,6 +138,7 @@ int RegisterSqlitePortableSql(sqlite3* db) {
         {"STRLEFT", 2, StrLeft, true},
         {"STRRIGHT", 2, StrRight, true},
         {"LIKE_CI", 2, LikeCi, true},
+        {"DIGITS_VALUE", 1, DigitsValueFn, true},
     };
     for (const Fn& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -163,6 +189,8 @@ CREATE OR REPLACE FUNCTION strright(x text, n integer) RETURNS text LANGUAGE sql
   SELECT CASE WHEN n IS NULL OR x IS NULL THEN NULL WHEN n <= 0 THEN '' ELSE right(x, n) END $$;
 CREATE OR REPLACE FUNCTION like_ci(x text, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
   SELECT (lower(x COLLATE "und-x-icu") COLLATE "C") LIKE (lower(pattern COLLATE "und-x-icu") COLLATE "C") $$;
+CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN (x COLLATE "C") ~ '^[0-9]{1,18} *$' THEN CAST(rtrim(x COLLATE "C", ' ') AS bigint) END $$;
 )SQL";
 }
 

@@ -22,6 +22,10 @@
 // | STRLEFT(x, n)        | the first n characters; empty for n <= 0 (LEFT)                       |
 // | STRRIGHT(x, n)       | the last n characters; empty for n <= 0 (RIGHT)                       |
 // | LIKE_CI(x, pattern)  | 1/true when x matches the LIKE pattern (% and _) ignoring case        |
+// | DIGITS_VALUE(x)      | the integer value of a text made only of the digits 0-9 (1 to 18 of   |
+// |                      | them; trailing blanks ignored); NULL for any other text. Numbering    |
+// |                      | by "highest code plus one" runs as MAX(DIGITS_VALUE(code)), so "10"   |
+// |                      | counts above "9" and codes that are not numbers take no part          |
 //
 // The names LEFT and RIGHT cannot be functions on SQLite (they are join keywords). Every function
 // gives NULL for a NULL argument. Host variables of kind Date are converted by the layer, so a

@@ -59,6 +59,21 @@ std::string InsertSql(std::string_view table, Fields fields, std::string_view ex
     return out;
 }
 
+std::string UpdateSql(std::string_view table, Fields fields, std::string_view key) {
+    std::string out = "UPDATE ";
+    out.append(table).append(" SET ");
+    int n = 0;
+    for (const Field& f : fields) {
+        if (key == f.name) {
+            continue;
+        }
+        out.append(n > 0 ? ", " : "").append(f.name).append(" = @p").append(std::to_string(n + 1));
+        ++n;
+    }
+    out.append(" WHERE ").append(key).append(" = @p").append(std::to_string(n + 1));
+    return out;
+}
+
 std::string SelectSql(std::string_view table, Fields fields, std::string_view tail) {
     std::string out = "SELECT " + ColumnList(fields) + " FROM ";
     out.append(table);

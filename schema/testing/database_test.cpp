@@ -23,6 +23,19 @@ void DataAccessTest::SetUp() {
     list = ListCreate();
 }
 
+void DataAccessTest::ReleaseDatabase() {
+    SqlDisconnect(&conn);
+    fake.reset();
+    session.reset();
+}
+
+void DataAccessTest::ReattachDatabase() {
+    session = OpenAnother();
+    ASSERT_TRUE(session);
+    fake = std::make_shared<sql::FakeSession>(session);
+    SqlAttachSession(&conn, fake);
+}
+
 void DataAccessTest::TearDown() {
     if (list != nullptr) {
         ListDestroy(&list);

@@ -24,6 +24,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Before child processes open sessions of their own (kill_test.h), the test lets go of the
+    // database; afterwards it takes a fresh session through a new `fake`.
+    void ReleaseDatabase();
+    void ReattachDatabase();
+
     DbConnection conn{};
     std::shared_ptr<sql::FakeSession> fake;
     ListAnchor* list = nullptr;

@@ -79,9 +79,11 @@ TEST_P(SessionTest, OutcomeCodesOfRealStatements) {
     EXPECT_EQ(dupCode, -session->last().messageNumber);
     EXPECT_EQ(session->last().messageNumber, GetParam() == Engine::Postgres ? SqlStateNumber("23505") : 2067)
         << "SQLite's extended code, PostgreSQL's SQLSTATE as a number";
+    EXPECT_TRUE(IsUniqueViolation(dupCode));
     EXPECT_FALSE(session->last().message.empty());
 
     EXPECT_LT(session->Execute("INSERT INTO artikl (naziv) VALUES ('bez sifre')"), 0) << "NOT NULL";
+    EXPECT_FALSE(IsUniqueViolation(session->last().sqlcode));
     EXPECT_LT(session->Execute("SELECT nothing FROM nowhere"), 0);
     EXPECT_NE(session->last().sqlcode, -1);
 
@@ -229,6 +231,39 @@ TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {
     HostVar out[] = {Out(now)};
     ASSERT_EQ(session->Execute("SELECT NOW_TEXT()", {}, out), 0);
     EXPECT_TRUE(IsoToDate(now).has_value() && TimeOfStored(now).has_value()) << now;
+}
+
+TEST_P(SessionTest, DigitsValueReadsOnlyTextsOfDigits) {
+    const struct {
+        const char* expr;
+        const char* expected;  // "" for NULL
+    } cases[] = {
+        {"DIGITS_VALUE('0004711')", "4711"},
+        {"DIGITS_VALUE('10  ')", "10"},
+        {"DIGITS_VALUE('999999999999999999')", "999999999999999999"},
+        {"DIGITS_VALUE('1000000000000000000')", ""},
+        {"DIGITS_VALUE(' 12')", ""},
+        {"DIGITS_VALUE('A123456')", ""},
+        {"DIGITS_VALUE('-5')", ""},
+        {"DIGITS_VALUE('1.5')", ""},
+        {"DIGITS_VALUE('')", ""},
+        {"DIGITS_VALUE(NULL)", ""},
+    };
+    for (const auto& c : cases) {
+        char value[41] = "unset";
+        HostVar out[] = {Out(value)};
+        ASSERT_EQ(session->Execute(std::string("SELECT ") + c.expr, {}, out), 0) << c.expr << ": "
+                                                                               << session->last().message;
+        EXPECT_STREQ(value, c.expected) << c.expr;
+    }
+    // On a column of the text collation, as the numbering reads it: "10" above "9", letters left out.
+    for (const char* code : {"9", "10", "A99", "K0000099", "0002"}) {
+        ASSERT_EQ(Insert(code, code), 0) << code;
+    }
+    char highest[21] = "";
+    HostVar out[] = {Out(highest)};
+    ASSERT_EQ(session->Execute("SELECT MAX(DIGITS_VALUE(sifra)) FROM artikl", {}, out), 0) << session->last().message;
+    EXPECT_STREQ(highest, "10");
 }
 
 TEST_P(SessionTest, NestedRollbackFailsTheWholeTransaction) {

@@ -1,0 +1,13 @@
+// The report program Mirvex: serves one report request of its program code and ends.
+
+#include <QApplication>
+
+#include "report/app/catalog.h"
+#include "report/mirvex_app.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mirvex"));
+    CMirvexApp app(argc > 0 ? argv[0] : "mirvex", MirvexCatalog());
+    return app.Run();
+}

@@ -1,0 +1,76 @@
+// The real program, several runs at once on the request folder of the fixture.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths/paths.h"
+#include "report/testing/mirvex_sandbox.h"
+
+namespace {
+
+using report::testing::MirvexSandbox;
+
+std::unique_ptr<QProcess> StartMirvex(const MirvexSandbox& sandbox) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BROVAN_ROOT", QString::fromStdString(sandbox.Root()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The system's D-Bus library leaks at exit; that is not the program's.
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    process->setProcessEnvironment(env);
+    process->setProgram(QStringLiteral(MIRVEX_FOLDER "/mirvex002"));
+    process->start();
+    return process;
+}
+
+TEST(MirvexProcesses, EachRequestIsTakenByOneRunOnly) {
+    struct Case {
+        int requests;
+        int runs;
+    };
+    for (const Case& c : {Case{1, 2}, Case{4, 4}}) {
+        SCOPED_TRACE(std::to_string(c.requests) + " requests, " + std::to_string(c.runs) + " runs");
+        MirvexSandbox sandbox;
+        for (int i = 0; i < c.requests; ++i) {
+            sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, i, 0});  // printed by nobody
+        }
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < c.runs; ++i) {
+            runs.push_back(StartMirvex(sandbox));
+        }
+        for (auto& run : runs) {
+            ASSERT_TRUE(run->waitForStarted(10000));
+        }
+        // A run that takes a request waits for its idle tick, 10 s after its start; one that finds
+        // none ends at once. Had two runs read one request, another would be left in the folder.
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<double> seconds(runs.size(), -1);
+        for (int done = 0; done < c.runs;) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+            for (size_t i = 0; i < runs.size(); ++i) {
+                if (seconds[i] < 0 && runs[i]->waitForFinished(20)) {
+                    seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    ++done;
+                    EXPECT_EQ(runs[i]->exitStatus(), QProcess::NormalExit);
+                    EXPECT_EQ(runs[i]->exitCode(), 0) << runs[i]->readAllStandardError().toStdString();
+                }
+            }
+        }
+        int served = 0;
+        for (double s : seconds) {
+            served += s >= 9.5 ? 1 : 0;
+        }
+        EXPECT_EQ(served, c.requests);
+        EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+    }
+}
+
+}  // namespace

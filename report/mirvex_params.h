@@ -1,0 +1,20 @@
+#pragma once
+// What the report program takes from outside before it connects: the main program's settings
+// (Params: Blagajna, PrinterI, user, password, and the engine of the connection) and, once
+// connected, the server date and the register's home currency.
+
+class SettingsStore;
+
+// Reads the settings into g_registrySettings and g_dbConnection; the host from the request keeps
+// its case when it is a socket folder, else it is upper-cased, and is trimmed. 1, or 0 after the
+// message of the value that is missing or not a text.
+int ReadRegParams(SettingsStore& store);
+int ReadRegParams();
+
+// Connects g_dbConnection (the SQLite files lie in the data folder). 0 after a message naming the
+// server, database and user and the server's answer.
+int ConnectReportDatabase();
+
+// The server date into g_serverDateTime (cleared when it cannot be read) and the register's home
+// currency into DefaultCurrency (empty when it has none). Always 1.
+int ReadServerParams();

@@ -1,0 +1,91 @@
+#pragma once
+// The base class of every printed report: the page geometry in logical units of 1/300 inch, the 23
+// fonts and 4 pens of a page (scaled to the printable width once per printing), the cover picture
+// and the logo, six row lists, a line buffer, 25 tab stops and the line position. The report view
+// calls Prepare once, then for each page PrepareFonts and PrintPage, and DeleteFonts at the end;
+// before each page it copies morePages into the job's continue flag.
+//
+// A report's constructor sets rows per page 0, morePages 1, its orientation (SetLandscape) and the
+// date text. PrintPage may be asked for any page, more than once and out of order (the preview), so
+// a page is printed from the row lists alone; on its last page a report sets PrintInfo::maxPage to
+// it and, unless previewing, clears morePages.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/list.h"
+#include "platform/print/page_loop.h"
+#include "platform/print/picture.h"
+#include "platform/print/surface.h"
+#include "ui/print_page.h"
+
+inline constexpr size_t kReportErrorSize = 512;
+inline constexpr int kReportRowLists = 6;
+inline constexpr int kReportTabStops = 25;
+inline constexpr char kTemporaryDocumentBanner[] = "** PRIVREMENI DOKUMENT **";
+
+struct ReportTabStop {
+    int32_t x;
+    int32_t rightAligned;  // 1: the field ends at x; anything else: it starts there
+};
+
+class CReportBase {
+public:
+    CReportBase();
+    virtual ~CReportBase();
+    CReportBase(const CReportBase&) = delete;
+    CReportBase& operator=(const CReportBase&) = delete;
+
+    // Loads the rows before printing; false with the message in errorText (blank: nothing to say).
+    virtual bool Prepare(char* errorText, size_t errorSize);
+    // Prints page `page` (1-based).
+    virtual void PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page);
+
+    // Fonts and pens once per printing; the pictures at every call, each when its file exists.
+    void PrepareFonts(platform::print::Surface& surface, platform::print::PrintInfo& info);
+    void DeleteFonts();
+    // The picture scaled to width x height pixels (0: its own); null when it cannot be read.
+    static platform::print::Picture LoadPicture(const std::string& path, int width, int height);
+
+    // The pictures, the temporary-document banner unless the request is final, the firm's lines and
+    // the cost centre of the request, from y 200 at x; y goes below them.
+    void PrintCommonHeader(platform::print::Surface& surface, platform::print::PrintInfo& info, int x);
+    virtual void Header(platform::print::Surface& surface, platform::print::PrintInfo& info);
+    virtual void PageFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
+    virtual void LastFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
+
+    // The tab-separated fields of text (split in place; runs of tabs are one separator, leading tabs
+    // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says.
+    void PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // The text centred between left and right at y; nothing when it is wider than the band. height
+    // receives the text's height in any case.
+    void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
+                       int32_t* height);
+
+    // Switches the page to landscape (3200 x 2300) or portrait (2300 x 3200).
+    void SetLandscape(bool on);
+
+    int32_t morePages = 0;
+    char dateText[28] = {};
+    std::array<platform::print::Font, kPrintPageFontCount> fonts{};
+    std::array<platform::print::Pen, kPrintPagePenCount> pens{};
+    int32_t lineHeight = 0;
+    int32_t lineGap = 0;
+    int32_t pageWidth = 2300;
+    int32_t pageHeight = 3200;
+    std::array<ListAnchor*, kReportRowLists> rows{};
+    int32_t firstRowOfPage = 0;
+    char line[512] = {};
+    std::array<ReportTabStop, kReportTabStops> tabs{};
+    int32_t y = 0;
+    int32_t headerX = 300;
+    int32_t rowsPerPage = 0;
+    platform::print::Picture cover;
+    platform::print::Picture logo;
+    int32_t coverLoaded = 0;
+    int32_t logoLoaded = 0;
+    int32_t fontsCreated = 0;
+    int32_t landscape = 0;
+};

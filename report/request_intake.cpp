@@ -1,0 +1,138 @@
+#include "report/request_intake.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "common/report_request.h"
+#include "platform/paths/paths.h"
+
+namespace {
+
+std::string g_claimedPath;
+std::string g_originalPath;
+int (*g_remover)(const char*) = nullptr;
+
+int RemoveFile(const std::string& path) { return (g_remover ? g_remover : ::unlink)(path.c_str()); }
+
+std::string Head(const char* programCode) {
+    char head[32];
+    std::snprintf(head, sizeof head, "MIRVEX%3s", programCode ? programCode : "");
+    return head;
+}
+
+// The unclaimed request files of the code, lowest name first.
+std::vector<std::string> PendingRequests(const char* programCode) {
+    const std::string folder = RequestFolder();
+    const std::string head = Head(programCode);
+    constexpr std::string_view kTail = ".PRN";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (name.size() < head.size() + kTail.size() || !entry.is_regular_file(typeError) ||
+            entry.is_symlink(typeError) ||
+            !NamesEqualIgnoringCase(std::string_view(name).substr(0, head.size()), head) ||
+            !NamesEqualIgnoringCase(std::string_view(name).substr(name.size() - kTail.size()), kTail)) {
+            continue;
+        }
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A suffix no other run uses: the process and the moment of the claim.
+std::string ClaimSuffix() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".run%ld-%lld%09ld", static_cast<long>(getpid()),
+                  static_cast<long long>(now.tv_sec), now.tv_nsec);
+    return suffix;
+}
+
+}  // namespace
+
+int ReadReportRequest(const char* programCode) {
+    std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    const std::string folder = RequestFolder();
+    for (const std::string& name : PendingRequests(programCode)) {
+        const std::string original = folder + "/" + name;
+        const std::string suffix = ClaimSuffix();
+        if (std::rename(original.c_str(), (original + suffix).c_str()) != 0) {
+            continue;  // another run took it first
+        }
+        g_originalPath = original;
+        g_claimedPath = original + suffix;
+        if (ReadReportFile("MIRVEX", programCode, suffix.c_str(), g_reportRequest, g_dbConnection) == 0) {
+            // The claimed file vanished under us: nothing of it can be served.
+            g_claimedPath.clear();
+            g_originalPath.clear();
+            continue;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+const std::string& ClaimedRequestPath() { return g_claimedPath; }
+
+const std::string& ClaimedRequestOriginalPath() { return g_originalPath; }
+
+int ReleaseReportRequest() {
+    if (g_claimedPath.empty()) {
+        return 1;
+    }
+    // Never over a file that took the name meanwhile.
+    if (renameat2(AT_FDCWD, g_claimedPath.c_str(), AT_FDCWD, g_originalPath.c_str(), RENAME_NOREPLACE) != 0) {
+        return 0;
+    }
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    return 1;
+}
+
+int DeleteReportRequest() {
+    if (g_claimedPath.empty()) {
+        return 1;
+    }
+    if (RemoveFile(g_claimedPath) != 0 && errno != ENOENT) {
+        return 0;
+    }
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    return 1;
+}
+
+int DeleteStaleRequests(const char* programCode, int maxAgeSeconds) {
+    const std::string folder = RequestFolder();
+    const time_t now = std::time(nullptr);
+    int deleted = 0;
+    for (const std::string& name : PendingRequests(programCode)) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || now - st.st_mtime <= maxAgeSeconds) {
+            continue;
+        }
+        // A run that claims it meanwhile has renamed it: the old name is then gone, never its file.
+        if (RemoveFile(path) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            break;
+        }
+        ++deleted;
+    }
+    return deleted;
+}
+
+void SetRequestFileRemover(int (*remover)(const char*)) { g_remover = remover; }

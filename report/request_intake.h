@@ -1,0 +1,29 @@
+#pragma once
+// Request intake of the report program. A run takes the lowest request file of its program code
+// ("MIRVEX<code %3s>*.PRN" in the request folder) by renaming it to a name of its own, which the
+// search skips, and only then reads it: two runs never take one request, and a run that loses the
+// race for a file tries the next. The claimed file stays until the run deletes it, or gives it back
+// under its own name when the run ends before its report is dispatched.
+
+#include <string>
+
+// Claims and reads the request into g_reportRequest (lines 4 and 5 into g_dbConnection; its file
+// path field names the claimed file). 1 when a request was claimed; 0 when none is left.
+int ReadReportRequest(const char* programCode);
+
+// The claimed file and the name it had; empty when the run holds no request.
+const std::string& ClaimedRequestPath();
+const std::string& ClaimedRequestOriginalPath();
+
+// Gives the claimed request back under its own name. 1 when it is back, or when none is held.
+int ReleaseReportRequest();
+
+// Deletes the claimed request. 1 when it is gone.
+int DeleteReportRequest();
+
+// Deletes the requests of the program code that no run has claimed and that are older than
+// maxAgeSeconds, lowest name first; stops at the first it cannot delete. The number deleted.
+int DeleteStaleRequests(const char* programCode, int maxAgeSeconds);
+
+// Tests put a remover in place of unlink (null restores it).
+void SetRequestFileRemover(int (*remover)(const char* path));

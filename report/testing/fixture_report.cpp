@@ -1,0 +1,64 @@
+#include "report/testing/fixture_report.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+
+namespace report::testing {
+
+FixtureReportSetup& NextFixtureReport() {
+    static FixtureReportSetup setup;
+    return setup;
+}
+
+std::vector<int>& PrintedFixturePages() {
+    static std::vector<int> pages;
+    return pages;
+}
+
+int& FixturePosPrintouts() {
+    static int count = 0;
+    return count;
+}
+
+CRptFixture::CRptFixture(const char* date) : setup_(NextFixtureReport()) {
+    rowsPerPage = 0;
+    morePages = 1;
+    SetLandscape(setup_.landscape);
+    StrCopyBounded(dateText, date != nullptr ? date : "");
+    firstRowOfPage = 0;
+}
+
+bool CRptFixture::Prepare(char* errorText, size_t errorSize) {
+    StrCopyBounded(errorText, errorSize, setup_.prepareText);
+    return setup_.prepareResult;
+}
+
+void CRptFixture::PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page) {
+    PrintedFixturePages().push_back(page);
+    PrintCommonHeader(surface, info, 300);
+    std::snprintf(line, sizeof line, "Stranica %d od %d", page, setup_.pages);
+    surface.SelectFont(fonts[kArial10]);
+    surface.DrawText(300, y + 100, line);
+    if (page >= setup_.pages) {
+        info.maxPage = page;
+        if (!info.preview) {
+            morePages = 0;
+        }
+    }
+}
+
+namespace {
+
+void CountPosPrintout() { ++FixturePosPrintouts(); }
+
+const ReportCatalogRow kRows[] = {
+    {"002", 7001, "CRptFixture", &MakeReport<CRptFixture>, nullptr},
+    {"002", 7002, "PosPrintFixture", nullptr, &CountPosPrintout},
+};
+
+}  // namespace
+
+ReportCatalog FixtureCatalog() { return kRows; }
+
+}  // namespace report::testing

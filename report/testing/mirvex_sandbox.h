@@ -1,0 +1,52 @@
+#pragma once
+// The sandbox of the report program's tests: a root folder of its own, the main program's settings
+// of a register "01" on SQLite, a fixture database in the data folder (the whole schema, the home
+// currency "EUR" of register 01), request files written as the main program writes them, and whole
+// runs of the program in-process with a scripted host.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/report_request.h"
+#include "platform/gui/scripted_host.h"
+#include "platform/process/clock.h"
+#include "report/report_catalog.h"
+
+class CMirvexApp;
+
+namespace report::testing {
+
+inline constexpr char kFixtureDatabase[] = "DKOLMAR2026";
+
+class MirvexSandbox {
+public:
+    MirvexSandbox();
+    ~MirvexSandbox();
+    MirvexSandbox(const MirvexSandbox&) = delete;
+    MirvexSandbox& operator=(const MirvexSandbox&) = delete;
+
+    const std::string& Root() const { return root_; }
+
+    // Writes a request of the codes for the fixture database, named for the time; fill may change
+    // the record before it is written. The file's full path.
+    std::string AddRequest(const char* program, const char* report, const char* printMode,
+                           const LocalTime& time = {2026, 12, 14, 10, 0, 0, 0},
+                           const std::function<void(ReportRequest&)>& fill = {});
+    // The names in the request folder, sorted.
+    std::vector<std::string> RequestFolderNames() const;
+
+    // A whole run of the program of that name, with the host, a 10 ms dispatch timer and the idle
+    // timer given; whileRunning runs once, 100 ms after the start-up. A run still going after 20 s is ended
+    // with 99. The exit code.
+    int Run(const char* programName, ReportCatalog catalog, gui::ScriptedHost& host, int idleMs = 300,
+            const std::function<void(CMirvexApp&)>& whileRunning = {});
+
+private:
+    std::string root_;
+};
+
+// Sets the file's times the given number of seconds back.
+void AgeFile(const std::string& path, int seconds);
+
+}  // namespace report::testing

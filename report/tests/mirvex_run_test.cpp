@@ -1,0 +1,338 @@
+// Whole runs of the report program in-process: a request against the fixture database and the
+// fixture catalogue, the print dialog answered by a PDF file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/db_connection.h"
+#include "common/registry_settings.h"
+#include "platform/paths/paths.h"
+#include "platform/settings/settings_store.h"
+#include "report/mirvex_app.h"
+#include "report/mirvex_view.h"
+#include "report/report_state.h"
+#include "report/request_intake.h"
+#include "report/testing/fixture_report.h"
+#include "report/testing/mirvex_sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using report::testing::FixtureCatalog;
+using report::testing::AgeFile;
+using report::testing::MirvexSandbox;
+using report::testing::NextFixtureReport;
+using report::testing::PrintedFixturePages;
+using Answer = gui::ScriptedHost::PrintAnswer;
+
+// The text of the PDF, its pages separated by form feeds.
+std::string PdfText(const std::string& path) {
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            text.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+int PdfPages(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
+
+
+
+class MirvexRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NextFixtureReport() = {};
+        PrintedFixturePages().clear();
+        report::testing::FixturePosPrintouts() = 0;
+    }
+    std::vector<gui::ScriptedHost::Shown> Prints() const {
+        std::vector<gui::ScriptedHost::Shown> prints;
+        for (const auto& shown : host.History()) {
+            if (shown.kind == gui::ScriptedHost::Kind::Print) {
+                prints.push_back(shown);
+            }
+        }
+        return prints;
+    }
+    MirvexSandbox sandbox;
+    gui::ScriptedHost host;
+};
+
+TEST_F(MirvexRunTest, PrintModeAGoesThroughThePrintDialogToAllPages) {
+    struct Case {
+        bool landscape;
+        const char* preset;
+    };
+    for (const Case& c : {Case{false, "A4 portrait"}, Case{true, "A4 landscape"}}) {
+        SCOPED_TRACE(c.preset);
+        host.Clear();
+        PrintedFixturePages().clear();
+        NextFixtureReport().landscape = c.landscape;
+        sandbox.AddRequest("002", "7001", "A");
+        const std::string pdf = sandbox.Root() + "/out.pdf";
+        host.QueuePrint({Answer::Kind::Pdf, pdf});
+        CMirvexApp* seen = nullptr;
+        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000, [&](CMirvexApp& app) { seen = &app; }), 0);
+        ASSERT_EQ(Prints().size(), 1u);
+        EXPECT_EQ(Prints()[0].text, c.preset);
+        EXPECT_EQ(PrintedFixturePages(), (std::vector<int>{1, 2, 3}));
+        const std::string text = PdfText(pdf);
+        EXPECT_EQ(PdfPages(text), 3) << text;
+        EXPECT_NE(text.find("Stranica 3 od 3"), std::string::npos) << text;
+        EXPECT_NE(text.find("FIRMA d.o.o."), std::string::npos) << text;
+        EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+        EXPECT_TRUE(host.Texts().empty());
+        EXPECT_EQ(g_reportState.printing, 0);
+        // Start-up read the server date and the register's home currency.
+        EXPECT_STREQ(DefaultCurrency, "EUR");
+        EXPECT_EQ(std::strlen(g_serverDateTime.dateText), 10u);
+        fs::remove(pdf);
+    }
+}
+
+TEST_F(MirvexRunTest, CancelledPrintDialogEndsTheRunWithoutPrinting) {
+    sandbox.AddRequest("002", "7001", "A");
+    host.QueuePrint({Answer::Kind::Cancel, {}});
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 0);
+    EXPECT_EQ(Prints().size(), 1u);
+    EXPECT_TRUE(PrintedFixturePages().empty());
+    EXPECT_TRUE(host.Texts().empty());
+    EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+}
+
+TEST_F(MirvexRunTest, PrepareFalseShowsAText) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {{"Ne postoje podaci !", {"Ne postoje podaci !"}}, {"  \r\n", {}}};
+    for (const Case& c : cases) {
+        host.Clear();
+        NextFixtureReport().prepareResult = false;
+        NextFixtureReport().prepareText = c.text;
+        sandbox.AddRequest("002", "7001", "A");
+        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 0);
+        EXPECT_EQ(host.Texts(), c.shown);
+        EXPECT_TRUE(Prints().empty());
+        EXPECT_TRUE(PrintedFixturePages().empty());
+        EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+    }
+}
+
+TEST_F(MirvexRunTest, AnUnlistedCodeEndsAtTheIdleTickWithItsStaleRequests) {
+    sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 0, 0});
+    // Both sort after the request of the run.
+    const std::string stale = sandbox.AddRequest("002", "9995", "A", {2026, 12, 14, 9, 0, 1, 0});
+    const std::string fresh = sandbox.AddRequest("002", "9996", "A", {2026, 12, 14, 9, 0, 2, 0});
+    AgeFile(stale, 300);
+    bool claimedWhileRunning = false;
+    bool gone = false;
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 400,
+                          [&](CMirvexApp& app) {
+                              claimedWhileRunning = !app.Ended();
+                              gone = ClaimedRequestPath().empty();  // deleted at dispatch
+                          }),
+              0);
+    EXPECT_TRUE(claimedWhileRunning);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(host.Texts().empty());
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(fresh).filename().string()});
+}
+
+TEST_F(MirvexRunTest, APosPrintoutRunsAndTheRunEndsAtTheIdleTick) {
+    sandbox.AddRequest("002", "7002", "A");
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 200), 0);
+    EXPECT_EQ(report::testing::FixturePosPrintouts(), 1);
+    EXPECT_EQ(g_reportState.busy, 0);
+    EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+}
+
+TEST_F(MirvexRunTest, AnUndeletableStaleRequestEndsTheRunAnyway) {
+    sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 0, 0});
+    AgeFile(sandbox.AddRequest("002", "9995", "A", {2026, 12, 14, 9, 0, 1, 0}), 300);
+    static int refused = 0;
+    refused = 0;
+    SetRequestFileRemover([](const char* path) {
+        if (std::string(path).find(".run") == std::string::npos) {
+            ++refused;
+            errno = EPERM;
+            return -1;
+        }
+        return ::unlink(path);
+    });
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 200), 0);
+    SetRequestFileRemover(nullptr);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(sandbox.RequestFolderNames().size(), 1u);
+}
+
+TEST_F(MirvexRunTest, PreviewShowsTheWindowAndClosingItEndsTheRun) {
+    std::vector<std::string> about;
+    host.OnDialogId(CAboutDlg::kTemplateId, [&](gui::Dialog& dialog) {
+        about = {dialog.Title(), dialog.ItemText(1001)};
+        dialog.PressButton(gui::IDOK);
+    });
+    struct Case {
+        const char* mode;
+        bool byExit;  // the window's Exit, else the preview's own closing
+    };
+    for (const Case& c : {Case{"P", false}, Case{"", true}}) {
+        SCOPED_TRACE(c.mode);
+        PrintedFixturePages().clear();
+        about.clear();
+        sandbox.AddRequest("002", "7001", c.mode);
+        bool windowShown = false;
+        int previewPages = 0;
+        bool goesOn = false;
+        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 20,
+                              [&](CMirvexApp& app) {
+                                  windowShown = app.Frame()->isVisible() && app.Frame()->windowTitle() == "Mirvex";
+                                  QPrintPreviewDialog* preview = app.View()->Preview();
+                                  ASSERT_NE(preview, nullptr);
+                                  previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                                  // Several idle ticks have passed and the run goes on.
+                                  goesOn = !app.Ended() && g_reportState.previewing == 1;
+                                  app.Frame()->OnAppAbout();
+                                  if (c.byExit) {
+                                      app.View()->OnExit();
+                                  } else {
+                                      preview->close();
+                                  }
+                              }),
+                  0);
+        EXPECT_TRUE(windowShown);
+        EXPECT_EQ(previewPages, 3);
+        EXPECT_TRUE(goesOn);
+        EXPECT_EQ(about, (std::vector<std::string>{"About Mirvex", "Mirvex Version 1.0"}));
+        EXPECT_TRUE(Prints().empty());
+        EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+    }
+}
+
+TEST_F(MirvexRunTest, ThePreviewsPrintCommandPrintsThenEndsTheRun) {
+    sandbox.AddRequest("002", "7001", "P");
+    const std::string pdf = sandbox.Root() + "/preview.pdf";
+    host.QueuePrint({Answer::Kind::Cancel, {}});
+    host.QueuePrint({Answer::Kind::Pdf, pdf});
+    bool stayedAfterCancel = false;
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 20,
+                          [&](CMirvexApp& app) {
+                              QPrintPreviewDialog* preview = app.View()->Preview();
+                              ASSERT_NE(preview, nullptr);
+                              QAction* print = nullptr;
+                              for (QAction* action : preview->findChildren<QAction*>()) {
+                                  if (action->text().remove('&') == "Print") {
+                                      print = action;
+                                  }
+                              }
+                              ASSERT_NE(print, nullptr);
+                              print->trigger();
+                              stayedAfterCancel = preview->isVisible() && !app.Ended() &&
+                                                  g_reportState.printing == 0 && g_reportState.previewing == 1;
+                              print->trigger();
+                          }),
+              0);
+    EXPECT_TRUE(stayedAfterCancel);
+    ASSERT_EQ(Prints().size(), 2u);
+    const std::string text = PdfText(pdf);
+    EXPECT_EQ(PdfPages(text), 3);
+    EXPECT_NE(text.find("Stranica 3 od 3"), std::string::npos) << text;
+    EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+}
+
+TEST_F(MirvexRunTest, RequestsOfProgramsOutsideTheSystemAreDeletedWithAMessage) {
+    for (const char* program : {"001", "003"}) {
+        host.Clear();
+        sandbox.AddRequest(program, "570", "A");
+        EXPECT_EQ(sandbox.Run((std::string("/x/mirvex") + program).c_str(), FixtureCatalog(), host), 0);
+        ASSERT_EQ(host.Texts().size(), 1u);
+        EXPECT_NE(host.Texts()[0].find(std::string("programa ") + program + ", izvještaj 570"), std::string::npos)
+            << host.Texts()[0];
+        EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+        EXPECT_EQ(g_dbConnection.connected, 0);
+    }
+    std::ifstream log(MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/" + [] {
+        char name[16];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(name, sizeof name, "%Y%m.log", std::localtime(&now));
+        return std::string(name);
+    }());
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("programa 003, izvještaj 570"), std::string::npos) << text.str();
+}
+
+TEST_F(MirvexRunTest, StartUpFailuresGiveTheRequestBackAndEndWith1) {
+    struct Case {
+        const char* what;
+        void (*change)();
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"no login in the settings", [] { ProgramSettings().SetInt("Params", "user", 3); }, "Error reading <user> params !!"},
+        {"no connection",
+         [] {
+             ProgramSettings().SetString("Params", "engine", "postgresql");
+             ProgramSettings().SetString("Params", "password", "Tajna1");
+         },
+         "Spajanje na bazu podataka nije uspjelo."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MirvexSandbox fresh;
+        gui::ScriptedHost failing;
+        c.change();
+        const std::string request = fresh.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0}, [](ReportRequest&) {});
+        // Line 4: a host where nothing listens.
+        std::string content;
+        {
+            std::ifstream in(request, std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            content = s.str();
+        }
+        const size_t line4 = content.find("\r\n", content.find("\r\n", content.find("\r\n") + 2) + 2) + 2;
+        content.insert(line4, "127.0.0.1");
+        std::ofstream(request, std::ios::binary | std::ios::trunc) << content;
+        ProgramSettings().SetInt("Params", "port", 1);
+
+        EXPECT_EQ(fresh.Run("mirvex002", FixtureCatalog(), failing), 1);
+        ASSERT_EQ(failing.Texts().size(), 1u);
+        EXPECT_EQ(failing.Texts()[0].rfind(c.messageStart, 0), 0u) << failing.Texts()[0];
+        EXPECT_EQ(failing.Texts()[0].find("Tajna1"), std::string::npos);
+        EXPECT_EQ(fresh.RequestFolderNames(), std::vector<std::string>{fs::path(request).filename().string()});
+    }
+}
+
+TEST(ProgramCode, FollowsMirvexInTheExecutablesName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mirvex", "002"},         {"/opt/brovan/help/mirvex001", "001"}, {"mirvex003", "003"},
+        {"MIRVEXzuk", "zuk"},      {"mirvex0021", "002"},                 {"mirvex-1", "002"},
+        {"kelmo", "002"},          {"/a/mirvex002/mirvex", "002"},
+    };
+    for (const auto& [name, code] : cases) {
+        EXPECT_EQ(ProgramCodeFromName(name), code) << name;
+    }
+}
+
+}  // namespace

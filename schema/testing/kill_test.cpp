@@ -1,0 +1,192 @@
+#include "schema/testing/kill_test.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "common/db_core.h"
+
+namespace schema::testing {
+namespace {
+
+constexpr char kReady = 'R';
+constexpr char kBegin = 'B';
+constexpr char kEnd = 'E';
+constexpr char kFailed = 'F';
+
+void Put(int fd, char c) {
+    if (write(fd, &c, 1) != 1) {
+        _exit(3);
+    }
+}
+
+// Forks a child that runs body on its own session; returns its pid and the read end of its pipe.
+pid_t StartChild(const SessionOpener& open, const std::function<void(DbConnection*, int)>& body, int* readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::shared_ptr<sql::Session> own = open();
+        if (!own) {
+            _exit(2);
+        }
+        DbConnection conn{};
+        SqlAttachSession(&conn, own);
+        body(&conn, fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    *readFd = fds[0];
+    return pid;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+int ExitStatusOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kSeqsPerRound = 100000;
+
+// The longest of three bookings run in this process on a session of its own (let go of again
+// before any fork); negative when one of them fails.
+std::chrono::microseconds TimeOfABooking(const KillTestSpec& spec, int firstSeq) {
+    std::shared_ptr<sql::Session> own = spec.open();
+    if (!own) {
+        return std::chrono::microseconds(-1);
+    }
+    DbConnection conn{};
+    SqlAttachSession(&conn, own);
+    std::chrono::microseconds longest{0};
+    for (int seq = firstSeq; seq < firstSeq + 3 && longest.count() >= 0; ++seq) {
+        if (spec.prepare && !spec.prepare(&conn, seq)) {
+            longest = std::chrono::microseconds(-1);
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!spec.book(&conn, seq)) {
+            longest = std::chrono::microseconds(-1);
+            break;
+        }
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
+    }
+    SqlDisconnect(&conn);
+    return longest;
+}
+
+}  // namespace
+
+std::vector<ChildRun> RunChildren(int count, const SessionOpener& open,
+                                  const std::function<void(int, DbConnection*, int)>& body) {
+    std::vector<pid_t> pids;
+    std::vector<int> fds;
+    for (int c = 0; c < count; ++c) {
+        int fd = -1;
+        const pid_t pid = StartChild(open, [&, c](DbConnection* conn, int out) { body(c, conn, out); }, &fd);
+        if (pid > 0) {
+            pids.push_back(pid);
+            fds.push_back(fd);
+        }
+    }
+    std::vector<ChildRun> runs(pids.size());
+    for (size_t i = 0; i < pids.size(); ++i) {
+        runs[i].output = ReadAll(fds[i]);
+        close(fds[i]);
+        runs[i].exitStatus = ExitStatusOf(pids[i]);
+    }
+    return runs;
+}
+
+KillTestResult RunKillTest(const KillTestSpec& spec) {
+    KillTestResult result;
+    // Kills spread over one and a half times what a booking takes here (a child, busy with its
+    // first pages after the fork, is slower), so that they land in every step of a booking, its
+    // commit too, and most of them inside one.
+    const std::chrono::microseconds booking = TimeOfABooking(spec, spec.maxRounds * kSeqsPerRound);
+    if (booking.count() < 0) {
+        result.failed = 1;
+        return result;
+    }
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<long> delay(0, 3 * booking.count() / 2 + 100);
+
+    for (int round = 0; round < spec.maxRounds && result.landed < spec.wantedKills; ++round) {
+        const int firstSeq = round * kSeqsPerRound;
+        int fd = -1;
+        const pid_t pid = StartChild(
+            spec.open,
+            [&](DbConnection* conn, int out) {
+                Put(out, kReady);
+                for (int seq = firstSeq;; ++seq) {
+                    if (spec.prepare && !spec.prepare(conn, seq)) {
+                        Put(out, kFailed);
+                        _exit(1);
+                    }
+                    Put(out, kBegin);
+                    Put(out, spec.book(conn, seq) ? kEnd : kFailed);
+                }
+            },
+            &fd);
+        if (pid < 0) {
+            ++result.failed;
+            break;
+        }
+        ++result.rounds;
+        // The delay counts from the first booking's begin: starting a child and preparing take
+        // longer than a booking, and a kill before the first begin tests nothing.
+        char first = 0;
+        char begun = 0;
+        if (read(fd, &first, 1) == 1 && first == kReady && read(fd, &begun, 1) == 1 && begun == kBegin) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        }
+        kill(pid, SIGKILL);
+        ExitStatusOf(pid);
+        const std::string reports = (begun != 0 ? std::string(1, begun) : std::string()) + ReadAll(fd);
+        close(fd);
+        if (first != kReady) {
+            ++result.failed;  // the child could not open its session
+            continue;
+        }
+        for (char c : reports) {
+            result.completed += c == kEnd ? 1 : 0;
+            result.failed += c == kFailed ? 1 : 0;
+        }
+        if (!reports.empty() && reports.back() == kBegin) {
+            ++result.landed;
+        }
+
+        std::shared_ptr<sql::Session> own = spec.open();
+        if (!own) {
+            ++result.failed;
+            break;
+        }
+        DbConnection conn{};
+        SqlAttachSession(&conn, own);
+        spec.check(&conn);
+        SqlDisconnect(&conn);
+    }
+    return result;
+}
+
+}  // namespace schema::testing
