@@ -15,8 +15,6 @@
 #include "platform/gui/dialog.h"
 #include "ui/list_dialog_helpers.h"
 
-class QLineEdit;
-
 namespace gui {
 class ListControl;
 }
