@@ -78,6 +78,17 @@ void LeaveSession() {
     }
 }
 
+// The database and the request files hold the operators' codes and the login: the root and the
+// data folder are this user's alone.
+void ProtectDataFolders() {
+    for (const std::string& folder : {RootFolder(), MapPath(kDataFolder)}) {
+        std::string error;
+        if (EnsurePrivateFolder(folder, &error) == 0) {
+            TraceWrite("%s", error.c_str());
+        }
+    }
+}
+
 void RestoreTaskbar() {
     if (g_settingsFlags.bHideTask != 0 || g_settingsFlags.bHideSart != 0) {
         ShowTaskbar(1);
@@ -174,7 +185,12 @@ int AttachDatabase() {
         ShowMessage(errmsg);
         return 0;
     }
-    ProgramSettings().SetString("Params", "database", name);
+    // Without the stored name every later start would be a first start again.
+    std::string storeError;
+    if (ProgramSettings().SetString("Params", "database", name, &storeError) == 0) {
+        ShowMessage("Ime baze " + name + " se ne može spremiti u postavke programa:\n" + storeError);
+        return 0;
+    }
     ShowMessage(FirstStartMessage(codes, created != 0));
     EndProcess(0);
     return 1;
@@ -231,12 +247,13 @@ bool CBrovanApp::InitInstance() {
     SleepMs(20);
     SqlClearConnection(&g_dbConnection);
     RegInitParams fromSettings{};
-    RegInit(qparams.ComputerName, &fromSettings, LoadCardReaderParams);
+    RegInit(qparams.ComputerName, &fromSettings, LoadCardReaderParams, ShowTextMessage);
     qparams.bLocalServer = fromSettings.bLocalServer;
     StrCopyBounded(qparams.LangDefault, fromSettings.LangDefault);
     StrCopyBounded(qparams.CardReaderName, fromSettings.CardReaderName);
     gui::SetTouchMode(g_registrySettings.Touch != 0);
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
+    ProtectDataFolders();
     if (g_settingsFlags.bHideTask != 0 || g_settingsFlags.bHideSart != 0) {
         ShowTaskbar(0);
     }

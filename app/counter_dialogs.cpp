@@ -219,7 +219,8 @@ void CDocCounterEditDlg::OnCancel() { EndDialog(0); }
 CDocCounterListDlg::CDocCounterListDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Temeljnice i brojaći dokumenta");
     RemoveCloseBox();
-    listCtrl_ = CreateListControl(kList, {10, 10, 880, 360});
+    // Fits the 800x600 screen; the list scrolls sideways to its wider columns.
+    listCtrl_ = CreateListControl(kList, {10, 10, 770, 360});
     AddDialogButton(*this, gui::IDOK, "Izlaz", {10, 380, 110, 36}, 162, 178);
     AddDialogButton(*this, kNew, "F4 - Novi", {130, 380, 120, 36}, 182, 183);
     AddDialogButton(*this, kChange, "F5", {260, 380, 90, 36}, 179, 181);
@@ -227,7 +228,7 @@ CDocCounterListDlg::CDocCounterListDlg(QWidget* parent) : gui::Dialog(kTemplateI
     AddDialogButton(*this, kHelp, "Help", {430, 380, 100, 36}, 163, 171);
     // A button without action that serves as a warning line.
     auto* warning = new CFlatButton;
-    AttachControl(kWarning, warning, {540, 380, 350, 36});
+    AttachControl(kWarning, warning, {10, 422, 520, 30});
     warning->SetColors(0x0000FF, 0xFF0000, kLayoutIconLeft, 12);
     warning->SetButtonFont("MS Sans Serif");
     warning->setText(QStringLiteral("( Nemojte sami mijenjati temeljnice !! )"));

@@ -214,7 +214,8 @@ CFirmSelectDlg::CFirmSelectDlg(QWidget* parent) : gui::Dialog(kTemplateId, paren
     SetTitle("Izbor firme (PS)");
     RemoveCloseBox();
     SetBackgroundColour(kBackground);
-    listCtrl_ = CreateListControl(kList, {10, 10, 940, 380});
+    // Fits the 800x600 screen; the list scrolls sideways to its wider columns.
+    listCtrl_ = CreateListControl(kList, {10, 10, 770, 380});
     AddDialogButton(*this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
     AddDialogButton(*this, gui::IDCANCEL, "Izlaz", {130, 400, 110, 40}, 162, 178);
     AddDialogButton(*this, kNew, "Nova", {250, 400, 110, 40}, 182, 183);

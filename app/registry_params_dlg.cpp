@@ -113,8 +113,12 @@ constexpr const char* kWriteOrder[] = {
 constexpr int kDatabaseLabel = 1027;
 constexpr int kHotelCode = 1477;
 constexpr int kLabelBase = 20000;
-constexpr int kColumnX[] = {8, 250, 492, 734};
-constexpr int kRowStep = 26;
+// Four columns that fit the 800x600 screen with the window's caption.
+constexpr int kColumnX[] = {6, 202, 398, 594};
+constexpr int kColumnWidth = 192;
+constexpr int kLabelWidth = 100;
+constexpr int kRowHeight = 22;
+constexpr int kRowStep = 23;
 
 const ParamField* FieldNamed(const char* name) {
     for (const ParamField& f : kFields) {
@@ -144,15 +148,15 @@ bool ParseInt(const std::string& text, int* value) {
 CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
     SetTitle("Registry params !! - Don't change this params without permision !");
     int y[4] = {10, 10, 10, 10};
-    auto row = [&](int column, int height = 24) {
-        const QRect rect(kColumnX[column], y[column], 232, height);
+    auto row = [&](int column, int height = kRowHeight) {
+        const QRect rect(kColumnX[column], y[column], kColumnWidth, height);
         y[column] += kRowStep;
         return rect;
     };
     auto labelled = [&](int id, const char* label, int column) {
         const QRect rect = row(column);
-        CreateStatic(kLabelBase + id, label, {rect.x(), rect.y() + 3, 124, 20});
-        return QRect(rect.x() + 126, rect.y(), 106, rect.height());
+        CreateStatic(kLabelBase + id, label, {rect.x(), rect.y() + 2, kLabelWidth, rect.height() - 4});
+        return QRect(rect.x() + kLabelWidth + 2, rect.y(), kColumnWidth - kLabelWidth - 2, rect.height());
     };
 
     for (const ParamField& f : kFields) {
@@ -165,8 +169,8 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
         if (f.kind == Kind::Check) {
             CreateCheckBox(f.id, f.label, row(f.column));
             if (f.id == 1615) {
-                CreateCheckBox(kHeightPlus, "Height+", {kColumnX[1], y[1], 105, 24});
-                CreateCheckBox(kHeightPlusPlus, "Height++", {kColumnX[1] + 116, y[1], 110, 24});
+                CreateCheckBox(kHeightPlus, "Height+", {kColumnX[1], y[1], 90, kRowHeight});
+                CreateCheckBox(kHeightPlusPlus, "Height++", {kColumnX[1] + 96, y[1], 96, kRowHeight});
                 y[1] += kRowStep;
                 OnCommand(kHeightPlus, [this] {
                     if (IsChecked(kHeightPlus)) {
@@ -197,18 +201,18 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
             CreateStatic(kComputerName, "", labelled(kComputerName, "Local computer name", 2));
         }
         if (f.id == 1914) {
-            CreateButton(kBackupHelp, "?", {kColumnX[2] + 126, row(2).y(), 30, 24});
+            CreateButton(kBackupHelp, "?", {kColumnX[2] + kLabelWidth + 2, row(2).y(), 30, kRowHeight});
             CreateEdit(kSocketIp, labelled(kSocketIp, "TCP/IP :", 2));
             const QRect port = labelled(kSocketPort, "Port :", 2);
-            CreateEdit(kSocketPort, {port.x(), port.y(), 80, port.height()})->setReadOnly(true);
+            CreateEdit(kSocketPort, {port.x(), port.y(), port.width() - 24, port.height()})->setReadOnly(true);
             // Only the arrows of the spin show; the number stands in the port field.
             auto* spin = new QSpinBox;
-            AttachControl(kPortSpin, spin, {port.x() + 82, port.y(), 22, port.height()});
+            AttachControl(kPortSpin, spin, {port.right() - 21, port.y(), 22, port.height()});
             connect(spin, &QSpinBox::valueChanged, this,
                     [this](int value) { SetItemText(kSocketPort, std::to_string(value)); });
         }
         if (f.id == 1574) {
-            CreateButton(kPrefixHelp, "?", {kColumnX[2] + 126, row(2).y(), 30, 24});
+            CreateButton(kPrefixHelp, "?", {kColumnX[2] + kLabelWidth + 2, row(2).y(), 30, kRowHeight});
         }
     }
     CreateCheckBox(1478, "Control bill to HIS", row(1));
@@ -218,10 +222,10 @@ CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
         EnableItem(id, false);
     }
 
-    const int bottom = std::max({y[0], y[1], y[2], y[3]}) + 10;
-    CreateButton(kKeyboard, "Keyboard", {kColumnX[0], bottom, 110, 32});
-    CreateButton(gui::IDOK, "OK", {kColumnX[2], bottom, 110, 32});
-    CreateButton(gui::IDCANCEL, "Cancel", {kColumnX[3], bottom, 110, 32});
+    const int bottom = std::max({y[0], y[1], y[2], y[3]}) + 8;
+    CreateButton(kKeyboard, "Keyboard", {kColumnX[0], bottom, 110, 30});
+    CreateButton(gui::IDOK, "OK", {kColumnX[2], bottom, 110, 30});
+    CreateButton(gui::IDCANCEL, "Cancel", {kColumnX[3], bottom, 110, 30});
 
     OnCommand(kKeyboard, [] { StartMsOsk(); });
     OnCommand(kPrefixHelp, [this] {

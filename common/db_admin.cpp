@@ -1,6 +1,10 @@
 #include "common/db_admin.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "common/trace.h"
+#include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
 #include "platform/sql/text.h"
 
@@ -83,7 +88,7 @@ fs::path DataFolder(const sql::ConnectSpec& spec) {
 
 // Creates the database on a fresh session of it; on failure the session is closed before the
 // caller removes what was created.
-bool CreateOn(sql::ConnectSpec spec, const char* name, const DatabaseCreator& create, std::string* error) {
+bool CreateOn(sql::ConnectSpec spec, const std::string& name, const DatabaseCreator& create, std::string* error) {
     spec.database = name;
     sql::Outcome outcome;
     std::unique_ptr<sql::Session> session = sql::Connect(spec, outcome);
@@ -94,21 +99,120 @@ bool CreateOn(sql::ConnectSpec spec, const char* name, const DatabaseCreator& cr
     return create(*session, error);
 }
 
+// What a database of the system's name holds. Only a creation that committed has the version row,
+// which comes in the same transaction as every table.
+enum class Contents { Complete, Empty, Partial, Unreadable };
+
+Contents ContentsOf(sql::ConnectSpec spec, const std::string& name, std::string* error) {
+    spec.database = name;
+    sql::Outcome outcome;
+    std::unique_ptr<sql::Session> session = sql::Connect(spec, outcome);
+    if (session == nullptr) {
+        *error = outcome.message;
+        return Contents::Unreadable;
+    }
+    char version[32] = "";
+    sql::HostVar versionOut[] = {sql::Out(version)};
+    const int32_t found = session->Execute("SELECT verzija FROM data_base_version WHERE id = 1", {}, versionOut);
+    if (found == sql::kSqlOk) {
+        return Contents::Complete;
+    }
+    if (found == sql::kSqlNoRow) {
+        return Contents::Partial;
+    }
+    int32_t tables = -1;
+    sql::HostVar tablesOut[] = {sql::Out(tables)};
+    const char* count = spec.engine == sql::Engine::Postgres
+                            ? "SELECT CAST(COUNT(*) AS INTEGER) FROM information_schema.tables "
+                              "WHERE table_schema NOT IN ('pg_catalog', 'information_schema')"
+                            : "SELECT COUNT(*) FROM sqlite_master";
+    if (session->Execute(count, {}, tablesOut) != sql::kSqlOk) {
+        *error = session->last().message;
+        return Contents::Unreadable;
+    }
+    return tables == 0 ? Contents::Empty : Contents::Partial;
+}
+
+// A database of the name that is neither empty nor complete may hold someone's data: it is left
+// alone and named, for whoever looks after the server.
+void RefuseHalfMade(char* errmsg, const std::string& where, Contents contents, const std::string& reason) {
+    if (contents == Contents::Partial) {
+        std::snprintf(errmsg, kErrMsgSize,
+                      "Baza %s nije potpuna (ima tablice, a nema zapisa verzije) i nije obrisana.\n"
+                      "Provjerite je ili je uklonite ručno, pa ponovno pokrenite program !!!",
+                      where.c_str());
+    } else {
+        std::snprintf(errmsg, kErrMsgSize, "Baza %s se ne može pročitati i nije obrisana:\n %s", where.c_str(),
+                      reason.c_str());
+    }
+    sql::Utf8FixTail(errmsg);
+    TraceWrite("%s", errmsg);
+}
+
+bool SyncFolder(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+// The file appears under its own name only once it is complete: it is built under a name that no
+// list of databases shows, then renamed.
 int AttachSqlite(const sql::ConnectSpec& spec, const char* name, const DatabaseCreator& create, char* errmsg,
                  int* created) {
-    const fs::path path = DataFolder(spec) / name;
+    const fs::path folder = DataFolder(spec);
+    const fs::path path = folder / name;
     std::error_code ec;
     if (fs::exists(path, ec)) {
-        return 1;
-    }
-    std::string error;
-    if (!CreateOn(spec, name, create, &error)) {
+        std::string reason;
+        const Contents contents = ContentsOf(spec, name, &reason);
+        if (contents == Contents::Complete) {
+            return 1;
+        }
+        if (contents != Contents::Empty) {
+            RefuseHalfMade(errmsg, path.string(), contents, reason);
+            return 0;
+        }
         RemoveSqliteFiles(path);
+    }
+    const std::string temporary = std::string(".") + name + ".new";
+    const fs::path temporaryPath = folder / temporary;
+    RemoveSqliteFiles(temporaryPath);  // what a creation that was cut short left
+    std::string error;
+    if (!CreateOn(spec, temporary, create, &error)) {
+        RemoveSqliteFiles(temporaryPath);
         CreateFailed(errmsg, error);
         return 0;
     }
+    // The closed session has moved everything from the write-ahead log into the file.
+    if (fs::exists(temporaryPath.string() + "-wal", ec) || rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        error = "cannot rename " + temporaryPath.string() + ": " + std::strerror(errno);
+        RemoveSqliteFiles(temporaryPath);
+        CreateFailed(errmsg, error);
+        return 0;
+    }
+    SyncFolder(folder);
     *created = 1;
     return 1;
+}
+
+bool SqlStateIs(const char* sqlstate) { return SqlLastCode == sql::SqlcodeOf(sql::SqlStateNumber(sqlstate)); }
+
+// DROP DATABASE waits a little for the sessions of a start that was cut short: the server ends
+// them once it notices their client is gone.
+int DropDatabase(const std::string& quoted) {
+    for (int attempt = 0;; ++attempt) {
+        if (SqlExecImmediate("DROP DATABASE IF EXISTS " + quoted) >= 0) {
+            return 1;
+        }
+        if (!SqlStateIs("55006") || attempt >= 100) {
+            return 0;
+        }
+        SleepMs(50);
+    }
 }
 
 int AttachPostgres(DbConnection* conn, const char* name, const DatabaseCreator& create, char* errmsg, int* created) {
@@ -121,42 +225,64 @@ int AttachPostgres(DbConnection* conn, const char* name, const DatabaseCreator& 
         sql::Utf8FixTail(errmsg);
         return 0;
     }
-    char wanted[64];
-    char found[64] = "";
-    dbaccess::CopyKey(wanted, name);
-    char lookupError[kErrMsgSize];
-    static const dbaccess::RowSpec lookup{
-        .name = "SqlAtachInstallDb",
-        .sql = "  SELECT datname FROM pg_database WHERE datname = @p1 ",
-        .errorText = "",
-        .enterTrace = "",
-        .exitTrace = "",
-    };
-    if (dbaccess::ReadRow(lookup, {sql::Out(found)}, {sql::In(wanted)}, lookupError, dbaccess::NoRow::Fails) == 1) {
-        StrTrim(found, 0);
-        if (std::strcmp(found, name) == 0) {
-            return 1;
-        }
-        std::snprintf(errmsg, kErrMsgSize, "Error readin from master table ???");
-        return 0;
-    }
-    if (SqlLastCode != sql::kSqlNoRow) {
-        return 0;
-    }
     const std::string quoted = QuoteIdentifier(name);
-    if (SqlExecImmediate("CREATE DATABASE " + quoted) < 0) {
-        CreateFailed(errmsg, SqlLastMessage());
-        return 0;
+    // A second round follows only when another start created the database meanwhile.
+    for (int round = 0; round < 2; ++round) {
+        char wanted[64];
+        char found[64] = "";
+        dbaccess::CopyKey(wanted, name);
+        char lookupError[kErrMsgSize];
+        static const dbaccess::RowSpec lookup{
+            .name = "SqlAtachInstallDb",
+            .sql = "  SELECT datname FROM pg_database WHERE datname = @p1 ",
+            .errorText = "",
+            .enterTrace = "",
+            .exitTrace = "",
+        };
+        if (dbaccess::ReadRow(lookup, {sql::Out(found)}, {sql::In(wanted)}, lookupError, dbaccess::NoRow::Fails) ==
+            1) {
+            StrTrim(found, 0);
+            if (std::strcmp(found, name) != 0) {
+                std::snprintf(errmsg, kErrMsgSize, "Error readin from master table ???");
+                return 0;
+            }
+            std::string reason;
+            const Contents contents = ContentsOf(spec, name, &reason);
+            if (contents == Contents::Complete) {
+                return 1;
+            }
+            if (contents != Contents::Empty) {
+                RefuseHalfMade(errmsg, name, contents, reason);
+                return 0;
+            }
+            // Created by a start that was cut short before its tables were committed.
+            if (DropDatabase(quoted) == 0) {
+                CreateFailed(errmsg, SqlLastMessage());
+                return 0;
+            }
+        } else if (SqlLastCode != sql::kSqlNoRow) {
+            return 0;
+        }
+        if (SqlExecImmediate("CREATE DATABASE " + quoted) < 0) {
+            // Another start's CREATE of the same name finished first (the server reports either).
+            if ((SqlStateIs("42P04") || SqlStateIs("23505")) && round == 0) {
+                continue;
+            }
+            CreateFailed(errmsg, SqlLastMessage());
+            return 0;
+        }
+        std::string error;
+        if (!CreateOn(spec, name, create, &error)) {
+            // A database left without its tables would pass for an installed one at the next start.
+            DropDatabase(quoted);
+            CreateFailed(errmsg, error);
+            return 0;
+        }
+        *created = 1;
+        return 1;
     }
-    std::string error;
-    if (!CreateOn(spec, name, create, &error)) {
-        // A database left without its tables would pass for an installed one at the next start.
-        SqlExecImmediate("DROP DATABASE " + quoted);
-        CreateFailed(errmsg, error);
-        return 0;
-    }
-    *created = 1;
-    return 1;
+    CreateFailed(errmsg, SqlLastMessage());
+    return 0;
 }
 
 int ListSqliteDatabases(const sql::ConnectSpec& spec, ListAnchor* list, char* errmsg) {

@@ -7,6 +7,7 @@
 #include "common/matrix_layout.h"
 #include "common/text.h"
 #include "common/trace.h"
+#include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
 
 RegistrySettings g_registrySettings{};
@@ -38,12 +39,29 @@ std::string Trimmed(std::string text) {
     return text.substr(start);
 }
 
+// The values RegInit writes back; the first that could not be stored is kept for the message.
+struct WriteBack {
+    SettingsStore& store;
+    std::string firstError;
+
+    void Text(const char* section, const char* name, const std::string& value) {
+        std::string error;
+        if (store.SetString(section, name, value, &error) == 0 && firstError.empty())
+            firstError = error;
+    }
+    void Int(const char* section, const char* name, int32_t value) {
+        std::string error;
+        if (store.SetInt(section, name, value, &error) == 0 && firstError.empty())
+            firstError = error;
+    }
+};
+
 // A device name that is blank gets its default written back and used.
-std::string DeviceName(SettingsStore& store, const char* name, const char* fallback) {
-    std::string value = Trimmed(store.GetString(kParams, name));
+std::string DeviceName(WriteBack& write, const char* name, const char* fallback) {
+    std::string value = Trimmed(write.store.GetString(kParams, name));
     if (!value.empty())
         return value;
-    store.SetString(kParams, name, fallback);
+    write.Text(kParams, name, fallback);
     return fallback;
 }
 
@@ -65,6 +83,9 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     std::memset(&printers, 0, sizeof printers);
     std::memset(&params, 0, sizeof params);
     std::memset(&MatrixLayout, 0, sizeof MatrixLayout);
+    // Read before the first write-back, which replaces a damaged file and forgets its damage.
+    const std::string problem = store.Problem();
+    WriteBack write{store, {}};
 
     StrCopyBounded(params.LangDefault, store.GetString(kBool, "LangDefault"));
     StrCopyBounded(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));
@@ -86,7 +107,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
         {rs.sReader, sizeof rs.sReader, "sReader", "1"},
     };
     for (const Device& d : devices)
-        StrCopyBounded(d.field, d.size, DeviceName(store, d.name, d.fallback));
+        StrCopyBounded(d.field, d.size, DeviceName(write, d.name, d.fallback));
 
     std::memcpy(printers.Printer[0], rs.PrinterI, sizeof printers.Printer[0]);
     const char* const activeNames[] = {"rAvtivPrinterII", "rAvtivPrinterIII", "rAvtivPrinterIV",
@@ -97,7 +118,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     std::string socketIp = store.GetString(kParams, "SocketIp");
     if (socketIp.empty()) {
         socketIp = kDefaultSocketIp;
-        store.SetString(kParams, "SocketIp", socketIp);
+        write.Text(kParams, "SocketIp", socketIp);
     }
     StrCopyBounded(rs.SocketIp, socketIp);
     StrCopyBounded(rs.SocketPort, store.GetString(kParams, "SocketPort"));
@@ -158,12 +179,12 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     std::string user = Trimmed(store.GetString(kParams, "user"));
     if (user.empty()) {
         // A PC without a login starts over with the default one against an empty host.
-        store.SetString(kParams, "user", rs.DefSqlUser);
-        store.SetString(kParams, "password", rs.DefSqlPassword);
-        store.SetString(kParams, "database", "");
-        store.SetString(kParams, "host", "");
-        store.SetString(kParams, "instance", "");
-        store.SetInt(kParams, "Trace", 0);
+        write.Text(kParams, "user", rs.DefSqlUser);
+        write.Text(kParams, "password", rs.DefSqlPassword);
+        write.Text(kParams, "database", "");
+        write.Text(kParams, "host", "");
+        write.Text(kParams, "instance", "");
+        write.Int(kParams, "Trace", 0);
         user = Trimmed(store.GetString(kParams, "user", rs.DefSqlUser));
     }
     StrCopyBounded(connection.user, user);
@@ -176,27 +197,41 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     connection.port = store.GetInt(kParams, "port", 0);
 
     TraceStart(store.GetInt(kParams, "Trace", 0));
-    std::string problem = store.Problem();
-    if (!problem.empty())
+    if (!problem.empty()) {
         TraceWrite("RegInit: %s", problem.c_str());
+        if (targets.showProblem)
+            targets.showProblem(("Postavke programa nisu ispravne:\n" + problem +
+                                 "\nProgram nastavlja s ispravno pročitanim vrijednostima.")
+                                    .c_str());
+    }
+    if (!write.firstError.empty()) {
+        TraceWrite("RegInit: %s", write.firstError.c_str());
+        if (targets.showProblem)
+            targets.showProblem(("Postavke programa se ne mogu spremiti:\n" + write.firstError).c_str());
+    }
 
     StrCopyBounded(rs.sBackUp, RightTrimmed(store.GetString(kParams, "sBackUp")));
     rs.bAutoLockN = store.GetInt(kBool, "bAutoLockN", 0);
 
-    for (char* c = connection.host; *c; ++c) {
-        if (*c >= 'a' && *c <= 'z')
-            *c = static_cast<char>(*c - 'a' + 'A');
-    }
     std::string host = Trimmed(connection.host);
-    params.bLocalServer = (host.empty() || (computerName && host == computerName)) ? 1 : 0;
+    // A socket folder is a path, whose case matters; a server name is upper-cased as before.
+    if (host.empty() || host[0] != '/') {
+        for (char* c = connection.host; *c; ++c) {
+            if (*c >= 'a' && *c <= 'z')
+                *c = static_cast<char>(*c - 'a' + 'A');
+        }
+    }
+    params.bLocalServer = (host.empty() || (computerName && NamesEqualIgnoringCase(host, computerName))) ? 1 : 0;
 
     TraceWrite("RegInit, result = %d", 1);
     return 1;
 }
 
-int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*)) {
+int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*),
+            void (*showProblem)(const char*)) {
     RegInitParams local{};
     RegInitTargets targets{&g_registrySettings, &g_settingsFlags,         &g_activePrinterNames,
-                           &g_dbConnection,     params ? params : &local, loadCardReader};
+                           &g_dbConnection,     params ? params : &local, loadCardReader,
+                           showProblem};
     return RegInit(ProgramSettings(), computerName, targets);
 }

@@ -131,6 +131,9 @@ struct RegInitTargets {
     RegInitParams* params;
     // Loads the card-reader parameters of the named reader configuration (blank: nothing to load).
     void (*loadCardReader)(const char* readerName);
+    // Shows a settings file that could not be read whole or a value that could not be stored
+    // (null: traced only).
+    void (*showProblem)(const char* text);
 };
 
 extern RegistrySettings g_registrySettings;
@@ -141,8 +144,10 @@ extern ActivePrinterNames g_activePrinterNames;
 SettingsStore& ProgramSettings();
 
 // Reads every setting into the targets, writes the defaults the settings file lacks, and starts the
-// trace. computerName is the upper-cased name of this PC. Always 1.
+// trace. computerName is the upper-cased name of this PC. Always 1: a damaged file or a failed
+// write-back is shown through showProblem and the values read are used.
 int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets& targets);
 
 // The same on the program's settings file and its global blocks (g_dbConnection among them).
-int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*));
+int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*),
+            void (*showProblem)(const char*) = nullptr);

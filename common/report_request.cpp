@@ -207,7 +207,7 @@ int WriteReportRequest(std::string* message) {
 }
 
 int ReadReportFile(const char* prefix, const char* programCode, const char* extension, ReportRequest& request,
-                   DbConnection& connection) {
+                   DbConnection& connection, std::string* message) {
     std::memset(&request, 0, sizeof request);
     const std::string head = std::string(prefix ? prefix : "") + Padded3(programCode ? programCode : "");
     const std::string tail = extension ? extension : "";
@@ -242,12 +242,28 @@ int ReadReportFile(const char* prefix, const char* programCode, const char* exte
         return 1;
     }
     // Lines are read whole, however long, so a long line never shifts the lines after it.
+    std::vector<std::string> lines;
     char* buffer = nullptr;
     size_t capacity = 0;
-    for (int line = 1; getline(&buffer, &capacity, file) >= 0; ++line) {
-        if (line > kLineCount)
-            continue;
-        std::string_view text(buffer);
+    for (ssize_t length; (length = getline(&buffer, &capacity, file)) >= 0;) {
+        if (lines.size() < static_cast<size_t>(kLineCount))
+            lines.emplace_back(buffer, static_cast<size_t>(length));
+    }
+    std::free(buffer);
+    std::fclose(file);
+    // A damaged file is not used at all: a field cut from it could reach the connection.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!Utf8Valid(lines[i]) || lines[i].find('\0') != std::string::npos) {
+            const std::string text =
+                "Datoteka " + path + " je oštećena (redak " + std::to_string(i + 1) + ") i nije upotrijebljena !!!";
+            TraceWrite("ReadReportFile: %s", text.c_str());
+            if (message)
+                *message = text;
+            return 1;
+        }
+    }
+    for (int line = 1; line <= static_cast<int>(lines.size()); ++line) {
+        std::string_view text(lines[static_cast<size_t>(line - 1)]);
         text = text.substr(0, text.find_first_of("\r\n"));
         if (text.empty() || line == 3)
             continue;
@@ -258,11 +274,9 @@ int ReadReportFile(const char* prefix, const char* programCode, const char* exte
         else
             StrCopyBounded(FieldOfLine(request, line).text, FieldOfLine(request, line).size, text);
     }
-    std::free(buffer);
-    std::fclose(file);
     return 1;
 }
 
-int ReadReplyFile(const char* programCode) {
-    return ReadReportFile("DATA", programCode, ".DAT", g_reportRequest, g_dbConnection);
+int ReadReplyFile(const char* programCode, std::string* message) {
+    return ReadReportFile("DATA", programCode, ".DAT", g_reportRequest, g_dbConnection, message);
 }

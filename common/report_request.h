@@ -56,9 +56,10 @@ int WriteReportRequest(std::string* message = nullptr);
 // Reads the first file (lowest name) of the request folder named prefix, the program code as "%3s",
 // anything, extension (compared ignoring case) into request, which is zeroed first. Lines 4 and 5
 // replace host and database of the connection when they are not empty; nothing else of it changes.
-// 0 when there is no such file; 1 when one was found, even if it could not be read.
+// 0 when there is no such file; 1 when one was found, even if it could not be read. A file with a
+// line that is not UTF-8 is used not at all: message names the file and the line.
 int ReadReportFile(const char* prefix, const char* programCode, const char* extension, ReportRequest& request,
-                   DbConnection& connection);
+                   DbConnection& connection, std::string* message = nullptr);
 
 // The reply of an outside program: ReadReportFile("DATA", programCode, ".DAT") into the globals.
-int ReadReplyFile(const char* programCode);
+int ReadReplyFile(const char* programCode, std::string* message = nullptr);

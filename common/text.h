@@ -20,6 +20,8 @@
 size_t Utf8Length(std::string_view text);
 // Bytes taken by the first chars characters (all of the text when it is shorter).
 size_t Utf8PrefixBytes(std::string_view text, size_t chars);
+// true when the text is well-formed UTF-8 (no stray, overlong, surrogate or cut sequences).
+bool Utf8Valid(std::string_view text);
 // Copies text into dest of capacity cap, cut at a character boundary; always terminated when cap > 0.
 char* StrCopyBounded(char* dest, size_t cap, std::string_view text);
 template <size_t N>

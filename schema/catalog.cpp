@@ -17,6 +17,9 @@ std::span<const TableDef> ReceiptTables();       // receipt_tables.cpp
 std::span<const TableDef> WholesaleTables();     // wholesale_tables.cpp
 std::span<const TableDef> ConditionTables();     // condition_tables.cpp
 std::span<const TableDef> PartnerTables();       // partner_tables.cpp
+std::span<const TableDef> PackageTables();       // package_tables.cpp
+std::span<const TableDef> RecipeTables();        // recipe_tables.cpp
+std::span<const TableDef> InventoryBookTables(); // inventory_book_tables.cpp
 
 namespace {
 
@@ -44,6 +47,9 @@ std::span<const TableDef* const> AllTables() {
         WholesaleTables(),
         ConditionTables(),
         PartnerTables(),
+        PackageTables(),
+        RecipeTables(),
+        InventoryBookTables(),
     });
     return tables;
 }

@@ -32,7 +32,8 @@ constexpr const char* kComponentLineIndexes[] = {
     "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)"};
 constexpr const char* kPriceListIndexes[] = {
     "CREATE INDEX cjenici_artikl ON cjenici (sifra_blagajne, sifra_robe, sifra_cjenika)"};
-constexpr const char* kComponentIndexes[] = {"CREATE INDEX komponente_sifra ON komponente (sifra_robe)"};
+// One component per code, also when two clients save the same new code at once.
+constexpr const char* kComponentIndexes[] = {"CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)"};
 constexpr const char* kReceiptLineIndexes[] = {
     "CREATE INDEX dnevni_racuni_racun ON dnevni_racuni (sifra_blagajne, broj_racuna)"};
 

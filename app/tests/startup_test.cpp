@@ -185,6 +185,69 @@ TEST_F(StartupTest, YearSettingsDialogOpensOnlyIn2006AndSavesTheDatabaseName) {
     EXPECT_EQ(later.dialogs, std::vector<std::string>{});
 }
 
+// A settings file the program cannot read whole is shown with its line and the start goes on; one
+// it cannot write ends the first start without the success text, because without the stored name
+// every start would be a first start.
+TEST_F(StartupTest, SettingsProblemsAreShownAndOnlyALostDatabaseNameEndsTheStart) {
+    using namespace std::string_literals;
+    const std::string file = ProgramSettings().FilePath();
+    const std::string damagedAt2 = "Postavke programa nisu ispravne:\ndamaged settings file " + file +
+                                   " at line 2\nProgram nastavlja s ispravno pročitanim vrijednostima.";
+    const std::string cannotWrite = "cannot write " + file + ".new: File exists";
+    struct Case {
+        const char* what;
+        std::string content;
+        bool blockWrites;
+        std::vector<std::string> texts;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"bare texts", "[Params]\nengine=sqlite\nuser=kasa\n", false, {kFirstStart}, 0},
+        {"damaged line", "[Params]\nengine=\"sqlite\nuser=\"kasa\"\n", false, {damagedAt2, kFirstStart}, 0},
+        {"NUL in a text", "[Params]\nengine=\"sql\0ite\"\nuser=\"kasa\"\n"s, false, {damagedAt2, kFirstStart}, 0},
+        {"unwritable",
+         "[Params]\nengine=sqlite\n",
+         true,
+         {"Postavke programa se ne mogu spremiti:\n" + cannotWrite,
+          "Ime baze DKOLMAR2007 se ne može spremiti u postavke programa:\n" + cannotWrite,
+          "Neuspješna inicializacija baze !!!"},
+         1},
+    };
+    for (const Case& c : cases) {
+        AppSandbox sandbox;
+        SetUp();
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << c.content;
+        if (c.blockWrites) {
+            std::filesystem::create_directories(file + ".new");  // stands where the new file must go
+        }
+        const Outcome outcome = Start(2007, 1024, Login::None);
+        EXPECT_EQ(outcome.texts, c.texts) << c.what;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.what;
+        std::filesystem::remove_all(file + ".new");
+        TearDown();
+    }
+}
+
+TEST_F(StartupTest, TheDataFoldersAndTheDatabaseAreTheUsersAlone) {
+    namespace fs = std::filesystem;
+    fs::permissions(sandbox_.Root(), fs::perms(0755));
+    fs::permissions(MapPath("C:\\1ORBELAN\\DATA_ZUK"), fs::perms(0755));
+    Start(2007, 1024, Login::None);
+    auto mode = [](const std::string& path) {
+        return static_cast<unsigned>(fs::status(path).permissions()) & 0777u;
+    };
+    EXPECT_EQ(mode(sandbox_.Root()), 0700u);
+    EXPECT_EQ(mode(MapPath("C:\\1ORBELAN\\DATA_ZUK")), 0700u);
+    const std::string database = MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/DKOLMAR2007";
+    auto open = OpenDatabase();  // an open session keeps its -wal and -shm
+    ASSERT_NE(open, nullptr);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        ASSERT_TRUE(fs::exists(database + suffix)) << suffix;
+        EXPECT_EQ(mode(database + suffix), 0600u) << suffix;
+    }
+}
+
 TEST_F(StartupTest, ProgramFolderWithoutItsMarkerEndsAtOnce) {
     std::filesystem::remove(program_ + "/pelvant.ico");
     const Outcome outcome = Start(2007, 1024, Login::Operator);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/matrix_layout.h"
 #include "common/trace.h"
@@ -20,6 +22,8 @@ namespace {
 
 std::string g_loadedReader;
 int g_readerLoads = 0;
+std::vector<std::string> g_shown;
+void RecordMessage(const char* text) { g_shown.emplace_back(text); }
 void RecordReaderLoad(const char* name) {
     g_loadedReader = name;
     ++g_readerLoads;
@@ -40,6 +44,7 @@ class RegInitTest : public ::testing::Test {
         store = std::make_unique<SettingsStore>(kProfileRoot, kProfileProgram);
         g_loadedReader = "untouched";
         g_readerLoads = 0;
+        g_shown.clear();
         std::memset(&connection, 0x5a, sizeof connection);  // stale values must not survive
         std::memset(&settings, 0x5a, sizeof settings);
     }
@@ -53,7 +58,7 @@ class RegInitTest : public ::testing::Test {
         fs::remove_all(dir);
     }
     int Run(const char* computerName = "KASA1") {
-        RegInitTargets targets{&settings, &flags, &printers, &connection, &params, RecordReaderLoad};
+        RegInitTargets targets{&settings, &flags, &printers, &connection, &params, RecordReaderLoad, RecordMessage};
         return RegInit(*store, computerName, targets);
     }
     // What a later start reads from the file, not from this store's memory.
@@ -207,6 +212,69 @@ TEST_F(RegInitTest, StoredValuesAreTrimmedCutAndCombinedAsRead) {
 
     ASSERT_EQ(Run("KASA2"), 1);
     EXPECT_EQ(params.bLocalServer, 0);
+}
+
+TEST_F(RegInitTest, ASocketFolderKeepsItsCaseAndTheLocalFlagIgnoresCase) {
+    struct Case {
+        const char* host;
+        const char* kept;
+        int local;
+    };
+    const Case cases[] = {
+        {"/var/run/PostgreSQL", "/var/run/PostgreSQL", 0},
+        {"/tmp/Sock  ", "/tmp/Sock", 0},
+        {"kasa1", "KASA1", 1},
+        {"Kasa1.local", "KASA1.LOCAL", 0},
+        {"", "", 1},
+    };
+    ASSERT_EQ(store->SetString("Params", "user", "kasa"), 1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(store->SetString("Params", "host", c.host), 1);
+        ASSERT_EQ(Run("KASA1"), 1);
+        EXPECT_STREQ(connection.host, c.kept) << c.host;
+        EXPECT_EQ(params.bLocalServer, c.local) << c.host;
+        ASSERT_EQ(Run("kasa1"), 1);
+        EXPECT_EQ(params.bLocalServer, c.local) << c.host << ", computer name in lower case";
+    }
+}
+
+// What RegInit makes of a settings file it cannot read whole or cannot write: the values read are
+// used, and the problem is shown with the file (and the line) it lies in.
+TEST_F(RegInitTest, SettingsProblemsAreShownAndTheValuesReadAreUsed) {
+    using namespace std::string_literals;
+    const std::string file = store->FilePath();
+    struct Case {
+        const char* what;
+        std::string content;
+        bool blockWrites;
+        std::string shown;  // empty: no message
+    };
+    const std::string written = "[Params]\nuser=\"kasa\"\nPrinterI=\"P1\"\nPrinterII=\"2\"\nPrinterIII=\"3\"\n"
+                                "PrinterIV=\"4\"\nPrinterV=\"5\"\nLcd=\"1\"\nsReader=\"1\"\nSocketIp=\"10.0.0.1\"\n";
+    const Case cases[] = {
+        {"bare texts", written + "engine=postgresql\nhost=/run/postgresql\n", false, ""},
+        {"damaged line", written + "engine=\"postgresql\"\nhost=\"/run/post\n", false,
+         "Postavke programa nisu ispravne:\ndamaged settings file " + file +
+             " at line 12\nProgram nastavlja s ispravno pročitanim vrijednostima."},
+        {"NUL in a text", written + "engine=\"postgresql\"\nhost=\"/run/post\0gres\"\n"s, false,
+         "Postavke programa nisu ispravne:\ndamaged settings file " + file +
+             " at line 12\nProgram nastavlja s ispravno pročitanim vrijednostima."},
+        {"unwritable", "[Params]\nengine=postgresql\n", true,
+         "Postavke programa se ne mogu spremiti:\ncannot write " + file + ".new: File exists"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(file + ".new");
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << c.content;
+        if (c.blockWrites)
+            fs::create_directories(file + ".new");  // stands where the new file must go
+        g_shown.clear();
+        ASSERT_EQ(Run(), 1) << c.what;
+        EXPECT_EQ(g_shown, c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown})
+            << c.what;
+        EXPECT_STREQ(connection.engine, "postgresql") << c.what;
+    }
+    fs::remove_all(file + ".new");
 }
 
 TEST_F(RegInitTest, BlankUserStartsTheConnectionSettingsOver) {

@@ -205,6 +205,46 @@ TEST_F(ReportRequestTest, LongLinesAreCutToTheirFieldWithoutShiftingTheRest) {
     EXPECT_STREQ(request.title, "title");
 }
 
+TEST_F(ReportRequestTest, AFileThatIsNotUtf8IsRefusedWholeWithItsNameAndLine) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* prefix;
+        std::string damage;
+        int line;
+    };
+    const Case cases[] = {
+        {"DATA", "NEW\xC3HOST", 4},             // a sequence cut short, in the host
+        {"DATA", "DKOLMAR\xFF", 5},             // a byte that never starts one, in the database
+        {"MIRVEX", "\xC0\xAF", 10},            // an overlong '/'
+        {"MIRVEX", "\xED\xA0\x80", 27},        // a surrogate
+        {"DATA", "zu\0k"s, 1},                  // a NUL
+        {"DATA", "Firma \xE2\x82", 31},         // cut at the end of the last line read
+    };
+    for (const Case& c : cases) {
+        std::string lines;
+        for (int i = 1; i <= 31; ++i)
+            lines += (i == c.line ? c.damage : (i == 1 ? "zuk"s : "L" + std::to_string(i))) + "\r\n";
+        const std::string name = std::string(c.prefix) + "zuk0001.DAT";
+        WriteReply(name, lines);
+        std::memset(&request, 0x5a, sizeof request);
+        std::string message;
+        ASSERT_EQ(ReadReportFile(c.prefix, "zuk", ".DAT", request, connection, &message), 1) << c.line;
+        EXPECT_EQ(message, "Datoteka " + (root / name).string() + " je oštećena (redak " + std::to_string(c.line) +
+                               ") i nije upotrijebljena !!!");
+        EXPECT_STREQ(connection.host, "SRV01") << c.line;
+        EXPECT_STREQ(connection.database, "DKOLMAR2024") << c.line;
+        EXPECT_STREQ(request.programCode, "") << c.line;
+        EXPECT_STREQ(request.key1, "") << c.line;
+        EXPECT_STREQ(request.firmCode, "") << c.line;
+        fs::remove(root / name);
+    }
+    // Croatian letters and a long line are no damage.
+    WriteReply("DATAzuk0001.DAT", "zuk\r\n2\r\n\r\nšđčćž.local\r\n" + std::string(400, 'x') + "\r\n");
+    std::string message = "stale";
+    ASSERT_EQ(ReadReplyFile("zuk", &message), 1);
+    EXPECT_EQ(message, "stale");
+}
+
 TEST_F(ReportRequestTest, OnlyTheFirstMatchingFileIsReadAndTheOthersStay) {
     EXPECT_EQ(ReadReplyFile("zuk"), 0);
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/tests/document_fixture.h"
 
@@ -202,6 +204,61 @@ TEST_P(HeaderListsTest, RowsAreAppendedTrimmedAndWhole) {
     EXPECT_STREQ(first->datum_promjene, "01.03.2025");
     EXPECT_STREQ(first->naziv_partnera, "Alfa");
     EXPECT_GT(first->id, 0);
+}
+
+// Partner searches with texts that are SQL or pattern syntax elsewhere: the rows whose partner name
+// begins with the text, '%' and '_' as wildcards, everything else (a backslash too) as itself.
+TEST_P(HeaderListsTest, PartnerSearchTakesEveryOtherCharacterAsItself) {
+    const char* partners[] = {
+        "O'Brien d.o.o.", "Alfa; DROP TABLE x", "Beta -- komentar", "50% popust", "A_B servis",
+        "A\\B obrt",      "ABC normal",         "Back\\",           "Čačak ŠIŽ",  "ćevapi đurđa",
+    };
+    std::vector<std::string> numbers;
+    for (const char* partner : partners) {
+        char number[16];
+        std::snprintf(number, sizeof number, "DRP2500001%02zu", numbers.size());
+        numbers.push_back(number);
+        AddHeader("glava_dokumenta", {number, "12.01.2025", partner, "", "", "MT9"});
+    }
+    auto rows = [&](std::initializer_list<int> which) {
+        std::vector<std::string> out;
+        for (int i : which) {
+            out.push_back(numbers[static_cast<size_t>(i)]);
+        }
+        return out;
+    };
+    struct Search {
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const Search searches[] = {
+        {"O'", rows({0})},
+        {"'", {}},
+        {"Alfa;", rows({1})},
+        {"Beta --", rows({2})},
+        {"--", {}},
+        {"50", rows({3})},
+        {"50%", rows({3})},
+        {"A_B", rows({4, 5})},
+        {"A\\B", rows({5})},
+        {"\\", {}},
+        {"Back\\", rows({7})},
+        {"čAČ", rows({8})},
+        {"ČAČAK š", rows({8})},
+        {"ĆEVAPI Đ", rows({9})},
+        {"%", rows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})},
+        {std::string(300, 'A'), {}},
+    };
+    for (const Search& search : searches) {
+        ListClear(list);
+        ASSERT_EQ(QDScanLstParGlRob(nullptr, list, 2025, search.text.c_str(), "MT9", errmsg), 1) << errmsg;
+        std::vector<std::string> found;
+        for (const DocHeaderRec* h = ListFirstAs<DocHeaderRec>(list); h != nullptr; h = ListNextAs(h)) {
+            found.emplace_back(h->broj_ulaza);
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, search.expected) << "search \"" << search.text << "\"";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HeaderListsTest, sql::testing::Engines(), sql::testing::EngineName);

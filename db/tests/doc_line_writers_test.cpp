@@ -57,14 +57,6 @@ protected:
         return rows;
     }
 
-    std::string Codes(const std::vector<ItemRec>& rows) {
-        std::string out;
-        for (const ItemRec& r : rows) {
-            out += (out.empty() ? "" : " ") + std::string(r.sifra_robe);
-        }
-        return out;
-    }
-
     int32_t IntOf(const char* table, const char* column, int32_t id) {
         int32_t value = -1;
         const sql::HostVar key[] = {sql::In(id)};
@@ -110,7 +102,7 @@ TEST_P(DocLineWritersTest, InsertListUpdateAndDeleteLines) {
         }
 
         std::vector<ItemRec> rows = Read(f.read, f.number, "MT1");
-        EXPECT_EQ(Codes(rows), "A B C") << "in position order, active or not";
+        EXPECT_EQ(dbtest::Codes(rows), "A B C") << "in position order, active or not";
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[0].id, lines[1].id);
         EXPECT_STREQ(rows[0].roba, "Brašno") << "trimmed";
@@ -138,7 +130,7 @@ TEST_P(DocLineWritersTest, InsertListUpdateAndDeleteLines) {
         EXPECT_STREQ(errmsg, f.deleteName);
         EXPECT_EQ(f.remove(&conn, lines[1].id, errmsg), 0) << "deleted already";
         EXPECT_THAT(errmsg, StartsWith(std::string("Error SQL DELETE ") + f.deleteName + " :\n "));
-        EXPECT_EQ(Codes(Read(f.read, f.number, "MT1")), "B");
+        EXPECT_EQ(dbtest::Codes(Read(f.read, f.number, "MT1")), "B");
 
         fake->FailOpen(f.cursor, 5);
         ListClear(list);

@@ -15,6 +15,14 @@ DocHeaderRec MakeHeader(const HeaderSpec& spec) {
     return h;
 }
 
+std::string Codes(const std::vector<ItemRec>& rows) {
+    std::string out;
+    for (const ItemRec& r : rows) {
+        out += (out.empty() ? "" : " ") + std::string(r.sifra_robe);
+    }
+    return out;
+}
+
 int32_t DocumentTest::Insert(const char* table, sql::Fields fields, const void* rec) {
     int32_t id = 0;
     dbaccess::Writer w({.name = "TestInsert"}, &conn, errmsg);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/db_access.h"
 #include "db/doc_header.h"
@@ -23,6 +24,9 @@ struct HeaderSpec {
 };
 
 DocHeaderRec MakeHeader(const HeaderSpec& spec);
+
+// The article codes (sifra_robe) of item rows, separated by blanks.
+std::string Codes(const std::vector<ItemRec>& rows);
 
 class DocumentTest : public schema::testing::DataAccessTest {
 protected:

@@ -87,6 +87,26 @@ void Dialog::Begin() {
     ended_ = false;
     result_ = 0;
     OnInitDialog();
+    FitChildren();
+}
+
+void Dialog::FitChildren() {
+    // Frames and pictures placed without an id count for the size as the controls do; a dialog
+    // opened over another starts small and grows only by what it holds.
+    QRect held;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (!child->isWindow() && !hidden) {
+            held |= child->geometry();
+        }
+    }
+    if (held.isNull()) {
+        return;
+    }
+    const QSize needed(std::max(width(), held.right() + 1 + kLeft), std::max(height(), held.bottom() + 1 + kGap));
+    if (needed != size()) {
+        resize(needed);
+    }
 }
 
 void Dialog::EndDialog(int result) {

@@ -151,6 +151,8 @@ protected:
 
 private:
     QRect Place(const QRect& rect, int defaultHeight);
+    // Grows the dialog to hold every child shown in it.
+    void FitChildren();
     void Register(int id, QWidget* control, const QRect& rect, int defaultHeight);
 
     int templateId_;

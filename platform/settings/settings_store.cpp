@@ -88,7 +88,8 @@ bool Unquote(std::string_view s, std::string* out) {
     out->clear();
     for (size_t i = 1; i + 1 < s.size(); ++i) {
         char c = s[i];
-        if (c == '"')
+        // A raw NUL would be lost at the next write: damage, like any other.
+        if (c == '"' || c == '\0')
             return false;
         if (c != '\\') {
             *out += c;
@@ -265,9 +266,13 @@ void SettingsStore::LoadLocked() {
                     if (IsValidName(name)) {
                         if (!text.empty() && text.front() == '"') {
                             good = Unquote(text, &value.text);
-                        } else {
+                        } else if (ParseInt(text, &value.number)) {
                             value.isInt = true;
-                            good = ParseInt(text, &value.number);
+                            good = true;
+                        } else {
+                            // Hand-written INI files leave texts unquoted.
+                            value.text = std::string(text);
+                            good = value.text.find('\0') == std::string::npos;
                         }
                     }
                     if (good)

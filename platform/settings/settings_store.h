@@ -8,6 +8,7 @@
 // write replaces it whole and atomically (a new file, then rename) under a lock, after reading the
 // values other programs wrote meanwhile. Texts are written in double quotes with C escapes, integers
 // bare:  [Params]  Blagajna="01"  BarCut=1
+// On reading, a bare value that is not a whole number is a text (engine=postgresql).
 //
 // A damaged file is read as far as it can be: its good values count, the damage is reported by
 // Problem(), and before the first write replaces it the old file is kept beside it as

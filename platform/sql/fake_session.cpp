@@ -10,6 +10,10 @@ void FakeSession::FailFetchAfter(std::string cursor, int rows) {
     rules_.push_back(Rule{FakeOp::Fetch, std::move(cursor), rows, 1, -kInjectedMessage});
 }
 
+void FakeSession::FailAfter(FakeOp op, std::string match, int passing) {
+    rules_.push_back(Rule{op, std::move(match), passing, 1, -kInjectedMessage});
+}
+
 int FakeSession::Count(FakeOp op, const std::string& match) const {
     int n = 0;
     for (const Call& c : calls_) {

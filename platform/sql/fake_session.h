@@ -33,6 +33,9 @@ public:
     void FailOpen(std::string cursor, int times) { Fail(FakeOp::Open, std::move(cursor), times); }
     // FETCHes of the cursor return `rows` rows, then fail once.
     void FailFetchAfter(std::string cursor, int rows);
+    // The next `passing` matching operations pass, the one after them fails (a statement that one
+    // call runs several times, failing in the middle).
+    void FailAfter(FakeOp op, std::string match, int passing);
 
     struct Call {
         FakeOp op;

@@ -59,18 +59,22 @@ std::string InsertSql(std::string_view table, Fields fields, std::string_view ex
     return out;
 }
 
-std::string UpdateSql(std::string_view table, Fields fields, std::string_view key) {
+std::string UpdateSql(std::string_view table, Fields fields, std::string_view key, std::string_view where) {
     std::string out = "UPDATE ";
     out.append(table).append(" SET ");
     int n = 0;
     for (const Field& f : fields) {
-        if (key == f.name) {
+        if (key == f.name || std::string_view("id") == f.name) {
             continue;
         }
         out.append(n > 0 ? ", " : "").append(f.name).append(" = @p").append(std::to_string(n + 1));
         ++n;
     }
-    out.append(" WHERE ").append(key).append(" = @p").append(std::to_string(n + 1));
+    if (!where.empty()) {
+        out.append(" WHERE ").append(where);
+    } else {
+        out.append(" WHERE ").append(key).append(" = @p").append(std::to_string(n + 1));
+    }
     return out;
 }
 

@@ -111,9 +111,11 @@ std::string ParamList(int count, int first = 1);
 // "INSERT INTO table (columns but `except`) VALUES (@p1, ...)"; with returning, " RETURNING <it>".
 std::string InsertSql(std::string_view table, Fields fields, std::string_view except = "id",
                       std::string_view returning = {});
-// "UPDATE table SET a = @p1, b = @p2, ... WHERE key = @p<n+1>" of every column but `key` (the
-// values bound in table order, the key last).
-std::string UpdateSql(std::string_view table, Fields fields, std::string_view key = "id");
+// "UPDATE table SET a = @p1, b = @p2, ... WHERE key = @p<n+1>" of every column but `key` and the
+// identity `id`, which is never rewritten (the values bound in table order, the key last); a
+// `where` text given replaces the key condition.
+std::string UpdateSql(std::string_view table, Fields fields, std::string_view key = "id",
+                      std::string_view where = {});
 // "SELECT columns FROM table" followed by the tail (conditions, ORDER BY).
 std::string SelectSql(std::string_view table, Fields fields, std::string_view tail = {});
 

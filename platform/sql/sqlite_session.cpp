@@ -1,7 +1,9 @@
 // The SQLite engine: one database file, WAL, busy timeout, the portable functions and the text
 // collation registered on every connection.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -203,6 +205,13 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome
     std::string path = spec.database;
     if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty()) {
         path = spec.dataFolder + (spec.dataFolder.back() == '/' ? "" : "/") + path;
+    }
+    // A new database file is the user's alone; SQLite gives its -wal and -shm files the same mode.
+    if (!path.empty() && path != ":memory:" && path.compare(0, 5, "file:") != 0) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            close(fd);
+        }
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,

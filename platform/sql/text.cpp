@@ -95,12 +95,13 @@ std::vector<char32_t> Weights(std::string_view text) {
 bool LikeMatch(const char32_t* t, size_t tn, const char32_t* p, size_t pn) {
     size_t ti = 0, pi = 0, starP = SIZE_MAX, starT = 0;
     while (ti < tn) {
-        if (pi < pn && (p[pi] == U'_' || p[pi] == t[ti])) {
-            ++ti;
-            ++pi;
-        } else if (pi < pn && p[pi] == U'%') {
+        // '%' is always the wildcard, also where the text itself holds a '%'.
+        if (pi < pn && p[pi] == U'%') {
             starP = pi++;
             starT = ti;
+        } else if (pi < pn && (p[pi] == U'_' || p[pi] == t[ti])) {
+            ++ti;
+            ++pi;
         } else if (starP != SIZE_MAX) {
             pi = starP + 1;
             ti = ++starT;

@@ -68,7 +68,7 @@ int ExitStatusOf(pid_t pid) {
 
 constexpr int kSeqsPerRound = 100000;
 
-// The longest of three bookings run in this process on a session of its own (let go of again
+// The median of three bookings run in this process on a session of its own (let go of again
 // before any fork); negative when one of them fails.
 std::chrono::microseconds TimeOfABooking(const KillTestSpec& spec, int firstSeq) {
     std::shared_ptr<sql::Session> own = spec.open();
@@ -77,22 +77,23 @@ std::chrono::microseconds TimeOfABooking(const KillTestSpec& spec, int firstSeq)
     }
     DbConnection conn{};
     SqlAttachSession(&conn, own);
-    std::chrono::microseconds longest{0};
-    for (int seq = firstSeq; seq < firstSeq + 3 && longest.count() >= 0; ++seq) {
+    std::vector<std::chrono::microseconds> times;
+    for (int seq = firstSeq; seq < firstSeq + 3; ++seq) {
         if (spec.prepare && !spec.prepare(&conn, seq)) {
-            longest = std::chrono::microseconds(-1);
             break;
         }
         const auto start = std::chrono::steady_clock::now();
         if (!spec.book(&conn, seq)) {
-            longest = std::chrono::microseconds(-1);
             break;
         }
-        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start));
+        times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
     }
     SqlDisconnect(&conn);
-    return longest;
+    if (times.size() < 3) {
+        return std::chrono::microseconds(-1);
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
 }
 
 }  // namespace
@@ -120,16 +121,19 @@ std::vector<ChildRun> RunChildren(int count, const SessionOpener& open,
 
 KillTestResult RunKillTest(const KillTestSpec& spec) {
     KillTestResult result;
-    // Kills spread over one and a half times what a booking takes here (a child, busy with its
-    // first pages after the fork, is slower), so that they land in every step of a booking, its
-    // commit too, and most of them inside one.
-    const std::chrono::microseconds booking = TimeOfABooking(spec, spec.maxRounds * kSeqsPerRound);
-    if (booking.count() < 0) {
+    // Kills spread over one and a half times what a booking takes, so that they land in every
+    // step of a booking, its commit too, and most of them inside one. The time starts as the
+    // median of three bookings here; a child's bookings (the first after the fork above all) take
+    // longer, so it grows by a tenth after every round in which no booking ended, and falls back
+    // to the median of what the children reported after one in which a booking did.
+    std::vector<long> durations;
+    const std::chrono::microseconds first = TimeOfABooking(spec, spec.maxRounds * kSeqsPerRound);
+    if (first.count() < 0) {
         result.failed = 1;
         return result;
     }
+    long typical = first.count();
     std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<long> delay(0, 3 * booking.count() / 2 + 100);
 
     for (int round = 0; round < spec.maxRounds && result.landed < spec.wantedKills; ++round) {
         const int firstSeq = round * kSeqsPerRound;
@@ -144,7 +148,15 @@ KillTestResult RunKillTest(const KillTestSpec& spec) {
                         _exit(1);
                     }
                     Put(out, kBegin);
-                    Put(out, spec.book(conn, seq) ? kEnd : kFailed);
+                    const auto start = std::chrono::steady_clock::now();
+                    const bool ok = spec.book(conn, seq);
+                    const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                            std::chrono::steady_clock::now() - start)
+                                                            .count());
+                    const std::string end = ok ? kEnd + std::to_string(took) + ";" : std::string(1, kFailed);
+                    for (char c : end) {
+                        Put(out, c);
+                    }
                 }
             },
             &fd);
@@ -153,27 +165,47 @@ KillTestResult RunKillTest(const KillTestSpec& spec) {
             break;
         }
         ++result.rounds;
+        std::uniform_int_distribution<long> delay(0, 3 * typical / 2 + 100);
         // The delay counts from the first booking's begin: starting a child and preparing take
         // longer than a booking, and a kill before the first begin tests nothing.
-        char first = 0;
+        char ready = 0;
         char begun = 0;
-        if (read(fd, &first, 1) == 1 && first == kReady && read(fd, &begun, 1) == 1 && begun == kBegin) {
+        if (read(fd, &ready, 1) == 1 && ready == kReady && read(fd, &begun, 1) == 1 && begun == kBegin) {
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         }
         kill(pid, SIGKILL);
         ExitStatusOf(pid);
         const std::string reports = (begun != 0 ? std::string(1, begun) : std::string()) + ReadAll(fd);
         close(fd);
-        if (first != kReady) {
+        if (ready != kReady) {
             ++result.failed;  // the child could not open its session
             continue;
         }
-        for (char c : reports) {
-            result.completed += c == kEnd ? 1 : 0;
-            result.failed += c == kFailed ? 1 : 0;
+        // Reports: B, then E<microseconds>; or F, per booking.
+        char last = 0;
+        for (size_t i = 0; i < reports.size(); ++i) {
+            const char c = reports[i];
+            if (c == kEnd) {
+                const size_t stop = reports.find(';', i);
+                if (stop == std::string::npos) {
+                    break;  // killed while reporting: the booking had ended
+                }
+                durations.push_back(std::stol(reports.substr(i + 1, stop - i - 1)));
+                ++result.completed;
+                i = stop;
+            } else if (c == kFailed) {
+                ++result.failed;
+            }
+            last = c;
         }
-        if (!reports.empty() && reports.back() == kBegin) {
+        if (last == kBegin) {
             ++result.landed;
+        }
+        if (reports.find(kEnd) == std::string::npos) {
+            typical += typical / 10 + 1;
+        } else {
+            std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
+            typical = durations[durations.size() / 2];
         }
 
         std::shared_ptr<sql::Session> own = spec.open();

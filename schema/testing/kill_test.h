@@ -5,7 +5,8 @@
 //
 // Kill test: the parent first times three bookings itself; then, round by round, a child runs one
 // booking after another until the parent kills it with SIGKILL after a random delay from the
-// first booking's begin (up to one and a half booking times); the child reports each booking's begin and end through a pipe, so the parent
+// first booking's begin (up to one and a half times a booking's time, learnt from the children);
+// the child reports each booking's begin and end through a pipe, so the parent
 // knows whether the kill landed inside a booking. After each kill the parent opens a session of
 // its own and lets the test check that every booking is stored whole or not at all.
 //

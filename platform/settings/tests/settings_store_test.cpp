@@ -153,7 +153,9 @@ TEST_F(SettingsStoreTest, DamagedFileKeepsItsGoodValuesAndIsKeptBeforeTheFirstWr
     std::string error;
     ASSERT_EQ(store.SetInt("Params", "Height", 2, &error), 1) << error;
     EXPECT_EQ(ReadAll(file.string() + ".damaged"), damaged);
-    EXPECT_EQ(ReadAll(file), "[Params]\nBlagajna=\"03\"\nTouch=1\nHeight=2\n\n[Bool]\nbDblRow2=0\n");
+    EXPECT_EQ(ReadAll(file),
+              "[Params]\nBlagajna=\"03\"\nBarCut=\"12abc\"\nTouch=1\nPort=\"99999999999\"\nHeight=2\n\n[Bool]\n"
+              "bDblRow2=0\n");
     EXPECT_EQ(store.Problem(), "");
 
     // A second damage never overwrites the copy of the first.
@@ -162,6 +164,40 @@ TEST_F(SettingsStoreTest, DamagedFileKeepsItsGoodValuesAndIsKeptBeforeTheFirstWr
     ASSERT_EQ(later.SetInt("Params", "Height", 3, &error), 1) << error;
     EXPECT_EQ(ReadAll(file.string() + ".damaged"), damaged);
     EXPECT_EQ(ReadAll(file.string() + ".damaged.2"), "garbage\n");
+}
+
+TEST_F(SettingsStoreTest, BareValuesAreNumbersOrTextsAndANulIsDamage) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string line;
+        bool damaged;
+        const char* text;  // what GetString gives (default "-")
+        int number;        // what GetInt gives (default -1)
+    };
+    const Case cases[] = {
+        {"engine=postgresql", false, "postgresql", -1},
+        {"engine =  two words  ", false, "two words", -1},
+        {"engine=", false, "", -1},
+        {"engine=5432", false, "-", 5432},
+        {"engine=-7", false, "-", -7},
+        {"engine=\"5432\"", false, "5432", -1},
+        {"engine=\"post\0gres\""s, true, "-", -1},
+        {"engine=post\0gres"s, true, "-", -1},
+        {"engine=\"post\\x00gres\"", true, "-", -1},
+    };
+    for (const Case& c : cases) {
+        WriteFile("[Params]\n" + c.line + "\nkept=\"yes\"\n");
+        SettingsStore store("Talvek_ZUK", "Brovan");
+        EXPECT_EQ(store.Problem().find("at line 2") != std::string::npos, c.damaged) << c.line << store.Problem();
+        EXPECT_EQ(store.GetString("Params", "engine", "-"), c.text) << c.line;
+        EXPECT_EQ(store.GetInt("Params", "engine", -1), c.number) << c.line;
+        EXPECT_EQ(store.GetString("Params", "kept"), "yes") << c.line;
+    }
+    // A bare text is written back quoted, as every text is.
+    WriteFile("[Params]\nengine=postgresql\n");
+    SettingsStore store("Talvek_ZUK", "Brovan");
+    ASSERT_EQ(store.SetInt("Params", "port", 5432), 1);
+    EXPECT_EQ(ReadAll(file), "[Params]\nengine=\"postgresql\"\nport=5432\n");
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsReportedAndNeverReplaced) {

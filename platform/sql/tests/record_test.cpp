@@ -46,6 +46,8 @@ TEST(RecordTest, StatementTextsComeFromTheTable) {
               "INSERT INTO artikl (sifra, naziv, datum, cijena, opis) VALUES (@p1, @p2, @p3, @p4, @p5) RETURNING id");
     EXPECT_EQ(UpdateSql("artikl", kItemFields),
               "UPDATE artikl SET sifra = @p1, naziv = @p2, datum = @p3, cijena = @p4, opis = @p5 WHERE id = @p6");
+    EXPECT_EQ(UpdateSql("artikl", kItemFields, "id", "sifra = @p6"),
+              "UPDATE artikl SET sifra = @p1, naziv = @p2, datum = @p3, cijena = @p4, opis = @p5 WHERE sifra = @p6");
     EXPECT_EQ(SelectSql("artikl", kItemFields, "WHERE sifra = @p1"),
               "SELECT id, sifra, naziv, datum, cijena, opis FROM artikl WHERE sifra = @p1");
     EXPECT_EQ(BindAll(kItemFields, nullptr, "id").size(), 5u);

@@ -65,6 +65,11 @@ TEST(TextTest, LikeFoldedMatchesPatternsIgnoringCase) {
         {"Čokolada", "čok%", true}, {"ČOKOLADA", "%lad_", true}, {"Čokolada", "cok%", false},
         {"abc", "a_c", true},       {"abc", "a_", false},        {"", "%", true},
         {"mlijeko", "%IJE%", true}, {"abc", "abcd", false},
+        // A '%' or '_' in the text is still matched by the pattern's wildcard.
+        {"50% popust", "50%", true}, {"a%b", "_%", true},        {"x%y%z", "x%z", true},
+        {"50% popust", "50", false}, {"a_b", "a%", true},
+        // A backslash is an ordinary character, never an escape.
+        {"A\\BC", "a\\b%", true}, {"ABC normal", "A\\B%", false}, {"Back\\", "back\\", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LikeFolded(c.text, c.pattern), c.expected) << c.text << " LIKE " << c.pattern;

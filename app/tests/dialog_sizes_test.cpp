@@ -1,0 +1,101 @@
+#include <QGroupBox>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/counter_dialogs.h"
+#include "app/date_entry_dialog.h"
+#include "app/firm_dialogs.h"
+#include "app/login_dlg.h"
+#include "app/main_frame.h"
+#include "app/main_view.h"
+#include "app/registry_params_dlg.h"
+#include "app/tests/operator_db_test.h"
+#include "platform/gui/scripted_host.h"
+#include "ui/calendar_dlg.h"
+#include "ui/ean_search_dlg.h"
+#include "ui/exchange_rate_dlg.h"
+#include "ui/message_dlg.h"
+#include "ui/notice_dlg.h"
+#include "ui/quantity_dlg.h"
+
+namespace {
+
+// The smallest screen the program runs on, less the caption of a window on it.
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kCaption = 30;
+
+class DialogSizesTest : public OperatorDbTest {};
+
+// Every window the program can open, initialised and shown as the program opens it, fits the
+// 800x600 screen, and every group frame lies inside its window.
+TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
+    gui::ScriptedHost host;
+    gui::ScopedHost scoped(host);
+    // Dialogs opened over another window start small and grow only by what they hold.
+    QWidget owner;
+    ExchangeRateSettings rates;
+    ListAnchor* counters = ListCreate();
+    BusinessUnitRec firm{};
+    struct Window {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+    };
+    auto dialog = [](auto made) {
+        made->Begin();
+        return std::unique_ptr<QWidget>(std::move(made));
+    };
+    const Window windows[] = {
+        {"main frame", [] { return std::unique_ptr<QWidget>(std::make_unique<CMainFrame>()); }},
+        {"about", [&] { return dialog(std::make_unique<CAboutDlg>()); }},
+        {"login", [&] { return dialog(std::make_unique<CLoginDlg>()); }},
+        {"permission", [&] { return dialog(std::make_unique<CPermissionDlg>()); }},
+        {"registry parameters", [&] { return dialog(std::make_unique<CRegistryParamsDlg>()); }},
+        {"date entry", [&] { return dialog(std::make_unique<CDateDlg>(&owner)); }},
+        {"counter list", [&] { return dialog(std::make_unique<CDocCounterListDlg>(&owner)); }},
+        {"counter edit",
+         [&] {
+             auto edit = std::make_unique<CDocCounterEditDlg>(&owner);
+             edit->mode = 1;
+             edit->list = counters;
+             return dialog(std::move(edit));
+         }},
+        {"firm selection", [&] { return dialog(std::make_unique<CFirmSelectDlg>(&owner)); }},
+        {"firm edit",
+         [&] {
+             auto edit = std::make_unique<CFirmEditDlg>(&owner);
+             edit->mode = 1;
+             edit->record = &firm;
+             return dialog(std::move(edit));
+         }},
+        {"calendar", [&] { return dialog(std::make_unique<CCalendarDlg>(&owner)); }},
+        {"barcode search", [&] { return dialog(std::make_unique<CEanSearchDlg>(&owner)); }},
+        {"exchange rate", [&] { return dialog(std::make_unique<CExchangeRateDlg>(rates, &owner)); }},
+        {"message", [&] { return dialog(std::make_unique<CMessageDlg>(&owner)); }},
+        {"notice", [&] { return dialog(std::make_unique<CNoticeDlg>(&owner)); }},
+        {"quantity", [&] { return dialog(std::make_unique<CQuantityDlg>(&owner)); }},
+    };
+    for (const Window& w : windows) {
+        std::unique_ptr<QWidget> window = w.open();
+        window->show();
+        const QSize size = window->size();
+        EXPECT_LE(size.width(), kScreenWidth) << w.name;
+        EXPECT_LE(size.height() + (w.name == std::string("main frame") ? 0 : kCaption), kScreenHeight) << w.name;
+        for (const QGroupBox* group : window->findChildren<QGroupBox*>()) {
+            const QRect frame(group->mapTo(window.get(), QPoint(0, 0)), group->size());
+            EXPECT_TRUE(window->rect().contains(frame))
+                << w.name << ": group \"" << group->title().toStdString() << "\" is cut";
+        }
+    }
+    ListDestroy(&counters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DialogSizesTest, sql::testing::Engines(), sql::testing::EngineName);
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "db/recipe_lines.h"
+
+#include <string>
+#include <vector>
+
+#include "common/db_access.h"
+#include "common/db_core.h"
+#include "common/text.h"
+#include "db/recipe_versions.h"
+#include "db/record_fields.h"
+
+namespace {
+
+using dbaccess::Key;
+
+std::string LineSelect(const char* cursor, const char* tail) {
+    return std::string("/* ") + cursor + " nohold */ " + sql::SelectSql("normativi", kRecipeLineFields, tail);
+}
+
+int ReadLines(const dbaccess::ReadSpec& spec, ListAnchor* list, dbaccess::HostList params, int32_t all,
+              char* errmsg) {
+    return dbaccess::ReadList<RecipeLineRec>(
+        spec, kRecipeLineFields, list, params, errmsg,
+        [](RecipeLineRec& r) {
+            TrimRecipeLineRec(&r);
+            return dbaccess::RowAction::Append;
+        },
+        all);
+}
+
+}  // namespace
+
+void TrimRecipeLineRec(RecipeLineRec* rec) {
+    db::TrimTextFields(kRecipeLineFields, rec, db::TrimLineEndAndBlanks);
+}
+
+int QDbGetNormativi(DbConnection*, ListAnchor* list, int32_t number, const char* costCentre, int32_t all,
+                    char* errmsg) {
+    static const std::string sql = LineSelect(
+        "zuk_norm_cursor", "WHERE arhivski_broj = @p1 AND sifra_mjesta_troska = @p2 ORDER BY sifra_artikla");
+    static const dbaccess::ReadSpec spec{
+        .name = "QDbGetNormativi",
+        .cursor = "zuk_norm_cursor",
+        .sql = sql.c_str(),
+        .errorText = "Error reading zuk_norm_cursor :\n %s",
+        .breakColumn = "sifra_artikla",
+    };
+    return ReadLines(spec, list, {sql::In(number), Key(costCentre)}, all, errmsg);
+}
+
+int QDbGetKompNorm(DbConnection*, ListAnchor* list, int32_t number, const char* costCentre,
+                   const char* componentCode, char* errmsg) {
+    static const std::string sql = LineSelect("komp_norm_cursor",
+                                              "WHERE arhivski_broj = @p1 AND sifra_mjesta_troska = @p2 AND "
+                                              "sifra_komponente = @p3 ORDER BY sifra_artikla");
+    static const dbaccess::ReadSpec spec{
+        .name = "QDbGetKompNorm",
+        .cursor = "komp_norm_cursor",
+        .sql = sql.c_str(),
+        .errorText = "Error reading komp_norm_cursor :\n %s",
+        .enterTrace = "",
+        .exitTrace = "",
+    };
+    return ReadLines(spec, list, {sql::In(number), Key(costCentre), Key(componentCode)}, 1, errmsg);
+}
+
+int QDbGetTraNorm(DbConnection*, ListAnchor* list, int32_t number, const char* costCentre, const char* text,
+                  int32_t byCode, int32_t all, char* errmsg) {
+    static const std::string byCodeSql =
+        LineSelect("zuk_snorm_cursor",
+                   "WHERE sifra_mjesta_troska = @p1 AND arhivski_broj = @p2 AND LIKE_CI(sifra_artikla, @p3) "
+                   "ORDER BY sifra_artikla");
+    static const std::string byNameSql =
+        LineSelect("zuk_rnorm_cursor",
+                   "WHERE sifra_mjesta_troska = @p1 AND arhivski_broj = @p2 AND LIKE_CI(naziv_artikla, @p3) "
+                   "ORDER BY naziv_artikla");
+    static const dbaccess::ReadSpec codeSpec{
+        .name = "QDbGetTraNorm",
+        .cursor = "zuk_snorm_cursor",
+        .sql = byCodeSql.c_str(),
+        .errorText = "Error reading zuk_rsnorm_cursor :\n %s",
+        .breakColumn = "sifra_artikla",
+    };
+    static const dbaccess::ReadSpec nameSpec{
+        .name = "QDbGetTraNorm",
+        .cursor = "zuk_rnorm_cursor",
+        .sql = byNameSql.c_str(),
+        .errorText = "Error reading zuk_rsnorm_cursor :\n %s",
+        .breakColumn = "sifra_artikla",
+    };
+    // The text is bound, never pasted into the statement; "%" makes it a prefix.
+    const std::string pattern = std::string(text != nullptr ? text : "") + "%";
+    return ReadLines(byCode != 0 ? codeSpec : nameSpec, list,
+                     {Key(costCentre), sql::In(number), Key(pattern.c_str())}, all, errmsg);
+}
+
+int QDbGetOneNorm(DbConnection*, ListAnchor* list, int32_t number, const char* costCentre,
+                  const char* articleCode, char* errmsg) {
+    static const std::string sql = LineSelect("one_norm_cursor",
+                                              "WHERE sifra_mjesta_troska = @p1 AND arhivski_broj = @p2 AND "
+                                              "sifra_artikla = @p3 ORDER BY sifra_komponente");
+    static const dbaccess::ReadSpec spec{
+        .name = "QDbGetOneNorm",
+        .cursor = "one_norm_cursor",
+        .sql = sql.c_str(),
+        .errorText = "Error reading one_norm_cursor :\n %s",
+    };
+    return ReadLines(spec, list, {Key(costCentre), sql::In(number), Key(articleCode)}, 1, errmsg);
+}
+
+int QDbSaveNormativi(DbConnection* conn, RecipeLineRec* rec, int32_t isNew, char* errmsg) {
+    static const std::string insertSql = sql::InsertSql("normativi", kRecipeLineFields);
+    static const std::string updateSql = sql::UpdateSql("normativi", kRecipeLineFields);
+    // Today's date as the server gives it now, not as it was last read.
+    char today[16];
+    ServerDateToday(conn, today);
+    dbaccess::Writer w({.name = "QDbSaveNormativi", .nameInErrmsg = true, .enterTrace = "", .exitTrace = ""},
+                       conn, errmsg);
+    if (isNew != 0) {
+        StrCopyBounded(rec->datum_aktiviranja, today);
+        StrCopyBounded(rec->datum_deaktiviranja, today);
+        w.Run(insertSql.c_str(), sql::BindAll(kRecipeLineFields, rec, "id"),
+              "Error SQL INSERTA QDbSaveNormativi :\n %s");
+        return w.Finish();
+    }
+    StrCopyBounded(rec->datum_deaktiviranja, today);
+    std::vector<sql::HostVar> values = sql::BindAll(kRecipeLineFields, rec, "id");
+    values.push_back(sql::In(rec->id));
+    w.Run(updateSql.c_str(), values, "Error SQL UPDATE QDbSaveNormativi :\n %s");
+    const int result = w.Finish();
+    if (result == 1) {
+        // Names, units and tax groups of the component and of the article follow in the version's
+        // other lines; this runs after the save's own transaction and its outcome does not count.
+        SqlExec(
+            "UPDATE normativi SET naziv_komponente = @p1, jedinica_mjere_komponente = @p2, "
+            "tarifa_knup_komponente = @p3 WHERE sifra_komponente = @p4 AND sifra_mjesta_troska = @p5 "
+            "AND arhivski_broj = @p6",
+            dbaccess::HostList{dbaccess::BindColumn(kRecipeLineFields, rec, "naziv_komponente"),
+                               dbaccess::BindColumn(kRecipeLineFields, rec, "jedinica_mjere_komponente"),
+                               sql::In(rec->tarifa_knup_komponente), Key(rec->sifra_komponente),
+                               Key(rec->sifra_mjesta_troska), sql::In(rec->arhivski_broj)});
+        SqlExec(
+            "UPDATE normativi SET naziv_artikla = @p1, jedinica_mjere_artikla = @p2, tarifa_knup_artikla = "
+            "@p3 "
+            "WHERE sifra_artikla = @p4 AND sifra_mjesta_troska = @p5 AND arhivski_broj = @p6",
+            dbaccess::HostList{dbaccess::BindColumn(kRecipeLineFields, rec, "naziv_artikla"),
+                               dbaccess::BindColumn(kRecipeLineFields, rec, "jedinica_mjere_artikla"),
+                               sql::In(rec->tarifa_knup_artikla), Key(rec->sifra_artikla),
+                               Key(rec->sifra_mjesta_troska), sql::In(rec->arhivski_broj)});
+    }
+    return result;
+}
+
+int QDbDelStaNormat(DbConnection* conn, int32_t id, char* errmsg) {
+    dbaccess::Writer w({.name = "QDbDelStaNormat", .nameInErrmsg = true, .enterTrace = "", .exitTrace = ""},
+                       conn, errmsg);
+    w.Run("DELETE FROM normativi WHERE id = @p1", {sql::In(id)}, "Error SQL DELETE QDbDelStaNormat:\n %s");
+    return w.Finish();
+}
