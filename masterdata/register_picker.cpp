@@ -7,8 +7,10 @@
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "common/params.h"
+#include "common/register_list.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "db/register_price_lists.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
 #include "ui/date_entry_dialog.h"
@@ -22,8 +24,6 @@ namespace {
 constexpr Colour kPickerBack = 0xFCD5C2;  // RGB(194, 213, 252)
 constexpr int kRegisterIcon = 320;
 
-RegisterListReader g_registerListReader = nullptr;
-
 bool Blank(const char* text) { return StrIsSpaces(text) != 0; }
 
 std::string Trim(const char* text) {
@@ -36,8 +36,6 @@ std::string Trim(const char* text) {
 }
 
 }  // namespace
-
-void SetRegisterListReader(RegisterListReader reader) { g_registerListReader = reader; }
 
 CRegisterPickDlg::CRegisterPickDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Izbor blagajne");
@@ -61,10 +59,7 @@ CRegisterPickDlg::CRegisterPickDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
 void CRegisterPickDlg::OnInitDialog() {
     RefreshServerDateTime();
     char errmsg[kErrMsgSize] = "";
-    if (g_registerListReader == nullptr) {
-        StrCopyBounded(errmsg, "Error reading blg_kom_cursor :\n register list not available");
-    }
-    if (g_registerListReader == nullptr || g_registerListReader(&g_dbConnection, rows_.get(), 0, errmsg) == 0) {
+    if (QDbGetBlagKomu(&g_dbConnection, rows_.get(), 0, errmsg) == 0) {
         Message(errmsg);
         EndDialog(0);
         return;
@@ -143,4 +138,51 @@ int PickFirmRegister(char* dest, std::size_t destSize) {
     }
     StrCopyBounded(dest, destSize, picker.registerCode);
     return 1;
+}
+
+// ---- the auxiliary-register picker (670) -----------------------------------------------------
+
+CAuxRegisterPickDlg::CAuxRegisterPickDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
+    SetTitle("Izbor pomočne blagajne");
+    list_ = CreateListControl(kList, {10, 10, 290, 240});
+    CreateButton(gui::IDOK, "OK", {10, 260, 90, 30});
+    CreateButton(gui::IDCANCEL, "IZLAZ", {210, 260, 90, 30});
+    ShowItem(gui::IDOK, false);
+    EnableItem(gui::IDOK, false);
+    connect(list_, &QTreeWidget::itemClicked, this, [this] { OnListClick(); });
+}
+
+void CAuxRegisterPickDlg::OnInitDialog() {
+    list_->SetImageList({LoadIconResource(kRegisterIcon)}, RowIconSize(g_registrySettings.Height));
+    list_->InsertColumn(0, "        Blagajna", 100);
+    list_->InsertColumn(1, "Pomočna", 80);
+    list_->InsertColumn(2, "Broj redova", 80, gui::ColumnAlign::Right);
+    char errmsg[kErrMsgSize] = "";
+    if (QDbGetBlgCjenici(&g_dbConnection, rows_.get(), registerCode, errmsg) == 0) {
+        // The list stays empty; the reason is told rather than kept.
+        Message(errmsg);
+    } else {
+        int row = 0;
+        for (auto* rec = ListFirstAs<TextRowRec>(rows_.get()); rec != nullptr; rec = ListNextAs(rec)) {
+            list_->InsertItem(row, rec->code, 0);
+            list_->SetItemText(row, 1, rec->code2);
+            list_->SetItemText(row, 2, rec->number);
+            list_->SetItemData(row, reinterpret_cast<std::intptr_t>(rec));
+            ++row;
+        }
+        if (row > 0) {
+            list_->SelectRow(0);
+        }
+    }
+    gui::Dialog::OnInitDialog();
+}
+
+void CAuxRegisterPickDlg::OnListClick() {
+    const int row = list_->SelectedRow();
+    const auto* rec = row < 0 ? nullptr : reinterpret_cast<const TextRowRec*>(list_->ItemData(row));
+    if (rec == nullptr) {
+        return;
+    }
+    StrCopyBounded(priceListCode, rec->code2);
+    EndDialog(1);
 }

@@ -2,6 +2,9 @@
 // The register picker (507): the registers of the installation, narrowed to one firm's and to a
 // list of allowed registers where the caller asks. A choice makes the register the working
 // register at once (in memory only) and loads its fiscal premises label; nothing is written.
+//
+// The auxiliary-register picker (670): the price-list codes of one register's price list with
+// their row counts; a click on a row chooses its code.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +12,13 @@
 #include "common/db_connection.h"
 #include "common/list.h"
 #include "common/register_comm.h"
+#include "common/text_row.h"
 #include "platform/gui/dialog.h"
 #include "ui/list_dialog_helpers.h"
 
 namespace gui {
 class ListControl;
 }
-
-// Reads every register (RegisterCommRec with its firm's description and note) ordered by code;
-// 1 ok, 0 with the error text. The program sets it at start-up.
-using RegisterListReader = int (*)(DbConnection* conn, ListAnchor* list, int32_t unused, char* errmsg);
-void SetRegisterListReader(RegisterListReader reader);
 
 class CRegisterPickDlg : public gui::Dialog {
     Q_OBJECT
@@ -55,6 +54,33 @@ protected:
 private:
     void FillList();
 
+    gui::ListControl* list_;
+    OwnedList rows_;
+};
+
+class CAuxRegisterPickDlg : public gui::Dialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 670;
+    static constexpr int kList = 2326;
+
+    explicit CAuxRegisterPickDlg(QWidget* parent = nullptr);
+
+    // In: the register whose price list is read. Out after a choice: the price-list code.
+    char registerCode[11] = "";
+    char priceListCode[11] = "";
+
+    gui::ListControl& List() const { return *list_; }
+    // A click on the list: chooses the selected row.
+    void OnListClick();
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override { EndDialog(0); }
+
+private:
     gui::ListControl* list_;
     OwnedList rows_;
 };

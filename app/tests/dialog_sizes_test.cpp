@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/counter_dialogs.h"
-#include "app/date_entry_dialog.h"
+#include "ui/date_entry_dialog.h"
 #include "app/firm_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"

@@ -19,25 +19,15 @@ namespace {
 
 using Ids = CMasterDataListDlg::ControlId;
 
-int ReadTwoRegisters(DbConnection*, ListAnchor* list, int32_t, char*) {
-    for (const char* code : {"01", "02"}) {
-        RegisterCommRec rec{};
-        StrCopyBounded(rec.sifra_blagajne, code);
-        StrCopyBounded(rec.sifra_ps, "1");
-        ListAppendCopy(list, &rec, sizeof rec);
-    }
-    return 1;
-}
-
 class DefaultDialogsTest : public MasterDataTest {
 protected:
     void SetUp() override {
         MasterDataTest::SetUp();
-        SetRegisterListReader(ReadTwoRegisters);
-    }
-    void TearDown() override {
-        SetRegisterListReader(nullptr);
-        MasterDataTest::TearDown();
+        if (session == nullptr) {
+            return;
+        }
+        ASSERT_EQ(SqlExec("INSERT INTO komunikacije (sifra_blagajne, sifra_ps) VALUES ('01', '1'), ('02', '1')"), 0)
+            << SqlErrorText;
     }
 
     void AddDocType(const char* reg, const char* code, const char* opis, int active = 1) {

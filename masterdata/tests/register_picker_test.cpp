@@ -6,44 +6,23 @@
 #include "common/db_config.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/tests/masterdata_test.h"
+#include "platform/sql/fake_session.h"
 #include "platform/gui/accelerators.h"
 
 namespace {
-
-// The registers the picker reads: code, description, firm.
-std::vector<RegisterCommRec> g_registers;
-
-int ReadTestRegisters(DbConnection*, ListAnchor* list, int32_t, char* errmsg) {
-    if (g_registers.empty()) {
-        StrCopyBounded(errmsg, kErrMsgSize, "Error reading blg_kom_cursor :\n no table");
-        return 0;
-    }
-    for (const RegisterCommRec& rec : g_registers) {
-        ListAppendCopy(list, &rec, sizeof rec);
-    }
-    return 1;
-}
-
-RegisterCommRec Register(const char* code, const char* opis, const char* firm, int active = 1) {
-    RegisterCommRec rec{};
-    StrCopyBounded(rec.sifra_blagajne, code);
-    StrCopyBounded(rec.opis_blagajne, opis);
-    StrCopyBounded(rec.sifra_ps, firm);
-    rec.aktivna = active;
-    return rec;
-}
 
 class RegisterPickerTest : public MasterDataTest {
 protected:
     void SetUp() override {
         MasterDataTest::SetUp();
-        g_registers = {Register("0", "Nula", "1"), Register("01", "Šank", "1"), Register("013", "Terasa", "1"),
-                       Register("03", "Kuhinja", "1", 0), Register("07", "Drugi", "2")};
-        SetRegisterListReader(ReadTestRegisters);
-    }
-    void TearDown() override {
-        SetRegisterListReader(nullptr);
-        MasterDataTest::TearDown();
+        if (session == nullptr) {
+            return;
+        }
+        ASSERT_EQ(SqlExec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna) VALUES "
+                          "('0', 'Nula', '1', 1), ('01', 'Šank', '1', 1), ('013', 'Terasa', '1', 1), "
+                          "('03', 'Kuhinja', '1', 0), ('07', 'Drugi', '2', 1)"),
+                  0)
+            << SqlErrorText;
     }
 };
 
@@ -121,11 +100,48 @@ TEST_P(RegisterPickerTest, FirmAndAllowedRegistersNarrowTheListAndAChoiceSwitche
 }
 
 TEST_P(RegisterPickerTest, AFailedReadEndsThePickerAfterItsText) {
-    g_registers.clear();
+    fake->FailOpen("blg_kom_cursor", 5);
     CRegisterPickDlg dlg;
     EXPECT_EQ(dlg.DoModal(), 0);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Error reading blg_kom_cursor :\n no table"});
+    const auto texts = host.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Error reading blg_kom_cursor :\n", 0), 0u) << texts[0];
     EXPECT_TRUE(host.Problems().empty());
+}
+
+TEST_P(RegisterPickerTest, AuxiliaryRegisterPickerChoosesAPriceListCodeByClick) {
+    ASSERT_EQ(SqlExec("INSERT INTO cjenici (sifra_blagajne, sifra_robe, sifra_cjenika) VALUES "
+                      "('01', '1', ''), ('01', '2', 'A1'), ('01', '3', 'A1'), ('02', '4', 'B')"),
+              0)
+        << SqlErrorText;
+    host.OnDialog<CAuxRegisterPickDlg>([&](CAuxRegisterPickDlg& dlg) {
+        EXPECT_FALSE(dlg.IsItemShown(gui::IDOK));
+        EXPECT_EQ(Headers(dlg.List()), (std::vector<std::string>{"        Blagajna", "Pomočna", "Broj redova"}));
+        EXPECT_EQ(Column(dlg.List(), 1), (std::vector<std::string>{"", "A1"}));
+        EXPECT_EQ(Column(dlg.List(), 2), (std::vector<std::string>{"1", "2"}));
+        EXPECT_EQ(dlg.List().SelectedRow(), 0);
+        dlg.List().SelectRow(1);
+        dlg.OnListClick();
+    });
+    CAuxRegisterPickDlg dlg;
+    StrCopyBounded(dlg.registerCode, "01");
+    EXPECT_EQ(dlg.DoModal(), 1);
+    EXPECT_STREQ(dlg.priceListCode, "A1");
+
+    // A failed read leaves an empty list after its text; only IZLAZ leaves it.
+    fake->FailOpen("pom_blg_cursor", 5);
+    host.OnDialog<CAuxRegisterPickDlg>([&](CAuxRegisterPickDlg& failed) {
+        EXPECT_EQ(failed.List().ItemCount(), 0);
+        failed.OnListClick();
+        EXPECT_FALSE(failed.IsEnded());
+        failed.PressButton(gui::IDCANCEL);
+    });
+    CAuxRegisterPickDlg failed;
+    StrCopyBounded(failed.registerCode, "01");
+    EXPECT_EQ(failed.DoModal(), 0);
+    const auto texts = host.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Error reading pom_blg_cursor :\n", 0), 0u) << texts[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterPickerTest, sql::testing::Engines(), sql::testing::EngineName);
