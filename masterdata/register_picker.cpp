@@ -53,6 +53,8 @@ CRegisterPickDlg::CRegisterPickDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
     UseAcceleratorTable();
     OnCommand(gui::kAccEnter, [this] { OnOK(); });
     OnCommand(gui::kAccEscape, [this] { OnCancel(); });
+    OnCommand(gui::kAccDown, [this] { MoveListSelection(*list_, 1); });
+    OnCommand(gui::kAccUp, [this] { MoveListSelection(*list_, -1); });
     connect(list_, &gui::ListControl::RowDoubleClicked, this, [this](int) { OnOK(); });
 }
 

@@ -81,8 +81,10 @@ TEST_P(RegisterPickerTest, FirmAndAllowedRegistersNarrowTheListAndAChoiceSwitche
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Nije selektirana stavka ??"});
 
     host.OnDialog<CRegisterPickDlg>([&](CRegisterPickDlg& dlg) {
-        const int row = RowOf(dlg.List(), 0, "03");
-        dlg.List().SelectRow(row);
+        dlg.List().SelectRow(RowOf(dlg.List(), 0, "013"));
+        dlg.Command(gui::kAccDown);
+        const int row = dlg.List().SelectedRow();
+        EXPECT_EQ(row, RowOf(dlg.List(), 0, "03"));
         emit dlg.List().RowDoubleClicked(row);
     });
     CRegisterPickDlg pick;
