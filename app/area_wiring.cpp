@@ -10,7 +10,12 @@
 #include "common/launchers.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "devices/register_work_log_dlg.h"
+#include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/doc_type_dialogs.h"
+#include "masterdata/payment_method_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 
 namespace {
@@ -41,6 +46,14 @@ int RunDialog(int) {
     return dlg.DoModal();
 }
 
+// A master-data dialog of the working register, the firm's description as its info line.
+template <class Dlg>
+int RunMasterData(int) {
+    Dlg dlg;
+    StrCopyBounded(dlg.m_szInfoLine, g_registrySettings.FirVlasnik);
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -51,4 +64,8 @@ void WireAreaDialogs() {
     }
     WireAreaDialog(32798, RunDialog<CDocCounterListDlg>);
     WireAreaDialog(32791, RunDialog<CRegisterWorkLogDlg>);
+    WireAreaDialog(2037, RunMasterData<CPayMethodListDlg>);
+    WireAreaDialog(2051, RunMasterData<CDocTypeListDlg>);
+    WireAreaDialog(1467, RunMasterData<CDefaultDocTypeDlg>);
+    WireAreaDialog(1988, RunMasterData<CAllowedPayMethodDlg>);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/app_services.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/main_view.h"
@@ -222,6 +223,7 @@ bool CBrovanApp::InitInstance() {
         return true;
     };
 
+    InstallAppServices();
     SetLauncherMessage(ShowTextMessage);
     KillOtherInstances("kelmo.exe", 50);
     const std::string programPath = ExecutableFolder() + "/kelmo";

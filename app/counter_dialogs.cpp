@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/date_entry_dialog.h"
+#include "ui/date_entry_dialog.h"
 #include "app/permission.h"
 #include "common/dates.h"
 #include "common/db_core.h"
@@ -49,31 +49,6 @@ std::string Trimmed(const std::string& text) {
 QDate DateOf(const char* text) { return QDate::fromString(QString::fromUtf8(text), QStringLiteral("dd.MM.yyyy")); }
 
 }  // namespace
-
-void AddLabel(QWidget* dialog, const char* text, const QRect& rect) {
-    auto* label = new QLabel(QString::fromUtf8(text), dialog);
-    label->setGeometry(rect);
-}
-
-void UpperCaseEdit(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(cursor);
-        }
-    });
-}
-
-void InsertListColumns(gui::ListControl& list, int activeIconId, int inactiveIconId, int iconSize,
-                       std::span<const ListColumn> columns) {
-    list.SetImageList({LoadIconResource(activeIconId), LoadIconResource(inactiveIconId)}, iconSize);
-    int column = 0;
-    for (const ListColumn& c : columns) {
-        list.InsertColumn(column++, c.heading, c.width);
-    }
-}
 
 // ---- the counter edit (216) ------------------------------------------------------------------
 

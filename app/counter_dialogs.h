@@ -7,34 +7,18 @@
 #include <QDate>
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "common/doc_counters.h"
 #include "common/list.h"
 #include "platform/gui/dialog.h"
+#include "ui/list_dialog_helpers.h"
 
-class QLineEdit;
-class QRect;
 class QWidget;
 
 namespace gui {
 class ListControl;
 }
-
-// Parts of the program's shared dialog shape, used by the counter, firm and date dialogs.
-// A fixed text of the dialog, without an id of its own.
-void AddLabel(QWidget* dialog, const char* text, const QRect& rect);
-// An edit that turns what is typed into capitals.
-void UpperCaseEdit(QLineEdit* edit);
-
-struct ListColumn {
-    const char* heading;
-    int width;
-};
-// The row icons (active, inactive) and the left-aligned columns of a list dialog.
-void InsertListColumns(gui::ListControl& list, int activeIconId, int inactiveIconId, int iconSize,
-                       std::span<const ListColumn> columns);
 
 class CDocCounterEditDlg : public gui::Dialog {
     Q_OBJECT

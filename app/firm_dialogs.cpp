@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/counter_dialogs.h"
-#include "app/date_entry_dialog.h"
-#include "app/language.h"
+#include "ui/date_entry_dialog.h"
+#include "ui/language.h"
 #include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/month_log.h"

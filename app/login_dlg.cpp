@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/language.h"
+#include "ui/language.h"
 #include "app/operator_login.h"
 #include "common/db_core.h"
 #include "common/db_connection.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/date_entry_dialog.h"
+#include "ui/date_entry_dialog.h"
 #include "app/login_dlg.h"
 #include "app/tests/operator_db_test.h"
 #include "platform/gui/accelerators.h"

@@ -9,13 +9,18 @@
 #include <vector>
 
 #include "app/counter_dialogs.h"
-#include "app/date_entry_dialog.h"
+#include "ui/date_entry_dialog.h"
 #include "app/firm_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/main_view.h"
 #include "app/registry_params_dlg.h"
 #include "app/tests/operator_db_test.h"
+#include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/doc_type_dialogs.h"
+#include "masterdata/payment_method_dialogs.h"
+#include "masterdata/register_picker.h"
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/ean_search_dlg.h"
@@ -43,6 +48,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     ExchangeRateSettings rates;
     ListAnchor* counters = ListCreate();
     BusinessUnitRec firm{};
+    PaymentMethodRec method{};
+    DocTypeRec docType{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -80,6 +87,24 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"message", [&] { return dialog(std::make_unique<CMessageDlg>(&owner)); }},
         {"notice", [&] { return dialog(std::make_unique<CNoticeDlg>(&owner)); }},
         {"quantity", [&] { return dialog(std::make_unique<CQuantityDlg>(&owner)); }},
+        {"payment methods", [&] { return dialog(std::make_unique<CPayMethodListDlg>()); }},
+        {"payment method edit",
+         [&] {
+             auto edit = std::make_unique<CPayMethodEditDlg>(&owner);
+             edit->m_pRec = &method;
+             return dialog(std::move(edit));
+         }},
+        {"document types", [&] { return dialog(std::make_unique<CDocTypeListDlg>()); }},
+        {"document type edit",
+         [&] {
+             auto edit = std::make_unique<CDocTypeEditDlg>(&owner);
+             edit->m_pRec = &docType;
+             return dialog(std::move(edit));
+         }},
+        {"allowed payment methods", [&] { return dialog(std::make_unique<CAllowedPayMethodDlg>()); }},
+        {"default document type", [&] { return dialog(std::make_unique<CDefaultDocTypeDlg>()); }},
+        {"register picker", [&] { return dialog(std::make_unique<CRegisterPickDlg>()); }},
+        {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();

@@ -1,4 +1,4 @@
-#include "app/date_entry_dialog.h"
+#include "ui/date_entry_dialog.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
-#include "app/date_entry_dialog.h"
+#include "ui/date_entry_dialog.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/counter_dialogs.h"
+#include "ui/list_dialog_helpers.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/text.h"

@@ -1,0 +1,53 @@
+#include "masterdata/edit_look.h"
+
+#include <QRect>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <tuple>
+
+#include "platform/gui/dialog.h"
+#include "ui/dialog_look.h"
+#include "ui/flat_button.h"
+
+void AddEditButtons(gui::Dialog& dialog, int y) {
+    for (const auto& [id, caption, x, icon, hover] :
+         {std::tuple{gui::IDOK, "OK", 10, 184, 185}, std::tuple{gui::IDCANCEL, "Cancel", 140, 162, 178}}) {
+        CFlatButton* button = AddDialogButton(dialog, id, caption, {x, y, 120, 36}, icon, hover);
+        button->SetColors(0x000000, 0x00FF00, kLayoutIconLeft, 12);
+        button->SetButtonFont("MS Sans Serif");
+    }
+}
+
+std::string TrimmedText(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+double NumberOfText(const std::string& text) {
+    std::string number = TrimmedText(text);
+    for (char& c : number) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+int ComboIndexStartingWith(std::span<const char* const> items, const char* text) {
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length == 0) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (std::strlen(items[i]) >= length && strncasecmp(items[i], text, length) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the edit dialogs of the master data share: their OK and Cancel buttons and reading typed
+// texts and numbers.
+
+#include <span>
+#include <string>
+
+#include "common/db_connection.h"
+#include "common/db_core.h"
+#include "platform/gui/dialog.h"
+
+// OK (1) and Cancel (2) as flat buttons with the edit dialogs' colours, in one row at y.
+void AddEditButtons(gui::Dialog& dialog, int y);
+
+// The text without blanks at either end.
+std::string TrimmedText(const std::string& text);
+// The number a field holds (a decimal comma counts as a point); 0 when it holds none.
+double NumberOfText(const std::string& text);
+// The first item that begins with text (case ignored), or -1; an empty text matches none.
+int ComboIndexStartingWith(std::span<const char* const> items, const char* text);
+
+// Saves the edited copy of a record and ends the edit: with 1 after the save, which the caller's
+// record then takes over; with 0 after the refusal's text, the caller's record unchanged.
+template <class Rec>
+void SaveEdited(gui::Dialog& dialog, Rec& target, Rec edited, int (*save)(DbConnection*, Rec*, char*)) {
+    char errmsg[kErrMsgSize] = "";
+    if (save(&g_dbConnection, &edited, errmsg) == 0) {
+        dialog.Message(errmsg);
+        dialog.EndDialog(0);
+        return;
+    }
+    target = edited;
+    dialog.EndDialog(1);
+}
