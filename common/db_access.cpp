@@ -36,11 +36,23 @@ bool Failed(int32_t code) {
     return code < 0 || code == sql::kSqlNoRow;
 }
 
+void Fail(char* errmsg, const char* errorText, bool trace) {
+    if (trace) {
+        SetError(errmsg, errorText, SqlErrorText);
+    } else {
+        FormatError(errmsg, errorText, SqlErrorText);
+    }
+}
+
 }  // namespace
 
-void SetError(char* errmsg, const char* format, const char* message) {
+void FormatError(char* errmsg, const char* format, const char* message) {
     std::snprintf(errmsg, kErrMsgSize, format, message);
     sql::Utf8FixTail(errmsg);
+}
+
+void SetError(char* errmsg, const char* format, const char* message) {
+    FormatError(errmsg, format, message);
     TraceWrite("%s", errmsg);
 }
 
@@ -61,7 +73,8 @@ int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowS
                char* errmsg, const std::function<RowAction(void*)>& onRow, int allRows) {
     int result = 1;
     errmsg[0] = '\0';
-    TraceEnter(spec.enterTrace, spec.name);
+    const char* none = "";
+    TraceEnter(spec.trace ? spec.enterTrace : none, spec.name);
 
     std::vector<sql::HostVar> targets;
     targets.reserve(columns.size());
@@ -81,7 +94,7 @@ int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowS
         }
     }
     if (Failed(code)) {
-        SetError(errmsg, spec.errorText);
+        Fail(errmsg, spec.errorText, spec.trace);
         result = 0;
     }
 
@@ -94,7 +107,7 @@ int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowS
             break;
         }
         if (code < 0) {
-            SetError(errmsg, spec.errorText);
+            Fail(errmsg, spec.errorText, spec.trace);
             result = 0;
             break;
         }
@@ -111,20 +124,21 @@ int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowS
     }
 
     SqlClose(spec.cursor);
-    TraceExit(spec.exitTrace, spec.name, result);
+    TraceExit(spec.trace ? spec.exitTrace : none, spec.name, result);
     return result;
 }
 
 int ReadRow(const RowSpec& spec, HostList targets, HostList params, char* errmsg, NoRow noRow) {
     errmsg[0] = '\0';
-    TraceEnter(spec.enterTrace, spec.name);
+    const char* none = "";
+    TraceEnter(spec.trace ? spec.enterTrace : none, spec.name);
     int32_t code = SqlExec(spec.sql, params, targets);
     int result = 1;
     if (code < 0 || (code == sql::kSqlNoRow && noRow == NoRow::Fails)) {
-        SetError(errmsg, spec.errorText);
+        Fail(errmsg, spec.errorText, spec.trace);
         result = 0;
     }
-    TraceExit(spec.exitTrace, spec.name, result);
+    TraceExit(spec.trace ? spec.exitTrace : none, spec.name, result);
     return result;
 }
 

@@ -85,6 +85,7 @@ struct ReadSpec {
     // Row limit of the readers with an all-rows flag: when the caller's flag is 0, after 51 rows a
     // marker row with "<break>" in this text column of the field table ends the list.
     const char* breakColumn = nullptr;
+    bool trace = true;  // false: no trace line at all, error texts included (the report program)
 };
 
 enum class RowAction { Append, Skip, Stop };
@@ -117,6 +118,7 @@ struct RowSpec {
     const char* errorText;  // format with one %s for SqlErrorText
     const char* enterTrace = nullptr;
     const char* exitTrace = nullptr;
+    bool trace = true;  // as in ReadSpec
 };
 
 enum class NoRow { Fails, Succeeds };
@@ -168,6 +170,8 @@ private:
 // format's %s takes message, or the server's last error text when none is given.
 void SetError(char* errmsg, const char* format, const char* message);
 void SetError(char* errmsg, const char* format);
+// The same without the trace line.
+void FormatError(char* errmsg, const char* format, const char* message);
 
 // A key bound whole (null as empty): a text longer than its column matches no row rather than
 // being cut to somebody else's key.

@@ -244,3 +244,45 @@ int OibCheck(const char* text) {
     return text[10] - '0' == check ? 1 : 0;
 }
 
+
+double LeadingDecimal(const char* text) {
+    if (text == nullptr) {
+        return 0.0;
+    }
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    const char* p = text + ((*text == '-' || *text == '+') ? 1 : 0);
+    const char* start = p;
+    auto digits = [](const char* q) {
+        while (*q >= '0' && *q <= '9') {
+            ++q;
+        }
+        return q;
+    };
+    const char* end = digits(p);
+    bool any = end != p;
+    if (*end == '.') {
+        const char* fraction = digits(end + 1);
+        any = any || fraction != end + 1;
+        end = fraction;
+    }
+    if (!any) {
+        return 0.0;
+    }
+    if (*end == 'e' || *end == 'E') {
+        const char* e = end + 1;
+        e += (*e == '-' || *e == '+') ? 1 : 0;
+        const char* exponent = digits(e);
+        if (exponent != e) {
+            end = exponent;
+        }
+    }
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(start, end, value);
+    if (r.ec != std::errc() || !std::isfinite(value)) {
+        return 0.0;
+    }
+    return negative && value != 0.0 ? -value : value;
+}

@@ -55,3 +55,8 @@ int32_t SignTypeIndex(const char* typeText, int32_t kind);
 // ISO 7064 MOD 11,10 check digit of the first ten.
 int OibCheck(const char* text);
 
+
+// The decimal number a text begins with after leading blanks and tabs: the longest leading part made
+// of a sign, digits, a decimal point and an exponent, read in the C locale; 0.0 when there is none or
+// it lies outside the range of a double. Never infinite or NaN.
+double LeadingDecimal(const char* text);

@@ -28,8 +28,12 @@ Row* FindRow(const ListAnchor* list, Match match) {
     return nullptr;
 }
 
+// The rows are keyed by their two rates and, where the key row says so, by its code or its group
+// code; a new row starts as the key row.
+enum class RecapKey { Rates, Code, Group };
+
 int AddToRecap(ListAnchor* list, double vatRate, double pnpRate, double gross, double deduction,
-               const char* code, int finalise) {
+               TaxRecapRow key, RecapKey by, const std::function<void(TaxRecapRow&)>& describe, int finalise) {
     if (finalise) {
         for (TaxRecapRow* row = ListFirstAs<TaxRecapRow>(list); row != nullptr;
              row = ListNextAs(row)) {
@@ -40,11 +44,10 @@ int AddToRecap(ListAnchor* list, double vatRate, double pnpRate, double gross, d
         }
         return 1;
     }
-    TaxRecapRow key{};
-    StoreText(key.code, code);
     TaxRecapRow* row = FindRow<TaxRecapRow>(list, [&](const TaxRecapRow& r) {
         return r.vatRate == vatRate && r.pnpRate == pnpRate &&
-               (code == nullptr || std::strcmp(r.code, key.code) == 0);
+               (by != RecapKey::Code || std::strcmp(r.code, key.code) == 0) &&
+               (by != RecapKey::Group || std::strcmp(r.groupCode, key.groupCode) == 0);
     });
     if (row != nullptr) {
         row->grossSum += gross;
@@ -55,6 +58,9 @@ int AddToRecap(ListAnchor* list, double vatRate, double pnpRate, double gross, d
     key.pnpRate = pnpRate;
     key.grossSum = gross;
     key.deductionSum = deduction;
+    if (describe) {
+        describe(key);
+    }
     ListAppendCopy(list, &key, sizeof key);
     return 1;
 }
@@ -75,13 +81,21 @@ int TaxSplit(double gross, double vatRate, double pnpRate, int decimals) {
 
 int TaxRecapAdd(ListAnchor* list, double vatRate, double pnpRate, double gross, double deduction,
                 int finalise) {
-    return AddToRecap(list, vatRate, pnpRate, gross, deduction, nullptr, finalise);
+    return AddToRecap(list, vatRate, pnpRate, gross, deduction, TaxRecapRow{}, RecapKey::Rates, {}, finalise);
 }
 
 int TaxRecapAddCoded(ListAnchor* list, double vatRate, double pnpRate, double gross,
                      double deduction, const char* code, int finalise) {
-    return AddToRecap(list, vatRate, pnpRate, gross, deduction, code != nullptr ? code : "",
-                      finalise);
+    TaxRecapRow key{};
+    StoreText(key.code, code);
+    return AddToRecap(list, vatRate, pnpRate, gross, deduction, key, RecapKey::Code, {}, finalise);
+}
+
+int TaxRecapAddGroup(ListAnchor* list, double vatRate, double pnpRate, double gross, double deduction,
+                     const char* groupCode, const std::function<void(TaxRecapRow&)>& describe, int finalise) {
+    TaxRecapRow key{};
+    StoreText(key.groupCode, groupCode);
+    return AddToRecap(list, vatRate, pnpRate, gross, deduction, key, RecapKey::Group, describe, finalise);
 }
 
 int TaxRecapAddSimple(ListAnchor* list, double rate, double amount, int finalise) {

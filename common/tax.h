@@ -5,6 +5,7 @@
 // in place, in the order in which their keys first occur.
 
 #include <cstdint>
+#include <functional>
 
 #include "common/list.h"
 
@@ -21,6 +22,8 @@ struct TaxRecapRow {
     double grossSum;
     double deductionSum;  // the part of the gross that bears no tax (packaging deposit)
     char code[16];        // only TaxRecapAddCoded sets it
+    char groupCode[21];   // only TaxRecapAddGroup sets it
+    char groupDescription[140];
 };
 
 struct TaxRecapSimpleRow {
@@ -63,6 +66,11 @@ int TaxRecapAdd(ListAnchor* list, double vatRate, double pnpRate, double gross, 
 // As TaxRecapAdd, keyed also by a code of up to 15 characters (longer codes are cut).
 int TaxRecapAddCoded(ListAnchor* list, double vatRate, double pnpRate, double gross,
                      double deduction, const char* code, int finalise);
+// As TaxRecapAdd, keyed also by a group code of up to 20 characters (longer codes are cut), compared
+// exactly and case-sensitively. A new row is handed to describe, when given, to fill its group
+// description before it is appended.
+int TaxRecapAddGroup(ListAnchor* list, double vatRate, double pnpRate, double gross, double deduction,
+                     const char* groupCode, const std::function<void(TaxRecapRow&)>& describe, int finalise);
 // finalise 0: adds the amount to the base of the row of this rate, or appends one. finalise 1:
 // tax := RoundDec(base * rate / 100, 2) where the rate is above 0, and total := base + tax.
 int TaxRecapAddSimple(ListAnchor* list, double rate, double amount, int finalise);

@@ -1,6 +1,5 @@
 #include "db/inventory_book.h"
 
-#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "db/doc_writes.h"
 
@@ -103,18 +103,7 @@ void TrimInventoryBookRec(InventoryBookRec* rec) {
 }
 
 double DocumentCharge(const char* text) {
-    if (text == nullptr) {
-        return 0.0;
-    }
-    while (*text == ' ' || *text == '\t') {
-        ++text;
-    }
-    if (*text == '+') {
-        ++text;
-    }
-    double value = 0.0;
-    const std::from_chars_result r = std::from_chars(text, text + std::strlen(text), value);
-    return r.ec == std::errc() ? value : 0.0;
+    return LeadingDecimal(text);
 }
 
 int QDbKnjigaPopisa(DbConnection* conn, DocHeaderRec* header, char* errmsg) {

@@ -68,6 +68,10 @@ inline constexpr std::array<sql::Field, 23> kInventoryBookFields = {{
 
 static_assert(db::CountTextFields(kInventoryBookFields) == 11);
 
+// The kinds whose numbers stand in the book, in the order of the book lists' prefixes.
+inline constexpr std::array<const char*, 7> kInventoryBookKinds = {
+    dockind::DRP, dockind::DRI, dockind::ZAK, dockind::IRP, dockind::IRI, dockind::PKV, dockind::POV};
+
 // Right-trims every text field in place: trailing blanks and tabs (StrTrim, right only).
 void TrimInventoryBookRec(InventoryBookRec* rec);
 

@@ -37,10 +37,6 @@ constexpr BookListDef kBookLists[kBookListCount] = {
     {"QDGetLstDatTgKnjPek", "popisa_sdatpek_cursor", 138, true, Search::Date},
 };
 
-// The kinds whose numbers stand in the book.
-constexpr std::array<const char*, 7> kBookKinds = {dockind::DRP, dockind::DRI, dockind::ZAK, dockind::IRP,
-                                                  dockind::IRI, dockind::PKV, dockind::POV};
-
 struct Statement {
     std::string sql;
     std::string errorText;
@@ -51,7 +47,7 @@ std::string StatementOf(const BookListDef& d) {
     std::string where = d.byRegister ? "(mjesto_troska = @p1 OR mkd = @p2)" : "mjesto_troska = @p1";
     p += d.byRegister ? 2 : 1;
     where += " AND (";
-    for (size_t i = 0; i < kBookKinds.size(); ++i) {
+    for (size_t i = 0; i < kInventoryBookKinds.size(); ++i) {
         where += (i > 0 ? " OR " : "") + std::string("STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p") +
                  std::to_string(p++);
     }
@@ -99,9 +95,9 @@ int ReadBook(BookListId id, ListAnchor* out, int32_t year, const char* search, c
     if (d.byRegister) {
         params.push_back(Key(registerCode));
     }
-    std::array<char[11], kBookKinds.size()> prefixes{};
-    for (size_t i = 0; i < kBookKinds.size(); ++i) {
-        MakeDocPrefix(year, kBookKinds[i], prefixes[i]);
+    std::array<char[11], kInventoryBookKinds.size()> prefixes{};
+    for (size_t i = 0; i < kInventoryBookKinds.size(); ++i) {
+        MakeDocPrefix(year, kInventoryBookKinds[i], prefixes[i]);
         params.push_back(sql::In(prefixes[i]));
     }
     std::string value = search != nullptr ? search : "";

@@ -1,0 +1,42 @@
+#pragma once
+// Document heads of glava_dokumenta for the report program: one head by number for the goods
+// receipt and calculation printout, and the heads of one kind, year and range of days for the VAT
+// recapitulations, which then read each head's lines (line_queries.h).
+//
+// The lists take the heads whose number begins with the kind and the last two digits of the year
+// ("IRP" and 2024: IRP24), whose datum_promjene lies from the first to the last day, both included
+// (also a last day stored with a time of day), ordered by datum_promjene. Each appends one trimmed
+// ReportDocHeaderRec per head and returns 1, or 0 with "Error <cursor> :\n <server message>" in
+// errText (kErrMsgSize bytes); rows read before a FETCH error stay in the list. Dates are
+// "dd.mm.yyyy"; keys are bound whole.
+
+#include <cstdint>
+
+#include "common/db_connection.h"
+#include "common/list.h"
+#include "db/doc_header.h"
+
+namespace mirvex {
+
+// The head of a cost centre's document. No such head: 1, and the record stays as passed; of
+// several, the oldest. Failure: 0 with "Error SQL SELECT QDGetGlavaDoc :\n %s".
+int QDGetGlavaDocMtRpt(DbConnection* conn, ReportDocHeaderRec* out, const char* number, const char* costCentre,
+                       char* errText);
+
+// Goods receipts (DRP) and internal goods receipts (DRI) of a cost centre.
+int QDbGetGlavaUlaz(DbConnection* conn, ListAnchor* list, int32_t year, const char* costCentre,
+                    const char* dateFrom, const char* dateTo, char* errText);
+int QDbGetGlavaIntUlaz(DbConnection* conn, ListAnchor* list, int32_t year, const char* costCentre,
+                       const char* dateFrom, const char* dateTo, char* errText);
+
+// Wholesale invoices (IRP) and internal ones (IRI) of a register, all or of one partner.
+int QDbGetGlavaIrpIzl(DbConnection* conn, ListAnchor* list, int32_t year, const char* registerCode,
+                      const char* dateFrom, const char* dateTo, char* errText);
+int QDbGetGlavaIrpIzlPart(DbConnection* conn, ListAnchor* list, int32_t year, const char* registerCode,
+                          const char* dateFrom, const char* dateTo, const char* partner, char* errText);
+int QDbGetGlavaIriIzl(DbConnection* conn, ListAnchor* list, int32_t year, const char* registerCode,
+                      const char* dateFrom, const char* dateTo, char* errText);
+int QDbGetGlavaIriIzlPart(DbConnection* conn, ListAnchor* list, int32_t year, const char* registerCode,
+                          const char* dateFrom, const char* dateTo, const char* partner, char* errText);
+
+}  // namespace mirvex

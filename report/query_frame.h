@@ -1,0 +1,43 @@
+#pragma once
+// The report program's own data access: what its query functions share beyond common/db_access.h.
+//
+// - Every query function lives in namespace mirvex, so that a name it shares with a function of the
+//   main program (with other statements or texts) never clashes in one binary.
+// - It runs on dbaccess::ReadList / ReadRow with `.trace = false`: the report program writes no
+//   trace lines; the caller shows the error text. A FETCH error fails the query as everywhere else.
+// - Rows are the report program's layouts (ReportDocHeaderRec, ReportItemRec, InventoryBookRec)
+//   read through their field tables; a query of some columns reads into db::PickFields of them.
+// - Keys are bound whole (dbaccess::Key); a range of days is bound through DayRange.
+// - Its tests derive from schema::testing::DataAccessTest and run on both engines.
+
+#include <string>
+
+#include "common/db_access.h"
+#include "platform/sql/host_var.h"
+
+namespace mirvex {
+
+// An inclusive range of days "dd.mm.yyyy" for "column >= @pN AND column < @pN+1": the first day
+// and the day after the last, so that a last day stored with a time of day is inside. A text that
+// is no date is bound as it is, and the statement layer refuses it.
+class DayRange {
+public:
+    DayRange(const char* first, const char* last);
+    sql::HostVar First() const { return Bound(from_); }
+    sql::HostVar Until() const { return Bound(until_); }
+
+private:
+    static sql::HostVar Bound(const std::string& day);
+
+    std::string from_;
+    std::string until_;
+};
+
+// The row hook of a reader whose row record has a whole-record trim (TrimDocHeaderRec, ...).
+template <class Rec, void (*Trim)(Rec*)>
+dbaccess::RowAction TrimmedRow(Rec& row) {
+    Trim(&row);
+    return dbaccess::RowAction::Append;
+}
+
+}  // namespace mirvex
