@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp1250.h"
@@ -132,6 +134,9 @@ TEST_F(PosPortTest, DeviceThatTakesNothingShowsThePrinterError) {
     g_posPrinters[0].device.flowControl = 1;
     ASSERT_EQ(QOpen(1), 1);
     ASSERT_TRUE(pty.Send("\x13"));  // XOFF
+    // The line discipline takes the XOFF in on a kernel worker; on a busy machine the write below
+    // could otherwise go out before the output is stopped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(QPosPrintf(1, "%s", "0123456789"), 0);
     ASSERT_EQ(box.host.History().size(), 1u);
     EXPECT_EQ(box.host.History()[0].text, "ERROR PRINTER  ( I ) !!");
