@@ -474,14 +474,20 @@ TEST_P(StockStatesTest, ComponentLedger) {
     EXPECT_STREQ(reg, "01");
     EXPECT_STREQ(doc, "ZAK240000006");
 
-    // No list: only the registers with postings; only 07 left, whose document lies in 2025.
+    // No list: only the registers with postings, without descriptions.
     ASSERT_EQ(QDbGetBlagKrm(&conn, list, kCentre, "C1", "  ", 2024, date, reg, doc, errmsg), 1) << errmsg;
     EXPECT_EQ(Take<RegisterCommRec>().size(), 2u);  // 02 and 07
-    Exec("UPDATE glava_dokumenta SET text_dva = 'X'");
+    // A listed register missing from komunikacije is not listed, though it posted.
     ASSERT_EQ(QDbGetBlagKrm(&conn, list, kCentre, "C1", "07", 2024, date, reg, doc, errmsg), 1) << errmsg;
+    const auto only = Take<RegisterCommRec>();
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_STREQ(only[0].sifra_blagajne, "02");
+    // Only 07's document of 02.01.2025 is left unbooked: it is never reported.
+    Exec("UPDATE glava_dokumenta SET text_dva = 'X' WHERE sifra_blagajne <> '07'");
+    ASSERT_EQ(QDbGetBlagKrm(&conn, list, kCentre, "C1", "", 2024, date, reg, doc, errmsg), 1) << errmsg;
     ListClear(list);
     EXPECT_STREQ(date, "01.01.2025");
-    EXPECT_STREQ(reg, "02");  // 07 is missing from komunikacije
+    EXPECT_STREQ(reg, "02");
     EXPECT_STREQ(doc, "");
 
     fake->FailFetchAfter("doc_krm_cursor", 0);
