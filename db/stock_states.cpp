@@ -330,9 +330,10 @@ int QDbGetKompStanjeList(DbConnection*, ListAnchor* components, int32_t version,
     const Prefixes p(year, {"DKP", "DKI", "ZAK", "IRP", "IRI", "GPI"});
     const DayTexts days(year, lastDay);
     // Component lines: received and used in one pass.
+    // received and received + used: the kind is tested once in the sums.
     static const std::string movedSql =
-        std::string("SELECT sifra_robe, SUM(CASE WHEN ") + KindIn(4, 2) + " THEN kolicina ELSE 0.0 END), SUM(CASE WHEN " +
-        KindIn(6, 4) + " THEN kolicina ELSE 0.0 END) FROM komponente_stavke WHERE " + kCostCentreScan + " AND " +
+        std::string("SELECT sifra_robe, SUM(CASE WHEN ") + KindIn(4, 2) +
+        " THEN kolicina ELSE 0.0 END), SUM(kolicina) FROM komponente_stavke WHERE " + kCostCentreScan + " AND " +
         Range(2) + " AND " + KindIn(4, 6) + " GROUP BY sifra_robe";
     static const std::string soldSql = std::string("SELECT sifra_robe, SUM(kolicina) FROM stavke_dokumenata WHERE ") +
                                        kCostCentreScan + " AND " + Range(2) + " AND " + KindIn(4, 4) + " AND " +
@@ -383,7 +384,7 @@ int QDbGetKompStanjeList(DbConnection*, ListAnchor* components, int32_t version,
             const std::string key = db::CodeKey(n->sifra_komponente);
             const auto m = moved.find(key);
             const auto t = taken.find(key);
-            n->number_1 += (m != moved.end() ? m->second.a - m->second.b : 0.0) - (t != taken.end() ? t->second : 0.0);
+            n->number_1 += (m != moved.end() ? 2 * m->second.a - m->second.b : 0.0) - (t != taken.end() ? t->second : 0.0);
         }
     }
     return ok;
@@ -520,12 +521,13 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
     errmsg[0] = '\0';
     const Prefixes p(year, {"DRP", "DRI", "ZAK", "IRP", "IRI"});
     const DayTexts days(year, lastDay);
-    // Receipts and issues in one pass over the document lines, then the daily lines.
+    // Receipts and issues in one pass over the document lines (received, and received + issued:
+    // the kind is tested once in the sums), then the daily lines (0, daily).
     static const std::string linesSql =
         std::string("SELECT sifra_robe, SUM(CASE WHEN ") + KindIn(4, 2) +
-        " THEN kolicina ELSE 0.0 END), SUM(CASE WHEN " + KindIn(6, 3) + " AND " + kGoodsOut + " AND " + kNoRecipe +
-        " THEN kolicina ELSE 0.0 END) FROM stavke_dokumenata WHERE " + kCostCentreScan + " AND " + Range(2) + " AND " +
-        kTradeGoods + " AND " + KindIn(4, 5) + " GROUP BY sifra_robe";
+        " THEN kolicina ELSE 0.0 END), SUM(kolicina) FROM stavke_dokumenata WHERE " + kCostCentreScan + " AND " +
+        Range(2) + " AND " + kTradeGoods + " AND (" + KindIn(4, 2) + " OR (" + KindIn(6, 3) + " AND " + kGoodsOut +
+        " AND " + kNoRecipe + ")) GROUP BY sifra_robe";
     static const std::string dailySql =
         std::string("SELECT sifra_robe, 0.0, SUM(kolicina) FROM dnevni_racuni WHERE ") + kCostCentreScan +
         " AND datum_promjene >= @p2 AND datum_promjene <= @p3 AND dnevni <> 'NAR' AND " + kGoodsOut + " AND " +
@@ -546,7 +548,7 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
             }
             const auto it = sums.find(db::CodeKey(n->sifra_robe));
             if (it != sums.end()) {
-                n->ulazna_kolicina += it->second.a - it->second.b;
+                n->ulazna_kolicina += 2 * it->second.a - it->second.b;
             }
         }
     }
