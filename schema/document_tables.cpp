@@ -27,15 +27,18 @@ constexpr const char* kComponentHeaderIndexes[] = {
     " WHERE upper(substr(broj_ulaza, 1, 3)) IN ('DKP', 'DKI')"};
 constexpr const char* kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
-    "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)"};
+    "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
+    "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe)"};
 constexpr const char* kComponentLineIndexes[] = {
-    "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)"};
+    "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)",
+    "CREATE INDEX komponente_stavke_artikl ON komponente_stavke (sifra_mjesta_troska, sifra_robe)"};
 constexpr const char* kPriceListIndexes[] = {
     "CREATE INDEX cjenici_artikl ON cjenici (sifra_blagajne, sifra_robe, sifra_cjenika)"};
 // One component per code, also when two clients save the same new code at once.
 constexpr const char* kComponentIndexes[] = {"CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)"};
 constexpr const char* kReceiptLineIndexes[] = {
-    "CREATE INDEX dnevni_racuni_racun ON dnevni_racuni (sifra_blagajne, broj_racuna)"};
+    "CREATE INDEX dnevni_racuni_racun ON dnevni_racuni (sifra_blagajne, broj_racuna)",
+    "CREATE INDEX dnevni_racuni_artikl ON dnevni_racuni (sifra_mjesta_troska, sifra_robe)"};
 
 const TableDef kDocumentTables[] = {
     {"glava_dokumenta", kDocHeaderFields, true, {}, kHeaderIndexes},

@@ -10,7 +10,8 @@ namespace {
 // A version number once per cost centre: two stations numbering at once cannot both store it.
 constexpr const char* kVersionConstraints[] = {"UNIQUE (mjesto_troska, arhivski_broj)"};
 constexpr const char* kLineIndexes[] = {
-    "CREATE INDEX normativi_verzija ON normativi (sifra_mjesta_troska, arhivski_broj, sifra_artikla)"};
+    "CREATE INDEX normativi_verzija ON normativi (sifra_mjesta_troska, arhivski_broj, sifra_artikla)",
+    "CREATE INDEX normativi_komponenta ON normativi (arhivski_broj, sifra_mjesta_troska, sifra_komponente)"};
 
 const TableDef kRecipeTables[] = {
     {"normativi_arhivski_broj", kRecipeVersionFields, true, kVersionConstraints, {}},

@@ -1,0 +1,75 @@
+#include "bench/bench_database.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "schema/schema.h"
+
+namespace bench {
+
+std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error) {
+    auto db = std::unique_ptr<Database>(new Database());
+    db->engine_ = engine;
+    sql::ConnectSpec spec;
+    sql::Outcome outcome;
+    const std::string suffix = std::to_string(getpid());
+    if (engine == sql::Engine::Postgres) {
+        const char* conninfo = std::getenv("BROVAN_TEST_PG");
+        if (conninfo == nullptr || conninfo[0] == '\0') {
+            *error = "BROVAN_TEST_PG is not set";
+            return nullptr;
+        }
+        spec.engine = engine;
+        spec.conninfo = conninfo;
+    } else {
+        db->folder_ = (std::filesystem::temp_directory_path() / ("brovan-bench-" + suffix)).string();
+        std::filesystem::create_directories(db->folder_);
+        spec.database = db->folder_ + "/bench.db";
+    }
+    std::unique_ptr<sql::Session> s = sql::Connect(spec, outcome);
+    if (s == nullptr) {
+        *error = outcome.message;
+        return nullptr;
+    }
+    if (engine == sql::Engine::Postgres) {
+        db->schema_ = "bench_" + suffix;
+        if (s->ExecuteImmediate("CREATE SCHEMA " + db->schema_ + "; SET search_path TO " + db->schema_) != 0) {
+            *error = s->last().message;
+            return nullptr;
+        }
+    }
+    if (s->PrepareDatabase() != 0 || !schema::CreateDatabase(*s, error)) {
+        if (error->empty()) {
+            *error = s->last().message;
+        }
+        return nullptr;
+    }
+    db->session_ = std::move(s);
+    SqlAttachSession(&db->conn_, db->session_);
+    return db;
+}
+
+Database::~Database() {
+    SqlDisconnect(&conn_);
+    if (!schema_.empty() && session_ != nullptr) {
+        session_->ExecuteImmediate("DROP SCHEMA " + schema_ + " CASCADE");
+    }
+    session_.reset();
+    if (!folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+}
+
+bool Database::Exec(const std::string& text) {
+    if (session_->ExecuteImmediate(text) != 0) {
+        std::fprintf(stderr, "%s: %s\n  in: %.200s\n", name(), session_->last().message.c_str(), text.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bench

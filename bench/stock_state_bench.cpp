@@ -1,0 +1,329 @@
+// The stock states of a whole cost centre: the list forms against one hand-written statement each
+// over the same generated data (10,000 merchandise articles, 1,000,000 document lines, 200,000
+// daily lines, 1,000,000 component lines, recipes of 2,000 products). Goal: the list form takes at
+// most 1.5 times the statement. The per-article path and the storing of the states are printed for
+// information only.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "bench/bench_database.h"
+#include "common/db_access.h"
+#include "common/list.h"
+#include "common/text.h"
+#include "db/item_row.h"
+#include "db/recipe_lines.h"
+#include "db/state_lists.h"
+#include "db/stock_states.h"
+
+namespace {
+
+constexpr double kGoal = 1.5;
+constexpr char kCentre[] = "4001";
+constexpr int32_t kYear = 2024;
+constexpr int32_t kFirst = 20240101;
+constexpr int32_t kLast = 20240630;
+constexpr int32_t kVersion = 1;
+
+std::string Series(int count) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+           ") ";
+}
+
+// "YYYY-MM-DD" of month 1 + i % 12 and day 1 + i % 28 of the year.
+std::string IsoDay(const char* year) {
+    return std::string("'") + year +
+           "-' || CASE WHEN i % 12 < 9 THEN '0' ELSE '' END || CAST(1 + i % 12 AS TEXT) || '-' || "
+           "CASE WHEN i % 28 < 9 THEN '0' ELSE '' END || CAST(1 + i % 28 AS TEXT)";
+}
+
+constexpr char kPosting[] = "20240000 + (1 + i % 12) * 100 + 1 + i % 28";
+// 10,000 merchandise articles and 2,000 products.
+constexpr char kArticle[] =
+    "CASE WHEN i % 12000 < 10000 THEN 'M' || CAST(10000 + i % 12000 AS TEXT) ELSE 'P' || CAST(i % 12000 AS TEXT) END";
+constexpr char kGroup[] = "CASE WHEN i % 12000 >= 10000 THEN '2_' WHEN i % 31 = 0 THEN 'TU' ELSE 'TB' END";
+constexpr char kFilters[] =
+    "CASE WHEN i % 17 = 0 THEN '4002' ELSE '4001' END, CASE WHEN i % 23 = 0 THEN -1 WHEN i % 29 = 0 THEN 100 "
+    "ELSE 0 END, CASE WHEN i % 37 = 0 THEN 'DA' ELSE 'NE' END";
+
+bool Generate(bench::Database& db) {
+    const std::string lineColumns =
+        " (sifra_robe, broj_ulaza, dnevnik_knjizenja, kolicina, sif_gr, sifra_mjesta_troska, aktivna, ima_normativ,"
+        " grupa_ponude, datum_promjene, dnevni) ";
+    return db.Exec("INSERT INTO cjenici (sifra_robe, roba, jedinica_mjere, sifra_mjesta_troska, sifra_blagajne, "
+                   "sif_gr, ima_normativ, prodajna, ulazna_kolicina, opis_sif_nom, aktivna) " +
+                   Series(10000) +
+                   "SELECT 'M' || CAST(9999 + i AS TEXT), 'Roba', 'kom', '4001', '01', 'TB', 'NE', 10, 0, '', 0 "
+                   "FROM n") &&
+           db.Exec("INSERT INTO stavke_dokumenata" + lineColumns + Series(1000000) + "SELECT " + kArticle +
+                   ", CASE i % 10 WHEN 0 THEN 'DRP24' WHEN 1 THEN 'DRI24' WHEN 2 THEN 'ZAK24' WHEN 3 THEN 'IRP24' "
+                   "WHEN 4 THEN 'IRI24' WHEN 5 THEN 'GPI24' WHEN 6 THEN 'DRP23' WHEN 7 THEN 'KAL24' ELSE 'ZAK24' END"
+                   " || '0000001', " + kPosting + ", 1 + i % 7, " + kGroup + ", " + kFilters +
+                   ", CASE WHEN i % 41 = 0 THEN 7 ELSE 0 END, " + IsoDay("2024") + ", '' FROM n") &&
+           db.Exec("INSERT INTO dnevni_racuni" + lineColumns + Series(200000) + "SELECT " + kArticle +
+                   ", '', 0, 1 + i % 3, " + kGroup + ", " + kFilters + ", 0, CASE WHEN i % 19 = 0 THEN " +
+                   IsoDay("2023") + " ELSE " + IsoDay("2024") +
+                   " END, CASE WHEN i % 13 = 0 THEN 'NAR' ELSE '' END FROM n") &&
+           db.Exec("INSERT INTO komponente_stavke" + lineColumns + Series(1000000) +
+                   "SELECT 'K' || CAST(1000 + i % 1000 AS TEXT), CASE i % 9 WHEN 0 THEN 'DKP24' WHEN 1 THEN 'DKI24' "
+                   "WHEN 2 THEN 'ZAK24' WHEN 3 THEN 'IRP24' WHEN 4 THEN 'IRI24' WHEN 5 THEN 'GPI24' WHEN 6 THEN "
+                   "'DKP23' WHEN 7 THEN 'DRP24' ELSE 'DKP24' END || '0000001', " + kPosting +
+                   ", 1 + i % 5, '', " + kFilters + ", 0, " + IsoDay("2024") + ", '' FROM n") &&
+           db.Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
+                   "naziv_komponente, jedinica_mjere_komponente, udio_komponente, kalo, text_1, number_1) " +
+                   Series(6000) +
+                   "SELECT 1, '4001', 'P' || CAST(10000 + (i - 1) / 3 AS TEXT), 'K' || CAST(1000 + i % 1000 AS TEXT),"
+                   " 'Komponenta', 'kg', CASE WHEN i % 50 = 0 THEN 0 ELSE 0.1 * (1 + i % 5) END, (i % 3) * 5.0, '', "
+                   "0 FROM n") &&
+           db.Exec("ANALYZE");
+}
+
+std::string Kind5(int param) {
+    return "STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p" + std::to_string(param);
+}
+
+constexpr char kScan[] = "(sifra_mjesta_troska || '') COLLATE brovan_ci = @p1";
+constexpr char kTrade[] =
+    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
+constexpr char kNoRecipe[] = "STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
+constexpr char kSold[] =
+    "aktivna >= 0 AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
+
+struct Row {
+    char code[17];
+    double q;
+};
+
+// Runs the statement and sums its second column per code.
+bool ReadStatement(const std::string& sql, dbaccess::HostList params, std::unordered_map<std::string, double>* out) {
+    Row row{};
+    const sql::HostVar targets[] = {sql::Out(row.code), sql::Out(row.q)};
+    if (SqlOpen("bench_cursor", sql, params) < 0) {
+        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
+        return false;
+    }
+    int32_t code = 0;
+    while ((code = SqlFetch("bench_cursor", targets)) == 0) {
+        (*out)[db::CodeKey(row.code)] += row.q;
+    }
+    SqlClose("bench_cursor");
+    return code == sql::kSqlNoRow;
+}
+
+struct Prefixes {
+    char p[8][11]{};
+    Prefixes() {
+        const char* kinds[] = {"DRP", "DRI", "ZAK", "IRP", "IRI", "DKP", "DKI", "GPI"};
+        for (int i = 0; i < 8; ++i) {
+            MakeDocPrefix(kYear, kinds[i], p[i]);
+        }
+    }
+    sql::HostVar operator()(int i) const { return sql::In(p[i]); }
+};
+
+const Prefixes kP;
+constexpr char kFirstDate[] = "01.01.2024";
+constexpr char kLastDate[] = "30.06.2024";
+
+bool MerchandiseBaseline(std::unordered_map<std::string, double>* out) {
+    const std::string sql =
+        "SELECT sifra_robe, SUM(q) FROM (SELECT sifra_robe, CASE WHEN " + Kind5(4) + " OR " + Kind5(5) +
+        " THEN kolicina ELSE -kolicina END AS q FROM stavke_dokumenata WHERE " + kScan +
+        " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND " + kTrade + " AND (" + Kind5(4) + " OR " +
+        Kind5(5) + " OR ((" + Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(8) +
+        ") AND aktivna >= 0 AND aktivna < 100 AND " + kNoRecipe +
+        ")) UNION ALL SELECT sifra_robe, -kolicina FROM dnevni_racuni WHERE " + kScan +
+        " AND datum_promjene >= @p9 AND datum_promjene <= @p10 AND dnevni <> 'NAR' AND aktivna >= 0 AND aktivna < 100"
+        " AND " + kTrade + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
+    return ReadStatement(sql,
+                         {sql::In(kCentre), sql::In(kFirst), sql::In(kLast), kP(0), kP(1), kP(2), kP(3), kP(4),
+                          sql::InDate(kFirstDate), sql::InDate(kLastDate)},
+                         out);
+}
+
+bool ComponentBaseline(std::unordered_map<std::string, double>* out) {
+    const std::string sold =
+        "SELECT sifra_robe, SUM(kolicina) AS q FROM (SELECT sifra_robe, kolicina FROM stavke_dokumenata WHERE " +
+        std::string(kScan) + " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND (" + Kind5(5) + " OR " +
+        Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(10) + ") AND " + kSold +
+        " AND grupa_ponude <> 7 UNION ALL SELECT sifra_robe, kolicina FROM dnevni_racuni WHERE " + kScan +
+        " AND datum_promjene >= @p11 AND datum_promjene <= @p12 AND dnevni <> 'NAR' AND " + kSold +
+        ") u GROUP BY sifra_robe";
+    const std::string sql =
+        "SELECT code, SUM(q) FROM (SELECT sifra_robe AS code, CASE WHEN " + Kind5(8) + " OR " + Kind5(9) +
+        " THEN kolicina ELSE -kolicina END AS q FROM komponente_stavke WHERE " + kScan +
+        " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND (" + Kind5(8) + " OR " + Kind5(9) + " OR " +
+        Kind5(5) + " OR " + Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(10) +
+        ") UNION ALL SELECT r.sifra_komponente, -s.q * r.udio_komponente * (1 + r.kalo / 100) FROM normativi r "
+        "JOIN (" + sold + ") s ON s.sifra_robe = r.sifra_artikla WHERE r.arhivski_broj = @p4 AND "
+        "r.sifra_mjesta_troska = @p1 AND r.udio_komponente <> 0.0) x GROUP BY code";
+    return ReadStatement(sql,
+                         {sql::In(kCentre), sql::In(kFirst), sql::In(kLast), sql::In(kVersion), kP(2), kP(3), kP(4), kP(5), kP(6), kP(7), sql::InDate(kFirstDate),
+                          sql::InDate(kLastDate)},
+                         out);
+}
+
+// The medians of the runs by benchmark name, in milliseconds.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
+                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> ms;
+};
+
+bool g_ok = true;
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what);
+        g_ok = false;
+    }
+}
+
+double Total(const std::unordered_map<std::string, double>& sums, const char* prefix) {
+    double t = 0.0;
+    for (const auto& [code, q] : sums) {
+        if (code.rfind(prefix, 0) == 0) {
+            t += q;
+        }
+    }
+    return t;
+}
+
+double ListTotal(ListAnchor* list, bool components) {
+    double t = 0.0;
+    if (components) {
+        for (auto* r = ListFirstAs<RecipeLineRec>(list); r != nullptr; r = ListNextAs(r)) {
+            t += r->number_1;
+        }
+    } else {
+        for (auto* r = ListFirstAs<ItemRec>(list); r != nullptr; r = ListNextAs(r)) {
+            t += r->ulazna_kolicina;
+        }
+    }
+    return t;
+}
+
+int RunEngine(sql::Engine engine) {
+    std::string error;
+    auto db = bench::Database::Open(engine, &error);
+    if (db == nullptr) {
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
+        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
+    }
+    std::printf("%s: generating data...\n", db->name());
+    std::fflush(stdout);
+    if (!Generate(*db)) {
+        return 1;
+    }
+    char errmsg[kErrMsgSize];
+    ListAnchor* goods = ListCreate();
+    ListAnchor* comps = ListCreate();
+    Check(QDbGetTrgRobaMt(db->conn(), goods, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
+    Check(QDbGetNormKomp(db->conn(), comps, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
+    auto zero = [](ListAnchor* list, bool components) {
+        for (void* r = ListFirst(list); r != nullptr; r = ListNext(r)) {
+            if (components) {
+                static_cast<RecipeLineRec*>(r)->number_1 = 0;
+            } else {
+                static_cast<ItemRec*>(r)->ulazna_kolicina = 0;
+            }
+        }
+    };
+    std::unordered_map<std::string, double> goodsBase;
+    std::unordered_map<std::string, double> compBase;
+
+    const std::string e = db->name();
+    benchmark::ClearRegisteredBenchmarks();
+    auto reg = [](const std::string& name, auto fn, int reps) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)->Iterations(1)->Repetitions(reps)->ReportAggregatesOnly(
+            reps > 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    reg(e + "/merchandise_list", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            zero(goods, false);
+            Check(QDbGetRobaPrometList(db->conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1, errmsg);
+        }
+    }, 3);
+    reg(e + "/merchandise_sql", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            goodsBase.clear();
+            Check(MerchandiseBaseline(&goodsBase), "merchandise statement");
+        }
+    }, 3);
+    reg(e + "/component_list", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            zero(comps, true);
+            Check(QDbGetKompStanjeList(db->conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
+                  errmsg);
+        }
+    }, 3);
+    reg(e + "/component_sql", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            compBase.clear();
+            Check(ComponentBaseline(&compBase), "component statement");
+        }
+    }, 3);
+    reg(e + "/merchandise_per_article", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
+                ItemRec one{};
+                Check(QDbGetRobaPromet(db->conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast, errmsg) == 1,
+                      errmsg);
+            }
+        }
+    }, 1);
+    reg(e + "/merchandise_store", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
+                StrCopyBounded(r->opis_sif_nom, kLastDate);
+                Check(QDbSaveStanjeRobe(db->conn(), r, kCentre, errmsg) == 1, errmsg);
+            }
+        }
+    }, 1);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    // The same quantities both ways.
+    const double listGoods = ListTotal(goods, false);
+    const double listComps = ListTotal(comps, true);
+    Check(std::fabs(listGoods - Total(goodsBase, "M")) < 1e-6 * (1 + std::fabs(listGoods)), "merchandise totals");
+    Check(std::fabs(listComps - Total(compBase, "K")) < 1e-6 * (1 + std::fabs(listComps)), "component totals");
+    ListDestroy(&goods);
+    ListDestroy(&comps);
+
+    int rc = g_ok ? 0 : 1;
+    for (const char* what : {"merchandise", "component"}) {
+        const double list = collector.ms[e + "/" + what + "_list"];
+        const double base = collector.ms[e + "/" + what + "_sql"];
+        const double ratio = base > 0 ? list / base : 0.0;
+        std::printf("%s %s state: list form %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n", db->name(), what,
+                    list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+        if (ratio > kGoal || base <= 0) {
+            rc = 1;
+        }
+    }
+    std::printf("%s for information: per-article path %.0f ms, storing the states %.0f ms\n", db->name(),
+                collector.ms[e + "/merchandise_per_article"], collector.ms[e + "/merchandise_store"]);
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rc = RunEngine(sql::Engine::Sqlite);
+    rc |= RunEngine(sql::Engine::Postgres);
+    return rc;
+}

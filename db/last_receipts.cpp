@@ -1,0 +1,131 @@
+#include "db/last_receipts.h"
+
+#include <string>
+#include <vector>
+
+#include "common/db_access.h"
+#include "common/text.h"
+
+namespace {
+
+using dbaccess::Key;
+
+enum class Kinds { YearPrefix, AnyYear };
+
+struct NewestLineDef {
+    const char* name;
+    const char* cursor;  // with its statement number
+    const char* table;
+    const char* kind1;
+    const char* kind2;
+    Kinds kinds;
+    const char* further;  // after the kinds, numbered on from @p5 (or @p3 for a date), or ""
+    const char* order;
+    int noRowResult;
+    bool trimWithoutRow;
+    const char* openError;
+    const char* fetchError;
+};
+
+constexpr NewestLineDef kLastRobaUlaz{"QDbGetLastRobaUlaz", "last_roba_cursor 103", "stavke_dokumenata", "DRP", "DRI",
+                                      Kinds::YearPrefix, "", "datum_promjene DESC, id DESC", 1, false,
+                                      "Error reading last_roba_cursor :\n %s", "Error FETCH last_roba_cursor :\n %s"};
+constexpr NewestLineDef kLstRobaStav{"QDbGetLstRobaStav", "roba_lst_cursor 104", "stavke_dokumenata", "DRP", "DRI",
+                                     Kinds::AnyYear, "", "datum_promjene DESC, id DESC", 1, false,
+                                     "Error reading roba_lst_cursor :\n %s", "Error FETCH roba_lst_cursor :\n %s"};
+constexpr NewestLineDef kLastZadCijena{"QDbGetLastZadCijena", "last_zadcjenaroba_cursor 105", "stavke_dokumenata",
+                                       "DRP", "DRI", Kinds::AnyYear, " AND datum_promjene <= @p5",
+                                       "datum_promjene DESC, id DESC", 1, true,
+                                       "Error reading last_zadcjenaroba_cursor :\n %s",
+                                       "Error FETCH last_zadcjenaroba_cursor :\n %s"};
+constexpr NewestLineDef kLastKompUlaz{
+    "QDbGetLastKompUlaz", "last_dkomp_cursor 111", "komponente_stavke", "DKP", "DKI", Kinds::YearPrefix,
+    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC", 1, false,
+    "Error reading last_dkomp_cursor :\n %s", "Error FETCH last_dkomp_cursor :\n %s"};
+constexpr NewestLineDef kLstKompUlaz{
+    "QDbGetLstKompUlaz", "lst_komp_cursor 91", "komponente_stavke", "DKP", "DKI", Kinds::AnyYear,
+    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC", 1, false,
+    "Error reading lst_komp_cursor :\n %s", "Error FETCH lst_komp_cursor :\n %s"};
+constexpr NewestLineDef kGodNabRobe{
+    "QDbGetGodNabRobe", "god_zadcjenaroba_cursor", "stavke_dokumenata", "DRP", "DRI", Kinds::AnyYear,
+    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC, id DESC", 0, false,
+    "Error reading god_zadcjenaroba_cursor :\n %s", "Error FETCH god_zadcjenaroba_cursor :\n %s"};
+
+std::string StatementOf(const NewestLineDef& d) {
+    const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
+    const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
+    return "/* " + std::string(d.cursor) + " nohold */ " +
+           sql::SelectSql(d.table, kItemFields,
+                          "WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND (" + kind + "3 OR " + kind +
+                              "4)" + d.further + " ORDER BY " + d.order);
+}
+
+// extra: the further host variables (@p5...).
+int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, const char* code, int32_t year,
+               std::vector<sql::HostVar> extra, char* errmsg) {
+    const std::string sql = StatementOf(d);
+    std::string cursor = d.cursor;
+    cursor = cursor.substr(0, cursor.find(' '));
+    const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
+    char kind1[11];
+    char kind2[11];
+    if (d.kinds == Kinds::YearPrefix) {
+        MakeDocPrefix(year, d.kind1, kind1);
+        MakeDocPrefix(year, d.kind2, kind2);
+    } else {
+        dbaccess::CopyKey(kind1, d.kind1);
+        dbaccess::CopyKey(kind2, d.kind2);
+    }
+    std::vector<sql::HostVar> params{Key(costCentre), Key(code), sql::In(kind1), sql::In(kind2)};
+    params.insert(params.end(), extra.begin(), extra.end());
+    bool found = false;
+    int ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
+        *row = r;
+        found = true;
+        return dbaccess::RowAction::Stop;
+    });
+    if (ok == 0 && SqlOpenRetry < dbaccess::kOpenAttempts) {
+        dbaccess::SetError(errmsg, d.fetchError);
+        return 0;
+    }
+    if (ok == 0) {
+        return 0;
+    }
+    if (found || d.trimWithoutRow) {
+        TrimItemRec(row);
+    }
+    return found ? 1 : d.noRowResult;
+}
+
+}  // namespace
+
+int QDbGetLastRobaUlaz(DbConnection*, ItemRec* row, const char* costCentre, const char* code, int32_t year,
+                       char* errmsg) {
+    return ReadNewest(kLastRobaUlaz, row, costCentre, code, year, {}, errmsg);
+}
+
+int QDbGetLstRobaStav(DbConnection*, ItemRec* row, const char* costCentre, const char* code, char* errmsg) {
+    return ReadNewest(kLstRobaStav, row, costCentre, code, 0, {}, errmsg);
+}
+
+int QDbGetLastZadCijena(DbConnection*, ItemRec* row, const char* costCentre, const char* code, const char* date,
+                        char* errmsg) {
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    return ReadNewest(kLastZadCijena, row, costCentre, code, 0, {sql::InDate(day)}, errmsg);
+}
+
+int QDbGetLastKompUlaz(DbConnection*, ItemRec* row, const char* costCentre, const char* code, int32_t year,
+                       int32_t firstDay, int32_t lastDay, char* errmsg) {
+    return ReadNewest(kLastKompUlaz, row, costCentre, code, year, {sql::In(firstDay), sql::In(lastDay)}, errmsg);
+}
+
+int QDbGetLstKompUlaz(DbConnection*, ItemRec* row, const char* costCentre, const char* code, int32_t firstDay,
+                      int32_t lastDay, char* errmsg) {
+    return ReadNewest(kLstKompUlaz, row, costCentre, code, 0, {sql::In(firstDay), sql::In(lastDay)}, errmsg);
+}
+
+int QDbGetGodNabRobe(DbConnection*, ItemRec* row, const char* costCentre, const char* code, int32_t firstDay,
+                     int32_t lastDay, char* errmsg) {
+    return ReadNewest(kGodNabRobe, row, costCentre, code, 0, {sql::In(firstDay), sql::In(lastDay)}, errmsg);
+}

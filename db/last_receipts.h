@@ -1,0 +1,33 @@
+#pragma once
+// The newest document line of one article or component in one cost centre: the template of a new
+// line, the carry-over's opening line or the source of the last purchase price. Each reader
+// fetches the first row of a newest-first ordering straight into the caller's ItemRec (trimmed);
+// when no row comes, the record keeps what the caller put there.
+//
+// Results: 1 also when no line was found (the caller tests an empty sifra_robe or broj_ulaza),
+// except QDbGetGodNabRobe, which gives 1 only for a found line. A failing OPEN or FETCH is always
+// 0 with the error text: a cut-off read is never taken for "no receipt". Codes are bound whole.
+
+#include <cstdint>
+
+#include "common/db_connection.h"
+#include "db/item_row.h"
+
+// Newest DRP/DRI line of the year (kind and year prefix), by datum_promjene, then id.
+int QDbGetLastRobaUlaz(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, int32_t year,
+                       char* errmsg);
+// Newest DRP/DRI line of any year.
+int QDbGetLstRobaStav(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, char* errmsg);
+// Newest DRP/DRI line with datum_promjene on or before the date ("dd.mm.yyyy"); the record is
+// trimmed also when no line comes.
+int QDbGetLastZadCijena(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code,
+                        const char* date, char* errmsg);
+// Newest component line of the year's DKP/DKI documents posted within the days.
+int QDbGetLastKompUlaz(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, int32_t year,
+                       int32_t firstDay, int32_t lastDay, char* errmsg);
+// Newest component line of DKP/DKI documents of any year posted within the days.
+int QDbGetLstKompUlaz(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, int32_t firstDay,
+                      int32_t lastDay, char* errmsg);
+// Newest DRP/DRI line of any year posted within the days; 1 found, 0 none or error.
+int QDbGetGodNabRobe(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, int32_t firstDay,
+                     int32_t lastDay, char* errmsg);

@@ -1,0 +1,28 @@
+#pragma once
+// Helpers of the state readers (stock states, product cost): grouped list rows that carry the
+// caller's cost centre, the row-limit marker in sifra_mjesta_troska, and the key under which a
+// code of a grouped sum is matched to a list node.
+
+#include <cstdint>
+#include <string>
+
+#include "common/db_access.h"
+#include "db/item_row.h"
+
+namespace db {
+
+// True for the marker row that ends a limited list.
+bool IsBreakRow(const char* costCentre);
+
+// A code as the database compares it: without trailing blanks, letters in one case.
+std::string CodeKey(const char* code);
+
+// The entry trace "<name>()" (result null) or the exit trace "<name>(), ok = <result>".
+void TraceName(const char* name, const int* result);
+
+// Reads grouped ItemRec rows whose select list ends with a cost-centre column (the marker's
+// field): every row gets the argument's cost centre and aktivna 1 and is trimmed.
+int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor* list, dbaccess::HostList params,
+                  const char* costCentre, int32_t all, char* errmsg);
+
+}  // namespace db
