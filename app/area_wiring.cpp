@@ -14,6 +14,7 @@
 #include "devices/register_work_log_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
@@ -68,4 +69,6 @@ void WireAreaDialogs() {
     WireAreaDialog(2051, RunMasterData<CDocTypeListDlg>);
     WireAreaDialog(1467, RunMasterData<CDefaultDocTypeDlg>);
     WireAreaDialog(1988, RunMasterData<CAllowedPayMethodDlg>);
+    // Free discounts, void reasons, default payments, partners.
+    WireAreaDialog(2012, RunMasterData<CDiscountListDlg>);
 }
