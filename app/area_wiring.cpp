@@ -17,6 +17,7 @@
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
+#include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 
 namespace {
@@ -71,4 +72,5 @@ void WireAreaDialogs() {
     WireAreaDialog(1988, RunMasterData<CAllowedPayMethodDlg>);
     // Free discounts, void reasons, default payments, partners.
     WireAreaDialog(2012, RunMasterData<CDiscountListDlg>);
+    WireAreaDialog(1468, RunMasterData<CVoidReasonDlg>);
 }
