@@ -14,8 +14,10 @@
 #include "devices/register_work_log_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
+#include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 
 namespace {
@@ -68,4 +70,7 @@ void WireAreaDialogs() {
     WireAreaDialog(2051, RunMasterData<CDocTypeListDlg>);
     WireAreaDialog(1467, RunMasterData<CDefaultDocTypeDlg>);
     WireAreaDialog(1988, RunMasterData<CAllowedPayMethodDlg>);
+    // Free discounts, void reasons, default payments, partners.
+    WireAreaDialog(2012, RunMasterData<CDiscountListDlg>);
+    WireAreaDialog(1468, RunMasterData<CVoidReasonDlg>);
 }

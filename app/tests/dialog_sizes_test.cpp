@@ -18,9 +18,11 @@
 #include "app/tests/operator_db_test.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
+#include "masterdata/void_reason_dialogs.h"
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/ean_search_dlg.h"
@@ -50,6 +52,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     BusinessUnitRec firm{};
     PaymentMethodRec method{};
     DocTypeRec docType{};
+    FreeDiscountRec discount{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -105,6 +108,15 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"default document type", [&] { return dialog(std::make_unique<CDefaultDocTypeDlg>()); }},
         {"register picker", [&] { return dialog(std::make_unique<CRegisterPickDlg>()); }},
         {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
+        {"free discounts", [&] { return dialog(std::make_unique<CDiscountListDlg>()); }},
+        {"free discount edit",
+         [&] {
+             auto edit = std::make_unique<CDiscountEditDlg>(&owner);
+             edit->m_pRec = &discount;
+             return dialog(std::move(edit));
+         }},
+        {"void reasons", [&] { return dialog(std::make_unique<CVoidReasonDlg>()); }},
+        {"void reason edit", [&] { return dialog(std::make_unique<CVoidReasonEditDlg>(&owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
