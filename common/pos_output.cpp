@@ -342,12 +342,8 @@ const char* QGetEscCmd(const char* text) {
     if (Blank(text)) {
         return buffer;
     }
-    // Each byte is followed by a zero: at most 127 bytes fit, the last zero ending the buffer.
-    unsigned char bytes[128];
-    const size_t count = ParseByteList(text, bytes, sizeof bytes, false);
-    for (size_t i = 0; i < count && 2 * i + 1 < sizeof buffer; ++i) {
-        buffer[2 * i] = static_cast<char>(bytes[i]);
-    }
+    // The bytes in a row and a zero after them, so the escape test can send them as one text.
+    ParseByteList(text, reinterpret_cast<unsigned char*>(buffer), sizeof buffer, false);
     return buffer;
 }
 

@@ -36,7 +36,7 @@ std::string PosLeftMargin(int32_t n);
 void PosFeedLines(int32_t n, int32_t k);
 // As many line feeds as the CMD_SKIP text of the printer gives.
 void PosSkipLines(int32_t n);
-// The bytes of a configuration text of decimal numbers, each followed by a zero; a static buffer.
+// The bytes of a text of decimal numbers (at most 127) followed by a zero; a static buffer.
 const char* QGetEscCmd(const char* text);
 
 // The helpers of QClose.

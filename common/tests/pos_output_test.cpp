@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -308,7 +309,12 @@ TEST_F(PosFileTest, RawHandOverSendsTheLinesToTheQueue) {
 TEST(PosHelpersTest, EscapeTextsMarginsAndSkips) {
     PosSandbox box;
     const char* parsed = QGetEscCmd("27; 100 ,3 300");
-    EXPECT_EQ(std::string(parsed, 8), std::string("\x1b\0d\0\x03\0,\0", 8));
+    EXPECT_EQ(std::string(parsed, 5), std::string("\x1b" "d\x03,\0", 5));
+    std::string many;
+    for (int i = 0; i < 200; ++i) {
+        many += "1 ";
+    }
+    EXPECT_EQ(std::strlen(QGetEscCmd(many.c_str())), 127u);
     EXPECT_EQ(QGetEscCmd("  ")[0], '\0');
     PosPrinterRec& p = box.FilePrinter(4);
     p.nLeft = 300;
