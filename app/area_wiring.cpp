@@ -15,6 +15,7 @@
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/doc_type_dialogs.h"
+#include "masterdata/group_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 
@@ -54,6 +55,15 @@ int RunMasterData(int) {
     return dlg.DoModal();
 }
 
+// The article groups of one division from the main screen: every group, no picker.
+template <int Trade>
+int RunGroups(int) {
+    CGroupListDlg dlg;
+    dlg.m_bTrade = Trade;
+    dlg.m_bAll = 1;
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -68,4 +78,6 @@ void WireAreaDialogs() {
     WireAreaDialog(2051, RunMasterData<CDocTypeListDlg>);
     WireAreaDialog(1467, RunMasterData<CDefaultDocTypeDlg>);
     WireAreaDialog(1988, RunMasterData<CAllowedPayMethodDlg>);
+    WireAreaDialog(1227, RunGroups<0>);
+    WireAreaDialog(1229, RunGroups<1>);
 }

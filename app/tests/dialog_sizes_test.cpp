@@ -19,6 +19,7 @@
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/doc_type_dialogs.h"
+#include "masterdata/group_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "platform/gui/scripted_host.h"
@@ -50,6 +51,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     BusinessUnitRec firm{};
     PaymentMethodRec method{};
     DocTypeRec docType{};
+    GroupingRec grouping{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -105,6 +107,13 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"default document type", [&] { return dialog(std::make_unique<CDefaultDocTypeDlg>()); }},
         {"register picker", [&] { return dialog(std::make_unique<CRegisterPickDlg>()); }},
         {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
+        {"groups", [&] { return dialog(std::make_unique<CGroupListDlg>()); }},
+        {"group edit",
+         [&] {
+             auto edit = std::make_unique<CGroupEditDlg>(&owner);
+             edit->m_pRec = &grouping;
+             return dialog(std::move(edit));
+         }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
