@@ -20,6 +20,7 @@
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
+#include "masterdata/group_filter_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "platform/gui/scripted_host.h"
@@ -114,6 +115,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
              edit->m_pRec = &grouping;
              return dialog(std::move(edit));
          }},
+        {"group filter", [&] { return dialog(std::make_unique<CGroupFilterDlg>(&owner)); }},
+        {"price-list print options", [&] { return dialog(std::make_unique<CPriceListPrintDlg>(&owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
