@@ -16,6 +16,7 @@
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
+#include "masterdata/group_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
@@ -56,6 +57,15 @@ int RunMasterData(int) {
     return dlg.DoModal();
 }
 
+// The article groups of one division from the main screen: every group, no picker.
+template <int Trade>
+int RunGroups(int) {
+    CGroupListDlg dlg;
+    dlg.m_bTrade = Trade;
+    dlg.m_bAll = 1;
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -73,4 +83,7 @@ void WireAreaDialogs() {
     // Free discounts, void reasons, default payments, partners.
     WireAreaDialog(2012, RunMasterData<CDiscountListDlg>);
     WireAreaDialog(1468, RunMasterData<CVoidReasonDlg>);
+    // Article groups of products and of trade goods.
+    WireAreaDialog(1227, RunGroups<0>);
+    WireAreaDialog(1229, RunGroups<1>);
 }

@@ -21,8 +21,8 @@ int ComboIndexStartingWith(std::span<const char* const> items, const char* text)
 
 // Saves the edited copy of a record and ends the edit: with 1 after the save, which the caller's
 // record then takes over; with 0 after the refusal's text, the caller's record unchanged.
-template <class Rec>
-void SaveEdited(gui::Dialog& dialog, Rec& target, Rec edited, int (*save)(DbConnection*, Rec*, char*)) {
+template <class Rec, class Save>
+void SaveEdited(gui::Dialog& dialog, Rec& target, Rec edited, Save save) {
     char errmsg[kErrMsgSize] = "";
     if (save(&g_dbConnection, &edited, errmsg) == 0) {
         dialog.Message(errmsg);

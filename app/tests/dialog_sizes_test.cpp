@@ -20,6 +20,8 @@
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
+#include "masterdata/group_dialogs.h"
+#include "masterdata/group_filter_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
@@ -53,6 +55,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     PaymentMethodRec method{};
     DocTypeRec docType{};
     FreeDiscountRec discount{};
+    GroupingRec grouping{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -117,6 +120,15 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
          }},
         {"void reasons", [&] { return dialog(std::make_unique<CVoidReasonDlg>()); }},
         {"void reason edit", [&] { return dialog(std::make_unique<CVoidReasonEditDlg>(&owner)); }},
+        {"groups", [&] { return dialog(std::make_unique<CGroupListDlg>()); }},
+        {"group edit",
+         [&] {
+             auto edit = std::make_unique<CGroupEditDlg>(&owner);
+             edit->m_pRec = &grouping;
+             return dialog(std::move(edit));
+         }},
+        {"group filter", [&] { return dialog(std::make_unique<CGroupFilterDlg>(&owner)); }},
+        {"price-list print options", [&] { return dialog(std::make_unique<CPriceListPrintDlg>(&owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
