@@ -18,7 +18,7 @@
 
 // The keyboards default to matchbox-keyboard: a program of its own name, so that closing it by name
 // finds it (a keyboard written as a script runs under its interpreter's name).
-const std::array<HelperProgramEntry, 12> kHelperPrograms = {{
+const std::array<HelperProgramEntry, 15> kHelperPrograms = {{
     {HelperProgram::OnScreenKeyboard, "OnScrKbd", "matchbox-keyboard"},
     {HelperProgram::FrontEndKeyboard, "BOnScrKbd", "matchbox-keyboard"},
     {HelperProgram::ServiceKeyboard, "MsOsk", "matchbox-keyboard"},
@@ -31,6 +31,9 @@ const std::array<HelperProgramEntry, 12> kHelperPrograms = {{
     {HelperProgram::RemoteSupport, "rvncserver", "{root}/rvncsvr/rvncserver"},
     {HelperProgram::RawPrinter, "lpRaw", "lp"},
     {HelperProgram::PrinterQueues, "lpstat", "lpstat"},
+    {HelperProgram::DatabaseDump, "pgDump", "pg_dump"},
+    {HelperProgram::DatabaseRestore, "pgRestore", "pg_restore"},
+    {HelperProgram::Archiver, "archiver", "7z"},
 }};
 
 namespace {

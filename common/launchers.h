@@ -58,6 +58,9 @@ enum class HelperProgram {
     RemoteSupport,           // rvncserver.exe
     RawPrinter,              // the spooler's raw document of a print-server hand-over
     PrinterQueues,           // the spooler's list of printers: does a queue exist
+    DatabaseDump,            // PostgreSQL backup (custom format)
+    DatabaseRestore,         // PostgreSQL restore of such a backup
+    Archiver,                // 7z: packs a backup into a zip archive
 };
 
 struct HelperProgramEntry {
@@ -67,7 +70,7 @@ struct HelperProgramEntry {
 };
 
 inline constexpr const char kProgramsSection[] = "Programs";
-extern const std::array<HelperProgramEntry, 12> kHelperPrograms;
+extern const std::array<HelperProgramEntry, 15> kHelperPrograms;
 
 // Where the launchers show what went wrong (the application's message box); without one it goes to
 // the trace only.

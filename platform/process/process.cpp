@@ -114,7 +114,7 @@ ChildReports ReadReports(int fd) {
 // In a forked child: default signals, no descriptors beyond the standard three and the report
 // pipe (closed by a successful exec), then the program; a failure is reported and ends the child.
 [[noreturn]] void ExecProgram(const std::vector<std::string>& candidates, const std::vector<char*>& args,
-                              int reportFd) {
+                              int reportFd, char** envp = environ) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -125,7 +125,7 @@ ChildReports ReadReports(int fd) {
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     int reason = ENOENT;
     for (const std::string& candidate : candidates) {
-        execve(candidate.c_str(), args.data(), environ);
+        execve(candidate.c_str(), args.data(), envp);
         if (errno != ENOENT && errno != ENOTDIR)
             reason = errno;
     }
@@ -280,16 +280,25 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error) {
     return started;
 }
 
+namespace {
+// Where argv[0] may be found; empty with the reason when nowhere.
+std::vector<std::string> RunCandidates(const std::vector<std::string>& argv, std::string* reason) {
+    if (argv.empty() || argv[0].empty()) {
+        *reason = "no program given";
+        return {};
+    }
+    return ProgramCandidates(argv[0], reason);
+}
+}  // namespace
+
 int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error) {
     auto fail = [&](const std::string& reason) {
         if (error)
             *error = reason;
         return -1;
     };
-    if (argv.empty() || argv[0].empty())
-        return fail("no program given");
     std::string searchError;
-    std::vector<std::string> candidates = ProgramCandidates(argv[0], &searchError);
+    std::vector<std::string> candidates = RunCandidates(argv, &searchError);
     if (candidates.empty())
         return fail(searchError);
     std::vector<char*> args = ArgPointers(argv);
@@ -337,6 +346,94 @@ int RunWithInput(const std::vector<std::string>& argv, std::string_view input, s
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (execError)
+        return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
+    if (!WIFEXITED(status))
+        return fail(argv[0] + ": ended by signal " + std::to_string(WTERMSIG(status)));
+    return WEXITSTATUS(status);
+}
+
+int RunAndWait(const std::vector<std::string>& argv, const RunOptions& options, std::string* output,
+               std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return -1;
+    };
+    std::string searchError;
+    std::vector<std::string> candidates = RunCandidates(argv, &searchError);
+    if (candidates.empty())
+        return fail(searchError);
+    std::vector<char*> args = ArgPointers(argv);
+    // The environment is built before the fork: the child only execs.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        bool replaced = false;
+        for (const std::string& added : options.addedEnvironment) {
+            const size_t eq = added.find('=');
+            if (eq != std::string::npos && entry.size() > eq && entry.compare(0, eq + 1, added, 0, eq + 1) == 0)
+                replaced = true;
+        }
+        if (!replaced)
+            environment.emplace_back(entry);
+    }
+    for (const std::string& added : options.addedEnvironment)
+        environment.push_back(added);
+    std::vector<char*> envp = ArgPointers(environment);
+
+    int outFd = memfd_create("output", MFD_CLOEXEC);
+    int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int pipeFds[2] = {-1, -1};
+    if (outFd < 0 || nullFd < 0 || pipe2(pipeFds, O_CLOEXEC) != 0) {
+        int code = errno;
+        for (int fd : {outFd, nullFd, pipeFds[0], pipeFds[1]})
+            if (fd >= 0)
+                close(fd);
+        return fail(std::string("cannot start: ") + std::strerror(code));
+    }
+    pid_t child = fork();
+    if (child < 0) {
+        int code = errno;
+        for (int fd : {outFd, nullFd, pipeFds[0], pipeFds[1]})
+            close(fd);
+        return fail(std::string("cannot start: ") + std::strerror(code));
+    }
+    if (child == 0) {
+        close(pipeFds[0]);
+        dup2(nullFd, STDIN_FILENO);
+        dup2(outFd, STDOUT_FILENO);
+        dup2(outFd, STDERR_FILENO);
+        if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) {
+            Report(pipeFds[1], 'E', errno);
+            _exit(127);
+        }
+        ExecProgram(candidates, args, pipeFds[1], envp.data());
+    }
+    close(nullFd);
+    close(pipeFds[1]);
+    const int execError = ReadReports(pipeFds[0]).execError;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
+            break;
+        if (options.whileWaiting)
+            options.whileWaiting();
+        struct timespec pause{0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    if (output) {
+        output->clear();
+        lseek(outFd, 0, SEEK_SET);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(outFd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+            if (n > 0)
+                output->append(buffer, static_cast<size_t>(n));
+        }
+    }
+    close(outFd);
     if (execError)
         return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
     if (!WIFEXITED(status))

@@ -3,6 +3,7 @@
 // vector, never a shell), the computer name and sleeps.
 
 #include <sys/types.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,20 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error = n
 // Returns its exit code (0..255), or -1 with the reason in error when it could not be started or
 // was ended by a signal.
 int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error = nullptr);
+
+// How RunAndWait runs a program: its working folder (empty: ours), variables added to its
+// environment ("NAME=value"; a password travels here, never in argv), and what to do while waiting
+// (a dialog keeps painting), called about every 20 ms.
+struct RunOptions {
+    std::string folder;
+    std::vector<std::string> addedEnvironment;
+    std::function<void()> whileWaiting;
+};
+
+// Runs argv (no shell, found as StartDetached finds it) with no input, its standard output and
+// error kept in output, and waits for it. Exit code (0..255), or -1 with the reason in error.
+int RunAndWait(const std::vector<std::string>& argv, const RunOptions& options, std::string* output = nullptr,
+               std::string* error = nullptr);
 
 // The name of this computer as the system knows it (not upper-cased).
 std::string ComputerName();

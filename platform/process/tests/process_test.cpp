@@ -194,4 +194,22 @@ TEST(ProcessServices, RunWithInputFeedsTheProgramAndGivesItsExitCode) {
     fs::remove_all(pattern);
 }
 
+TEST(ProcessServices, RunAndWaitUsesFolderAndEnvironmentAndKeepsWaitingCalls) {
+    char pattern[] = "/tmp/brovan_wait_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    int calls = 0;
+    RunOptions options{pattern, {"BROVAN_SECRET=s3cret", "HOME=/nowhere"}, [&] { ++calls; }};
+    std::string output, error;
+    EXPECT_EQ(RunAndWait({"sh", "-c", "sleep 0.2; pwd; echo $BROVAN_SECRET $HOME; echo bad >&2; exit 4"}, options,
+                         &output, &error),
+              4)
+        << error;
+    EXPECT_EQ(output, std::string(pattern) + "\ns3cret /nowhere\nbad\n");
+    EXPECT_GT(calls, 2);
+    options.folder = std::string(pattern) + "/missing";
+    EXPECT_EQ(RunAndWait({"true"}, options, nullptr, &error), -1);
+    EXPECT_EQ(RunAndWait({"sh", "-c", "kill -9 $$"}, {}, nullptr, &error), -1);
+    fs::remove_all(pattern);
+}
+
 }  // namespace

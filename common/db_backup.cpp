@@ -1,0 +1,208 @@
+#include "common/db_backup.h"
+
+#include <sqlite3.h>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/db_core.h"
+#include "common/launchers.h"
+#include "common/registry_settings.h"
+#include "platform/process/process.h"
+#include "platform/sql/portable_functions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TempNameOf(const std::string& path) {
+    return path + ".part";
+}
+
+void RemoveQuietly(const std::string& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+bool RenameInto(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        *error = "rename " + from + ": " + ec.message();
+        RemoveQuietly(from);
+        return false;
+    }
+    return true;
+}
+
+// Copies the database in from into a new file at to with the online backup.
+bool CopyDatabase(const std::string& from, const std::string& to, std::string* error) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    auto done = [&](bool ok, const std::string& why) {
+        if (!ok)
+            *error = why;
+        sqlite3_close_v2(source);
+        sqlite3_close_v2(target);
+        return ok;
+    };
+    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sql::RegisterSqlitePortableSql(source) != SQLITE_OK)
+        return done(false, "sqlite: " + std::string(sqlite3_errmsg(source)) + ": " + from);
+    RemoveQuietly(to);
+    if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        sql::RegisterSqlitePortableSql(target) != SQLITE_OK)
+        return done(false, "sqlite: " + std::string(sqlite3_errmsg(target)) + ": " + to);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (backup == nullptr)
+        return done(false, "sqlite: " + std::string(sqlite3_errmsg(target)));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return done(false, "sqlite backup: " + std::string(sqlite3_errstr(rc)));
+    return done(true, "");
+}
+
+// A file is a backup of ours when it passes the integrity check and holds the version row.
+bool CheckBackupFile(const std::string& path, std::string* error) {
+    sqlite3* db = nullptr;
+    std::string why;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+    } else {
+        auto firstText = [&](const char* query) -> std::string {
+            sqlite3_stmt* st = nullptr;
+            std::string value = "?";
+            if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(st, 0);
+                value = text ? reinterpret_cast<const char*>(text) : "";
+            } else {
+                value = std::string("?") + sqlite3_errmsg(db);
+            }
+            sqlite3_finalize(st);
+            return value;
+        };
+        const std::string integrity = firstText("PRAGMA integrity_check");
+        if (integrity != "ok")
+            why = "integrity check: " + integrity;
+        else if (firstText("SELECT COUNT(*) FROM data_base_version") == "0" ||
+                 firstText("SELECT COUNT(*) FROM data_base_version")[0] == '?')
+            why = "no version row";
+    }
+    sqlite3_close_v2(db);
+    if (why.empty())
+        return true;
+    *error = "sqlite restore: " + path + ": " + why;
+    return false;
+}
+
+class SqliteBackup final : public DatabaseBackup {
+public:
+    explicit SqliteBackup(std::string path) : path_(std::move(path)) {}
+
+    bool Backup(const std::string& target, std::string* error) override {
+        const std::string temp = TempNameOf(target);
+        if (!CopyDatabase(path_, temp, error)) {
+            RemoveQuietly(temp);
+            return false;
+        }
+        return RenameInto(temp, target, error);
+    }
+
+    bool Restore(const std::string& source, std::string* error) override {
+        if (!CheckBackupFile(source, error))
+            return false;
+        const std::string temp = TempNameOf(path_);
+        if (!CopyDatabase(source, temp, error)) {
+            RemoveQuietly(temp);
+            return false;
+        }
+        // The old journal files belong to the old database file.
+        RemoveQuietly(path_ + "-wal");
+        RemoveQuietly(path_ + "-shm");
+        return RenameInto(temp, path_, error);
+    }
+
+private:
+    std::string path_;
+};
+
+class PostgresBackup final : public DatabaseBackup {
+public:
+    PostgresBackup(sql::ConnectSpec spec, std::function<void()> whileWaiting)
+        : spec_(std::move(spec)), whileWaiting_(std::move(whileWaiting)) {}
+
+    bool Backup(const std::string& target, std::string* error) override {
+        const std::string temp = TempNameOf(target);
+        std::vector<std::string> args = {"-Fc", "-f", temp};
+        if (!Run(HelperProgram::DatabaseDump, args, error)) {
+            RemoveQuietly(temp);
+            return false;
+        }
+        return RenameInto(temp, target, error);
+    }
+
+    bool Restore(const std::string& source, std::string* error) override {
+        return Run(HelperProgram::DatabaseRestore, {"--clean", "--if-exists", "--single-transaction", source},
+                   error);
+    }
+
+private:
+    bool Run(HelperProgram program, std::vector<std::string> args, std::string* error) {
+        std::vector<std::string> argv = HelperCommand(program);
+        const std::string tool = argv.empty() ? std::string("?") : fs::path(argv[0]).filename().string();
+        RunOptions options;
+        options.whileWaiting = whileWaiting_;
+        if (!spec_.host.empty()) {
+            argv.insert(argv.end(), {"-h", spec_.host});
+        }
+        if (spec_.port > 0)
+            argv.insert(argv.end(), {"-p", std::to_string(spec_.port)});
+        if (!spec_.integrated && !spec_.user.empty())
+            argv.insert(argv.end(), {"-U", spec_.user});
+        argv.insert(argv.end(), {"-w", "-d", spec_.database});
+        argv.insert(argv.end(), args.begin(), args.end());
+        if (!spec_.integrated && !spec_.password.empty())
+            options.addedEnvironment.push_back("PGPASSWORD=" + spec_.password);
+        std::string output, why;
+        const int code = RunAndWait(argv, options, &output, &why);
+        if (code == 0)
+            return true;
+        *error = tool + ": " + (code < 0 ? why : FirstLine(output));
+        return false;
+    }
+
+    sql::ConnectSpec spec_;
+    std::function<void()> whileWaiting_;
+};
+
+}  // namespace
+
+std::string FirstLine(const std::string& output) {
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string_view line(output.data() + start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+            return std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
+        start = end + 1;
+    }
+    return std::string();
+}
+
+std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, std::function<void()> whileWaiting) {
+    DbConnection copy = conn;
+    sql::ConnectSpec spec;
+    if (!SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, &spec))
+        return nullptr;
+    if (spec.engine == sql::Engine::Postgres)
+        return std::make_unique<PostgresBackup>(std::move(spec), std::move(whileWaiting));
+    std::string path = spec.database;
+    if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty())
+        path = spec.dataFolder + "/" + path;
+    return std::make_unique<SqliteBackup>(path);
+}

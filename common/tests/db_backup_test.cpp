@@ -1,0 +1,181 @@
+#include "common/db_backup.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "common/db_config.h"
+#include "common/launchers.h"
+#include "platform/settings/settings_store.h"
+#include "platform/sql/portable_functions.h"
+#include "schema/testing/database_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every table of an SQLite file, row by row, as one text.
+std::string DumpTables(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return "cannot open";
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const std::string& table : tables) {
+        out += "[" + table + "]\n";
+        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY 1").c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const unsigned char* text = sqlite3_column_text(st, c);
+                out += text ? reinterpret_cast<const char*>(text) : "NULL";
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return out;
+}
+
+class SqliteBackupTest : public schema::testing::DataAccessTest {};
+
+TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
+    if (GetParam() != sql::Engine::Sqlite)
+        GTEST_SKIP() << "the PostgreSQL way runs pg_dump/pg_restore: see PostgresBackupTools";
+    ASSERT_EQ(QDbSaveConfig(&conn, "0", "params", "a", "1", "k1", "before", 0, 2, errmsg), 1) << errmsg;
+    DbConnection settings{};
+    std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
+    std::snprintf(settings.database, sizeof settings.database, "%s", sqlitePath.c_str());
+    auto backup = BackupFor(settings);
+    ASSERT_NE(backup, nullptr);
+    const std::string target = sqlitePath + ".BKP";
+    std::string error;
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    EXPECT_FALSE(fs::exists(target + ".part"));
+    ReleaseDatabase();
+    const std::string atBackup = DumpTables(sqlitePath);
+    ReattachDatabase();
+
+    ASSERT_EQ(QDbSaveConfig(&conn, "0", "params", "a", "1", "k1", "after", 0, 1, errmsg), 1) << errmsg;
+    ASSERT_EQ(QDbSaveConfig(&conn, "0", "params", "b", "1", "k2", "new", 0, 2, errmsg), 1) << errmsg;
+    ASSERT_EQ(session->ExecuteImmediate("DELETE FROM data_base_version WHERE id <> 0"), 0);
+    ASSERT_EQ(session->ExecuteImmediate("UPDATE data_base_version SET opis_verzije = 'changed'"), 0);
+    ReleaseDatabase();
+    ASSERT_NE(DumpTables(sqlitePath), atBackup);
+
+    // A file that is no backup is refused and the database stays as it is.
+    const std::string junk = sqlitePath + ".junk";
+    std::ofstream(junk) << "not a database";
+    const std::string changed = DumpTables(sqlitePath);
+    EXPECT_FALSE(backup->Restore(junk, &error));
+    EXPECT_NE(error.find("sqlite restore"), std::string::npos) << error;
+    EXPECT_EQ(DumpTables(sqlitePath), changed);
+
+    ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    EXPECT_EQ(DumpTables(sqlitePath), atBackup);
+    ReattachDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqliteBackupTest, sql::testing::Engines(), sql::testing::EngineName);
+
+// pg_dump and pg_restore replaced by recording scripts.
+class PostgresBackupTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brovan_pgtools_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "config");
+        const char* old = std::getenv("BROVAN_CONFIG_HOME");
+        oldHome_ = old != nullptr ? old : "";
+        ::setenv("BROVAN_CONFIG_HOME", (dir / "config").c_str(), 1);
+        store_ = std::make_unique<SettingsStore>("BrovanBackupTest", "Brovan");
+        for (const char* tool : {"dump", "restore"}) {
+            const fs::path path = dir / tool;
+            std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / tool).string()
+                                << ".args'\necho \"$PGPASSWORD\" > '" << (dir / tool).string()
+                                << ".env'\nfor a; do last=\"$a\"; done\n"
+                                   "if [ -f '"
+                                << (dir / tool).string() << ".fail' ]; then echo partial > \"$last\"; "
+                                << "echo; echo \"" << tool << " failed: no such database\" >&2; exit 1; fi\n"
+                                << "echo data > \"$last\"\n";
+            fs::permissions(path, fs::perms::owner_all);
+        }
+        store_->SetString(kProgramsSection, "pgDump", (dir / "dump").string());
+        store_->SetString(kProgramsSection, "pgRestore", (dir / "restore").string());
+        SetLauncherSettings(store_.get());
+        std::snprintf(settings.engine, sizeof settings.engine, "postgresql");
+        std::snprintf(settings.host, sizeof settings.host, "dbhost");
+        settings.port = 5433;
+        std::snprintf(settings.user, sizeof settings.user, "kasa");
+        std::snprintf(settings.password, sizeof settings.password, "Tajna9");
+        std::snprintf(settings.database, sizeof settings.database, "kolmar");
+    }
+    void TearDown() override {
+        SetLauncherSettings(nullptr);
+        if (oldHome_.empty())
+            ::unsetenv("BROVAN_CONFIG_HOME");
+        else
+            ::setenv("BROVAN_CONFIG_HOME", oldHome_.c_str(), 1);
+        fs::remove_all(dir);
+    }
+    std::string Read(const char* name) {
+        std::ifstream in(dir / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    DbConnection settings{};
+
+private:
+    std::unique_ptr<SettingsStore> store_;
+    std::string oldHome_;
+};
+
+TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheEnvironment) {
+    int waits = 0;
+    auto backup = BackupFor(settings, [&] { ++waits; });
+    ASSERT_NE(backup, nullptr);
+    const std::string target = (dir / "x.BKP").string();
+    std::string error;
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    EXPECT_EQ(Read("dump.args"), "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n-Fc\n-f\n" + target + ".part\n");
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(target + ".part"));
+    ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    EXPECT_EQ(Read("restore.args"),
+              "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n--clean\n--if-exists\n--single-transaction\n" + target +
+                  "\n");
+    for (const char* recorded : {"dump.args", "restore.args"})
+        EXPECT_EQ(Read(recorded).find("Tajna9"), std::string::npos) << recorded;
+    EXPECT_EQ(Read("dump.env").substr(0, 6), "Tajna9");
+    EXPECT_EQ(Read("restore.env").substr(0, 6), "Tajna9");
+
+    // A failing dump names the tool and its first error line and leaves nothing under either name.
+    fs::remove(target);
+    std::ofstream(dir / "dump.fail") << 1;
+    EXPECT_FALSE(backup->Backup(target, &error));
+    EXPECT_EQ(error, "dump: dump failed: no such database");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(target + ".part"));
+    std::ofstream(dir / "restore.fail") << 1;
+    EXPECT_FALSE(backup->Restore((dir / "x2.BKP").string(), &error));
+    EXPECT_EQ(error, "restore: restore failed: no such database");
+}
+
+}  // namespace
