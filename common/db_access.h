@@ -55,6 +55,7 @@
 
 #include "common/db_core.h"
 #include "common/list.h"
+#include "common/text.h"
 #include "platform/sql/record.h"
 #include "platform/sql/text.h"
 
@@ -184,8 +185,7 @@ sql::HostVar BindColumn(sql::Fields fields, const void* record, std::string_view
 // Copies a key into a host buffer of its width (bounded, never cut inside a character).
 template <size_t N>
 void CopyKey(char (&dest)[N], const char* key) {
-    std::snprintf(dest, N, "%s", key != nullptr ? key : "");
-    sql::Utf8FixTail(dest);
+    StrCopyBounded(dest, key != nullptr ? key : "");
 }
 
 }  // namespace dbaccess
