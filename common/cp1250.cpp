@@ -73,19 +73,19 @@ std::string FormatText(const char* text, bool left, int width, int precision) {
     return out;
 }
 
-// One conversion other than "%s", formatted by the C library from its own specification.
+// One conversion other than "%s", formatted by the C library from its own directive text.
 template <class T>
-std::string FormatValue(const std::string& spec, int width, int precision, T value) {
+std::string FormatValue(const std::string& directive, int width, int precision, T value) {
     char buffer[512];
     int n = 0;
     if (width != INT32_MIN && precision != INT32_MIN) {
-        n = std::snprintf(buffer, sizeof buffer, spec.c_str(), width, precision, value);
+        n = std::snprintf(buffer, sizeof buffer, directive.c_str(), width, precision, value);
     } else if (width != INT32_MIN) {
-        n = std::snprintf(buffer, sizeof buffer, spec.c_str(), width, value);
+        n = std::snprintf(buffer, sizeof buffer, directive.c_str(), width, value);
     } else if (precision != INT32_MIN) {
-        n = std::snprintf(buffer, sizeof buffer, spec.c_str(), precision, value);
+        n = std::snprintf(buffer, sizeof buffer, directive.c_str(), precision, value);
     } else {
-        n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+        n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     }
     if (n < 0) {
         return {};
@@ -206,10 +206,10 @@ std::string Cp1250Format(const char* format, va_list args) {
             break;
         }
         ++p;
-        const std::string spec(start, p);
+        const std::string directive(start, p);
         switch (conversion) {
             case 's': {
-                // Flags and literal numbers of the specification, read again for the text.
+                // Flags and literal numbers of the directive, read again for the text.
                 bool left = false;
                 const char* q = start + 1;
                 for (; *q == '-' || *q == '+' || *q == ' ' || *q == '#' || *q == '0'; ++q) {
@@ -242,11 +242,11 @@ std::string Cp1250Format(const char* format, va_list args) {
             case 'i':
             case 'c':
                 if (length == "ll") {
-                    out += FormatValue(spec, width, precision, va_arg(ap, long long));
+                    out += FormatValue(directive, width, precision, va_arg(ap, long long));
                 } else if (length == "l" || length == "z" || length == "j" || length == "t") {
-                    out += FormatValue(spec, width, precision, va_arg(ap, long));
+                    out += FormatValue(directive, width, precision, va_arg(ap, long));
                 } else {
-                    out += FormatValue(spec, width, precision, va_arg(ap, int));
+                    out += FormatValue(directive, width, precision, va_arg(ap, int));
                 }
                 break;
             case 'u':
@@ -254,11 +254,11 @@ std::string Cp1250Format(const char* format, va_list args) {
             case 'X':
             case 'o':
                 if (length == "ll") {
-                    out += FormatValue(spec, width, precision, va_arg(ap, unsigned long long));
+                    out += FormatValue(directive, width, precision, va_arg(ap, unsigned long long));
                 } else if (length == "l" || length == "z" || length == "j" || length == "t") {
-                    out += FormatValue(spec, width, precision, va_arg(ap, unsigned long));
+                    out += FormatValue(directive, width, precision, va_arg(ap, unsigned long));
                 } else {
-                    out += FormatValue(spec, width, precision, va_arg(ap, unsigned));
+                    out += FormatValue(directive, width, precision, va_arg(ap, unsigned));
                 }
                 break;
             case 'f':
@@ -270,17 +270,17 @@ std::string Cp1250Format(const char* format, va_list args) {
             case 'a':
             case 'A':
                 if (length == "L") {
-                    out += FormatValue(spec, width, precision, va_arg(ap, long double));
+                    out += FormatValue(directive, width, precision, va_arg(ap, long double));
                 } else {
-                    out += FormatValue(spec, width, precision, va_arg(ap, double));
+                    out += FormatValue(directive, width, precision, va_arg(ap, double));
                 }
                 break;
             case 'p':
-                out += FormatValue(spec, width, precision, va_arg(ap, void*));
+                out += FormatValue(directive, width, precision, va_arg(ap, void*));
                 break;
             default:
                 // An unknown conversion (or %n) takes no argument and is printed as it stands.
-                out += spec;
+                out += directive;
                 break;
         }
     }
