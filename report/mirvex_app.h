@@ -11,11 +11,12 @@
 #include <QEventLoop>
 
 #include "report/report_catalog.h"
+#include "report/run_control.h"
 
 class CMainFrame;
 class CMirvexView;
 
-class CMirvexApp {
+class CMirvexApp final : public RunControl {
 public:
     // programName: the executable's name, which carries the program code.
     CMirvexApp(std::string programName, ReportCatalog catalog);
@@ -28,10 +29,10 @@ public:
     // InitInstance, then the run until it ends; the exit code.
     int Run();
     int ExitCode() const { return exitCode_; }
-    bool Ended() const { return ended_; }
+    bool Ended() const override { return ended_; }
 
     // Ends the run with the exit code: the timers stop, the windows go, Run returns.
-    void EndRun(int exitCode);
+    void EndRun(int exitCode) override;
 
     // Timer intervals of the view, for the next InitInstance (tests shorten them).
     void SetTimerIntervals(int dispatchMs, int idleMs);

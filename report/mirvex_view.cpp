@@ -17,7 +17,6 @@
 #include "platform/gui/host.h"
 #include "platform/print/preview.h"
 #include "platform/print/qt_surface.h"
-#include "report/mirvex_app.h"
 #include "report/report_base.h"
 #include "report/report_state.h"
 #include "report/request_intake.h"
@@ -54,8 +53,8 @@ QAction* PreviewPrintAction(QPrintPreviewDialog& preview) {
 
 }  // namespace
 
-CMirvexView::CMirvexView(CMirvexApp& app, ReportCatalog catalog, QWidget* parent)
-    : QWidget(parent), app_(app), catalog_(catalog) {
+CMirvexView::CMirvexView(RunControl& run, ReportCatalog catalog, QWidget* parent)
+    : QWidget(parent), run_(run), catalog_(catalog) {
     dispatchTimer_.setSingleShot(true);
     dispatchTimer_.setInterval(200);
     idleTimer_.setInterval(10000);
@@ -81,7 +80,7 @@ void CMirvexView::StopTimers() {
 }
 
 void CMirvexView::OnTimer(int id) {
-    if (app_.Ended()) {
+    if (run_.Ended()) {
         return;
     }
     if (id == kDispatchTimer) {
@@ -103,7 +102,7 @@ void CMirvexView::ReportDispatch() {
     if (const ReportCatalogRow* row = FindCatalogRow(catalog_, g_reportState.programCode, code)) {
         RunReport(*row);
     }
-    if (app_.Ended()) {
+    if (run_.Ended()) {
         return;
     }
     DeleteReportRequest();
@@ -198,7 +197,7 @@ void CMirvexView::OnFilePrintPreview() {
 }
 
 void CMirvexView::OnEndPrinting() {
-    if (app_.Ended()) {
+    if (run_.Ended()) {
         return;
     }
     if (report_) {
@@ -210,7 +209,7 @@ void CMirvexView::OnEndPrinting() {
 }
 
 void CMirvexView::DiscardRequestsAndExit() {
-    if (app_.Ended()) {
+    if (run_.Ended()) {
         return;
     }
     DeleteReportRequest();
@@ -219,7 +218,7 @@ void CMirvexView::DiscardRequestsAndExit() {
         disconnect(preview_.get(), &QDialog::finished, this, nullptr);
         preview_->hide();
     }
-    app_.EndRun(0);
+    run_.EndRun(0);
 }
 
 void CMirvexView::OnExit() {
@@ -230,7 +229,7 @@ void CMirvexView::OnExit() {
     DiscardRequestsAndExit();
 }
 
-CMainFrame::CMainFrame(CMirvexApp& app, ReportCatalog catalog) : view_(new CMirvexView(app, catalog, this)) {
+CMainFrame::CMainFrame(RunControl& run, ReportCatalog catalog) : view_(new CMirvexView(run, catalog, this)) {
     setWindowTitle(QStringLiteral("Mirvex"));
     setCentralWidget(view_);
     resize(800, 600);

@@ -15,8 +15,8 @@
 #include "platform/gui/dialog.h"
 #include "platform/print/page_loop.h"
 #include "report/report_catalog.h"
+#include "report/run_control.h"
 
-class CMirvexApp;
 class CReportBase;
 class QPrintPreviewDialog;
 class QPrinter;
@@ -28,7 +28,7 @@ public:
     static constexpr int kDispatchTimer = 1;
     static constexpr int kIdleTimer = 2;
 
-    CMirvexView(CMirvexApp& app, ReportCatalog catalog, QWidget* parent = nullptr);
+    CMirvexView(RunControl& run, ReportCatalog catalog, QWidget* parent = nullptr);
     ~CMirvexView() override;
 
     // Starts both timers.
@@ -62,7 +62,7 @@ private:
     void PrintToChosenPrinter(bool fromPreview);
     platform::print::PageDrawer Drawer();
 
-    CMirvexApp& app_;
+    RunControl& run_;
     ReportCatalog catalog_;
     QTimer dispatchTimer_;
     QTimer idleTimer_;
@@ -74,7 +74,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    CMainFrame(CMirvexApp& app, ReportCatalog catalog);
+    CMainFrame(RunControl& run, ReportCatalog catalog);
     CMirvexView* View() const { return view_; }
     void OnAppAbout();
 
