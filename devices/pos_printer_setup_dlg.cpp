@@ -10,26 +10,25 @@
 #include <string>
 
 #include "common/db_config.h"
-#include "common/db_core.h"
 #include "common/launchers.h"
-#include "common/list.h"
 #include "common/pos_output.h"
 #include "common/pos_printer_settings.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "devices/setup_controls.h"
 #include "platform/settings/settings_store.h"
 #include "ui/dialog_look.h"
 
 namespace {
 
+using devsetup::ComboText;
+using devsetup::EditInt;
+using devsetup::SelectText;
+using devsetup::Trimmed;
+
 constexpr const char kPrinterGroup[] = "ppos_printer";
 constexpr const char* const kDescriptions[kPosPrinterCount] = {"Printer I -> DEFAULT PRINTER", "Printer II",
                                                               "Printer III", "Printer IV", "Printer V"};
-constexpr const char* const kSpeeds[] = {"38400", "19200", "14400", "9600", "4800", "2400", "1200"};
-constexpr const char* const kParities[] = {"NONE", "ODD", "EVEN"};
-constexpr const char* const kDataBitTexts[] = {"8", "7", "6", "5"};
-constexpr const char* const kStopBitTexts[] = {"1", "1.5", "2"};
-constexpr const char* const kFlows[] = {"NONE", "XON/XOFF", "HARDWARE", ""};
 constexpr int kPrintServerChars = 63;
 
 char* RegistryName(int n) {
@@ -38,85 +37,46 @@ char* RegistryName(int n) {
     return names[n - 1];
 }
 
-std::string ComboText(const gui::Dialog& dlg, int id) {
-    const auto* combo = dlg.ItemAs<QComboBox>(id);
-    if (combo == nullptr || combo->currentIndex() < 0) {
-        return {};
-    }
-    return combo->currentText().toStdString();
-}
-
-void SelectText(gui::Dialog& dlg, int id, const std::string& text) {
-    if (auto* combo = dlg.ItemAs<QComboBox>(id)) {
-        combo->setCurrentIndex(combo->findText(QString::fromStdString(text), Qt::MatchFixedString));
-    }
-}
-
-template <size_t N>
-void Fill(gui::Dialog& dlg, int id, const char* const (&texts)[N]) {
-    for (const char* text : texts) {
-        dlg.AddComboString(id, text);
-    }
-}
-
-std::string Trimmed(const char* text) {
-    std::string out(text);
-    out.erase(0, out.find_first_not_of(' '));
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out;
-}
-
-std::string NotSupported(const std::string& port) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Not supported port ( %s )", port.c_str());
-    return text;
-}
-
-int EditInt(const gui::Dialog& dlg, int id) { return std::atoi(dlg.ItemText(id).c_str()); }
-
 }  // namespace
 
 CPosPrinterSetupDlg::CPosPrinterSetupDlg(int printer, const std::string& registerText, QWidget* parent)
     : gui::Dialog(kTemplateId, parent), printer_(printer), registerText_(registerText) {
     SetTitle("Unos i izmjena parametara !!!");
-    CreateStatic(kDescription, "");
-    CreateStatic(kRegistryName, "");
-    CreateCheckBox(kActiv, "Activ");
-    CreateStatic(0, "POS Printer");
-    CreateComboBox(kModel);
-    CreateStatic(0, "Printer port");
-    CreateComboBox(kPort);
-    CreateStatic(0, "CP Translacija");
-    CreateComboBox(kCodePage);
-    CreateComboBox(kSpeed);
-    CreateComboBox(kParity);
-    CreateComboBox(kDataBits);
-    CreateComboBox(kStopBits);
-    CreateComboBox(kFlow);
-    CreateStatic(0, "Skip");
-    CreateEdit(kSkip);
-    CreateStatic(0, "Wait");
-    CreateEdit(kWait);
-    CreateStatic(0, "CR:");
-    CreateEdit(kRegister);
-    CreateStatic(0, "Left margin");
-    CreateEdit(kLeftMargin);
+    using devsetup::Cell;
+    CreateStatic(kDescription, "", Cell(0, 0, 2));
+    CreateStatic(kRegistryName, "", Cell(2, 0));
+    CreateCheckBox(kActiv, "Activ", Cell(3, 0));
+    CreateStatic(0, "POS Printer", Cell(0, 1));
+    CreateComboBox(kModel, Cell(1, 1));
+    CreateStatic(0, "Printer port", Cell(2, 1));
+    CreateComboBox(kPort, Cell(3, 1));
+    CreateStatic(0, "CP Translacija", Cell(0, 2));
+    CreateComboBox(kCodePage, Cell(1, 2));
+    CreateStatic(0, "Skip", Cell(2, 2));
+    CreateEdit(kSkip, Cell(3, 2));
+    devsetup::CreateLineCombos(*this, 0, 3);
+    CreateStatic(0, "Wait", Cell(2, 3));
+    CreateEdit(kWait, Cell(3, 3));
+    CreateStatic(0, "CR:", Cell(2, 4));
+    CreateEdit(kRegister, Cell(3, 4));
+    CreateStatic(0, "Left margin", Cell(2, 5));
+    CreateEdit(kLeftMargin, Cell(3, 5));
+    CreateCheckBox(kUpperHeader, "Upper Header", Cell(2, 6));
+    CreateButton(kKeyboard, "Keyboard", Cell(3, 6));
+    CreateButton(kEscTest, "?", Cell(2, 7));
+    CreateButton(kTest, "Test", Cell(3, 7));
     const char* const cutterTexts[7] = {"Cutter row (1)", "Cutter row (2)", "Cutter row (3)", "Cutter row (4)",
                                         "Cutter row (5)", "Cutter row (6)", "Disable Cutter"};
     for (int i = 0; i < 7; ++i) {
-        AttachControl(kCutterIds[i], new QRadioButton(QString::fromUtf8(cutterTexts[i])));
+        AttachControl(kCutterIds[i], new QRadioButton(QString::fromUtf8(cutterTexts[i])), Cell(i % 4, 8 + i / 4));
         const int value = i < 6 ? i + 1 : 0;
         OnCommand(kCutterIds[i], [this, value] { cutter_ = value; });
     }
-    CreateCheckBox(kUpperHeader, "Upper Header");
-    CreateCheckBox(kEnablePrintServer, "Enable print server");
-    CreateEdit(kPrintServer);
-    CreateCheckBox(kRaw, "Direct printing (RAW mode)");
-    CreateButton(kTest, "Test");
-    CreateButton(kEscTest, "?");
-    CreateButton(kKeyboard, "Keyboard");
-    CreateButton(gui::IDOK, "OK");
-    CreateButton(gui::IDCANCEL, "Cancel");
+    CreateCheckBox(kEnablePrintServer, "Enable print server", Cell(0, 10));
+    CreateEdit(kPrintServer, Cell(1, 10, 2));
+    CreateCheckBox(kRaw, "Direct printing (RAW mode)", Cell(3, 10));
+    CreateButton(gui::IDOK, "OK", Cell(2, 11));
+    CreateButton(gui::IDCANCEL, "Cancel", Cell(3, 11));
     connect(ItemAs<QCheckBox>(kActiv), &QCheckBox::clicked, this, [this] { OnActiv(); });
     connect(ItemAs<QCheckBox>(kEnablePrintServer), &QCheckBox::clicked, this, [this] { OnEnablePrintServer(); });
     connect(ItemAs<QComboBox>(kPort), &QComboBox::activated, this, [this] { OnPortClosed(); });
@@ -129,25 +89,10 @@ void CPosPrinterSetupDlg::OnInitDialog() {
     if (printer_ >= 1 && printer_ <= kPosPrinterCount) {
         registryName_ = Trimmed(RegistryName(printer_));
     }
-    OwnedList rows;
-    char errmsg[kErrMsgSize] = "";
-    if (QDbGetKonfig(&g_dbConnection, rows.get(), errmsg) != 1) {
-        Message(errmsg);
-    }
-    for (auto* row = ListFirstAs<ConfigRowRec>(rows.get()); row != nullptr; row = ListNextAs(row)) {
-        if (Trimmed(row->conf_grupa) == "spos" && Trimmed(row->conf_varijabla) == "CMD_INIT") {
-            AddComboString(kModel, Trimmed(row->conf_podgrupa));
-        } else if (Trimmed(row->conf_grupa) == "upos_cp" && Trimmed(row->conf_varijabla) == "from") {
-            AddComboString(kCodePage, Trimmed(row->conf_podgrupa));
-        }
-    }
+    devsetup::FillFromConfig(*this, {kModel, "spos", "CMD_INIT"}, {kCodePage, "upos_cp", "from"});
     AddComboString(kPort, "FILE");
     AddComboString(kPort, "WIN_PRN");
-    Fill(*this, kSpeed, kSpeeds);
-    Fill(*this, kParity, kParities);
-    Fill(*this, kDataBits, kDataBitTexts);
-    Fill(*this, kStopBits, kStopBitTexts);
-    Fill(*this, kFlow, kFlows);
+    devsetup::FillLineCombos(*this);
     SetItemText(kRegister, registerText_);
     LimitText(kRegister, 10);
     SetItemReadOnly(kRegister, true);
@@ -219,12 +164,7 @@ void CPosPrinterSetupDlg::OnEnablePrintServer() {
     EnableItem(kRaw, on);
 }
 
-void CPosPrinterSetupDlg::OnPortClosed() {
-    const std::string port = ComboText(*this, kPort);
-    if (!port.empty() && port[0] == ';') {
-        Message(NotSupported(port));
-    }
-}
+void CPosPrinterSetupDlg::OnPortClosed() { devsetup::PortRefused(*this, kPort); }
 
 bool CPosPrinterSetupDlg::Save() {
     if (printer_ < 1 || printer_ > kPosPrinterCount) {
@@ -238,11 +178,10 @@ bool CPosPrinterSetupDlg::Save() {
     if (ComboSel(kPort) < 0) {
         return false;
     }
-    const std::string port = ComboText(*this, kPort);
-    if (!port.empty() && port[0] == ';') {
-        Message(NotSupported(port));
+    if (devsetup::PortRefused(*this, kPort)) {
         return false;
     }
+    const std::string port = ComboText(*this, kPort);
     const std::string model = ComboText(*this, kModel);
     if (ComboSel(kModel) < 0) {
         Message("NIJE ODABRAN PRINTER ???");

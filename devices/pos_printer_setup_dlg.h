@@ -5,27 +5,19 @@
 
 #include <string>
 
+#include "devices/setup_controls.h"
 #include "platform/gui/dialog.h"
 
-class CPosPrinterSetupDlg : public gui::Dialog {
+class CPosPrinterSetupDlg : public gui::Dialog, public devsetup::FormIds {
 public:
     static constexpr int kTemplateId = 279;
-    static constexpr int kActiv = 1116;
+    static constexpr int kActiv = kActive;
     static constexpr int kDescription = 1136;
-    static constexpr int kModel = 1281;
-    static constexpr int kPort = 1282;
-    static constexpr int kCodePage = 1283;
-    static constexpr int kSpeed = 1284;
-    static constexpr int kParity = 1285;
-    static constexpr int kDataBits = 1286;
-    static constexpr int kStopBits = 1287;
-    static constexpr int kFlow = 1288;
     static constexpr int kSkip = 1289;
     static constexpr int kWait = 1290;
     static constexpr int kRegister = 1291;
     static constexpr int kPrintServer = 1292;
     static constexpr int kEnablePrintServer = 1302;
-    static constexpr int kTest = 1318;
     static constexpr int kRegistryName = 1319;
     static constexpr int kLeftMargin = 1320;
     static constexpr int kEscTest = 1584;

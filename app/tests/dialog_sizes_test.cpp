@@ -16,6 +16,9 @@
 #include "app/main_view.h"
 #include "app/registry_params_dlg.h"
 #include "app/tests/operator_db_test.h"
+#include "devices/lcd_setup_dlg.h"
+#include "devices/pos_printer_setup_dlg.h"
+#include "devices/reader_setup_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/discount_dialogs.h"
@@ -129,6 +132,10 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
          }},
         {"group filter", [&] { return dialog(std::make_unique<CGroupFilterDlg>(&owner)); }},
         {"price-list print options", [&] { return dialog(std::make_unique<CPriceListPrintDlg>(&owner)); }},
+        {"POS printer setup", [&] { return dialog(std::make_unique<CPosPrinterSetupDlg>(1, "01", &owner)); }},
+        {"escape test", [&] { return dialog(std::make_unique<CEscTestDlg>(1, &owner)); }},
+        {"customer display setup", [&] { return dialog(std::make_unique<CLcdSetupDlg>("POS PRINTER LCD", &owner)); }},
+        {"serial reader setup", [&] { return dialog(std::make_unique<CReaderSetupDlg>(&owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();

@@ -201,9 +201,15 @@ void CloseDevice(int fd, bool dropLine) {
     if (fd < 0)
         return;
     if (dropLine) {
+        // What was written still goes out (a flush would cut the tail of the last text); only a
+        // device that holds the line stopped loses what is left after a bounded wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int pending = 0;
+        while (::ioctl(fd, TIOCOUTQ, &pending) == 0 && pending > 0 && std::chrono::steady_clock::now() < deadline)
+            ::usleep(5000);
+        ::tcflush(fd, pending > 0 ? TCIOFLUSH : TCIFLUSH);
         int lines = TIOCM_DTR;
         ::ioctl(fd, TIOCMBIC, &lines);
-        ::tcflush(fd, TCIOFLUSH);
     }
     if (::isatty(fd) != 0)
         ::ioctl(fd, TIOCNXCL);

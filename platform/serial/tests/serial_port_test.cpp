@@ -71,6 +71,14 @@ TEST_F(SerialPortTest, WritesEveryByteAndConfiguresTheLine) {
     EXPECT_EQ(tio.c_oflag & OPOST, 0u);
     EXPECT_EQ(CommClose(desc), 1);
     EXPECT_EQ(g_lines.front(), "CommCreate(), Connected");
+
+    // What was written right before the close still arrives, unread by the other side until then.
+    desc = CommOpen(Line());
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(CommWrite(desc, bytes.data(), bytes.size()), 14);
+    EXPECT_EQ(CommWrite(desc, "tail", 4), 4);
+    EXPECT_EQ(CommClose(desc), 1);
+    EXPECT_EQ(pty.Read(bytes.size() + 4), bytes + "tail");
 }
 
 TEST(LineSettingsTest, FromTheDeviceFields) {
