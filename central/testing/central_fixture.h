@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "central/testing/central_tables.h"
 #include "common/registry_settings.h"
 #include "db/tests/document_fixture.h"
 #include "platform/gui/scripted_host.h"
@@ -15,11 +16,6 @@
 #include "ui/scripted_program_services.h"
 
 namespace central::testing {
-
-// Creates the central tables on an open connection: glava_dokumenta, stavke_dokumenata,
-// komponente_glava, glava_arhivskih_racuna, iz_placanja_arhiva, knjiga_popisa_nabave as the local
-// schema defines them (without the local collation). A line whose roba is "FAIL" breaks a CHECK.
-void CreateCentralTables(odbc::Connection& db);
 
 class CentralTest : public dbtest::DocumentTest {
 protected:
