@@ -10,7 +10,9 @@
 #include "common/text.h"
 #include "db/inventory_book.h"
 #include "db/receipt_records.h"
+#include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "masterdata/register_picker.h"
 #include "wholesale/ze_export_dlg.h"
 
 namespace {
@@ -169,7 +171,7 @@ TEST_P(ZeExportTest, DialogListsMarksAndExportsTheNewestReadyClosings) {
 
     // Without the send server's database setting nothing happens.
     g_registrySettings.SendServer[0] = '\0';
-    dlg.OnExport();
+    dlg.PressButton(CZeExportDlg::kExport);
     EXPECT_EQ(host.Texts().back(), "Ne postoje parametri za DSN konekciju ?");
     StrCopyBounded(g_registrySettings.SendServer, "MELVO");
 
@@ -202,6 +204,36 @@ TEST_P(ZeExportTest, DialogListsMarksAndExportsTheNewestReadyClosings) {
 
     QWidget& widget = dlg;
     EXPECT_FALSE(widget.grab().isNull());
+}
+
+TEST_P(ZeExportTest, AnotherRegisterBecomesTheWorkingOneAndItsClosingsAreListed) {
+    Exec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna) VALUES "
+         "('01', 'Šank', '1', 1), ('02', 'Terasa', '1', 1)");
+    AddClosing("ZAK26000001", 0);
+    Exec("INSERT INTO glava_dokumenta (sifra_blagajne, broj_ulaza, promjenjivost) VALUES ('02', 'ZAK26000777', 1)");
+    CZeExportDlg dlg;
+    dlg.Begin();
+    EXPECT_EQ(dlg.ItemText(CZeExportDlg::kRegisterName), "Šank");
+    ASSERT_EQ(dlg.List().ItemCount(), 1);
+    host.OnDialog<CRegisterPickDlg>([](CRegisterPickDlg& picker) {
+        picker.List().SelectRow(1);
+        picker.Command(gui::kAccEnter);
+    });
+    dlg.PressButton(CZeExportDlg::kRegisterPick);
+    EXPECT_STREQ(g_registrySettings.Blagajna, "02");
+    EXPECT_EQ(dlg.ItemText(CZeExportDlg::kRegisterCode), "02");
+    EXPECT_EQ(dlg.ItemText(CZeExportDlg::kRegisterName), "Terasa");
+    ASSERT_EQ(dlg.List().ItemCount(), 1);
+    EXPECT_EQ(dlg.List().ItemText(0, CZeExportDlg::kColDocument), "ZAK26000777");
+}
+
+TEST_P(ZeExportTest, ConnectionThatDoesNotOpenIsTheConnectionError) {
+    AddClosing("ZAK26000005", 1);
+    StrCopyBounded(g_registrySettings.SendDns, "NoSuchSource");
+    host.QueueYesNo(false);
+    EXPECT_EQ(ExportZePrepare(nullptr, "01", "ZAK26000005", errmsg), 0);
+    EXPECT_EQ(host.History().back().caption, "Error Ora connection");
+    EXPECT_EQ(Mark("ZAK26000005"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ZeExportTest, sql::testing::Engines(), sql::testing::EngineName);
