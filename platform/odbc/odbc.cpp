@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -10,6 +11,8 @@
 namespace odbc {
 
 static_assert(std::is_same_v<SQLLEN, long>, "indicator arrays are kept as long");
+static_assert(sizeof(SQL_TIMESTAMP_STRUCT) == 16 && offsetof(SQL_TIMESTAMP_STRUCT, fraction) == 12,
+              "Statement::TimestampSlot has the layout of SQL_TIMESTAMP_STRUCT");
 
 namespace {
 
@@ -235,6 +238,8 @@ Statement::~Statement() {
 void Statement::Bind(std::span<const Param> params) {
     SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
     indicators_.assign(params.size(), 0);
+    // Bound by address: the structures stay where they are until the next binding.
+    stamps_.assign(params.size(), TimestampSlot{});
     for (size_t i = 0; i < params.size(); ++i) {
         const Param& p = params[i];
         auto number = static_cast<SQLUSMALLINT>(i + 1);
@@ -261,8 +266,17 @@ void Statement::Bind(std::span<const Param> params) {
             rc = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
                                   const_cast<double*>(&p.dbl()), 0, indicator);
             break;
-        case Param::Type::DateTime:
-            continue;  // bound by Execute, which holds the structures for the run
+        case Param::Type::DateTime: {
+            const Timestamp& t = p.dateTime();
+            TimestampSlot* s = &stamps_[i];
+            *s = TimestampSlot{static_cast<int16_t>(t.year),   static_cast<uint16_t>(t.month),
+                               static_cast<uint16_t>(t.day),    static_cast<uint16_t>(t.hour),
+                               static_cast<uint16_t>(t.minute), static_cast<uint16_t>(t.second), 0};
+            *indicator = sizeof(SQL_TIMESTAMP_STRUCT);
+            rc = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, s,
+                                  sizeof(SQL_TIMESTAMP_STRUCT), indicator);
+            break;
+        }
         }
         Check(rc, SQL_HANDLE_STMT, stmt_);
     }
@@ -276,34 +290,15 @@ void Statement::Prepare(const std::string& sql) {
 
 void Statement::Execute(std::span<const Param> params) {
     SQLFreeStmt(stmt_, SQL_CLOSE);
-    std::vector<SQL_TIMESTAMP_STRUCT> stamps;
-    stamps.reserve(params.size());
     Bind(params);
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (params[i].type() != Param::Type::DateTime)
-            continue;
-        const Timestamp& t = params[i].dateTime();
-        SQL_TIMESTAMP_STRUCT s{};
-        s.year = static_cast<SQLSMALLINT>(t.year);
-        s.month = static_cast<SQLUSMALLINT>(t.month);
-        s.day = static_cast<SQLUSMALLINT>(t.day);
-        s.hour = static_cast<SQLUSMALLINT>(t.hour);
-        s.minute = static_cast<SQLUSMALLINT>(t.minute);
-        s.second = static_cast<SQLUSMALLINT>(t.second);
-        stamps.push_back(s);
-        indicators_[i] = sizeof(SQL_TIMESTAMP_STRUCT);
-        Check(SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
-                               SQL_TYPE_TIMESTAMP, 19, 0, &stamps.back(), sizeof(SQL_TIMESTAMP_STRUCT),
-                               &indicators_[i]),
-              SQL_HANDLE_STMT, stmt_);
-    }
-    SQLRETURN rc = Retry([&] { return SQLExecute(stmt_); });
-    Check(rc, SQL_HANDLE_STMT, stmt_);
+    Check(Retry([&] { return SQLExecute(stmt_); }), SQL_HANDLE_STMT, stmt_);
 }
 
 void Statement::ExecDirect(const std::string& sql, std::span<const Param> params) {
-    Prepare(sql);
-    Execute(params);
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    Bind(params);
+    auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str()));
+    Check(Retry([&] { return SQLExecDirect(stmt_, text, SQL_NTS); }), SQL_HANDLE_STMT, stmt_);
 }
 
 void Statement::CloseCursor() {

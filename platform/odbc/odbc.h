@@ -161,6 +161,13 @@ private:
     Connection& connection_;
     void* stmt_ = nullptr;
     std::vector<long> indicators_;
+    // The ODBC timestamp structure of each bound date-time, laid out as the driver reads it.
+    struct TimestampSlot {
+        int16_t year;
+        uint16_t month, day, hour, minute, second;
+        uint32_t fraction;
+    };
+    std::vector<TimestampSlot> stamps_;
 };
 
 // Raises Error from the diagnostics of a handle (type: 1 env, 2 dbc, 3 stmt) for return code rc.
