@@ -20,6 +20,7 @@
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
+#include "wholesale/ze_export_dlg.h"
 
 namespace {
 
@@ -86,4 +87,6 @@ void WireAreaDialogs() {
     // Article groups of products and of trade goods.
     WireAreaDialog(1227, RunGroups<0>);
     WireAreaDialog(1229, RunGroups<1>);
+    // The Z-reading export to the central system.
+    WireAreaDialog(2298, RunDialog<CZeExportDlg>);
 }

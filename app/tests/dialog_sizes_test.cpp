@@ -31,6 +31,7 @@
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/ean_search_dlg.h"
+#include "wholesale/ze_export_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "ui/message_dlg.h"
 #include "ui/notice_dlg.h"
@@ -113,6 +114,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"allowed payment methods", [&] { return dialog(std::make_unique<CAllowedPayMethodDlg>()); }},
         {"default document type", [&] { return dialog(std::make_unique<CDefaultDocTypeDlg>()); }},
         {"register picker", [&] { return dialog(std::make_unique<CRegisterPickDlg>()); }},
+        {"Z-reading export", [&] { return dialog(std::make_unique<CZeExportDlg>()); }},
         {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
         {"free discounts", [&] { return dialog(std::make_unique<CDiscountListDlg>()); }},
         {"free discount edit",

@@ -10,6 +10,7 @@
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/main_view.h"
+#include "wholesale/ze_export_dlg.h"
 #include "app/tests/operator_db_test.h"
 #include "common/params.h"
 #include "platform/gui/scripted_host.h"
@@ -244,6 +245,12 @@ TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
     host_.OnDialog<CFirmSelectDlg>([](CFirmSelectDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
     view.PressButton(2230);
     EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"271", "599"})) << "the firm caption opens the selection";
+
+    EXPECT_TRUE(IsAreaDialogWired(2298));
+    wired_.push_back(2298);
+    host_.OnDialog<CZeExportDlg>([](CZeExportDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
+    view.PressButton(2298);
+    EXPECT_EQ(DialogsShown().back(), "648") << "the Z-reading export";
 }
 
 TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {
