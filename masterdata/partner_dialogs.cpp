@@ -104,7 +104,7 @@ CPartnerEditDlg::CPartnerEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, par
         y += 30;
     }
     SetItemReadOnly(kCode, true);
-    CreateStatic(kVerifyLabel, "(Verifikacija)", {kX + 210, 10 + 7 * 30 + 2, 110, 22});
+    CreateStatic(kVerifyLabel, "Verifikacija", {kX + 210, 10 + 7 * 30 + 2, 110, 22});
     CreateCheckBox(kForeigner, "Stranac", {kX + 330, 10 + 7 * 30, 100, 22});
     AddLabel(this, " R1, R2  --> poduzeće, obrt  \n INT       --> interno\n 0R        --> ostalo",
              {kX + 70, y - 30, 260, 60});
@@ -188,6 +188,8 @@ void CPartnerEditDlg::OnInitDialog() {
         SetCheck(kActive, rec.aktivan != 0);
     }
     gui::Dialog::OnInitDialog();
+    // The code is shown, never typed: the name comes first.
+    FocusItem(kName);
 }
 
 void CPartnerEditDlg::Refuse(const std::string& text, int id) {

@@ -164,10 +164,13 @@ TEST_P(PartnerDialogsTest, ListShowsFiftyOneRowsSearchesByNameAndByOib) {
         dlg.SetItemText(List::kTaxSearch, kOibB);
         dlg.PressButton(List::kTaxSearchButton);
         EXPECT_EQ(Column(dlg.List(), 0), std::vector<std::string>{"ŠIBENIK obrt"});
-        dlg.SetItemText(List::kTaxSearch, "' OR 1=1 --");
-        dlg.PressButton(List::kTaxSearchButton);
-        EXPECT_EQ(Column(dlg.List(), 0), std::vector<std::string>{"NEPOZNAT !!"});
-        EXPECT_EQ(dlg.List().ItemImage(0), 1);
+        for (const char* typed : {"' OR 1=1 --", "ŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽ"}) {
+            dlg.SetItemText(List::kTaxSearch, typed);
+            dlg.PressButton(List::kTaxSearchButton);
+            EXPECT_EQ(Column(dlg.List(), 0), std::vector<std::string>{"NEPOZNAT !!"}) << typed;
+            EXPECT_EQ(dlg.List().ItemImage(0), 1);
+        }
+        EXPECT_EQ(Utf8Length(dlg.ItemText(List::kTaxSearch)), 20u);
         dlg.PressButton(gui::IDCANCEL);
     });
     EXPECT_EQ(result, 0);
@@ -406,6 +409,7 @@ TEST_P(PartnerDialogsTest, NewEditAndDelete) {
 
     AddPartner({"0000001", "Alfa", kOibA});
     AddPartner({"0000002", "Stari", kOibB, 0});
+    AddPartner({"0000005", "Stranac GmbH", "DE1234567890123"});
     // A cancelled new partner leaves its drawn code unused; the edit rewrites its row in place.
     std::vector<std::string> codes;
     Run([&](List& dlg) {
@@ -417,6 +421,15 @@ TEST_P(PartnerDialogsTest, NewEditAndDelete) {
             });
             dlg.PressButton(Ids::kNew);
         }
+        // A foreign number longer than an OIB opens with "Stranac" ticked, so that it is not cut.
+        dlg.List().SelectRow(RowOf(dlg.List(), 1, "0000005"));
+        host.OnDialog<Edit>([&](Edit& edit) {
+            EXPECT_TRUE(edit.IsChecked(Edit::kForeigner));
+            EXPECT_EQ(edit.ItemText(Edit::kOib), "DE1234567890123");
+            edit.SetItemText(Edit::kBillType, "0R");
+            edit.PressButton(gui::IDOK);
+        });
+        dlg.PressButton(Ids::kEdit);
         const int row = RowOf(dlg.List(), 1, "0000002");
         dlg.List().SelectRow(row);
         host.OnDialog<Edit>([&](Edit& edit) {
@@ -433,8 +446,9 @@ TEST_P(PartnerDialogsTest, NewEditAndDelete) {
         EXPECT_EQ(dlg.List().ItemImage(row), 0);
         dlg.PressButton(gui::IDCANCEL);
     });
-    EXPECT_EQ(codes, (std::vector<std::string>{"0000003", "0000004"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"0000006", "0000007"}));
     EXPECT_STREQ(Find("0000002").value_or(PartnerRec{}).naziv_partnera, "Stari obrt");
+    EXPECT_STREQ(Find("0000005").value_or(PartnerRec{}).text_cetiri, "DE1234567890123");
 
     // Delete: an active partner and "SVI" are refused, "ODUSTANI" keeps, "DA" deletes and logs.
     AddPartner({"0000009", "Za brisanje", kOibC, 0});
@@ -464,7 +478,7 @@ TEST_P(PartnerDialogsTest, NewEditAndDelete) {
                                                       "Nije odabrana ni jedna stavka ??"}));
     EXPECT_FALSE(Find("0000009").has_value());
     char logged[80] = "";
-    ASSERT_EQ(SqlExec("SELECT tr_opis FROM db_trace_log WHERE tr_opis LIKE 'PARTNER_DELETE%'", dbaccess::HostList{},
+    ASSERT_EQ(SqlExec("SELECT tr_opis FROM db_trace_log WHERE LIKE_CI(tr_opis, 'PARTNER_DELETE%')", dbaccess::HostList{},
                       dbaccess::HostList{sql::Out(logged)}),
               0)
         << SqlErrorText;
