@@ -34,22 +34,24 @@ constexpr int32_t kFirstDateYear = 1971;
 
 bool Blank(const char* text) { return TrimmedText(text != nullptr ? text : "").empty(); }
 
+// The message with the texts put in for its "%s" in order; a "%s" within a text stays as it is.
 std::string RefusalText(const char* format, const std::string& a, const std::string& b = {},
                         const std::string& c = {}) {
-    // The names are the user's own: they are inserted, never read as a format.
     std::string text = format;
+    std::size_t from = 0;
     for (const std::string* value : {&a, &b, &c}) {
-        const auto at = text.find("%s");
+        const auto at = text.find("%s", from);
         if (at == std::string::npos) {
             break;
         }
         text.replace(at, 2, *value);
+        from = at + value->size();
     }
     return text;
 }
 
-}  // namespace
-
+// Why the picker refuses the partner, or an empty text when it may be chosen. serverDate is
+// "dd.mm.yyyy"; the OIB rule holds for the language "CRO" from the server year 2010.
 std::string PartnerRefusal(const PartnerRec& rec, const char* serverDate, int32_t serverYear, const char* language,
                            const char* expiredText) {
     std::string refusal;
@@ -64,6 +66,8 @@ std::string PartnerRefusal(const PartnerRec& rec, const char* serverDate, int32_
     }
     return refusal;
 }
+
+}  // namespace
 
 // ---- the edit (515) --------------------------------------------------------------------------
 

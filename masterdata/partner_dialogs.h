@@ -20,11 +20,6 @@ struct SelectedPartnerRec {
 };
 extern SelectedPartnerRec SelectedPartner;
 
-// Why the picker refuses the partner, or an empty text when it may be chosen. serverDate is
-// "dd.mm.yyyy"; the OIB rule holds for the language "CRO" from the server year 2010.
-std::string PartnerRefusal(const PartnerRec& rec, const char* serverDate, int32_t serverYear, const char* language,
-                           const char* expiredText);
-
 class CPartnerEditDlg : public gui::Dialog {
     Q_OBJECT
 

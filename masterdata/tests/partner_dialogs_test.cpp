@@ -203,7 +203,7 @@ TEST_P(PartnerDialogsTest, ListShowsFiftyOneRowsSearchesByNameAndByOib) {
 TEST_P(PartnerDialogsTest, PickerAcceptsOnlyPartnersThatMayBeChosen) {
     AddPartner({"0000001", "Alfa", kOibA});
     AddPartner({"0000002", "Neaktivni", kOibB, 0});
-    AddPartner({"0000003", "Jučer", kOibC, 1, "14.06.2024"});
+    AddPartner({"0000003", "Jučer %s", kOibC, 1, "14.06.2024"});  // a name is never a format
     AddPartner({"0000004", "Danas", kOibC, 1, "15.06.2024"});
     AddPartner({"0000005", "Bez OIB-a", ""});
     AddPartner({"0000006", "Star bez OIB-a", "", 0});
@@ -217,15 +217,15 @@ TEST_P(PartnerDialogsTest, PickerAcceptsOnlyPartnersThatMayBeChosen) {
     const Case cases[] = {
         {"CRO", "15.06.2024", "0000001", nullptr},
         {"CRO", "15.06.2024", "0000002", "Partner(Neaktivni) - Nije aktivan !!"},
-        {"CRO", "15.06.2024", "0000003", "Partner(Jučer [14.06.2024]) - Istekao datum !!"},
+        {"CRO", "15.06.2024", "0000003", "Partner(Jučer %s [14.06.2024]) - Istekao datum !!"},
         {"CRO", "15.06.2024", "0000004", nullptr},
         {"CRO", "15.06.2024", "0000007", nullptr},
         {"CRO", "15.06.2024", "0000005", "Partner(Bez OIB-a) - Nije unesen OIB !!"},
         {"CRO", "15.06.2024", "0000006", "Partner(Star bez OIB-a) - Nije unesen OIB !!"},
         {"CRO", "15.06.2009", "0000005", nullptr},
         {"CRO", "15.06.2010", "0000005", "Partner(Bez OIB-a) - Nije unesen OIB !!"},
-        {"EN", "15.06.2024", "0000003", "Partner(Jučer [14.06.2024]) - Out off date !!"},
-        {"SLO", "15.06.2024", "0000003", "Partner(Jučer [14.06.2024]) - Pretečen datum !!"},
+        {"EN", "15.06.2024", "0000003", "Partner(Jučer %s [14.06.2024]) - Out off date !!"},
+        {"SLO", "15.06.2024", "0000003", "Partner(Jučer %s [14.06.2024]) - Pretečen datum !!"},
         {"EN", "15.06.2024", "0000005", nullptr},
     };
     for (const Case& c : cases) {
