@@ -14,9 +14,11 @@
 #include "devices/register_work_log_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/default_payment_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
+#include "masterdata/partner_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
@@ -84,6 +86,9 @@ void WireAreaDialogs() {
     // Free discounts, void reasons, default payments, partners.
     WireAreaDialog(2012, RunMasterData<CDiscountListDlg>);
     WireAreaDialog(1468, RunMasterData<CVoidReasonDlg>);
+    WireAreaDialog(2061, RunMasterData<CDefaultPayMethodDlg>);
+    // Partners to administer: neither picker nor click-to-choose.
+    WireAreaDialog(2033, RunMasterData<CPartnerListDlg>);
     // Article groups of products and of trade goods.
     WireAreaDialog(1227, RunGroups<0>);
     WireAreaDialog(1229, RunGroups<1>);

@@ -63,21 +63,14 @@ void CAllowedPayMethodDlg::ShowRecord(int row, int index) {
 }
 
 void CAllowedPayMethodDlg::OnNew() {
-    CPayMethodListDlg picker(this);
-    picker.m_bPickMode = 1;
-    StrCopyBounded(picker.m_szInfoLine, m_szInfoLine);
-    if (picker.DoModal() == 1 && FindTakenCode(TakenCodes(-1), g_registrySettings.SelNp) == nullptr) {
+    if (RunPicker<CPayMethodListDlg>(this, m_szInfoLine) == 1 &&
+        FindTakenCode(TakenCodes(-1), g_registrySettings.SelNp) == nullptr) {
         AllowedPaymentRec rec{};
         StrCopyBounded(rec.blagajna, g_registrySettings.Blagajna);
         StrCopyBounded(rec.sifra_vd, m_szSifraVd);
         StrCopyBounded(rec.sif_nacina_placanja, g_registrySettings.SelNp);
         char errmsg[kErrMsgSize] = "";
-        if (QDbSaveZukDozNp(&g_dbConnection, &rec, errmsg) != 0) {
-            Reload();
-        } else if (std::string(errmsg) != "QDbSaveZukDozNp") {
-            // Only the writer's own name means the rule was there already.
-            Message(errmsg);
-        }
+        AfterSetOnce(QDbSaveZukDozNp(&g_dbConnection, &rec, errmsg), errmsg, "QDbSaveZukDozNp");
     }
     RefreshFields();
 }
@@ -91,10 +84,7 @@ void CAllowedPayMethodDlg::Choose(int index) {
 }
 
 void CAllowedPayMethodDlg::OnChooseDocType() {
-    CDocTypeListDlg picker(this);
-    picker.m_bPickMode = 1;
-    StrCopyBounded(picker.m_szInfoLine, g_registrySettings.FirVlasnik);
-    if (picker.DoModal() != 0) {
+    if (RunPicker<CDocTypeListDlg>(this, g_registrySettings.FirVlasnik) != 0) {
         StrCopyBounded(m_szSifraVd, g_registrySettings.SelVd);
         SetItemText(kDocTypeButton, m_szSifraVd);
         Reload();

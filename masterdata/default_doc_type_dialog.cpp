@@ -57,10 +57,7 @@ void CDefaultDocTypeDlg::LoadDefault() {
 }
 
 void CDefaultDocTypeDlg::OnChooseDocType() {
-    CDocTypeListDlg picker(this);
-    picker.m_bPickMode = 1;
-    StrCopyBounded(picker.m_szInfoLine, g_registrySettings.FirVlasnik);
-    if (picker.DoModal() != 0) {
+    if (RunPicker<CDocTypeListDlg>(this, g_registrySettings.FirVlasnik) != 0) {
         DefaultDocTypeRec rec{};
         StrCopyBounded(rec.sifra, g_registrySettings.SelVd);
         StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);

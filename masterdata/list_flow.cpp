@@ -205,6 +205,14 @@ std::vector<TakenCode> CMasterDataListDlg::TakenCodes(int except) const {
     return taken;
 }
 
+void CMasterDataListDlg::AfterSetOnce(int saved, const char* errmsg, const char* writer) {
+    if (saved != 0) {
+        Reload();
+    } else if (std::string(errmsg) != writer) {
+        Message(errmsg);
+    }
+}
+
 void CMasterDataListDlg::OnEdit() {
     const int index = SelectedRecord();
     if (index < 0) {

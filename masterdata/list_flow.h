@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/list.h"
+#include "common/text.h"
 #include "platform/gui/dialog.h"
 #include "ui/list_dialog_helpers.h"
 
@@ -37,6 +38,12 @@ public:
         return 1;
     }
     void Clear() { records_.clear(); }
+    void Add(const Rec& rec) { records_.push_back(rec); }
+    // Drops every record for which keep(record) is false.
+    template <class Pred>
+    void KeepIf(Pred keep) {
+        std::erase_if(records_, [&keep](const Rec& rec) { return !keep(rec); });
+    }
     int Count() const { return static_cast<int>(records_.size()); }
     Rec& operator[](int index) { return records_[static_cast<std::size_t>(index)]; }
     const Rec& operator[](int index) const { return records_[static_cast<std::size_t>(index)]; }
@@ -52,6 +59,15 @@ struct TakenCode {
 };
 // The row of `taken` whose code equals `code` (trailing blanks and case ignored), or null.
 const TakenCode* FindTakenCode(const std::vector<TakenCode>& taken, const std::string& code);
+
+// Runs the list dialog Dlg as a picker over parent with the info line: its result.
+template <class Dlg>
+int RunPicker(QWidget* parent, const char* infoLine) {
+    Dlg picker(parent);
+    picker.m_bPickMode = 1;
+    StrCopyBounded(picker.m_szInfoLine, infoLine);
+    return picker.DoModal();
+}
 
 class CMasterDataListDlg : public gui::Dialog {
     Q_OBJECT
@@ -133,6 +149,9 @@ protected:
     // The codes and descriptions of every record but one (-1: all).
     std::vector<TakenCode> TakenCodes(int except) const;
     virtual TakenCode CodeOf(int index) const = 0;
+    // After a writer that sets a row once: a reload when it wrote, its error text when it failed;
+    // the writer's own name alone in errmsg means the row was there already.
+    void AfterSetOnce(int saved, const char* errmsg, const char* writer);
     // The row icons (active, inactive; sized by Params\Height) and the columns.
     void InsertIcons(const ListColumn* columns, std::size_t count);
     template <std::size_t N>

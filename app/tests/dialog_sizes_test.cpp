@@ -21,10 +21,12 @@
 #include "devices/reader_setup_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/default_payment_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
 #include "masterdata/group_filter_dialogs.h"
+#include "masterdata/partner_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
@@ -60,6 +62,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     DocTypeRec docType{};
     FreeDiscountRec discount{};
     GroupingRec grouping{};
+    PartnerRec partner{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -125,6 +128,14 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
          }},
         {"void reasons", [&] { return dialog(std::make_unique<CVoidReasonDlg>()); }},
         {"void reason edit", [&] { return dialog(std::make_unique<CVoidReasonEditDlg>(&owner)); }},
+        {"default payment methods", [&] { return dialog(std::make_unique<CDefaultPayMethodDlg>()); }},
+        {"partners", [&] { return dialog(std::make_unique<CPartnerListDlg>()); }},
+        {"partner edit",
+         [&] {
+             auto edit = std::make_unique<CPartnerEditDlg>(&owner);
+             edit->m_pRec = &partner;
+             return dialog(std::move(edit));
+         }},
         {"groups", [&] { return dialog(std::make_unique<CGroupListDlg>()); }},
         {"group edit",
          [&] {

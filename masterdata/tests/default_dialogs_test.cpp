@@ -5,10 +5,13 @@
 
 #include "common/db_access.h"
 #include "db/doc_types.h"
+#include "db/partners.h"
 #include "db/payment_methods.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
+#include "masterdata/default_payment_dialog.h"
 #include "masterdata/doc_type_dialogs.h"
+#include "masterdata/partner_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/tests/masterdata_test.h"
@@ -174,6 +177,114 @@ TEST_P(DefaultDialogsTest, AllowedMethodsAskBeforeTheSelectionAndTellAFailedSave
     EXPECT_EQ(texts[2], "Brisanje dozvoljenog načina plaćanja ??");
     EXPECT_EQ(texts[3], "Nije odabrana ni jedna stavka ??");
     EXPECT_EQ(texts[4], "Brisanje dozvoljenog načina plaćanja ??");
+}
+
+// The default payment method of a document type for a partner: the choices are checked before any
+// picker opens, a pair keeps one row, and failures are told.
+TEST_P(DefaultDialogsTest, DefaultMethodOfAPairIsSetOnceAndReplacedInItsRow) {
+    AddDocType("01", "512", "Prodaja na dan");
+    AddMethod("01", "GOT");
+    AddMethod("01", "KAR");
+    PartnerRec partner{};
+    StrCopyBounded(partner.sifra_partnera, "0000001");
+    StrCopyBounded(partner.sifra_blagajne, "01");
+    StrCopyBounded(partner.naziv_partnera, "Alfa");
+    StrCopyBounded(partner.text_cetiri, "12345678903");
+    partner.aktivan = 1;
+    ASSERT_EQ(QDbSavePartneri(&conn, &partner, errmsg), 1) << errmsg;
+    auto rows = [this] {
+        ListClear(list);
+        EXPECT_EQ(QDbGetDfltNpOsn(&conn, list, "01", errmsg), 1) << errmsg;
+        std::vector<DefaultPaymentRec> out;
+        for (auto* rec = ListFirstAs<DefaultPaymentRec>(list); rec != nullptr; rec = ListNextAs(rec)) {
+            out.push_back(*rec);
+        }
+        return out;
+    };
+
+    host.OnDialog<CDefaultPayMethodDlg>([&](CDefaultPayMethodDlg& dlg) {
+        EXPECT_EQ(dlg.ItemText(Ids::kNew), "Izmjena");
+        EXPECT_EQ(Headers(dlg.List()).size(), 5u);
+        // The three messages, each before any picker.
+        StrCopyBounded(g_registrySettings.Blagajna, " ");
+        dlg.PressButton(Ids::kNew);
+        StrCopyBounded(g_registrySettings.Blagajna, "01");
+        dlg.Command(gui::kAccKeypadPlus);
+        host.OnDialog<CPartnerListDlg>([](CPartnerListDlg& picker) {
+            EXPECT_FALSE(picker.IsItemShown(Ids::kRegisterButton));
+            EXPECT_EQ(picker.ItemText(Ids::kInfoLine), "Alfa d.o.o.");
+            picker.List().SelectRow(0);
+            picker.PressButton(gui::IDOK);
+        });
+        dlg.PressButton(CDefaultPayMethodDlg::kPartnerButton);
+        EXPECT_EQ(dlg.ItemText(CDefaultPayMethodDlg::kPartnerName), "Alfa");
+        dlg.PressButton(Ids::kNew);
+        PickCode<CDocTypeListDlg>("512", 1);
+        dlg.PressButton(CDefaultPayMethodDlg::kDocTypeButton);
+        EXPECT_EQ(dlg.ItemText(CDefaultPayMethodDlg::kDocTypeOpis), "Prodaja na dan");
+
+        // A cancelled method picker saves nothing; the same method twice leaves one row.
+        host.OnDialog<CPayMethodListDlg>([](CPayMethodListDlg& picker) { picker.PressButton(gui::IDCANCEL); });
+        dlg.PressButton(Ids::kNew);
+        EXPECT_EQ(dlg.List().ItemCount(), 0);
+        for (const char* code : {"GOT", "GOT"}) {
+            PickCode<CPayMethodListDlg>(code, 1);
+            dlg.PressButton(Ids::kNew);
+        }
+        EXPECT_EQ(Column(dlg.List(), 0), std::vector<std::string>{"GOT"});
+        EXPECT_EQ(Column(dlg.List(), 4), std::vector<std::string>{"Alfa"});
+
+        // A failed save and a failed delete are told.
+        PickCode<CPayMethodListDlg>("KAR", 1);
+        fake->Fail(sql::FakeOp::Execute, "UPDATE nacini_placanja_osn");
+        dlg.PressButton(Ids::kNew);
+        EXPECT_EQ(Column(dlg.List(), 0), std::vector<std::string>{"GOT"});
+        dlg.List().SelectRow(0);
+        host.QueueYesNo(true);
+        fake->Fail(sql::FakeOp::Execute, "DELETE FROM nacini_placanja_osn");
+        dlg.PressButton(Ids::kDeleteInactive);
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    CDefaultPayMethodDlg dlg;
+    StrCopyBounded(dlg.m_szInfoLine, g_registrySettings.FirVlasnik);
+    EXPECT_EQ(dlg.DoModal(), 0);
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"522", "513", "519", "517", "517", "517", "517"}));
+    const auto texts = host.Texts();
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "Ne postojeći broj blagajne ??");
+    EXPECT_EQ(texts[1], "Odaberite partnera ??");
+    EXPECT_EQ(texts[2], "Odaberite vrstu dokumenta ??");
+    EXPECT_NE(texts[3].find("nacini_placanja_osn"), std::string::npos) << texts[3];
+    EXPECT_EQ(texts[4], "Brisanje default  načina plaćanja ??");
+    EXPECT_NE(texts[5].find("nacini_placanja_osn"), std::string::npos) << texts[5];
+
+    // Another method keeps the row's id and the partner's name as it was set.
+    const auto before = rows();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].aktivan, 0);
+    EXPECT_STREQ(before[0].datum_aktiviranja, "");
+    ASSERT_EQ(SqlExec("UPDATE partneri SET naziv_partnera = 'Alfa novi'"), 0) << SqlErrorText;
+    host.Clear();
+    host.OnDialog<CDefaultPayMethodDlg>([&](CDefaultPayMethodDlg& again) {
+        again.m_strSifraPartnera = "0000001";
+        again.m_strNazivPartnera = "Alfa novi";
+        again.m_strSifraVd = "512";
+        again.m_strOpisVd = "Prodaja na dan";
+        PickCode<CPayMethodListDlg>("KAR", 1);
+        again.PressButton(Ids::kNew);
+        EXPECT_EQ(Column(again.List(), 4), std::vector<std::string>{"Alfa"});
+        again.List().SelectRow(0);
+        again.PressButton(gui::IDOK);
+    });
+    CDefaultPayMethodDlg again;
+    EXPECT_EQ(again.DoModal(), 1);
+    EXPECT_STREQ(g_registrySettings.SelNp, "KAR");
+    const auto after = rows();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, before[0].id);
+    EXPECT_STREQ(after[0].dflt_sifra_nacina_pl, "KAR");
+    EXPECT_STREQ(after[0].opis, "Alfa");
+    EXPECT_TRUE(host.Texts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DefaultDialogsTest, sql::testing::Engines(), sql::testing::EngineName);
