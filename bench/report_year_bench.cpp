@@ -35,11 +35,6 @@ constexpr char kRegister[] = "01";
 constexpr char kFirst[] = "ZAK240000001";
 constexpr char kLast[] = "ZAK240000365";
 
-std::string Series(int count) {
-    return "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count - 1) +
-           ") ";
-}
-
 // The days of 2024's closings: day index, posting day yyyymmdd and ISO date, one set statement.
 std::string DaysInsert() {
     std::string values;
@@ -77,32 +72,44 @@ bool Generate(bench::Database& db) {
     const std::string paid = "CASE WHEN i < " + all + " THEN i ELSE (i - " + all + ") * 5 END";
     const std::string card = "(x.i >= " + all + " OR x.k % 4 = 0)";
     return db.Exec("CREATE TABLE bench_days (d INTEGER, ymd INTEGER, iso TEXT)") && db.Exec(DaysInsert()) &&
-           db.Exec("INSERT INTO glava_arhivskih_racuna (sifra_blagajne, br_ulaz, arhivski_racun, vrijeme_kreiranja, "
-                   "id_operatera, status_storna, datum) " +
-                   Series(receipts) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt +
-                   ", STRRIGHT('0' || CAST(7 + x.j % 15 AS TEXT), 2) || ':' || STRRIGHT('0' || CAST(x.j % 60 AS "
-                   "TEXT), 2) || ':00', " +
-                   kOperator + ", CASE WHEN x.k % 97 = 0 THEN 'S' ELSE '' END, y.iso FROM " + ReceiptOf("i")) &&
-           db.Exec("INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, sifra_np, "
-                   "opis_np, iznos, status, vrijeme_kreiranja) " +
-                   Series(receipts + receipts / 5) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt + ", " +
-                   kOperator + ", CASE WHEN " + card + " THEN 'K' ELSE 'G' END, CASE WHEN " + card +
-                   " THEN 'Kartica' ELSE 'Gotovina' END, 5 + x.k % 50, CASE WHEN x.k % 97 = 0 THEN 'S' ELSE '' END, "
-                   "y.iso FROM " + ReceiptOf(paid)) &&
+           db.Exec(
+               "INSERT INTO glava_arhivskih_racuna (sifra_blagajne, br_ulaz, arhivski_racun, "
+               "vrijeme_kreiranja, "
+               "id_operatera, status_storna, datum) " +
+               bench::Series(receipts, 0) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt +
+               ", STRRIGHT('0' || CAST(7 + x.j % 15 AS TEXT), 2) || ':' || STRRIGHT('0' || CAST(x.j % 60 AS "
+               "TEXT), 2) || ':00', " +
+               kOperator + ", CASE WHEN x.k % 97 = 0 THEN 'S' ELSE '' END, y.iso FROM " + ReceiptOf("i")) &&
+           db.Exec(
+               "INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, sifra_np, "
+               "opis_np, iznos, status, vrijeme_kreiranja) " +
+               bench::Series(receipts + receipts / 5, 0) + "SELECT " + kReg + ", " + kClosing + ", " +
+               kReceipt + ", " + kOperator + ", CASE WHEN " + card + " THEN 'K' ELSE 'G' END, CASE WHEN " +
+               card +
+               " THEN 'Kartica' ELSE 'Gotovina' END, 5 + x.k % 50, CASE WHEN x.k % 97 = 0 THEN 'S' ELSE '' "
+               "END, "
+               "y.iso FROM " +
+               ReceiptOf(paid)) &&
            // Lines: article a = 7 i mod 500 with its group, subgroup, recipe mark, rates and price.
-           db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
-                   "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna, "
-                   "posto_poreza, posto_potrosnje, jedinica_mjere, nak_jedinicna_cijena, nak_broj_komada, dnevni, "
-                   "dnevnik_knjizenja, datum_promjene) " +
-                   Series(lines) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt + ", " + kOperator +
-                   ", CASE WHEN x.r = 0 THEN 'MT1' ELSE 'MT2' END, 'A' || CAST(1000 + x.a AS TEXT), 'Artikl ' || "
-                   "CAST(x.a AS TEXT), CASE WHEN x.a % 10 = 0 THEN 'TU' WHEN x.a % 10 < 6 THEN 'TB' ELSE '2_J' END, "
-                   "'P' || CAST(x.a % 3 AS TEXT), CASE WHEN x.a % 17 = 0 THEN 'DA' ELSE 'NE' END, CASE WHEN x.i % 53 "
-                   "= 0 THEN -1 WHEN x.i % 59 = 0 THEN 100 WHEN x.i % 61 = 0 THEN 101 ELSE 0 END, 1 + x.i % 3, "
-                   "0.5 + x.a % 40, CASE x.a % 3 WHEN 0 THEN 25 WHEN 1 THEN 13 ELSE 5 END, CASE WHEN x.a % 7 = 0 "
-                   "THEN 3 ELSE 0 END, 'kom', CASE WHEN x.a % 11 = 0 THEN 0.1 ELSE 0 END, CASE WHEN x.a % 11 = 0 "
-                   "THEN 1 ELSE 0 END, '', y.ymd, y.iso FROM " +
-                   ReceiptOf("i / " + std::to_string(kLinesPerReceipt), ", (7 * i) % 500 AS a")) &&
+           db.Exec(
+               "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
+               "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
+               "prodajna, "
+               "posto_poreza, posto_potrosnje, jedinica_mjere, nak_jedinicna_cijena, nak_broj_komada, "
+               "dnevni, "
+               "dnevnik_knjizenja, datum_promjene) " +
+               bench::Series(lines, 0) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt + ", " +
+               kOperator +
+               ", CASE WHEN x.r = 0 THEN 'MT1' ELSE 'MT2' END, 'A' || CAST(1000 + x.a AS TEXT), 'Artikl ' || "
+               "CAST(x.a AS TEXT), CASE WHEN x.a % 10 = 0 THEN 'TU' WHEN x.a % 10 < 6 THEN 'TB' ELSE '2_J' "
+               "END, "
+               "'P' || CAST(x.a % 3 AS TEXT), CASE WHEN x.a % 17 = 0 THEN 'DA' ELSE 'NE' END, CASE WHEN x.i "
+               "% 53 "
+               "= 0 THEN -1 WHEN x.i % 59 = 0 THEN 100 WHEN x.i % 61 = 0 THEN 101 ELSE 0 END, 1 + x.i % 3, "
+               "0.5 + x.a % 40, CASE x.a % 3 WHEN 0 THEN 25 WHEN 1 THEN 13 ELSE 5 END, CASE WHEN x.a % 7 = 0 "
+               "THEN 3 ELSE 0 END, 'kom', CASE WHEN x.a % 11 = 0 THEN 0.1 ELSE 0 END, CASE WHEN x.a % 11 = 0 "
+               "THEN 1 ELSE 0 END, '', y.ymd, y.iso FROM " +
+               ReceiptOf("i / " + std::to_string(kLinesPerReceipt), ", (7 * i) % 500 AS a")) &&
            db.Exec("ANALYZE");
 }
 
@@ -159,21 +166,26 @@ std::function<double(const ListAnchor*)> Sum(double (*of)(const Rec&)) {
 }
 
 std::vector<Measured> Queries() {
-    const std::string sold = std::string(kRange) + " AND aktivna BETWEEN 0 AND 99 AND substr(ima_normativ, 1, 1) <> 'D'";
+    const std::string sold =
+        std::string(kRange) + " AND aktivna BETWEEN 0 AND 99 AND substr(ima_normativ, 1, 1) <> 'D'";
     const std::string upTo100 =
         std::string(kRange) + " AND aktivna BETWEEN 0 AND 100 AND substr(ima_normativ, 1, 1) <> 'D'";
     return {
         {"QDbGetArhMStav11",
-         [](DbConnection* c, ListAnchor* l, char* e) { return mirvex::QDbGetArhMStav11(c, l, kFirst, kLast, kRegister, e); },
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhMStav11(c, l, kFirst, kLast, kRegister, e);
+         },
          Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
-         {"SELECT sifra_robe, roba, SUM(kolicina), SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE " + sold +
-              " GROUP BY sifra_robe, sif_gr, sif_pod, roba",
+         {"SELECT sifra_robe, roba, SUM(kolicina), SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE " +
+              sold + " GROUP BY sifra_robe, sif_gr, sif_pod, roba",
           2, 2}},
         {"QDbGetArhKnUpTav",
-         [](DbConnection* c, ListAnchor* l, char* e) { return mirvex::QDbGetArhKnUpTav(c, l, kFirst, kLast, kRegister, e); },
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhKnUpTav(c, l, kFirst, kLast, kRegister, e);
+         },
          Sum<ReportItemRec>([](const ReportItemRec& r) { return r.prodajna; }),
-         {"SELECT sif_gr, sif_pod, SUM(ROUND(kolicina * prodajna, 2)) FROM stavke_dokumenata WHERE " + upTo100 +
-              " GROUP BY sif_gr, sif_pod",
+         {"SELECT sif_gr, sif_pod, SUM(ROUND(kolicina * prodajna, 2)) FROM stavke_dokumenata WHERE " +
+              upTo100 + " GROUP BY sif_gr, sif_pod",
           2, 1}},
         {"QDbGetArhivIzNp",
          [](DbConnection* c, ListAnchor* l, char* e) {
@@ -184,41 +196,24 @@ std::vector<Measured> Queries() {
               " AND status <> 'S' GROUP BY sifra_np, opis_np",
           2, 1}},
         {"QDbGetArhUcest",
-         [](DbConnection* c, ListAnchor* l, char* e) { return mirvex::QDbGetArhUcest(c, l, kFirst, kLast, kRegister, e); },
-         Sum<mirvex::ReceiptHourRec>([](const mirvex::ReceiptHourRec& r) { return static_cast<double>(r.count); }),
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhUcest(c, l, kFirst, kLast, kRegister, e);
+         },
+         Sum<mirvex::ReceiptHourRec>(
+             [](const mirvex::ReceiptHourRec& r) { return static_cast<double>(r.count); }),
          {std::string("SELECT substr(vrijeme_kreiranja, 1, 2), COUNT(*) FROM glava_arhivskih_racuna WHERE ") +
               kPaymentRange + " GROUP BY substr(vrijeme_kreiranja, 1, 2)",
           1, 1}},
         {"QDbGetArhPorStav",
-         [](DbConnection* c, ListAnchor* l, char* e) { return mirvex::QDbGetArhPorStav(c, l, kFirst, kLast, kRegister, e); },
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhPorStav(c, l, kFirst, kLast, kRegister, e);
+         },
          Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
          {"SELECT sif_gr, SUM(kolicina), prodajna, posto_poreza FROM stavke_dokumenata WHERE " + upTo100 +
-              " GROUP BY prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, nak_broj_komada",
+              " GROUP BY prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, "
+              "nak_broj_komada",
           1, 3}},
     };
-}
-
-// The medians of the runs by benchmark name, in milliseconds.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ms;
-};
-
-bool g_ok = true;
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "%s failed\n", what.c_str());
-        g_ok = false;
-    }
 }
 
 void Register(const std::string& name, std::function<void()> body, int reps) {
@@ -242,7 +237,8 @@ int RunEngine(sql::Engine engine) {
     std::string error;
     auto db = bench::Database::Open(engine, &error);
     if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
+                    error.c_str());
         return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
     }
     std::printf("%s: generating a year of receipts...\n", db->name());
@@ -263,7 +259,7 @@ int RunEngine(sql::Engine engine) {
                 e + "/" + m.name + suffix,
                 [&, m] {
                     ListAnchor* list = ListCreate();
-                    Check(m.read(db->conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
+                    bench::Check(m.read(db->conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
                     listTotals[m.name] = m.total(list);
                     ListDestroy(&list);
                 },
@@ -271,34 +267,39 @@ int RunEngine(sql::Engine engine) {
             if (suffix.empty()) {
                 Register(
                     e + "/" + m.name + "_sql",
-                    [&, m] { Check(ReadBaseline(m.baseline, &baseTotals[m.name]), std::string(m.name) + " aggregate"); },
+                    [&, m] {
+                        bench::Check(ReadBaseline(m.baseline, &baseTotals[m.name]),
+                                     std::string(m.name) + " aggregate");
+                    },
                     reps);
             }
         }
     };
-    Collector collector;
+    bench::MedianCollector collector;
     runQueries("", 3);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     // Without the indexes on (register, closing), for the choice of indexes only.
     for (const char* index : kClosingIndexes) {
-        Check(db->Exec(std::string("DROP INDEX ") + index), index);
+        bench::Check(db->Exec(std::string("DROP INDEX ") + index), index);
     }
-    Check(db->Exec("ANALYZE"), "ANALYZE");
+    bench::Check(db->Exec("ANALYZE"), "ANALYZE");
     runQueries("_without_index", 1);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    int rc = g_ok ? 0 : 1;
+    int rc = bench::AllPassed() ? 0 : 1;
     for (const Measured& m : queries) {
         const double list = collector.ms[e + "/" + m.name];
         const double base = collector.ms[e + "/" + m.name + "_sql"];
         const double ratio = base > 0 ? list / base : 0.0;
-        const bool same = std::fabs(listTotals[m.name] - baseTotals[m.name]) <= 1e-6 * (1 + std::fabs(baseTotals[m.name]));
-        std::printf("%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
-                    "index %6.0f ms; total %.2f%s\n",
-                    db->name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-                    collector.ms[e + "/" + m.name + "_without_index"], listTotals[m.name],
-                    same ? "" : "  TOTALS DIFFER");
+        const bool same =
+            std::fabs(listTotals[m.name] - baseTotals[m.name]) <= 1e-6 * (1 + std::fabs(baseTotals[m.name]));
+        std::printf(
+            "%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
+            "index %6.0f ms; total %.2f%s\n",
+            db->name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+            collector.ms[e + "/" + m.name + "_without_index"], listTotals[m.name],
+            same ? "" : "  TOTALS DIFFER");
         if (ratio > kGoal || base <= 0 || !same) {
             rc = 1;
         }

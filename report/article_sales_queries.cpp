@@ -91,14 +91,15 @@ int ReadMember(Which which, ListAnchor* list, const char* firstClosing, const ch
         std::array<Statement, kMemberCount> all;
         for (size_t i = 0; i < kMemberCount; ++i) {
             const Member& m = kMembers[i];
-            all[i] = Statement(m.name, m.cursor, m.statement,
-                               std::string("SELECT sifra_robe, ") + kQuantityAndAveragePrice +
-                                   ", roba FROM stavke_dokumenata "
-                                   "WHERE sifra_blagajne = @p1 AND broj_ulaza >= @p2 AND broj_ulaza <= @p3 AND " +
-                                   ConditionOf(m) +
-                                   " GROUP BY sifra_robe, sif_gr, sif_pod, roba"
-                                   " ORDER BY sifra_robe, sif_gr, sif_pod, roba",
-                               ReadingError(m.cursor));
+            all[i] =
+                Statement(m.name, m.cursor, m.statement,
+                          std::string("SELECT sifra_robe, ") + kQuantityAndAveragePrice +
+                              ", roba FROM stavke_dokumenata "
+                              "WHERE sifra_blagajne = @p1 AND broj_ulaza >= @p2 AND broj_ulaza <= @p3 AND " +
+                              ConditionOf(m) +
+                              " GROUP BY sifra_robe, sif_gr, sif_pod, roba"
+                              " ORDER BY sifra_robe, sif_gr, sif_pod, roba",
+                          ReadingError(m.cursor));
         }
         return all;
     }();
@@ -106,12 +107,11 @@ int ReadMember(Which which, ListAnchor* list, const char* firstClosing, const ch
     for (const char* value : filters) {
         params.push_back(Key(value));
     }
-    return dbaccess::ReadList<ReportItemRec>(statements[which].Spec(), Fields(), list, params, errText,
-                                             [](ReportItemRec& row) {
-                                                 db::TrimTextFields(Fields(), &row, db::TrimLineEndAndBlanks);
-                                                 return StrIsBlank(row.sifra_robe) == 1 ? RowAction::Skip
-                                                                                        : RowAction::Append;
-                                             });
+    return dbaccess::ReadList<ReportItemRec>(
+        statements[which].Spec(), Fields(), list, params, errText, [](ReportItemRec& row) {
+            db::TrimTextFields(Fields(), &row, db::TrimLineEndAndBlanks);
+            return StrIsBlank(row.sifra_robe) == 1 ? RowAction::Skip : RowAction::Append;
+        });
 }
 
 }  // namespace
@@ -134,7 +134,8 @@ int QDbGetArhMStav3(DbConnection*, ListAnchor* list, const char* firstClosing, c
 int QDbGetArhMStav4(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,
                     const char* registerCode, const char* group, const char* subgroup, const char* priceList,
                     char* errText) {
-    return ReadMember(M4, list, firstClosing, lastClosing, registerCode, {group, subgroup, priceList}, errText);
+    return ReadMember(M4, list, firstClosing, lastClosing, registerCode, {group, subgroup, priceList},
+                      errText);
 }
 
 int QDbGetArhMStav5(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,

@@ -48,7 +48,8 @@ int QDbGetArhTrgMStav(DbConnection* conn, ListAnchor* list, const char* firstClo
 int QDbGetArhUslMStav(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
                       const char* registerCode, char* errText);
 // One operator's lines.
-int QDbGetArhOperMStav(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
-                       const char* registerCode, const char* operatorCode, char* errText);
+int QDbGetArhOperMStav(DbConnection* conn, ListAnchor* list, const char* firstClosing,
+                       const char* lastClosing, const char* registerCode, const char* operatorCode,
+                       char* errText);
 
 }  // namespace mirvex

@@ -18,14 +18,16 @@ sql::HostVar DayRange::Bound(const std::string& day) {
     return {sql::Kind::Date, const_cast<char*>(day.c_str()), size, size};
 }
 
-Statement::Statement(const char* name_, const char* cursor_, int number, const std::string& select, std::string error)
+Statement::Statement(const char* name_, const char* cursor_, int number, const std::string& select,
+                     std::string error)
     : name(name_),
       cursor(cursor_),
       sql("/* " + std::string(cursor_) + " " + std::to_string(number) + " nohold */ " + select),
       errorText(std::move(error)) {}
 
 dbaccess::ReadSpec Statement::Spec() const {
-    return {.name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = errorText.c_str(), .trace = false};
+    return {
+        .name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = errorText.c_str(), .trace = false};
 }
 
 std::string ReadingError(const char* cursor) {

@@ -21,12 +21,12 @@ namespace mirvex {
 // and the day after the last, so that a last day stored with a time of day is inside. A text that
 // is no date is bound as it is, and the statement layer refuses it.
 class DayRange {
-public:
+  public:
     DayRange(const char* first, const char* last);
     sql::HostVar First() const { return Bound(from_); }
     sql::HostVar Until() const { return Bound(until_); }
 
-private:
+  private:
     static sql::HostVar Bound(const std::string& day);
 
     std::string from_;

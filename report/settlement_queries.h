@@ -33,13 +33,15 @@ int QDbGetRacOdDo(DbConnection* conn, const char* closing, const char* registerC
 // Whole ReceiptPaymentRec rows of the operator in the closing whose receipt number lies from first
 // to last, as QDbGetKonPerNp. Error "Error reading kon_partnp_cursor :\n %s".
 int QDbGetKonPartNp(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* closing,
-                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode, char* errText);
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode,
+                    char* errText);
 
 // Whole ReportItemRec lines (aktivna from 0) of the operator in the closing whose receipt number
 // lies from first to last, by article code and price; a line without an article code is left out
 // and the code arrives trimmed on both sides. Error "Error reading part_mstav_cursor :\n %s".
 int QDbGetPartMStav(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* closing,
-                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode, char* errText);
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode,
+                    char* errText);
 
 // ReceiptPaymentRec sums (sifra_np, opis_np, iznos) of the closing per payment method, voided lines
 // left out; each row carries the closing (br_ulaz), the date text (vrijeme_kreiranja) and the

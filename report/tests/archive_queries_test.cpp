@@ -50,7 +50,8 @@ const Line kLines[] = {
 // clang-format on
 
 std::string Payments(const ReceiptPaymentRec& r) {
-    return std::string(r.broj_racuna) + " " + r.sifra_np + " " + Num(r.iznos) + (r.status[0] != '\0' ? " S" : "");
+    return std::string(r.broj_racuna) + " " + r.sifra_np + " " + Num(r.iznos) +
+           (r.status[0] != '\0' ? " S" : "");
 }
 
 std::string Items(const ReportItemRec& r) {
@@ -58,7 +59,7 @@ std::string Items(const ReportItemRec& r) {
 }
 
 class ArchiveQueriesTest : public salestest::SalesTest {
-protected:
+  protected:
     void AddArchive() {
         for (const Receipt& h : kReceipts) {
             AddReceipt(h);
@@ -70,7 +71,8 @@ protected:
             AddLine(l);
         }
         // The day's tables.
-        AddLine({"D1", "Art D1", 1, 1, 0, "NE", "TB", "P1", "", kZak1, "01", "OP1", "00000012"}, "dnevni_racuni");
+        AddLine({"D1", "Art D1", 1, 1, 0, "NE", "TB", "P1", "", kZak1, "01", "OP1", "00000012"},
+                "dnevni_racuni");
         AddPayment({"00000012", "K", 9}, "iz_placanja");
     }
 };
@@ -100,8 +102,9 @@ TEST_P(ArchiveQueriesTest, ArchiveOrDayTablesByTheFlagAndTheReceiptsOfAClosing) 
     };
     for (const Case& k : cases) {
         ListClear(list);
-        const int result = k.receipt ? mirvex::QDbGetRacStavke(&conn, list, "01", kZak1, "00000012", k.flag, errmsg)
-                                     : mirvex::QDbGetMtStavke(&conn, list, "01", kZak1, k.flag, errmsg);
+        const int result = k.receipt
+                               ? mirvex::QDbGetRacStavke(&conn, list, "01", kZak1, "00000012", k.flag, errmsg)
+                               : mirvex::QDbGetMtStavke(&conn, list, "01", kZak1, k.flag, errmsg);
         ASSERT_EQ(result, 1) << k.what << ": " << errmsg;
         EXPECT_EQ(Rows<ReportItemRec>(Items), k.rows) << k.what;
     }
@@ -134,8 +137,9 @@ TEST_P(ArchiveQueriesTest, SumsOverARunOfClosings) {
         dbtest::HeaderSpec spec{number, "05.03.2024", ""};
         AddHeader("glava_dokumenta", spec);
     }
-    Exec("UPDATE glava_dokumenta SET vri_maloprodaje = 100.5, datum_promjene = '2024-03-06 21:00:00' "
-         "WHERE broj_ulaza = 'ZAK240000002'");
+    Exec(
+        "UPDATE glava_dokumenta SET vri_maloprodaje = 100.5, datum_promjene = '2024-03-06 21:00:00' "
+        "WHERE broj_ulaza = 'ZAK240000002'");
     AddHeader("glava_dokumenta", {"ZAK240000002", "07.03.2024", "", "", "02"});
 
     ASSERT_EQ(mirvex::QDbGetArhPromet(&conn, list, kZak1, kZak2, "01", errmsg), 1) << errmsg;
@@ -147,7 +151,8 @@ TEST_P(ArchiveQueriesTest, SumsOverARunOfClosings) {
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetArhivIzNp(&conn, list, kZak1, kZak2, "01", "OP9", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows<ReceiptPaymentRec>([](const ReceiptPaymentRec& r) {
-                  return std::string(r.sifra_np) + " " + r.opis_np + " " + Num(r.iznos) + " " + r.sifra_blagajne;
+                  return std::string(r.sifra_np) + " " + r.opis_np + " " + Num(r.iznos) + " " +
+                         r.sifra_blagajne;
               }),
               "G Gotovina 138 01, K Kartica 17 01")
         << "payments without 'S' only; the operator is not a condition";
@@ -167,8 +172,8 @@ TEST_P(ArchiveQueriesTest, SumsOverARunOfClosings) {
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetGroupArhNp(&conn, list, "01", kZak1, "05.03.2024", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows<ReceiptPaymentRec>([](const ReceiptPaymentRec& r) {
-                  return std::string(r.sifra_np) + " " + Num(r.iznos) + " " + r.br_ulaz + " " + r.vrijeme_kreiranja +
-                         " " + r.sifra_blagajne;
+                  return std::string(r.sifra_np) + " " + Num(r.iznos) + " " + r.br_ulaz + " " +
+                         r.vrijeme_kreiranja + " " + r.sifra_blagajne;
               }),
               "G 38 ZAK240000001 05.03.2024 01, K 17 ZAK240000001 05.03.2024 01");
     ListClear(list);
@@ -178,7 +183,8 @@ TEST_P(ArchiveQueriesTest, SumsOverARunOfClosings) {
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetKonPerNp(&conn, list, "01", kZak1, kZak2, "OP1", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows<ReceiptPaymentRec>(Payments),
-              "00000012 G 10, 00000013 G 20, 00000016 G 3 S, 00000019 G 1, 00000012 K 5, 00000017 K 4, 0000001 G 100")
+              "00000012 G 10, 00000013 G 20, 00000016 G 3 S, 00000019 G 1, 00000012 K 5, 00000017 K 4, "
+              "0000001 G 100")
         << "voided lines too, by closing, operator and payment method";
     auto* whole = ListFirstAs<ReceiptPaymentRec>(list);
     EXPECT_STREQ(whole->vrijeme_kreiranja, "05.03.2024");
@@ -205,14 +211,16 @@ TEST_P(ArchiveQueriesTest, ReceiptRangeOfAnOperatorsWindowAndItsLines) {
         {"a window without receipts", kZak1, "12:30:01", "23:59:59", "OP1", 0, "", ""},
         {"receipt numbers of 7 characters", kZak2, "08:00:00", "08:15:00", "OP1", 0, "", ""},
         {"receipt numbers of 9 characters", kZak2, "08:15:00", "08:30:00", "OP1", 0, "", ""},
-        {"a closing number one character too long", "ZAK2400000011", "00:00:00", "23:59:59", "OP1", 0, "", ""},
+        {"a closing number one character too long", "ZAK2400000011", "00:00:00", "23:59:59", "OP1", 0, "",
+         ""},
     };
     for (const Case& k : cases) {
         char first[10] = "stale";
         char last[10] = "stale";
         std::strcpy(errmsg, "stale");
-        EXPECT_EQ(mirvex::QDbGetRacOdDo(&conn, k.closing, "01", k.from, k.to, first, last, k.operatorCode, errmsg),
-                  k.result)
+        EXPECT_EQ(
+            mirvex::QDbGetRacOdDo(&conn, k.closing, "01", k.from, k.to, first, last, k.operatorCode, errmsg),
+            k.result)
             << k.what;
         EXPECT_STREQ(first, k.first) << k.what;
         EXPECT_STREQ(last, k.last) << k.what;
@@ -221,11 +229,13 @@ TEST_P(ArchiveQueriesTest, ReceiptRangeOfAnOperatorsWindowAndItsLines) {
 
     char first[10] = "";
     char last[10] = "";
-    EXPECT_EQ(mirvex::QDbGetRacOdDo(&conn, kZak1, "01", "25:00:00", "23:59:59", first, last, "OP1", errmsg), 0);
+    EXPECT_EQ(mirvex::QDbGetRacOdDo(&conn, kZak1, "01", "25:00:00", "23:59:59", first, last, "OP1", errmsg),
+              0);
     EXPECT_THAT(std::string(errmsg), StartsWith("Error QDbGetRacOdDo :\n ")) << "a time that is none";
 
     // The operator's lines between the two receipts.
-    ASSERT_EQ(mirvex::QDbGetRacOdDo(&conn, kZak1, "01", "00:00:00", "23:59:59", first, last, "OP1", errmsg), 1);
+    ASSERT_EQ(mirvex::QDbGetRacOdDo(&conn, kZak1, "01", "00:00:00", "23:59:59", first, last, "OP1", errmsg),
+              1);
     ASSERT_EQ(mirvex::QDbGetKonPartNp(&conn, list, "01", kZak1, first, last, "OP1", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows<ReceiptPaymentRec>(Payments),
               "00000012 G 10, 00000013 G 20, 00000016 G 3 S, 00000019 G 1, 00000012 K 5, 00000017 K 4");

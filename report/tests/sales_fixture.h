@@ -52,7 +52,7 @@ struct Receipt {
 };
 
 class SalesTest : public dbtest::DocumentTest {
-protected:
+  protected:
     void AddLine(const Line& l, const char* table = "stavke_dokumenata") {
         ItemRec r{};
         dbaccess::CopyKey(r.sifra_robe, l.code);
@@ -100,7 +100,8 @@ protected:
         dbaccess::CopyKey(r.br_ulaz, h.closing);
         dbaccess::CopyKey(r.sifra_blagajne, h.reg);
         dbaccess::CopyKey(r.datum, "05.03.2024");
-        ASSERT_GT(Insert("glava_arhivskih_racuna", kReceiptHeaderFields, &r), 0) << h.number << ": " << errmsg;
+        ASSERT_GT(Insert("glava_arhivskih_racuna", kReceiptHeaderFields, &r), 0)
+            << h.number << ": " << errmsg;
     }
 
     // "code quantity" of each row (quantity with up to two decimals), separated by ", ".

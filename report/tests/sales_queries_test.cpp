@@ -54,7 +54,7 @@ std::string CodeQtyPrice(const ReportItemRec& r) {
 }
 
 class SalesQueriesTest : public salestest::SalesTest {
-protected:
+  protected:
     void AddLines() {
         for (const Line& l : kLines) {
             AddLine(l);
@@ -74,13 +74,19 @@ TEST_P(SalesQueriesTest, TheFourteenMembersAsOneTable) {
     const char* sold = "L1 1@2, A1 4@10.75, A1 1@10, A7 1@30, N1 1@1, P1 3@6, S1 1@20, Z1 0@-2";
     const Case cases[] = {
         {"1: recipe lines, any aktivna from 0",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav1(c, l, f, t, "01", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav1(c, l, f, t, "01", e);
+         },
          "A4 2@8, A6 1@4"},
         {"2: aktivna above 99 without a recipe",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav2(c, l, f, t, "01", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav2(c, l, f, t, "01", e);
+         },
          "A2 4@5, A3 1@3, P2 1@7"},
         {"3: one article",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav3(c, l, f, t, "01", "A1", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav3(c, l, f, t, "01", "A1", e);
+         },
          "A1 4@10.75, A1 1@10"},
         {"3: an article code one character too long",
          [=](ListAnchor* l, const char* f, const char* t, char* e) {
@@ -93,37 +99,59 @@ TEST_P(SalesQueriesTest, TheFourteenMembersAsOneTable) {
          },
          "P1 3@6"},
         {"5: group and subgroup",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav5(c, l, f, t, "01", "TB", "P2", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav5(c, l, f, t, "01", "TB", "P2", e);
+         },
          "A1 1@10"},
         {"6: group and price list",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav6(c, l, f, t, "01", "2_J", "C1", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav6(c, l, f, t, "01", "2_J", "C1", e);
+         },
          "P1 3@6"},
         {"7: subgroup and price list",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav7(c, l, f, t, "01", "J1", "", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav7(c, l, f, t, "01", "J1", "", e);
+         },
          "Z1 0@-2"},
         {"8: group",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav8(c, l, f, t, "01", "TU", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav8(c, l, f, t, "01", "TU", e);
+         },
          "S1 1@20"},
         {"9: subgroup",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav9(c, l, f, t, "01", "P2", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav9(c, l, f, t, "01", "P2", e);
+         },
          "A1 1@10"},
         {"10: price list",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav10(c, l, f, t, "01", "C1", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav10(c, l, f, t, "01", "C1", e);
+         },
          "P1 3@6"},
         {"11: every sold line",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav11(c, l, f, t, "01", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav11(c, l, f, t, "01", e);
+         },
          sold},
         {"11: the other register",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhMStav11(c, l, f, t, "02", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhMStav11(c, l, f, t, "02", e);
+         },
          "A1 100@10"},
         {"trade goods but services",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhTrgMStav(c, l, f, t, "01", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhTrgMStav(c, l, f, t, "01", e);
+         },
          "L1 1@2, A1 4@10.75, A1 1@10, A7 1@30, N1 1@1"},
         {"services",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhUslMStav(c, l, f, t, "01", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhUslMStav(c, l, f, t, "01", e);
+         },
          "S1 1@20"},
         {"one operator",
-         [=](ListAnchor* l, const char* f, const char* t, char* e) { return mirvex::QDbGetArhOperMStav(c, l, f, t, "01", "OP2", e); },
+         [=](ListAnchor* l, const char* f, const char* t, char* e) {
+             return mirvex::QDbGetArhOperMStav(c, l, f, t, "01", "OP2", e);
+         },
          "A7 1@30"},
     };
     for (const Case& k : cases) {
@@ -133,7 +161,8 @@ TEST_P(SalesQueriesTest, TheFourteenMembersAsOneTable) {
         EXPECT_STREQ(errmsg, "") << k.member;
         EXPECT_EQ(Rows<ReportItemRec>(CodeQtyPrice), k.rows) << k.member;
         ListClear(list);
-        EXPECT_EQ(k.read(list, kLast, kFirst, errmsg), 1) << k.member << ": a range whose first sorts after its last";
+        EXPECT_EQ(k.read(list, kLast, kFirst, errmsg), 1)
+            << k.member << ": a range whose first sorts after its last";
         EXPECT_EQ(ListCount(list), 0u) << k.member;
     }
 
@@ -148,13 +177,14 @@ TEST_P(SalesQueriesTest, TheFourteenMembersAsOneTable) {
     fake->FailFetchAfter("arh11_mstav_cursor", 3);  // the line without a code, L1, A1
     EXPECT_EQ(mirvex::QDbGetArhMStav11(&conn, list, kFirst, kLast, "01", errmsg), 0);
     EXPECT_EQ(std::string(errmsg),
-              "Error reading arh11_mstav_cursor :\n SQL Server Message 90001: 'Injected failure of arh11_mstav_cursor'");
+              "Error reading arh11_mstav_cursor :\n SQL Server Message 90001: 'Injected failure of "
+              "arh11_mstav_cursor'");
     EXPECT_EQ(ListCount(list), 2u) << "the rows read stay";
 }
 
 std::string PerArticle(const ReportItemRec& r) {
-    return std::string(r.sifra_mjesta_troska) + " " + r.sifra_robe + " " + r.roba + " " + Num(r.kolicina) + "@" +
-           Num(r.prodajna) + " " + Num(r.posto_poreza) + "% " + r.jedinica_mjere +
+    return std::string(r.sifra_mjesta_troska) + " " + r.sifra_robe + " " + r.roba + " " + Num(r.kolicina) +
+           "@" + Num(r.prodajna) + " " + Num(r.posto_poreza) + "% " + r.jedinica_mjere +
            (r.sifra_partnera[0] != '\0' ? std::string(" ") + r.sifra_partnera : "");
 }
 
@@ -194,9 +224,9 @@ TEST_P(SalesQueriesTest, ActivityBoundsOfEachStatementSideBySide) {
     // Up to 100, without recipes, summed whatever the article.
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetArhPorStav(&conn, list, kFirst, kLast, "01", errmsg), 1) << errmsg;
-    EXPECT_EQ(RateSet(list), (std::multiset<std::string>{"TB 10/25 4", "TB 13/25 1", "TB 5/25 4", "TU 20/25 1",
-                                                          "2_J 6/25 0", "2_J 5/25 2", "TB 1/25 2", "TB 2/25 1",
-                                                          "TB 30/25 1", "2_J 6/13 1"}));
+    EXPECT_EQ(RateSet(list), (std::multiset<std::string>{
+                                 "TB 10/25 4", "TB 13/25 1", "TB 5/25 4", "TU 20/25 1", "2_J 6/25 0",
+                                 "2_J 5/25 2", "TB 1/25 2", "TB 2/25 1", "TB 30/25 1", "2_J 6/13 1"}));
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetSkupniPorStav(&conn, list, "01", "ZAK240000002", errmsg), 1) << errmsg;
     EXPECT_EQ(RateSet(list), (std::multiset<std::string>{"TB 10/25 1"}));
