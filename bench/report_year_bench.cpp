@@ -1,6 +1,7 @@
-// The report program's archive queries over one register's whole year, each against the
-// hand-written aggregate of the same sums (plain column comparisons) on the same generated data:
-// two registers x 365 day closings x 300 receipts x 4 lines (876,000 sales lines), a payment line
+// The report program's archive queries over one register's whole year (closings 1 to 365),
+// and the item sums of charges and production orders over the year's posting days, each against
+// the hand-written aggregate of the same sums (plain column comparisons) on the same generated
+// data: two registers x 365 day closings x 300 receipts x 4 lines (876,000 sales lines), a payment line
 // per receipt and one more for every fifth, and the 219,000 receipt heads. Goal: a query takes at
 // most 2 times its aggregate. The same queries without the (register, closing) indexes are
 // printed for information.
@@ -22,6 +23,7 @@
 #include "db/receipt_records.h"
 #include "report/archive_queries.h"
 #include "report/article_sales_queries.h"
+#include "report/item_sum_queries.h"
 #include "report/production_queries.h"
 
 namespace {
@@ -118,7 +120,12 @@ struct Baseline {
     std::string sql;
     int texts;
     int numbers;
+    bool byPostingDays = false;  // @p1 register, @p2 to @p5 the year's prefixes, @p6 and @p7 the days
 };
+
+constexpr int32_t kFirstDay = 20240101;
+constexpr int32_t kLastDay = 20241231;
+constexpr char kPrefixes[4][6] = {"ZAK24", "IRP24", "IRI24", "GPI24"};
 
 bool ReadBaseline(const Baseline& b, double* total) {
     char text[4][64] = {};
@@ -130,7 +137,12 @@ bool ReadBaseline(const Baseline& b, double* total) {
     for (int v = 0; v < b.numbers; ++v) {
         targets.push_back(sql::Out(number[v]));
     }
-    const sql::HostVar params[] = {sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
+    const std::vector<sql::HostVar> params =
+        b.byPostingDays
+            ? std::vector<sql::HostVar>{sql::In(kRegister),    sql::In(kPrefixes[0]), sql::In(kPrefixes[1]),
+                                        sql::In(kPrefixes[2]), sql::In(kPrefixes[3]), sql::In(kFirstDay),
+                                        sql::In(kLastDay)}
+            : std::vector<sql::HostVar>{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
     if (SqlOpen("bench_cursor", b.sql, params) < 0) {
         std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
         return false;
@@ -170,6 +182,15 @@ std::vector<Measured> Queries() {
         std::string(kRange) + " AND aktivna BETWEEN 0 AND 99 AND substr(ima_normativ, 1, 1) <> 'D'";
     const std::string upTo100 =
         std::string(kRange) + " AND aktivna BETWEEN 0 AND 100 AND substr(ima_normativ, 1, 1) <> 'D'";
+    const std::string postedItems =
+        "FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND substr(broj_ulaza, 1, 5) IN (@p2, @p3, @p4, "
+        "@p5) AND "
+        "dnevnik_knjizenja BETWEEN @p6 AND @p7 AND substr(sif_gr, 1, 1) <> 'T' AND substr(ima_normativ, 1, "
+        "1) <> 'D' "
+        "AND aktivna ";
+    const std::string itemGroups =
+        " GROUP BY sifra_mjesta_troska, sifra_robe, roba, posto_poreza, posto_potrosnje, jedinica_mjere, "
+        "nak_jedinicna_cijena, nak_broj_komada";
     return {
         {"QDbGetArhMStav11",
          [](DbConnection* c, ListAnchor* l, char* e) {
@@ -213,6 +234,22 @@ std::vector<Measured> Queries() {
               " GROUP BY prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, "
               "nak_broj_komada",
           1, 3}},
+        {"QDbGetPkvOdDo",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetPkvOdDo(c, l, kFirstDay, kLastDay, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
+         {"SELECT sifra_robe, jedinica_mjere, SUM(kolicina), SUM(kolicina * prodajna), posto_poreza " +
+              postedItems + "BETWEEN 0 AND 101" + itemGroups,
+          2, 3, true}},
+        {"QDbGetStOdDoNal",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetStOdDoNal(c, l, kFirstDay, kLastDay, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
+         {"SELECT sifra_robe, jedinica_mjere, SUM(kolicina), SUM(kolicina * prodajna), aktivna " +
+              postedItems + ">= 0" + itemGroups + ", aktivna",
+          2, 3, true}},
     };
 }
 

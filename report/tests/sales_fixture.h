@@ -30,6 +30,7 @@ struct Line {
     double vat = 25.0;
     const char* costCentre = "MT1";
     const char* partner = "";
+    int32_t postingDay = 20240305;
 };
 
 struct Payment {
@@ -70,6 +71,7 @@ class SalesTest : public dbtest::DocumentTest {
         dbaccess::CopyKey(r.sifra_partnera, l.partner);
         dbaccess::CopyKey(r.jedinica_mjere, "kom");
         dbaccess::CopyKey(r.datum_promjene, "05.03.2024");
+        r.dnevnik_knjizenja = l.postingDay;
         r.kolicina = l.qty;
         r.prodajna = l.price;
         r.aktivna = l.aktivna;
