@@ -36,7 +36,8 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
     }
     if (engine == sql::Engine::Postgres) {
         db->schema_ = "bench_" + suffix;
-        if (s->ExecuteImmediate("CREATE SCHEMA " + db->schema_ + "; SET search_path TO " + db->schema_) != 0) {
+        if (s->ExecuteImmediate("CREATE SCHEMA " + db->schema_ + "; SET search_path TO " + db->schema_) !=
+            0) {
             *error = s->last().message;
             return nullptr;
         }
@@ -66,10 +67,40 @@ Database::~Database() {
 
 bool Database::Exec(const std::string& text) {
     if (session_->ExecuteImmediate(text) != 0) {
-        std::fprintf(stderr, "%s: %s\n  in: %.200s\n", name(), session_->last().message.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s\n  in: %.200s\n", name(), session_->last().message.c_str(),
+                     text.c_str());
         return false;
     }
     return true;
+}
+
+void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& r : runs) {
+        if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
+            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+namespace {
+bool g_allPassed = true;
+}  // namespace
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what.c_str());
+        g_allPassed = false;
+    }
+}
+
+bool AllPassed() {
+    return g_allPassed;
+}
+
+std::string Series(int count, int first) {
+    return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+           " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
 }
 
 }  // namespace bench

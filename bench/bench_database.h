@@ -2,8 +2,12 @@
 // The database of a benchmark: a fresh SQLite file, or a schema of its own on the PostgreSQL
 // server of BROVAN_TEST_PG, created whole and attached to a connection.
 
+#include <benchmark/benchmark.h>
+
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/db_core.h"
 #include "platform/sql/session.h"
@@ -11,7 +15,7 @@
 namespace bench {
 
 class Database {
-public:
+  public:
     // nullptr when the engine is not available (PostgreSQL without BROVAN_TEST_PG) or fails.
     static std::unique_ptr<Database> Open(sql::Engine engine, std::string* error);
     ~Database();
@@ -22,12 +26,28 @@ public:
     // Runs a statement that must succeed; false with the message printed.
     bool Exec(const std::string& text);
 
-private:
+  private:
     sql::Engine engine_ = sql::Engine::Sqlite;
     std::shared_ptr<sql::Session> session_;
     DbConnection conn_{};
     std::string folder_;
     std::string schema_;
 };
+
+// The medians of the runs by benchmark name, in milliseconds (a single run's time where it was
+// run once).
+class MedianCollector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    std::map<std::string, double> ms;
+};
+
+// Records a failed step of a run (printed at once); AllPassed tells whether any failed.
+void Check(bool ok, const std::string& what);
+bool AllPassed();
+
+// "WITH RECURSIVE n(i) AS (...) " of count numbers from first on, to generate rows by one
+// INSERT ... SELECT.
+std::string Series(int count, int first = 1);
 
 }  // namespace bench

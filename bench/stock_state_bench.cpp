@@ -30,11 +30,6 @@ constexpr int32_t kFirst = 20240101;
 constexpr int32_t kLast = 20240630;
 constexpr int32_t kVersion = 1;
 
-std::string Series(int count) {
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
-           ") ";
-}
-
 // "YYYY-MM-DD" of month 1 + i % 12 and day 1 + i % 28 of the year.
 std::string IsoDay(const char* year) {
     return std::string("'") + year +
@@ -57,26 +52,26 @@ bool Generate(bench::Database& db) {
         " grupa_ponude, datum_promjene, dnevni) ";
     return db.Exec("INSERT INTO cjenici (sifra_robe, roba, jedinica_mjere, sifra_mjesta_troska, sifra_blagajne, "
                    "sif_gr, ima_normativ, prodajna, ulazna_kolicina, opis_sif_nom, aktivna) " +
-                   Series(10000) +
+                   bench::Series(10000) +
                    "SELECT 'M' || CAST(9999 + i AS TEXT), 'Roba', 'kom', '4001', '01', 'TB', 'NE', 10, 0, '', 0 "
                    "FROM n") &&
-           db.Exec("INSERT INTO stavke_dokumenata" + lineColumns + Series(1000000) + "SELECT " + kArticle +
+           db.Exec("INSERT INTO stavke_dokumenata" + lineColumns + bench::Series(1000000) + "SELECT " + kArticle +
                    ", CASE i % 10 WHEN 0 THEN 'DRP24' WHEN 1 THEN 'DRI24' WHEN 2 THEN 'ZAK24' WHEN 3 THEN 'IRP24' "
                    "WHEN 4 THEN 'IRI24' WHEN 5 THEN 'GPI24' WHEN 6 THEN 'DRP23' WHEN 7 THEN 'KAL24' ELSE 'ZAK24' END"
                    " || '0000001', " + kPosting + ", 1 + i % 7, " + kGroup + ", " + kFilters +
                    ", CASE WHEN i % 41 = 0 THEN 7 ELSE 0 END, " + IsoDay("2024") + ", '' FROM n") &&
-           db.Exec("INSERT INTO dnevni_racuni" + lineColumns + Series(200000) + "SELECT " + kArticle +
+           db.Exec("INSERT INTO dnevni_racuni" + lineColumns + bench::Series(200000) + "SELECT " + kArticle +
                    ", '', 0, 1 + i % 3, " + kGroup + ", " + kFilters + ", 0, CASE WHEN i % 19 = 0 THEN " +
                    IsoDay("2023") + " ELSE " + IsoDay("2024") +
                    " END, CASE WHEN i % 13 = 0 THEN 'NAR' ELSE '' END FROM n") &&
-           db.Exec("INSERT INTO komponente_stavke" + lineColumns + Series(1000000) +
+           db.Exec("INSERT INTO komponente_stavke" + lineColumns + bench::Series(1000000) +
                    "SELECT 'K' || CAST(1000 + i % 1000 AS TEXT), CASE i % 9 WHEN 0 THEN 'DKP24' WHEN 1 THEN 'DKI24' "
                    "WHEN 2 THEN 'ZAK24' WHEN 3 THEN 'IRP24' WHEN 4 THEN 'IRI24' WHEN 5 THEN 'GPI24' WHEN 6 THEN "
                    "'DKP23' WHEN 7 THEN 'DRP24' ELSE 'DKP24' END || '0000001', " + kPosting +
                    ", 1 + i % 5, '', " + kFilters + ", 0, " + IsoDay("2024") + ", '' FROM n") &&
            db.Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
                    "naziv_komponente, jedinica_mjere_komponente, udio_komponente, kalo, text_1, number_1) " +
-                   Series(6000) +
+                   bench::Series(6000) +
                    "SELECT 1, '4001', 'P' || CAST(10000 + (i - 1) / 3 AS TEXT), 'K' || CAST(1000 + i % 1000 AS TEXT),"
                    " 'Komponenta', 'kg', CASE WHEN i % 50 = 0 THEN 0 ELSE 0.1 * (1 + i % 5) END, (i % 3) * 5.0, '', "
                    "0 FROM n") &&
@@ -168,29 +163,6 @@ bool ComponentBaseline(std::unordered_map<std::string, double>* out) {
                          out);
 }
 
-// The medians of the runs by benchmark name, in milliseconds.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ms;
-};
-
-bool g_ok = true;
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "%s failed\n", what);
-        g_ok = false;
-    }
-}
-
 double Total(const std::unordered_map<std::string, double>& sums, const char* prefix) {
     double t = 0.0;
     for (const auto& [code, q] : sums) {
@@ -230,8 +202,8 @@ int RunEngine(sql::Engine engine) {
     char errmsg[kErrMsgSize];
     ListAnchor* goods = ListCreate();
     ListAnchor* comps = ListCreate();
-    Check(QDbGetTrgRobaMt(db->conn(), goods, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
-    Check(QDbGetNormKomp(db->conn(), comps, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
+    bench::Check(QDbGetTrgRobaMt(db->conn(), goods, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
+    bench::Check(QDbGetNormKomp(db->conn(), comps, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
     auto zero = [](ListAnchor* list, bool components) {
         for (void* r = ListFirst(list); r != nullptr; r = ListNext(r)) {
             if (components) {
@@ -253,33 +225,33 @@ int RunEngine(sql::Engine engine) {
     reg(e + "/merchandise_list", [&](benchmark::State& s) {
         for (auto _ : s) {
             zero(goods, false);
-            Check(QDbGetRobaPrometList(db->conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1, errmsg);
+            bench::Check(QDbGetRobaPrometList(db->conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1, errmsg);
         }
     }, 3);
     reg(e + "/merchandise_sql", [&](benchmark::State& s) {
         for (auto _ : s) {
             goodsBase.clear();
-            Check(MerchandiseBaseline(&goodsBase), "merchandise statement");
+            bench::Check(MerchandiseBaseline(&goodsBase), "merchandise statement");
         }
     }, 3);
     reg(e + "/component_list", [&](benchmark::State& s) {
         for (auto _ : s) {
             zero(comps, true);
-            Check(QDbGetKompStanjeList(db->conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
+            bench::Check(QDbGetKompStanjeList(db->conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
                   errmsg);
         }
     }, 3);
     reg(e + "/component_sql", [&](benchmark::State& s) {
         for (auto _ : s) {
             compBase.clear();
-            Check(ComponentBaseline(&compBase), "component statement");
+            bench::Check(ComponentBaseline(&compBase), "component statement");
         }
     }, 3);
     reg(e + "/merchandise_per_article", [&](benchmark::State& s) {
         for (auto _ : s) {
             for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
                 ItemRec one{};
-                Check(QDbGetRobaPromet(db->conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast, errmsg) == 1,
+                bench::Check(QDbGetRobaPromet(db->conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast, errmsg) == 1,
                       errmsg);
             }
         }
@@ -288,22 +260,22 @@ int RunEngine(sql::Engine engine) {
         for (auto _ : s) {
             for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
                 StrCopyBounded(r->opis_sif_nom, kLastDate);
-                Check(QDbSaveStanjeRobe(db->conn(), r, kCentre, errmsg) == 1, errmsg);
+                bench::Check(QDbSaveStanjeRobe(db->conn(), r, kCentre, errmsg) == 1, errmsg);
             }
         }
     }, 1);
-    Collector collector;
+    bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     // The same quantities both ways.
     const double listGoods = ListTotal(goods, false);
     const double listComps = ListTotal(comps, true);
-    Check(std::fabs(listGoods - Total(goodsBase, "M")) < 1e-6 * (1 + std::fabs(listGoods)), "merchandise totals");
-    Check(std::fabs(listComps - Total(compBase, "K")) < 1e-6 * (1 + std::fabs(listComps)), "component totals");
+    bench::Check(std::fabs(listGoods - Total(goodsBase, "M")) < 1e-6 * (1 + std::fabs(listGoods)), "merchandise totals");
+    bench::Check(std::fabs(listComps - Total(compBase, "K")) < 1e-6 * (1 + std::fabs(listComps)), "component totals");
     ListDestroy(&goods);
     ListDestroy(&comps);
 
-    int rc = g_ok ? 0 : 1;
+    int rc = bench::AllPassed() ? 0 : 1;
     for (const char* what : {"merchandise", "component"}) {
         const double list = collector.ms[e + "/" + what + "_list"];
         const double base = collector.ms[e + "/" + what + "_sql"];

@@ -21,17 +21,43 @@ namespace mirvex {
 // and the day after the last, so that a last day stored with a time of day is inside. A text that
 // is no date is bound as it is, and the statement layer refuses it.
 class DayRange {
-public:
+  public:
     DayRange(const char* first, const char* last);
     sql::HostVar First() const { return Bound(from_); }
     sql::HostVar Until() const { return Bound(until_); }
 
-private:
+  private:
     static sql::HostVar Bound(const std::string& day);
 
     std::string from_;
     std::string until_;
 };
+
+// Conditions on sales lines that many statements share. A line without a mark has no recipe.
+inline constexpr char kNoRecipe[] = "COALESCE(STRLEFT(ima_normativ, 1), '') COLLATE brovan_ci <> 'D'";
+inline constexpr char kRecipe[] = "STRLEFT(ima_normativ, 1) COLLATE brovan_ci = 'D'";
+
+// The summed quantity and the quantity-weighted average price of grouped lines (the summed value
+// itself where the quantities sum to 0).
+inline constexpr char kQuantityAndAveragePrice[] =
+    "SUM(kolicina), SUM(kolicina * prodajna) / COALESCE(NULLIF(SUM(kolicina), 0), 1)";
+
+// A reader's statement made once from its parts: the cursor's comment ("/* x_cursor 12 nohold */")
+// before the SELECT, and the spec the frame runs it with (no trace lines).
+struct Statement {
+    Statement() = default;
+    Statement(const char* name, const char* cursor, int number, const std::string& select, std::string error);
+
+    dbaccess::ReadSpec Spec() const;
+
+    const char* name = "";
+    const char* cursor = "";
+    std::string sql;
+    std::string errorText;
+};
+
+// "Error reading <cursor> :\n %s", the error text of most readers.
+std::string ReadingError(const char* cursor);
 
 // The row hook of a reader whose row record has a whole-record trim (TrimDocHeaderRec, ...).
 template <class Rec, void (*Trim)(Rec*)>

@@ -1,0 +1,354 @@
+// The report program's archive queries over one register's whole year (closings 1 to 365),
+// and the item sums of charges and production orders over the year's posting days, each against
+// the hand-written aggregate of the same sums (plain column comparisons) on the same generated
+// data: two registers x 365 day closings x 300 receipts x 4 lines (876,000 sales lines), a payment line
+// per receipt and one more for every fifth, and the 219,000 receipt heads. Goal: a query takes at
+// most 2 times its aggregate. The same queries without the (register, closing) indexes are
+// printed for information.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_database.h"
+#include "common/dates.h"
+#include "common/db_access.h"
+#include "common/list.h"
+#include "db/item_row.h"
+#include "db/receipt_records.h"
+#include "report/archive_queries.h"
+#include "report/article_sales_queries.h"
+#include "report/item_sum_queries.h"
+#include "report/production_queries.h"
+
+namespace {
+
+constexpr double kGoal = 2.0;
+constexpr int kDays = 365;
+constexpr int kReceiptsPerDay = 300;
+constexpr int kLinesPerReceipt = 4;
+constexpr int kReceiptsPerRegister = kDays * kReceiptsPerDay;
+constexpr char kRegister[] = "01";
+constexpr char kFirst[] = "ZAK240000001";
+constexpr char kLast[] = "ZAK240000365";
+
+// The days of 2024's closings: day index, posting day yyyymmdd and ISO date, one set statement.
+std::string DaysInsert() {
+    std::string values;
+    char day[16] = "01.01.2024";
+    for (int d = 0; d < kDays; ++d) {
+        const int32_t ymd = DateToInt(day);
+        char iso[16];
+        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100);
+        values += (d > 0 ? ", (" : "(") + std::to_string(d) + ", " + std::to_string(ymd) + ", '" + iso + "')";
+        StrCopyBounded(day, AddDaysToDate(day, 1));
+    }
+    return "INSERT INTO bench_days (d, ymd, iso) VALUES " + values;
+}
+
+// The receipt of series row i as register r, day d, receipt j of the day and receipt k of the
+// register's year, from its receipt index p (an expression over i).
+std::string ReceiptOf(const std::string& p, const char* more = "") {
+    const std::string perRegister = std::to_string(kReceiptsPerRegister);
+    const std::string perDay = std::to_string(kReceiptsPerDay);
+    return "(SELECT i" + std::string(more) + ", (" + p + ") / " + perRegister + " AS r, ((" + p + ") % " +
+           perRegister + ") / " + perDay + " AS d, (" + p + ") % " + perDay + " AS j, (" + p + ") % " +
+           perRegister + " AS k FROM n) x JOIN bench_days y ON y.d = x.d";
+}
+
+constexpr char kReg[] = "CASE WHEN x.r = 0 THEN '01' ELSE '02' END";
+constexpr char kClosing[] = "'ZAK24' || STRRIGHT('0000000' || CAST(x.d + 1 AS TEXT), 7)";
+constexpr char kReceipt[] = "STRRIGHT('00000000' || CAST(x.k + 1 AS TEXT), 8)";
+constexpr char kOperator[] = "'OP' || CAST(1 + x.j % 3 AS TEXT)";
+
+bool Generate(bench::Database& db) {
+    const int receipts = 2 * kReceiptsPerRegister;
+    const int lines = receipts * kLinesPerReceipt;
+    const std::string all = std::to_string(receipts);
+    // Every receipt is paid once; every fifth has a card payment besides.
+    const std::string paid = "CASE WHEN i < " + all + " THEN i ELSE (i - " + all + ") * 5 END";
+    const std::string card = "(x.i >= " + all + " OR x.k % 4 = 0)";
+    return db.Exec("CREATE TABLE bench_days (d INTEGER, ymd INTEGER, iso TEXT)") && db.Exec(DaysInsert()) &&
+           db.Exec(
+               "INSERT INTO glava_arhivskih_racuna (sifra_blagajne, br_ulaz, arhivski_racun, "
+               "vrijeme_kreiranja, "
+               "id_operatera, status_storna, datum) " +
+               bench::Series(receipts, 0) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt +
+               ", STRRIGHT('0' || CAST(7 + x.j % 15 AS TEXT), 2) || ':' || STRRIGHT('0' || CAST(x.j % 60 AS "
+               "TEXT), 2) || ':00', " +
+               kOperator + ", CASE WHEN x.k % 97 = 0 THEN 'S' ELSE '' END, y.iso FROM " + ReceiptOf("i")) &&
+           db.Exec(
+               "INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, sifra_np, "
+               "opis_np, iznos, status, vrijeme_kreiranja) " +
+               bench::Series(receipts + receipts / 5, 0) + "SELECT " + kReg + ", " + kClosing + ", " +
+               kReceipt + ", " + kOperator + ", CASE WHEN " + card + " THEN 'K' ELSE 'G' END, CASE WHEN " +
+               card +
+               " THEN 'Kartica' ELSE 'Gotovina' END, 5 + x.k % 50, CASE WHEN x.k % 97 = 0 THEN 'S' ELSE '' "
+               "END, "
+               "y.iso FROM " +
+               ReceiptOf(paid)) &&
+           // Lines: article a = 7 i mod 500 with its group, subgroup, recipe mark, rates and price.
+           db.Exec(
+               "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
+               "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
+               "prodajna, "
+               "posto_poreza, posto_potrosnje, jedinica_mjere, nak_jedinicna_cijena, nak_broj_komada, "
+               "dnevni, "
+               "dnevnik_knjizenja, datum_promjene) " +
+               bench::Series(lines, 0) + "SELECT " + kReg + ", " + kClosing + ", " + kReceipt + ", " +
+               kOperator +
+               ", CASE WHEN x.r = 0 THEN 'MT1' ELSE 'MT2' END, 'A' || CAST(1000 + x.a AS TEXT), 'Artikl ' || "
+               "CAST(x.a AS TEXT), CASE WHEN x.a % 10 = 0 THEN 'TU' WHEN x.a % 10 < 6 THEN 'TB' ELSE '2_J' "
+               "END, "
+               "'P' || CAST(x.a % 3 AS TEXT), CASE WHEN x.a % 17 = 0 THEN 'DA' ELSE 'NE' END, CASE WHEN x.i "
+               "% 53 "
+               "= 0 THEN -1 WHEN x.i % 59 = 0 THEN 100 WHEN x.i % 61 = 0 THEN 101 ELSE 0 END, 1 + x.i % 3, "
+               "0.5 + x.a % 40, CASE x.a % 3 WHEN 0 THEN 25 WHEN 1 THEN 13 ELSE 5 END, CASE WHEN x.a % 7 = 0 "
+               "THEN 3 ELSE 0 END, 'kom', CASE WHEN x.a % 11 = 0 THEN 0.1 ELSE 0 END, CASE WHEN x.a % 11 = 0 "
+               "THEN 1 ELSE 0 END, '', y.ymd, y.iso FROM " +
+               ReceiptOf("i / " + std::to_string(kLinesPerReceipt), ", (7 * i) % 500 AS a")) &&
+           db.Exec("ANALYZE");
+}
+
+// A hand-written aggregate: its text columns are fetched and dropped, its first number summed.
+struct Baseline {
+    std::string sql;
+    int texts;
+    int numbers;
+    bool byPostingDays = false;  // @p1 register, @p2 to @p5 the year's prefixes, @p6 and @p7 the days
+};
+
+constexpr int32_t kFirstDay = 20240101;
+constexpr int32_t kLastDay = 20241231;
+constexpr char kPrefixes[4][6] = {"ZAK24", "IRP24", "IRI24", "GPI24"};
+
+bool ReadBaseline(const Baseline& b, double* total) {
+    char text[4][64] = {};
+    double number[3] = {};
+    std::vector<sql::HostVar> targets;
+    for (int t = 0; t < b.texts; ++t) {
+        targets.push_back(sql::Out(text[t]));
+    }
+    for (int v = 0; v < b.numbers; ++v) {
+        targets.push_back(sql::Out(number[v]));
+    }
+    const std::vector<sql::HostVar> params =
+        b.byPostingDays
+            ? std::vector<sql::HostVar>{sql::In(kRegister),    sql::In(kPrefixes[0]), sql::In(kPrefixes[1]),
+                                        sql::In(kPrefixes[2]), sql::In(kPrefixes[3]), sql::In(kFirstDay),
+                                        sql::In(kLastDay)}
+            : std::vector<sql::HostVar>{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
+    if (SqlOpen("bench_cursor", b.sql, params) < 0) {
+        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
+        return false;
+    }
+    *total = 0;
+    int32_t code = 0;
+    while ((code = SqlFetch("bench_cursor", targets)) == 0) {
+        *total += number[0];
+    }
+    SqlClose("bench_cursor");
+    return code == sql::kSqlNoRow;
+}
+
+constexpr char kRange[] = "sifra_blagajne = @p1 AND broj_ulaza BETWEEN @p2 AND @p3";
+constexpr char kPaymentRange[] = "sifra_blagajne = @p1 AND br_ulaz BETWEEN @p2 AND @p3";
+
+struct Measured {
+    const char* name;
+    std::function<int(DbConnection*, ListAnchor*, char*)> read;
+    std::function<double(const ListAnchor*)> total;
+    Baseline baseline;
+};
+
+template <class Rec>
+std::function<double(const ListAnchor*)> Sum(double (*of)(const Rec&)) {
+    return [of](const ListAnchor* list) {
+        double t = 0;
+        for (const Rec* r = ListFirstAs<Rec>(list); r != nullptr; r = ListNextAs(r)) {
+            t += of(*r);
+        }
+        return t;
+    };
+}
+
+std::vector<Measured> Queries() {
+    const std::string sold =
+        std::string(kRange) + " AND aktivna BETWEEN 0 AND 99 AND substr(ima_normativ, 1, 1) <> 'D'";
+    const std::string upTo100 =
+        std::string(kRange) + " AND aktivna BETWEEN 0 AND 100 AND substr(ima_normativ, 1, 1) <> 'D'";
+    const std::string postedItems =
+        "FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND substr(broj_ulaza, 1, 5) IN (@p2, @p3, @p4, "
+        "@p5) AND "
+        "dnevnik_knjizenja BETWEEN @p6 AND @p7 AND substr(sif_gr, 1, 1) <> 'T' AND substr(ima_normativ, 1, "
+        "1) <> 'D' "
+        "AND aktivna ";
+    const std::string itemGroups =
+        " GROUP BY sifra_mjesta_troska, sifra_robe, roba, posto_poreza, posto_potrosnje, jedinica_mjere, "
+        "nak_jedinicna_cijena, nak_broj_komada";
+    return {
+        {"QDbGetArhMStav11",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhMStav11(c, l, kFirst, kLast, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
+         {"SELECT sifra_robe, roba, SUM(kolicina), SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE " +
+              sold + " GROUP BY sifra_robe, sif_gr, sif_pod, roba",
+          2, 2}},
+        {"QDbGetArhKnUpTav",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhKnUpTav(c, l, kFirst, kLast, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.prodajna; }),
+         {"SELECT sif_gr, sif_pod, SUM(ROUND(kolicina * prodajna, 2)) FROM stavke_dokumenata WHERE " +
+              upTo100 + " GROUP BY sif_gr, sif_pod",
+          2, 1}},
+        {"QDbGetArhivIzNp",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhivIzNp(c, l, kFirst, kLast, kRegister, "", e);
+         },
+         Sum<ReceiptPaymentRec>([](const ReceiptPaymentRec& r) { return r.iznos; }),
+         {std::string("SELECT sifra_np, opis_np, SUM(iznos) FROM iz_placanja_arhiva WHERE ") + kPaymentRange +
+              " AND status <> 'S' GROUP BY sifra_np, opis_np",
+          2, 1}},
+        {"QDbGetArhUcest",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhUcest(c, l, kFirst, kLast, kRegister, e);
+         },
+         Sum<mirvex::ReceiptHourRec>(
+             [](const mirvex::ReceiptHourRec& r) { return static_cast<double>(r.count); }),
+         {std::string("SELECT substr(vrijeme_kreiranja, 1, 2), COUNT(*) FROM glava_arhivskih_racuna WHERE ") +
+              kPaymentRange + " GROUP BY substr(vrijeme_kreiranja, 1, 2)",
+          1, 1}},
+        {"QDbGetArhPorStav",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetArhPorStav(c, l, kFirst, kLast, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
+         {"SELECT sif_gr, SUM(kolicina), prodajna, posto_poreza FROM stavke_dokumenata WHERE " + upTo100 +
+              " GROUP BY prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, "
+              "nak_broj_komada",
+          1, 3}},
+        {"QDbGetPkvOdDo",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetPkvOdDo(c, l, kFirstDay, kLastDay, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
+         {"SELECT sifra_robe, jedinica_mjere, SUM(kolicina), SUM(kolicina * prodajna), posto_poreza " +
+              postedItems + "BETWEEN 0 AND 101" + itemGroups,
+          2, 3, true}},
+        {"QDbGetStOdDoNal",
+         [](DbConnection* c, ListAnchor* l, char* e) {
+             return mirvex::QDbGetStOdDoNal(c, l, kFirstDay, kLastDay, kRegister, e);
+         },
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
+         {"SELECT sifra_robe, jedinica_mjere, SUM(kolicina), SUM(kolicina * prodajna), aktivna " +
+              postedItems + ">= 0" + itemGroups + ", aktivna",
+          2, 3, true}},
+    };
+}
+
+void Register(const std::string& name, std::function<void()> body, int reps) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [body](benchmark::State& s) {
+                                     for (auto _ : s) {
+                                         body();
+                                     }
+                                 })
+        ->Iterations(1)
+        ->Repetitions(reps)
+        ->ReportAggregatesOnly(reps > 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+constexpr const char* kClosingIndexes[] = {"stavke_dokumenata_broj", "iz_placanja_arhiva_zak",
+                                           "glava_arhivskih_racuna_zak"};
+
+int RunEngine(sql::Engine engine) {
+    std::string error;
+    auto db = bench::Database::Open(engine, &error);
+    if (db == nullptr) {
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
+                    error.c_str());
+        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
+    }
+    std::printf("%s: generating a year of receipts...\n", db->name());
+    std::fflush(stdout);
+    if (!Generate(*db)) {
+        return 1;
+    }
+    const std::vector<Measured> queries = Queries();
+    const std::string e = db->name();
+    std::map<std::string, double> listTotals;
+    std::map<std::string, double> baseTotals;
+    char errmsg[kErrMsgSize];
+
+    auto runQueries = [&](const std::string& suffix, int reps) {
+        benchmark::ClearRegisteredBenchmarks();
+        for (const Measured& m : queries) {
+            Register(
+                e + "/" + m.name + suffix,
+                [&, m] {
+                    ListAnchor* list = ListCreate();
+                    bench::Check(m.read(db->conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
+                    listTotals[m.name] = m.total(list);
+                    ListDestroy(&list);
+                },
+                reps);
+            if (suffix.empty()) {
+                Register(
+                    e + "/" + m.name + "_sql",
+                    [&, m] {
+                        bench::Check(ReadBaseline(m.baseline, &baseTotals[m.name]),
+                                     std::string(m.name) + " aggregate");
+                    },
+                    reps);
+            }
+        }
+    };
+    bench::MedianCollector collector;
+    runQueries("", 3);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    // Without the indexes on (register, closing), for the choice of indexes only.
+    for (const char* index : kClosingIndexes) {
+        bench::Check(db->Exec(std::string("DROP INDEX ") + index), index);
+    }
+    bench::Check(db->Exec("ANALYZE"), "ANALYZE");
+    runQueries("_without_index", 1);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    int rc = bench::AllPassed() ? 0 : 1;
+    for (const Measured& m : queries) {
+        const double list = collector.ms[e + "/" + m.name];
+        const double base = collector.ms[e + "/" + m.name + "_sql"];
+        const double ratio = base > 0 ? list / base : 0.0;
+        const bool same =
+            std::fabs(listTotals[m.name] - baseTotals[m.name]) <= 1e-6 * (1 + std::fabs(baseTotals[m.name]));
+        std::printf(
+            "%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
+            "index %6.0f ms; total %.2f%s\n",
+            db->name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+            collector.ms[e + "/" + m.name + "_without_index"], listTotals[m.name],
+            same ? "" : "  TOTALS DIFFER");
+        if (ratio > kGoal || base <= 0 || !same) {
+            rc = 1;
+        }
+    }
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rc = RunEngine(sql::Engine::Sqlite);
+    rc |= RunEngine(sql::Engine::Postgres);
+    return rc;
+}

@@ -1,0 +1,143 @@
+#include "report/settlement_queries.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/db_access.h"
+#include "common/text.h"
+#include "db/item_row.h"
+#include "db/receipt_records.h"
+#include "db/record_fields.h"
+#include "report/archive_queries.h"
+#include "report/query_frame.h"
+
+namespace mirvex {
+
+using dbaccess::Key;
+using dbaccess::RowAction;
+
+namespace {
+
+// A time of day bound whole as a time: a text that is no time is refused by the statement layer.
+sql::HostVar TimeKey(const char* text) {
+    const sql::HostVar key = Key(text);
+    return {sql::Kind::Time, key.address, key.size, key.width};
+}
+
+int ReadPayments(const Statement& st, ListAnchor* list, dbaccess::HostList params, char* errText) {
+    return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), kReceiptPaymentFields, list, params, errText,
+                                                 TrimmedRow<ReceiptPaymentRec, TrimReceiptPaymentRec>);
+}
+
+constexpr char kOperatorPayments[] = "WHERE sifra_blagajne = @p1 AND id_operater = @p2 AND ";
+constexpr char kPaymentOrder[] = " ORDER BY br_ulaz, id_operater, sifra_np, id";
+
+}  // namespace
+
+int QDbGetKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
+                   const char* lastClosing, const char* operatorCode, char* errText) {
+    static const Statement st(
+        "QDbGetKonPerNp", "kon_pernp_cursor", 40,
+        sql::SelectSql("iz_placanja_arhiva", kReceiptPaymentFields,
+                       std::string(kOperatorPayments) + "br_ulaz >= @p3 AND br_ulaz <= @p4" + kPaymentOrder),
+        ReadingError("kon_pernp_cursor"));
+    return ReadPayments(st, list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
+                        errText);
+}
+
+int QDbGetKonKnUpTav(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,
+                     const char* registerCode, const char* operatorCode, char* errText) {
+    static const Statement st("QDbGetKonKnUpTav", "kon_knuptav_cursor", 41,
+                              GroupSalesSql(" AND sifra_operatera = @p4"),
+                              ReadingError("kon_knuptav_cursor"));
+    return dbaccess::ReadList<ReportItemRec>(
+        st.Spec(), GroupSalesFields(), list,
+        {Key(registerCode), Key(firstClosing), Key(lastClosing), Key(operatorCode)}, errText,
+        [](ReportItemRec& row) {
+            db::TrimTextFields(GroupSalesFields(), &row, db::TrimBlanksAndTabs);
+            return RowAction::Append;
+        });
+}
+
+int QDbGetRacOdDo(DbConnection*, const char* closing, const char* registerCode, const char* timeFrom,
+                  const char* timeTo, char* first, char* last, const char* operatorCode, char* errText) {
+    static const dbaccess::RowSpec spec{
+        .name = "QDbGetRacOdDo",
+        .sql =
+            "SELECT MIN(arhivski_racun), MAX(arhivski_racun) FROM glava_arhivskih_racuna "
+            "WHERE sifra_blagajne = @p1 AND br_ulaz = @p2 AND id_operatera = @p3 "
+            "AND vrijeme_kreiranja >= @p4 AND vrijeme_kreiranja <= @p5",
+        .errorText = "Error QDbGetRacOdDo :\n %s",
+        .trace = false};
+    char lowest[21] = "";
+    char highest[21] = "";
+    int result = dbaccess::ReadRow(
+        spec, {sql::Out(lowest), sql::Out(highest)},
+        {Key(registerCode), Key(closing), Key(operatorCode), TimeKey(timeFrom), TimeKey(timeTo)}, errText,
+        dbaccess::NoRow::Fails);
+    StrTrim(lowest, 0);
+    StrTrim(highest, 0);
+    // A window without receipts gives no value (empty texts), which is no receipt number either.
+    if (std::strlen(lowest) != 8 || std::strlen(highest) != 8) {
+        result = 0;
+    }
+    std::strcpy(first, result == 1 ? lowest : "");
+    std::strcpy(last, result == 1 ? highest : "");
+    return result;
+}
+
+int QDbGetKonPartNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode,
+                    char* errText) {
+    static const Statement st(
+        "QDbGetKonPartNp", "kon_partnp_cursor", 44,
+        sql::SelectSql("iz_placanja_arhiva", kReceiptPaymentFields,
+                       std::string(kOperatorPayments) +
+                           "br_ulaz = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5" + kPaymentOrder),
+        ReadingError("kon_partnp_cursor"));
+    return ReadPayments(
+        st, list, {Key(registerCode), Key(operatorCode), Key(closing), Key(firstReceipt), Key(lastReceipt)},
+        errText);
+}
+
+int QDbGetPartMStav(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode,
+                    char* errText) {
+    static const Statement st(
+        "QDbGetPartMStav", "part_mstav_cursor", 45,
+        sql::SelectSql("stavke_dokumenata", kReportItemFields,
+                       "WHERE sifra_blagajne = @p1 AND aktivna >= 0 AND broj_ulaza = @p2 AND "
+                       "sifra_operatera = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5 "
+                       "ORDER BY sifra_robe, prodajna, id"),
+        ReadingError("part_mstav_cursor"));
+    return dbaccess::ReadList<ReportItemRec>(
+        st.Spec(), kReportItemFields, list,
+        {Key(registerCode), Key(closing), Key(operatorCode), Key(firstReceipt), Key(lastReceipt)}, errText,
+        [](ReportItemRec& row) {
+            TrimItemRec(&row);
+            return StrIsBlank(row.sifra_robe) == 1 ? RowAction::Skip : RowAction::Append;
+        });
+}
+
+int QDbGetGroupArhNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                     const char* date, char* errText) {
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReceiptPaymentFields, {"sifra_np", "opis_np", "iznos"});
+    static const Statement st("QDbGetGroupArhNp", "group_arhnp_cursor", 46,
+                              "SELECT sifra_np, opis_np, SUM(iznos) FROM iz_placanja_arhiva "
+                              "WHERE status <> 'S' AND sifra_blagajne = @p1 AND br_ulaz = @p2 "
+                              "GROUP BY sifra_np, opis_np ORDER BY sifra_np, opis_np",
+                              ReadingError("group_arhnp_cursor"));
+    return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), fields, list, {Key(registerCode), Key(closing)},
+                                                 errText, [=](ReceiptPaymentRec& row) {
+                                                     StrTrimBy(row.sifra_np, "A");
+                                                     StrTrimBy(row.opis_np, "A");
+                                                     dbaccess::CopyKey(row.br_ulaz, closing);
+                                                     dbaccess::CopyKey(row.vrijeme_kreiranja, date);
+                                                     dbaccess::CopyKey(row.sifra_blagajne, registerCode);
+                                                     return RowAction::Append;
+                                                 });
+}
+
+}  // namespace mirvex
