@@ -121,19 +121,6 @@ private:
     bool begun_ = false;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string RefusedRow(const ConfigRowRec& row) {
     char text[512];
     std::snprintf(text, sizeof text, "Nije primio parametar: %s  %s  %s ", row.conf_grupa, row.conf_podgrupa,
@@ -156,8 +143,14 @@ int ExportConfiguration(gui::Host& host) {
     }
     // Created exclusively: an export never replaces a file that is already there.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        host.Message(errno == EEXIST ? "EXPORT KONFIGURACIJE NIJE DOSTUPAN !!!" : "EXPORT KONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+    const bool taken = fd < 0 && errno == EEXIST;
+    FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+        host.Message(taken ? "EXPORT KONFIGURACIJE NIJE DOSTUPAN !!!" : "EXPORT KONFIGURACIJE NIJE NAPRAVLJEN !!!!");
         return 0;
     }
     OwnedList rows;
@@ -171,8 +164,8 @@ int ExportConfiguration(gui::Host& host) {
                        " " + row->conf_varijabla;
         text += line;
     }
-    const bool written = read && WriteAll(fd, text);
-    const bool closed = ::close(fd) == 0;
+    const bool written = read && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
     if (!read || !written || !closed) {
         // An empty or cut-off file would later be imported as the whole configuration.
         ::unlink(path.c_str());
