@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -150,14 +149,12 @@ public:
     }
 
 private:
-    bool Run(HelperProgram program, std::vector<std::string> args, std::string* error) {
-        std::vector<std::string> argv = HelperCommand(program);
-        const std::string tool = argv.empty() ? std::string("?") : fs::path(argv[0]).filename().string();
+    bool Run(HelperProgram program, const std::vector<std::string>& args, std::string* error) {
+        std::vector<std::string> argv;
         RunOptions options;
         options.whileWaiting = whileWaiting_;
-        if (!spec_.host.empty()) {
+        if (!spec_.host.empty())
             argv.insert(argv.end(), {"-h", spec_.host});
-        }
         if (spec_.port > 0)
             argv.insert(argv.end(), {"-p", std::to_string(spec_.port)});
         if (!spec_.integrated && !spec_.user.empty())
@@ -166,12 +163,7 @@ private:
         argv.insert(argv.end(), args.begin(), args.end());
         if (!spec_.integrated && !spec_.password.empty())
             options.addedEnvironment.push_back("PGPASSWORD=" + spec_.password);
-        std::string output, why;
-        const int code = RunAndWait(argv, options, &output, &why);
-        if (code == 0)
-            return true;
-        *error = tool + ": " + (code < 0 ? why : FirstLine(output));
-        return false;
+        return RunHelperAndWait(program, argv, options, error);
     }
 
     sql::ConnectSpec spec_;
@@ -179,20 +171,6 @@ private:
 };
 
 }  // namespace
-
-std::string FirstLine(const std::string& output) {
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        std::string_view line(output.data() + start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
-            return std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
-        start = end + 1;
-    }
-    return std::string();
-}
 
 std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, std::function<void()> whileWaiting) {
     DbConnection copy = conn;
