@@ -1,6 +1,11 @@
 #include "common/db_backup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -22,6 +27,19 @@ std::string TempNameOf(const std::string& path) {
 void RemoveQuietly(const std::string& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
+}
+
+// A backup holds the whole database: its file is the user's alone, like the database's own, from
+// the moment it is created.
+bool StartPrivateFile(const std::string& path, std::string* error) {
+    RemoveQuietly(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 bool RenameInto(const std::string& from, const std::string& to, std::string* error) {
@@ -49,7 +67,8 @@ bool CopyDatabase(const std::string& from, const std::string& to, std::string* e
     if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
         sql::RegisterSqlitePortableSql(source) != SQLITE_OK)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(source)) + ": " + from);
-    RemoveQuietly(to);
+    if (!StartPrivateFile(to, error))
+        return done(false, *error);
     if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         sql::RegisterSqlitePortableSql(target) != SQLITE_OK)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(target)) + ": " + to);
@@ -136,7 +155,7 @@ public:
     bool Backup(const std::string& target, std::string* error) override {
         const std::string temp = TempNameOf(target);
         std::vector<std::string> args = {"-Fc", "-f", temp};
-        if (!Run(HelperProgram::DatabaseDump, args, error)) {
+        if (!StartPrivateFile(temp, error) || !Run(HelperProgram::DatabaseDump, args, error)) {
             RemoveQuietly(temp);
             return false;
         }

@@ -89,6 +89,8 @@ namespace {
 constexpr char kRoot[] = "C:\\1ORBELAN";
 constexpr char kArchiveFolder[] = "C:\\1ORBELAN\\ARHIVA";
 constexpr char kServerBackupFolder[] = "C:\\1ORBELAN\\BKP";
+// The archive holds the whole database, as the backup file does.
+constexpr fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
 
 // The dialog keeps painting while a helper program works; clicks wait until it is done.
 void KeepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
@@ -245,7 +247,8 @@ void CBackupDlg::ZipAndCopyBackup() {
     options.whileWaiting = KeepPainting;
     std::string error;
     if (!RunHelperAndWait(HelperProgram::Archiver, {"a", "-tzip", "-y", packing, backupFile}, options, &error) ||
-        !fs::is_regular_file(packing, ec) || !MoveInto(packing, archive)) {
+        !fs::is_regular_file(packing, ec) || (fs::permissions(packing, kPrivate, ec), ec) ||
+        !MoveInto(packing, archive)) {
         fs::remove(packing, ec);
         Message(error.empty() ? std::string("ERROR - CREATE ZIP FILE !!!") : "ERROR - CREATE ZIP FILE !!!\n" + error);
         return;

@@ -70,6 +70,7 @@ TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     std::string error;
     ASSERT_TRUE(backup->Backup(target, &error)) << error;
     EXPECT_FALSE(fs::exists(target + ".part"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ReleaseDatabase();
     const std::string atBackup = DumpTables(sqlitePath);
     ReattachDatabase();
@@ -160,6 +161,7 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_EQ(Read("dump.args"), "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n-Fc\n-f\n" + target + ".part\n");
     EXPECT_TRUE(fs::exists(target));
     EXPECT_FALSE(fs::exists(target + ".part"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(backup->Restore(target, &error)) << error;
     EXPECT_EQ(Read("restore.args"),
               "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n--clean\n--if-exists\n--single-transaction\n" + target +

@@ -223,6 +223,9 @@ TEST_F(BackupDlgTest, DirectModeBacksUpOnItsTimerThenPacksCopiesAndRotates) {
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Arhiva je završila OK !!"});
     EXPECT_EQ(Names(bkp), std::set<std::string>{name + ".ZIP"});
     EXPECT_TRUE(fs::is_regular_file(sbackup / (name + ".ZIP")));
+    for (const fs::path& archive : {bkp / (name + ".ZIP"), sbackup / (name + ".ZIP")})
+        EXPECT_EQ(fs::status(archive).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << "the archive is as private as the database";
     EXPECT_EQ(Names(sbackup).size(), 4u);
     EXPECT_FALSE(fs::exists(sbackup / (ComputerName() + "_kolmar_201001010004.ZIP")));
     std::ifstream args(dir / "zip.args");
