@@ -11,6 +11,7 @@
 #include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "devices/backup_dlg.h"
 #include "devices/register_work_log_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/default_doc_type_dialog.h"
@@ -69,6 +70,13 @@ int RunGroups(int) {
     return dlg.DoModal();
 }
 
+// The backup in the mode its command chose (1 direct, 0 normal).
+int RunBackup(int mode) {
+    CBackupDlg dlg;
+    dlg.m_bDirect = mode;
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -79,6 +87,7 @@ void WireAreaDialogs() {
     }
     WireAreaDialog(32798, RunDialog<CDocCounterListDlg>);
     WireAreaDialog(32791, RunDialog<CRegisterWorkLogDlg>);
+    WireAreaDialog(32771, RunBackup);
     WireAreaDialog(2037, RunMasterData<CPayMethodListDlg>);
     WireAreaDialog(2051, RunMasterData<CDocTypeListDlg>);
     WireAreaDialog(1467, RunMasterData<CDefaultDocTypeDlg>);

@@ -1,7 +1,5 @@
 #include "app/brovan_app.h"
 
-#include <glob.h>
-
 #include <QApplication>
 #include <QScreen>
 
@@ -128,34 +126,6 @@ void TerminateApplication(int exitCode) {
     }
     RestoreTaskbar();
     EndProcess(exitCode);
-}
-
-int CreateDirIfMissing(const char* folder, int create) {
-    const std::string path = MapPath(folder != nullptr ? folder : "");
-    if (path.empty()) {
-        return 0;
-    }
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return 1;
-    }
-    if (create == 0) {
-        return 0;
-    }
-    std::filesystem::create_directories(path, error);
-    return !error && std::filesystem::is_directory(path, error) ? 1 : 0;
-}
-
-int FileExists(const char* path) {
-    const std::string mapped = MapPath(path != nullptr ? path : "");
-    if (mapped.empty()) {
-        return 0;
-    }
-    glob_t found{};
-    const int result = glob(mapped.c_str(), GLOB_NOSORT, nullptr, &found);
-    const bool any = result == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return any ? 1 : 0;
 }
 
 int CheckRootFolder(const char* programPath, const char* markerFile) {

@@ -1,7 +1,7 @@
 #pragma once
 // The main program's application: start-up in its fixed order (InitInstance), the exit path
 // (ExitInstance), the end of the program from anywhere (TerminateApplication), the first-start
-// creation of the database (AttachDatabase) and three small file-system helpers.
+// creation of the database (AttachDatabase) and the root-folder check.
 //
 // Every start-up step that fails shows its message and ends the program before any window is
 // shown. A failed step ends with exit code 1; the program ends with 0 after a cancelled login,
@@ -37,12 +37,6 @@ int AttachDatabase();
 // Stores the folder of the program path as ProgramFolder and checks that the marker file lies in
 // it. 1 when it does; otherwise the message is shown and the process ends.
 int CheckRootFolder(const char* programPath, const char* markerFile);
-
-// 1 when the folder (a system path) exists or, with create nonzero, was created; else 0.
-int CreateDirIfMissing(const char* folder, int create);
-
-// 1 when a file or folder of that name (a system path; wildcards allowed) exists, else 0.
-int FileExists(const char* path);
 
 class CBrovanApp {
 public:

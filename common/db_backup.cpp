@@ -1,8 +1,12 @@
 #include "common/db_backup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,6 +27,19 @@ std::string TempNameOf(const std::string& path) {
 void RemoveQuietly(const std::string& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
+}
+
+// A backup holds the whole database: its file is the user's alone, like the database's own, from
+// the moment it is created.
+bool StartPrivateFile(const std::string& path, std::string* error) {
+    RemoveQuietly(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 bool RenameInto(const std::string& from, const std::string& to, std::string* error) {
@@ -50,7 +67,8 @@ bool CopyDatabase(const std::string& from, const std::string& to, std::string* e
     if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
         sql::RegisterSqlitePortableSql(source) != SQLITE_OK)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(source)) + ": " + from);
-    RemoveQuietly(to);
+    if (!StartPrivateFile(to, error))
+        return done(false, *error);
     if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         sql::RegisterSqlitePortableSql(target) != SQLITE_OK)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(target)) + ": " + to);
@@ -137,7 +155,7 @@ public:
     bool Backup(const std::string& target, std::string* error) override {
         const std::string temp = TempNameOf(target);
         std::vector<std::string> args = {"-Fc", "-f", temp};
-        if (!Run(HelperProgram::DatabaseDump, args, error)) {
+        if (!StartPrivateFile(temp, error) || !Run(HelperProgram::DatabaseDump, args, error)) {
             RemoveQuietly(temp);
             return false;
         }
@@ -150,14 +168,12 @@ public:
     }
 
 private:
-    bool Run(HelperProgram program, std::vector<std::string> args, std::string* error) {
-        std::vector<std::string> argv = HelperCommand(program);
-        const std::string tool = argv.empty() ? std::string("?") : fs::path(argv[0]).filename().string();
+    bool Run(HelperProgram program, const std::vector<std::string>& args, std::string* error) {
+        std::vector<std::string> argv;
         RunOptions options;
         options.whileWaiting = whileWaiting_;
-        if (!spec_.host.empty()) {
+        if (!spec_.host.empty())
             argv.insert(argv.end(), {"-h", spec_.host});
-        }
         if (spec_.port > 0)
             argv.insert(argv.end(), {"-p", std::to_string(spec_.port)});
         if (!spec_.integrated && !spec_.user.empty())
@@ -166,12 +182,7 @@ private:
         argv.insert(argv.end(), args.begin(), args.end());
         if (!spec_.integrated && !spec_.password.empty())
             options.addedEnvironment.push_back("PGPASSWORD=" + spec_.password);
-        std::string output, why;
-        const int code = RunAndWait(argv, options, &output, &why);
-        if (code == 0)
-            return true;
-        *error = tool + ": " + (code < 0 ? why : FirstLine(output));
-        return false;
+        return RunHelperAndWait(program, argv, options, error);
     }
 
     sql::ConnectSpec spec_;
@@ -179,20 +190,6 @@ private:
 };
 
 }  // namespace
-
-std::string FirstLine(const std::string& output) {
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        std::string_view line(output.data() + start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
-            return std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
-        start = end + 1;
-    }
-    return std::string();
-}
 
 std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, std::function<void()> whileWaiting) {
     DbConnection copy = conn;

@@ -26,6 +26,3 @@ public:
 // The way of the record's engine; whileWaiting runs while a helper program works (the dialog keeps
 // painting). nullptr for an unknown engine.
 std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, std::function<void()> whileWaiting = {});
-
-// The first non-blank line of a tool's output ("" when there is none).
-std::string FirstLine(const std::string& output);

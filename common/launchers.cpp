@@ -179,6 +179,33 @@ int QCopyFile(const char* source, const char* destination, char* errmsg, size_t 
     return 0;
 }
 
+std::string FirstLine(const std::string& output) {
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string_view line(output.data() + start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+            return std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
+        start = end + 1;
+    }
+    return std::string();
+}
+
+bool RunHelperAndWait(HelperProgram program, const std::vector<std::string>& arguments, const RunOptions& options,
+                      std::string* error) {
+    std::vector<std::string> argv = HelperCommand(program);
+    const std::string tool = argv.empty() ? std::string("?") : std::filesystem::path(argv[0]).filename().string();
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string output, why;
+    const int code = RunAndWait(argv, options, &output, &why);
+    if (code == 0)
+        return true;
+    *error = tool + ": " + (code < 0 ? why : FirstLine(output));
+    return false;
+}
+
 void SetLauncherMessage(LauncherMessageFn show) {
     g_message = show;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gui/host.h"
+#include "platform/process/process.h"
 
 class SettingsStore;
 
@@ -90,6 +91,14 @@ pid_t StartHelper(HelperProgram program, const std::vector<std::string>& argumen
 // Runs the entry's command followed by arguments with input as its standard input and waits for
 // it: its exit code, or -1 after the launcher message when it could not be run.
 int RunHelper(HelperProgram program, const std::vector<std::string>& arguments, std::string_view input = {});
+
+// Runs the entry's command followed by arguments with RunAndWait and the options. true on exit code
+// 0; otherwise false with "<tool>: <first non-blank line of its output>" (or the reason it could not
+// be run) in error. Nothing is shown.
+bool RunHelperAndWait(HelperProgram program, const std::vector<std::string>& arguments, const RunOptions& options,
+                      std::string* error);
+// The first non-blank line of a tool's output ("" when there is none).
+std::string FirstLine(const std::string& output);
 
 // ---- On-screen keyboards ---------------------------------------------------------------------
 

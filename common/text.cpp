@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/paths/paths.h"
 
 std::string ProgramFolder;
 
@@ -659,4 +662,32 @@ int FileGetSize(const char* path, int64_t* size) {
         *size = found ? static_cast<int64_t>(bytes) : -1;
     }
     return found ? 1 : 0;
+}
+
+int CreateDirIfMissing(const char* folder, int create) {
+    const std::string path = MapPath(folder != nullptr ? folder : "");
+    if (path.empty()) {
+        return 0;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return 1;
+    }
+    if (create == 0) {
+        return 0;
+    }
+    std::filesystem::create_directories(path, error);
+    return !error && std::filesystem::is_directory(path, error) ? 1 : 0;
+}
+
+int FileExists(const char* path) {
+    const std::string mapped = MapPath(path != nullptr ? path : "");
+    if (mapped.empty()) {
+        return 0;
+    }
+    glob_t found{};
+    const int result = glob(mapped.c_str(), GLOB_NOSORT, nullptr, &found);
+    const bool any = result == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any ? 1 : 0;
 }

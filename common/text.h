@@ -195,3 +195,7 @@ int StoreProgramFolder(const char* path);
 int FileCanRead(const char* path);  // a regular file that can be opened for reading
 // 1 and the size of a regular file, or 0 and -1 when there is none.
 int FileGetSize(const char* path, int64_t* size);
+// 1 when the folder (a system path) exists or, with create nonzero, was created; else 0.
+int CreateDirIfMissing(const char* folder, int create);
+// 1 when a file or folder of that name (a system path; wildcards allowed) exists, else 0.
+int FileExists(const char* path);

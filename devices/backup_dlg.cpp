@@ -2,10 +2,25 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
+
+#include "common/db_backup.h"
+#include "common/launchers.h"
+#include "common/params.h"
+#include "common/registry_settings.h"
+#include "common/text.h"
+#include "devices/wait_cursor.h"
+#include "platform/paths/paths.h"
+#include "platform/process/process.h"
 
 namespace fs = std::filesystem;
 
@@ -50,4 +65,203 @@ void RotateFolderOf(const std::string& archive) {
 void RotateZipBackups(const std::string& sourceArchive, const std::string& targetArchive) {
     RotateFolderOf(targetArchive);
     RotateFolderOf(sourceArchive);
+}
+
+bool IsPlainName(std::string_view name) {
+    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::string NormalBackupFileName(std::string_view registerCode, const ServerDateTime& date) {
+    char text[64];
+    std::snprintf(text, sizeof text, "DKOLMAR%02d%02d%04d_", date.day, date.month, date.year);
+    return text + std::string(registerCode) + ".BKP";
+}
+
+std::string DirectBackupName(std::string_view server, std::string_view database, const ServerDateTime& now) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute);
+    return std::string(server) + "_" + std::string(database) + "_" + stamp;
+}
+
+namespace {
+
+constexpr char kRoot[] = "C:\\1ORBELAN";
+constexpr char kArchiveFolder[] = "C:\\1ORBELAN\\ARHIVA";
+constexpr char kServerBackupFolder[] = "C:\\1ORBELAN\\BKP";
+// The archive holds the whole database, as the backup file does.
+constexpr fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+
+// The dialog keeps painting while a helper program works; clicks wait until it is done.
+void KeepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+std::string Trimmed(const char* text) {
+    std::string s(text);
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Moves from over to; false (from removed) when it cannot.
+bool MoveInto(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec)
+        fs::remove(from, ec);
+    return !ec;
+}
+
+}  // namespace
+
+CBackupDlg::CBackupDlg(QWidget* parent, DbConnection* conn) : gui::Dialog(kTemplateId, parent), conn_(conn) {
+    SetTitle("Spašavanje podataka");
+    resize(470, 200);
+    QLabel* info = CreateStatic(kInfo, "", {12, 10, 446, 60});
+    info->setWordWrap(true);
+    CreateButton(kChooseTarget, "Odredište", {12, 84, 100, 28});
+    CreateEdit(kTarget, {120, 86, 338, 24});
+    CreateButton(gui::IDOK, "Pokreni backup", {12, 140, 140, 44});
+    CreateButton(gui::IDCANCEL, "Izlaz", {318, 140, 140, 44});
+    OnCommand(kChooseTarget, &CBackupDlg::ChooseBackupTarget);
+    chooseFile = [this](const std::string& proposed) {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setDefaultSuffix(QStringLiteral("BKP"));
+        dialog.setDirectory(QString::fromStdString(MapPath(kArchiveFolder)));
+        dialog.selectFile(QString::fromStdString(proposed));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::string();
+        return dialog.selectedFiles().front().toStdString();
+    };
+}
+
+void CBackupDlg::OnInitDialog() {
+    gui::Dialog::OnInitDialog();
+    if (m_bDirect == 0) {
+        SetItemText(kInfo,
+                    "Spašavanje podataka se mora raditi na komjuteru na kojem je instalirana baza podataka.  Prije "
+                    "pokretanja backupa provjeri da li je taj uvjet ispunjen.");
+        return;
+    }
+    SetItemText(kInfo, "Nakon što je CMD prozor zatvoren\n odaberi ZIP AND EXIT");
+    for (int id : {kChooseTarget, kTarget, int(gui::IDOK)})
+        ShowItem(id, false);
+    SetItemText(gui::IDCANCEL, "ZIP AND EXIT");
+    SetTimer(kDirectTimer, 100);
+}
+
+void CBackupDlg::OnOK() {
+    if (m_bDirect == 0)
+        RunBackup();
+}
+
+void CBackupDlg::OnCancel() {
+    if (m_bDirect != 0) {
+        KillTimer(kDirectTimer);
+        ZipAndCopyBackup();
+    }
+    EndDialog(gui::IDCANCEL);
+}
+
+void CBackupDlg::OnTimer(int id) {
+    if (id == kDirectTimer) {
+        KillTimer(kDirectTimer);
+        DirectBackup();
+    }
+}
+
+std::string CBackupDlg::Server() const {
+    // A socket folder names a server on this computer.
+    if (qparams.bLocalServer != 0 || conn_->host[0] == '/')
+        return std::string();
+    return Trimmed(conn_->host);
+}
+
+bool CBackupDlg::CheckPlain(std::string_view name) {
+    if (IsPlainName(name))
+        return true;
+    Message("IME \"" + std::string(name) + "\" NE MOŽE BITI DIO IMENA DATOTEKE BACKUPA !!!");
+    return false;
+}
+
+bool CBackupDlg::BackupInto(const std::string& target) {
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(*conn_, KeepPainting);
+    std::string error = "unknown database engine";
+    if (backup != nullptr && backup->Backup(target, &error))
+        return true;
+    Message("BACKUP NIJE NAPRAVLJEN !!!\n" + error);
+    return false;
+}
+
+void CBackupDlg::ChooseBackupTarget() {
+    const std::string chosen = chooseFile(NormalBackupFileName(Trimmed(g_registrySettings.Blagajna), g_serverDateTime));
+    if (!chosen.empty())
+        SetItemText(kTarget, chosen);
+}
+
+void CBackupDlg::RunBackup() {
+    std::string target = Trimmed(ItemText(kTarget).c_str());
+    if (target.empty()) {
+        const std::string registerCode = Trimmed(g_registrySettings.Blagajna);
+        if (!CheckPlain(registerCode))
+            return;
+        CreateDirIfMissing(kArchiveFolder, 1);
+        target = std::string(kArchiveFolder) + "\\" + NormalBackupFileName(registerCode, g_serverDateTime);
+    }
+    WaitCursor wait;
+    BackupInto(MapPath(target));
+}
+
+void CBackupDlg::DirectBackup() {
+    const std::string server = Server();
+    const std::string host = server.empty() ? ComputerName() : server;
+    const std::string database = Trimmed(conn_->database);
+    if (!CheckPlain(host) || !CheckPlain(database))
+        return;
+    name_ = DirectBackupName(host, database, g_serverDateTime);
+    CreateDirIfMissing(kServerBackupFolder, 1);
+    const std::string serverFolder = MapPath(kServerBackupFolder);
+    const std::string backupFolder = MapPath(Trimmed(g_registrySettings.sBackUp));
+    // On the server the backup is made in BKP; on a client in the server's folder as mapped here.
+    made_ = server.empty() ? serverFolder : backupFolder;
+    copyTo_ = server.empty() ? backupFolder : serverFolder;
+    WaitCursor wait;
+    backedUp_ = BackupInto(made_ + "/" + name_ + ".BKP");
+}
+
+void CBackupDlg::ZipAndCopyBackup() {
+    if (!backedUp_)
+        return;
+    WaitCursor wait;
+    const std::string backupFile = made_ + "/" + name_ + ".BKP";
+    const std::string archive = made_ + "/" + name_ + ".ZIP";
+    const std::string target = copyTo_ + "/" + name_ + ".ZIP";
+    // Packed under a temporary name, so that a failed run leaves no archive under the final one.
+    const std::string packing = archive + ".part";
+    std::error_code ec;
+    fs::remove(packing, ec);
+    RunOptions options;
+    options.folder = MapPath(kRoot);
+    options.whileWaiting = KeepPainting;
+    std::string error;
+    if (!RunHelperAndWait(HelperProgram::Archiver, {"a", "-tzip", "-y", packing, backupFile}, options, &error) ||
+        !fs::is_regular_file(packing, ec) || (fs::permissions(packing, kPrivate, ec), ec) ||
+        !MoveInto(packing, archive)) {
+        fs::remove(packing, ec);
+        Message(error.empty() ? std::string("ERROR - CREATE ZIP FILE !!!") : "ERROR - CREATE ZIP FILE !!!\n" + error);
+        return;
+    }
+    const std::string copying = target + ".part";
+    fs::remove(copying, ec);
+    char copyError[1024] = "";
+    if (QCopyFile(archive.c_str(), copying.c_str(), copyError) == 0 || !MoveInto(copying, target)) {
+        fs::remove(copying, ec);
+        Message("ERROR - COPY ZIP FILE !!!");
+        return;
+    }
+    RotateZipBackups(archive, target);
+    fs::remove(backupFile, ec);
+    Message("Arhiva je završila OK !!");
 }

@@ -1,11 +1,25 @@
 #include "devices/config_transfer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <vector>
+
+#include "common/db_backup.h"
+#include "common/db_core.h"
+#include "common/db_event_log.h"
+#include "common/list.h"
+#include "common/text.h"
+#include "platform/gui/host.h"
+#include "platform/paths/paths.h"
+#include "ui/program_services.h"
 
 namespace {
 
@@ -36,8 +50,6 @@ std::string ConfigLine(const ConfigRowRec& row) {
 
 ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row) {
     *row = ConfigRowRec{};
-    if (line.size() > 499)
-        return ConfigLineKind::Bad;
     std::vector<std::string_view> pieces;
     std::string_view rest(line);
     while (!rest.empty()) {
@@ -69,5 +81,199 @@ ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row) {
             std::memcpy(fields[i], piece.data(), n);
         fields[i][n] = '\0';
     }
+    // A longer line was cut into pieces by the old reader; it is refused whole, its fields named.
+    if (line.size() > kMaxConfigLine)
+        return ConfigLineKind::Bad;
     return row->conf_grupa[0] == '\0' ? ConfigLineKind::Skip : ConfigLineKind::Row;
+}
+
+namespace {
+
+constexpr size_t kMaxConfigLines = 10000;
+
+// The rows of one import go in as the caller's one transaction.
+class ImportTransaction {
+public:
+    explicit ImportTransaction(DbConnection* conn) : conn_(conn) {
+        char text[kErrMsgSize] = "";
+        begun_ = SqlBeginTransaction(conn_, text) == 1;
+        conn_->callerOwnsTransaction = 1;
+    }
+    ~ImportTransaction() {
+        conn_->callerOwnsTransaction = 0;
+        if (begun_) {
+            char text[kErrMsgSize] = "";
+            SqlRollback(conn_, text);
+        }
+    }
+    ImportTransaction(const ImportTransaction&) = delete;
+    ImportTransaction& operator=(const ImportTransaction&) = delete;
+
+    bool Begun() const { return begun_; }
+    bool Commit(char* errmsg) {
+        conn_->callerOwnsTransaction = 0;
+        begun_ = false;
+        return SqlCommit(conn_, errmsg) == 1;
+    }
+
+private:
+    DbConnection* conn_;
+    bool begun_ = false;
+};
+
+std::string RefusedRow(const ConfigRowRec& row) {
+    char text[512];
+    std::snprintf(text, sizeof text, "Nije primio parametar: %s  %s  %s ", row.conf_grupa, row.conf_podgrupa,
+                  row.conf_opis);
+    return text;
+}
+
+}  // namespace
+
+int ExportConfiguration(gui::Host& host) {
+    if (!host.AskYesNo("PRIJE EXPORTA PODATAKA AKO STE MIJENJALI PARAMETRE\nMORATE IH PRVO SPREMITI SA OPCIOM (ok) NA "
+                       "DNU DIALOGA !!!",
+                       gui::Icon::Question, true))
+        return 0;
+    CreateDirIfMissing("C:\\1ORBELAN\\IMPORT", 1);
+    const std::string path = MapPath(kConfigExportFile);
+    if (FileExists(kConfigExportFile) != 0) {
+        host.Message("EXPORT KONFIGURACIJE NIJE DOSTUPAN !!!");
+        return 0;
+    }
+    // Created exclusively: an export never replaces a file that is already there.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool taken = fd < 0 && errno == EEXIST;
+    FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+        host.Message(taken ? "EXPORT KONFIGURACIJE NIJE DOSTUPAN !!!" : "EXPORT KONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+        return 0;
+    }
+    OwnedList rows;
+    char errmsg[kErrMsgSize] = "";
+    const bool read = QDbGetKonfig(&g_dbConnection, rows.get(), errmsg) == 1;
+    std::string text, leftOut;
+    for (auto* row = ListFirstAs<ConfigRowRec>(rows.get()); read && row != nullptr; row = ListNextAs(row)) {
+        const std::string line = ConfigLine(*row);
+        if (line.empty())
+            leftOut += std::string("\n") + row->conf_broj_blagajne + " " + row->conf_grupa + " " + row->conf_podgrupa +
+                       " " + row->conf_varijabla;
+        text += line;
+    }
+    const bool written = read && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!read || !written || !closed) {
+        // An empty or cut-off file would later be imported as the whole configuration.
+        ::unlink(path.c_str());
+        host.Message(!read ? std::string(errmsg) : std::string("EXPORT KONFIGURACIJE NIJE NAPRAVLJEN !!!!"));
+        return 0;
+    }
+    std::string message =
+        "EXPORT CONFIGURACIJE JE USPJEŠNO NAPRAVLJEN (CONFIGE.INI)!!!\nZA IMPORT POTREBNO JE PROMJENITI IME DATOTEKE "
+        "U (CONFIG.INI)";
+    if (!leftOut.empty())
+        message += "\n\nREDOVI SA ZNAKOM ; U VRIJEDNOSTI NISU IZVEZENI:" + leftOut;
+    host.Message(message);
+    Llog("Izvršen Export konfiguracije!!!");
+    return 1;
+}
+
+int ImportConfiguration(gui::Host& host) {
+    if (FileExists(kConfigImportFile) == 0) {
+        host.Message("PODACI ZA UNOS CONFIGURACIJE NISU DOSTUPNI !!!");
+        return 0;
+    }
+    const std::string path = MapPath(kConfigImportFile);
+    std::ifstream in(path);
+    if (!in) {
+        host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+        return 0;
+    }
+    // The whole file is read and checked before the table is touched.
+    std::vector<ConfigRowRec> rows;
+    std::string line;
+    for (size_t count = 0; std::getline(in, line); ++count) {
+        const size_t end = line.find_last_not_of(" \t\r");
+        line.resize(end == std::string::npos ? 0 : end + 1);
+        ConfigRowRec row{};
+        const ConfigLineKind kind = ParseConfigLine(line, &row);
+        if (kind == ConfigLineKind::Bad || count >= kMaxConfigLines) {
+            host.Message(RefusedRow(row));
+            return 0;
+        }
+        if (kind == ConfigLineKind::Row)
+            rows.push_back(row);
+    }
+    if (in.bad()) {
+        host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+        return 0;
+    }
+
+    char errmsg[kErrMsgSize] = "";
+    {
+        ImportTransaction transaction(&g_dbConnection);
+        if (!transaction.Begun()) {
+            host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+            return 0;
+        }
+        // An empty table reports "no row"; that is no failure here.
+        if (QDbDeleteConfig(&g_dbConnection, errmsg) == 0 && SqlLastCode != 100) {
+            host.Message(errmsg);
+            return 0;
+        }
+        for (const ConfigRowRec& row : rows) {
+            if (QDbSaveConfig(&g_dbConnection, row.conf_broj_blagajne, row.conf_grupa, row.conf_podgrupa, row.conf_sort,
+                              row.conf_varijabla, row.conf_opis, row.conf_bool, 2, errmsg) == 0) {
+                host.Message(RefusedRow(row));
+                return 0;
+            }
+        }
+        if (!transaction.Commit(errmsg)) {
+            host.Message(errmsg);
+            return 0;
+        }
+    }
+    ::unlink(path.c_str());
+    host.Message("IMPORT CONFIGURACIJE JE USPJEŠNO NAPRAVLJEN !!!");
+    Llog("Izvršen import konfiguracije!!!");
+    host.Message("DA BI PARAMETRI BILI PRIHVAČENI POTREBNO JE PONOVO STARTATI PROGRAM!!!!");
+    Program().TerminateApplication(0);
+    return 1;
+}
+
+int RestoreDatabase(gui::Host& host, std::function<void()> whileWaiting) {
+    if (!host.AskYesNo("RESTORE ĆE PREGAZITI SVE VAŠE PODATKE SA PODACIMA\nKOJE STE PRETHODNO SPASILI, DA LI ŽELITE "
+                       "NASTAVITI !!!",
+                       gui::Icon::Stop, false))
+        return 0;
+    if (FileExists(kRestoreFile) == 0) {
+        host.Message("PODACI ZA RESTORE NISU DOSTUPNI,  !!!");
+        return 0;
+    }
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection, std::move(whileWaiting));
+    if (backup == nullptr) {
+        host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!");
+        return 0;
+    }
+    if (g_dbConnection.connected != 0)
+        SqlDisconnect(&g_dbConnection);
+    const std::string source = MapPath(kRestoreFile);
+    std::string error;
+    if (!backup->Restore(source, &error)) {
+        // The backup stays for another try; the database is as it was.
+        host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + error);
+        Program().TerminateApplication(0);
+        return 1;
+    }
+    ::unlink(source.c_str());
+    // The line goes into the restored database, so the connection is opened again for it.
+    if (SqlConnect(&g_dbConnection) == 1)
+        Llog("IZVRŠEN RESTORE SQL BAZE PODATAKA !!!");
+    host.Message("DA BI PODACI BILI PRIHVAČENI POTREBNO JE PONOVO STARTATI PROGRAM!!!!");
+    Program().TerminateApplication(0);
+    return 1;
 }

@@ -1,8 +1,5 @@
 #include "devices/journal_slip.h"
 
-#include <QApplication>
-#include <QCursor>
-
 #include <cstring>
 #include <string>
 
@@ -10,6 +7,7 @@
 #include "common/pos_firm_header.h"
 #include "common/pos_output.h"
 #include "common/text.h"
+#include "devices/wait_cursor.h"
 #include "platform/gui/host.h"
 #include "platform/process/process.h"
 
@@ -17,14 +15,6 @@ namespace {
 
 constexpr int32_t kPrinter = 1;
 constexpr int kWidth = 40;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void Rule(const std::string& margin) {
     QPosPrintf(kPrinter, "%s%s", margin.c_str(), StrRepeat(kWidth, "-").c_str());

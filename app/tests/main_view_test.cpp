@@ -12,6 +12,7 @@
 #include "app/main_view.h"
 #include "wholesale/ze_export_dlg.h"
 #include "app/tests/operator_db_test.h"
+#include "devices/backup_dlg.h"
 #include "common/params.h"
 #include "platform/gui/scripted_host.h"
 #include "ui/exchange_rate_dlg.h"
@@ -269,6 +270,36 @@ TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {
     g_currentOperator = MakeOperator("0000100", "Blagajnik", "", "VMOIEC");
     frame.ChooseMenu(32791);
     EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"100", "355"})) << "the work log asks for AF";
+}
+
+TEST_P(MainScreenTest, TheBackupCommandOpensTheDialogInTheModeItChose) {
+    WireAreaDialogs();
+    wired_.push_back(32771);
+    host_.SetFireTimers(false);
+    std::vector<int> modes;
+    host_.OnDialog<CBackupDlg>([&](CBackupDlg& dlg) {
+        modes.push_back(dlg.m_bDirect);
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    CBrovanView view;
+    view.Begin();
+    const RegistrySettings saved = g_registrySettings;
+    const int local = qparams.bLocalServer;
+    const DbConnection connection = g_dbConnection;
+    StrCopyBounded(g_registrySettings.sBackUp, "M:");
+    view.RunCommand(32771);
+    StrCopyBounded(g_registrySettings.sBackUp, "");
+    qparams.bLocalServer = 1;
+    view.RunCommand(32771);
+    qparams.bLocalServer = 0;
+    StrCopyBounded(g_dbConnection.host, "OTHER");
+    view.RunCommand(32771);
+    g_registrySettings = saved;
+    qparams.bLocalServer = local;
+    StrCopyBounded(g_dbConnection.host, connection.host);
+    EXPECT_EQ(modes, (std::vector<int>{1, 0}));
+    EXPECT_EQ(host_.Texts(), std::vector<std::string>{"Spašavanje podataka se mora raditi na serveru !!!"});
+    EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"159", "159"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainScreenTest, sql::testing::Engines(), sql::testing::EngineName);

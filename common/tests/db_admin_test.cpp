@@ -23,6 +23,7 @@
 
 #include "common/db_core.h"
 #include "common/operators.h"
+#include "common/testing/pg_server.h"
 #include "platform/sql/fake_session.h"
 #include "platform/sql/testing/engine_test.h"
 #include "schema/system_database.h"
@@ -210,33 +211,6 @@ TEST_F(DbAdminSqliteTest, NamesThatCouldLeaveTheDataFolderAreRefused) {
         EXPECT_EQ(std::strncmp(errmsg, "Error create new data base : ", 29), 0) << errmsg;
     }
     EXPECT_TRUE(fs::is_empty(folder));
-}
-
-// The configured server of a PostgreSQL installation, from the test cluster's connection string.
-bool PostgresServer(DbConnection* conn) {
-    const char* conninfo = std::getenv("BROVAN_TEST_PG");
-    if (conninfo == nullptr || conninfo[0] == '\0') {
-        return false;
-    }
-    SqlClearConnection(conn);
-    std::snprintf(conn->engine, sizeof conn->engine, "postgresql");
-    std::istringstream words(conninfo);
-    std::string word;
-    while (words >> word) {
-        size_t eq = word.find('=');
-        std::string key = word.substr(0, eq);
-        std::string value = eq == std::string::npos ? "" : word.substr(eq + 1);
-        if (key == "host") {
-            std::snprintf(conn->host, sizeof conn->host, "%s", value.c_str());
-        } else if (key == "port") {
-            conn->port = std::atoi(value.c_str());
-        } else if (key == "user") {
-            std::snprintf(conn->user, sizeof conn->user, "%s", value.c_str());
-        } else if (key == "password") {
-            std::snprintf(conn->password, sizeof conn->password, "%s", value.c_str());
-        }
-    }
-    return true;
 }
 
 TEST(DbAdminPostgresTest, TheFirstStartCreatesTheDatabaseOnTheServerOnce) {

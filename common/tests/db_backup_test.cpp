@@ -12,6 +12,9 @@
 
 #include "common/db_config.h"
 #include "common/launchers.h"
+#include "common/testing/pg_server.h"
+#include "platform/process/process.h"
+#include "schema/schema.h"
 #include "platform/settings/settings_store.h"
 #include "platform/sql/portable_functions.h"
 #include "schema/testing/database_test.h"
@@ -56,7 +59,7 @@ class SqliteBackupTest : public schema::testing::DataAccessTest {};
 
 TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     if (GetParam() != sql::Engine::Sqlite)
-        GTEST_SKIP() << "the PostgreSQL way runs pg_dump/pg_restore: see PostgresBackupTools";
+        GTEST_SKIP() << "the PostgreSQL way runs on a database of its own: see PostgresBackupRoundTrip";
     ASSERT_EQ(QDbSaveConfig(&conn, "0", "params", "a", "1", "k1", "before", 0, 2, errmsg), 1) << errmsg;
     DbConnection settings{};
     std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
@@ -67,6 +70,7 @@ TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     std::string error;
     ASSERT_TRUE(backup->Backup(target, &error)) << error;
     EXPECT_FALSE(fs::exists(target + ".part"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ReleaseDatabase();
     const std::string atBackup = DumpTables(sqlitePath);
     ReattachDatabase();
@@ -157,6 +161,7 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_EQ(Read("dump.args"), "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n-Fc\n-f\n" + target + ".part\n");
     EXPECT_TRUE(fs::exists(target));
     EXPECT_FALSE(fs::exists(target + ".part"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(backup->Restore(target, &error)) << error;
     EXPECT_EQ(Read("restore.args"),
               "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n--clean\n--if-exists\n--single-transaction\n" + target +
@@ -178,4 +183,93 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_EQ(error, "restore: restore failed: no such database");
 }
 
+// Every table of the connection's PostgreSQL database as "table count:digest" lines.
+std::string DigestTables() {
+    std::vector<std::string> tables;
+    char name[128] = "";
+    sql::HostVar nameOut[] = {sql::Out(name)};
+    if (SqlOpen("tables_cursor", "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                 "AND table_type = 'BASE TABLE' ORDER BY table_name") != 0)
+        return std::string("cannot list: ") + SqlErrorText;
+    while (SqlFetch("tables_cursor", nameOut) == 0)
+        tables.emplace_back(name);
+    SqlClose("tables_cursor");
+    std::string out;
+    for (const std::string& table : tables) {
+        char digest[80] = "";
+        sql::HostVar digestOut[] = {sql::Out(digest)};
+        // Names from the catalog; every row as text, in a fixed order.
+        SqlExec("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') FROM \"" +
+                    table + "\" t",
+                {}, digestOut);
+        out += table + " " + digest + "\n";
+    }
+    return out;
+}
+
+// A whole database of its own on the test server: dumped, changed, restored, compared.
+TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
+    DbConnection db{};
+    if (!PostgresServer(&db))
+        GTEST_SKIP() << "BROVAN_TEST_PG is not set";
+    for (const char* tool : {"pg_dump", "pg_restore"}) {
+        std::string why;
+        if (RunAndWait({tool, "--version"}, {}, nullptr, &why) != 0)
+            GTEST_SKIP() << tool << " is not installed: " << why;
+    }
+    const std::string name = "brovan_bkp_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand() % 100000);
+    DbConnection admin = db;
+    std::snprintf(admin.connectionName, sizeof admin.connectionName, "bkpadmin");
+    std::snprintf(admin.database, sizeof admin.database, "postgres");
+    ASSERT_EQ(SqlConnect(&admin), 1) << SqlErrorText;
+    ASSERT_EQ(SqlExecImmediate("CREATE DATABASE " + name), 0) << SqlLastMessage();
+    struct Drop {
+        DbConnection* admin;
+        std::string name;
+        ~Drop() {
+            SqlConnect(admin);
+            EXPECT_EQ(SqlExecImmediate("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), 0) << SqlLastMessage();
+            SqlDisconnect(admin);
+        }
+    } drop{&admin, name};
+    SqlDisconnect(&admin);
+
+    std::snprintf(db.database, sizeof db.database, "%s", name.c_str());
+    ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
+    std::string error;
+    ASSERT_TRUE(schema::CreateDatabase(*SqlCurrentSession(), &error)) << error;
+    char errmsg[kErrMsgSize] = "";
+    ASSERT_EQ(QDbSaveConfig(&db, "0", "params", "a", "1", "k1", "before", 0, 2, errmsg), 1) << errmsg;
+    const std::string atBackup = DigestTables();
+    ASSERT_NE(atBackup.find("db_config 1:"), std::string::npos) << atBackup;
+    ASSERT_EQ(atBackup.find("data_base_version 0:"), std::string::npos) << atBackup;
+
+    char folder[] = "/tmp/brovan_pgbkp_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string target = std::string(folder) + "/x.BKP";
+    auto backup = BackupFor(db);
+    ASSERT_NE(backup, nullptr);
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    EXPECT_FALSE(fs::exists(target + ".part"));
+
+    ASSERT_EQ(QDbSaveConfig(&db, "0", "params", "a", "1", "k1", "after", 0, 1, errmsg), 1) << errmsg;
+    ASSERT_EQ(QDbSaveConfig(&db, "0", "params", "b", "1", "k2", "new", 0, 2, errmsg), 1) << errmsg;
+    ASSERT_EQ(SqlExec("UPDATE data_base_version SET opis_verzije = 'changed'"), 0) << SqlErrorText;
+    ASSERT_NE(DigestTables(), atBackup);
+
+    SqlDisconnect(&db);
+    ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
+    EXPECT_EQ(DigestTables(), atBackup);
+
+    // A file that is no dump is refused by the tool, which is named.
+    std::ofstream(target) << "not a dump";
+    EXPECT_FALSE(backup->Restore(target, &error));
+    EXPECT_EQ(error.rfind("pg_restore: ", 0), 0u) << error;
+    EXPECT_EQ(DigestTables(), atBackup);
+    SqlDisconnect(&db);
+    fs::remove_all(folder);
+}
+
 }  // namespace
+

@@ -4,10 +4,22 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "common/db_core.h"
+#include "common/launchers.h"
+#include "common/params.h"
+#include "common/registry_settings.h"
+#include "platform/gui/scripted_host.h"
+#include "platform/paths/paths.h"
+#include "platform/process/process.h"
+#include "platform/settings/settings_store.h"
 
 namespace fs = std::filesystem;
 
@@ -61,4 +73,200 @@ TEST(RotateZipBackups, KeepsTheFourNewestOfTheSamePrefixInBothFolders) {
     fs::remove_all(pattern);
 }
 
+TEST(BackupNames, FollowTheSettingsAndRefuseNamesThatLeaveTheFolder) {
+    ServerDateTime now{};
+    now.day = 5, now.month = 1, now.year = 2011, now.hour = 9, now.minute = 7;
+    EXPECT_EQ(NormalBackupFileName("01", now), "DKOLMAR05012011_01.BKP");
+    EXPECT_EQ(DirectBackupName("SRV", "kolmar", now), "SRV_kolmar_201101050907");
+    for (const char* name : {"01", "SRV-1", "DKOLMAR2026", ""})
+        EXPECT_TRUE(IsPlainName(name)) << name;
+    for (const char* name : {"../x", "a/b", "a\\b", "..", "x.."})
+        EXPECT_FALSE(IsPlainName(name)) << name;
+}
+
+// The dialog in both modes on an SQLite database of its own, with a recording script as archiver.
+class BackupDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brovan_backupdlg_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        root = dir / "root";
+        sbackup = dir / "sbackup";
+        fs::create_directories(root);
+        fs::create_directories(sbackup);
+        fs::create_directories(dir / "data");
+        fs::create_directories(dir / "config");
+        PathsSetRoot(root.string());
+        SqlSetDataFolder((dir / "data").c_str());
+        std::ofstream(dir / "data" / "kolmar");  // an empty file is an empty database
+        const char* old = std::getenv("BROVAN_CONFIG_HOME");
+        oldHome_ = old != nullptr ? old : "";
+        ::setenv("BROVAN_CONFIG_HOME", (dir / "config").c_str(), 1);
+        store_ = std::make_unique<SettingsStore>("BrovanBackupDlgTest", "Brovan");
+        // Records its arguments; packs by copying the file; fails with a message when told to.
+        std::ofstream(dir / "zip") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (dir / "zip.args").string()
+                                   << "'\nif [ -f '" << (dir / "zip.fail").string()
+                                   << "' ]; then echo \"cannot open $5\" >&2; exit 2; fi\ncp \"$5\" \"$4\"\n";
+        fs::permissions(dir / "zip", fs::perms::owner_all);
+        store_->SetString(kProgramsSection, "archiver", (dir / "zip").string());
+        SetLauncherSettings(store_.get());
+        std::snprintf(conn.engine, sizeof conn.engine, "sqlite");
+        std::snprintf(conn.database, sizeof conn.database, "kolmar");
+        savedSettings_ = g_registrySettings;
+        savedParams_ = qparams;
+        savedClock_ = g_serverDateTime;
+        std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "01");
+        std::snprintf(g_registrySettings.sBackUp, sizeof g_registrySettings.sBackUp, "%s", sbackup.c_str());
+        qparams.bLocalServer = 1;
+        g_serverDateTime = ServerDateTime{};
+        g_serverDateTime.day = 5, g_serverDateTime.month = 1, g_serverDateTime.year = 2011;
+        g_serverDateTime.hour = 9, g_serverDateTime.minute = 7;
+    }
+    void TearDown() override {
+        g_registrySettings = savedSettings_;
+        qparams = savedParams_;
+        g_serverDateTime = savedClock_;
+        SetLauncherSettings(nullptr);
+        SqlSetDataFolder("");
+        PathsSetRoot("");
+        if (oldHome_.empty())
+            ::unsetenv("BROVAN_CONFIG_HOME");
+        else
+            ::setenv("BROVAN_CONFIG_HOME", oldHome_.c_str(), 1);
+        fs::remove_all(dir);
+    }
+
+    // Runs the dialog in direct mode; the handler sees it after its timer fired.
+    void RunDirect(std::function<void(CBackupDlg&)> handler) {
+        host.OnDialog<CBackupDlg>(std::move(handler));
+        gui::ScopedHost scoped(host);
+        CBackupDlg dlg(nullptr, &conn);
+        dlg.m_bDirect = 1;
+        dlg.DoModal();
+    }
+
+    fs::path dir, root, sbackup;
+    DbConnection conn{};
+    gui::ScriptedHost host;
+
+private:
+    std::unique_ptr<SettingsStore> store_;
+    std::string oldHome_;
+    RegistrySettings savedSettings_;
+    QParams savedParams_;
+    ServerDateTime savedClock_;
+};
+
+TEST_F(BackupDlgTest, NormalModeBacksUpIntoTheChosenTargetOrTheDaysFileOfTheRegister) {
+    const fs::path chosen = dir / "chosen.BKP";
+    std::vector<std::string> proposed;
+    host.OnDialog<CBackupDlg>([&](CBackupDlg& dlg) {
+        EXPECT_TRUE(dlg.IsItemShown(CBackupDlg::kTarget));
+        EXPECT_TRUE(dlg.IsItemShown(gui::IDOK));
+        EXPECT_EQ(dlg.ItemText(gui::IDCANCEL), "Izlaz");
+        dlg.chooseFile = [&](const std::string& name) {
+            proposed.push_back(name);
+            return proposed.size() == 1 ? std::string() : chosen.string();
+        };
+        dlg.PressButton(CBackupDlg::kChooseTarget);
+        EXPECT_EQ(dlg.ItemText(CBackupDlg::kTarget), "") << "cancelled";
+        dlg.PressButton(CBackupDlg::kChooseTarget);
+        EXPECT_EQ(dlg.ItemText(CBackupDlg::kTarget), chosen.string());
+        dlg.PressButton(gui::IDOK);
+        EXPECT_TRUE(fs::is_regular_file(chosen));
+
+        dlg.SetItemText(CBackupDlg::kTarget, "");
+        dlg.PressButton(gui::IDOK);
+        EXPECT_TRUE(fs::is_regular_file(root / "ARHIVA" / "DKOLMAR05012011_01.BKP"));
+
+        std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "../01");
+        dlg.PressButton(gui::IDOK);
+        EXPECT_FALSE(fs::exists(root / "01.BKP"));
+        std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "01");
+
+        // A database that cannot be read: the reason is shown and nothing stands under the name.
+        std::snprintf(conn.database, sizeof conn.database, "missing/kolmar.db");
+        dlg.PressButton(gui::IDOK);
+        EXPECT_FALSE(dlg.IsEnded()) << "the dialog stays open";
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    gui::ScopedHost scoped(host);
+    CBackupDlg dlg(nullptr, &conn);
+    EXPECT_EQ(dlg.DoModal(), gui::IDCANCEL);
+    EXPECT_EQ(proposed, (std::vector<std::string>{"DKOLMAR05012011_01.BKP", "DKOLMAR05012011_01.BKP"}));
+    ASSERT_EQ(host.Texts().size(), 2u);
+    EXPECT_EQ(host.Texts()[0], "IME \"../01\" NE MOŽE BITI DIO IMENA DATOTEKE BACKUPA !!!");
+    EXPECT_EQ(host.Texts()[1].rfind("BACKUP NIJE NAPRAVLJEN !!!\nsqlite: ", 0), 0u) << host.Texts()[1];
+    EXPECT_EQ(Names(root / "ARHIVA"), std::set<std::string>{"DKOLMAR05012011_01.BKP"});
+    EXPECT_TRUE(host.Problems().empty());
+}
+
+TEST_F(BackupDlgTest, DirectModeBacksUpOnItsTimerThenPacksCopiesAndRotates) {
+    const std::string name = ComputerName() + "_kolmar_201101050907";
+    const fs::path bkp = root / "BKP";
+    // Four older archives of the same database wait in the backup folder: the oldest goes.
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 1; i <= 4; ++i) {
+        const fs::path old = sbackup / (ComputerName() + "_kolmar_20100101000" + std::to_string(i) + ".ZIP");
+        std::ofstream(old) << i;
+        fs::last_write_time(old, now - std::chrono::hours(i));
+    }
+    RunDirect([&](CBackupDlg& dlg) {
+        EXPECT_FALSE(dlg.IsItemShown(CBackupDlg::kTarget));
+        EXPECT_FALSE(dlg.IsItemShown(CBackupDlg::kChooseTarget));
+        EXPECT_FALSE(dlg.IsItemShown(gui::IDOK));
+        EXPECT_EQ(dlg.ItemText(gui::IDCANCEL), "ZIP AND EXIT");
+        EXPECT_TRUE(fs::is_regular_file(bkp / (name + ".BKP"))) << "made by the timer";
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Arhiva je završila OK !!"});
+    EXPECT_EQ(Names(bkp), std::set<std::string>{name + ".ZIP"});
+    EXPECT_TRUE(fs::is_regular_file(sbackup / (name + ".ZIP")));
+    for (const fs::path& archive : {bkp / (name + ".ZIP"), sbackup / (name + ".ZIP")})
+        EXPECT_EQ(fs::status(archive).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << "the archive is as private as the database";
+    EXPECT_EQ(Names(sbackup).size(), 4u);
+    EXPECT_FALSE(fs::exists(sbackup / (ComputerName() + "_kolmar_201001010004.ZIP")));
+    std::ifstream args(dir / "zip.args");
+    const std::string recorded((std::istreambuf_iterator<char>(args)), {});
+    EXPECT_EQ(recorded, "a\n-tzip\n-y\n" + (bkp / (name + ".ZIP.part")).string() + "\n" + (bkp / (name + ".BKP")).string() + "\n");
+}
+
+TEST_F(BackupDlgTest, DirectModeFailuresKeepWhatWasThere) {
+    const std::string name = "DBSRV_kolmar_201101050907";
+    struct Case {
+        const char* what;
+        bool zipFails;
+        bool copyTargetMissing;
+        std::string message;
+        std::set<std::string> inBackupFolder;  // where a client makes the backup
+    };
+    const Case cases[] = {
+        {"the archiver fails", true, false,
+         "ERROR - CREATE ZIP FILE !!!\nzip: cannot open " + (sbackup / (name + ".BKP")).string(), {name + ".BKP"}},
+        {"the copy target is missing", false, true, "ERROR - COPY ZIP FILE !!!", {name + ".BKP", name + ".ZIP"}},
+    };
+    // On a client the backup is made in the backup folder and its archive copied into BKP.
+    qparams.bLocalServer = 0;
+    std::snprintf(conn.host, sizeof conn.host, "DBSRV");
+    for (const Case& c : cases) {
+        fs::remove_all(sbackup);
+        fs::create_directories(sbackup);
+        fs::remove_all(root / "BKP");
+        fs::remove(dir / "zip.fail");
+        if (c.zipFails)
+            std::ofstream(dir / "zip.fail") << 1;
+        host.Clear();
+        RunDirect([&](CBackupDlg& dlg) {
+            if (c.copyTargetMissing)
+                fs::remove_all(root / "BKP");
+            dlg.PressButton(gui::IDCANCEL);
+        });
+        EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(Names(sbackup), c.inBackupFolder) << c.what;
+    }
+}
+
 }  // namespace
+
