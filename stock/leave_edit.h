@@ -1,0 +1,37 @@
+#pragma once
+// A number field that tells its dialog when the user enters or leaves it, after the field's own
+// handling of the focus loss. Focus lost to another window (a message box, another program) is
+// no leaving: only a move within the dialog runs the dialog's calculator.
+
+#include <QFocusEvent>
+
+#include <functional>
+
+#include "ui/edit_classes.h"
+
+class CLeaveNumericEdit : public CNumericEdit {
+public:
+    using CNumericEdit::CNumericEdit;
+
+    std::function<void()> onEnter;
+    std::function<void()> onLeave;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        CNumericEdit::focusInEvent(event);
+        if (onEnter && WithinDialog(event)) {
+            onEnter();
+        }
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        CNumericEdit::focusOutEvent(event);
+        if (onLeave && WithinDialog(event)) {
+            onLeave();
+        }
+    }
+
+private:
+    static bool WithinDialog(const QFocusEvent* event) {
+        return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    }
+};
