@@ -85,7 +85,7 @@ void CDocTotalsDlgBase::OnInitDialog() {
     gui::Dialog::OnInitDialog();
     computed_ = ComputedTotal(*m_pHeader);
     ShowComputed();
-    RefreshEntered();
+    ShowEntered();  // as stored: the sums decide on the timer whether they were ever reconciled
     SetTimer(kTimer, 100);
 }
 
@@ -120,19 +120,30 @@ void CDocTotalsDlgBase::ShowComputed() {
     ShowComputedExtras();
 }
 
+// A field whose text is still that of its value keeps the value unrounded.
 void CDocTotalsDlgBase::StoreEntered() {
     DocHeaderRec& h = *m_pHeader;
-    h.vri_potrosnje = TypedNumber(ItemText(kVatEntered));
-    h.vri_popusta = TypedNumber(ItemText(kVatBaseEntered));
-    h.vri_priznati_iznis = TypedNumber(ItemText(kZeroBaseEntered));
+    const auto take = [this](int id, double& value) {
+        const std::string text = ItemText(id);
+        if (text != FormatFixedComma(value, 0, 2)) {
+            value = TypedNumber(text);
+        }
+    };
+    take(kVatEntered, h.vri_potrosnje);
+    take(kVatBaseEntered, h.vri_popusta);
+    take(kZeroBaseEntered, h.vri_priznati_iznis);
     if (depositEditable_) {
-        h.dec_jedan = TypedNumber(ItemText(kDepositEntered));
+        take(kDepositEntered, h.dec_jedan);
     }
 }
 
 void CDocTotalsDlgBase::RefreshEntered() {
-    DocHeaderRec& h = *m_pHeader;
-    ::RefreshEntered(&h, computed_);
+    ::RefreshEntered(m_pHeader, computed_);
+    ShowEntered();
+}
+
+void CDocTotalsDlgBase::ShowEntered() {
+    const DocHeaderRec& h = *m_pHeader;
     ShowAmount(kEntered, h.vri_maloprodaje);
     ShowAmount(kDifference, h.vri_rabata_izlaz);
     SetItemText(kRateText, h.text_jedan);

@@ -67,6 +67,7 @@ protected:
 
 private:
     void StoreEntered();
+    void ShowEntered();
     void ShowComputed();
 
     ListAnchor* rates_ = nullptr;

@@ -84,6 +84,27 @@ TEST_P(TotalsDialogsTest, CalculationTotalsOnTheTimerEnteredValuesAndBooking) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM knjiga_popisa_nabave WHERE zaduzenje = 75.06"), 1);
 }
 
+TEST_P(TotalsDialogsTest, OpeningShowsStoredValuesAndTheSumsStartTheEnteredOnes) {
+    DocHeaderRec h = Document("glava_dokumenta", "stavke_dokumenata", "DRP240000003");
+    h.vri_nabave = 99;
+    h.dec_jedan = 1;  // a deposit stored before, never reconciled (vri_maloprodaje 0)
+    auto* first = ListFirstAs<ItemRec>(lines_);
+    first->nak_broj_komada = 2;
+    first->nak_jedinicna_cijena = 0.5;
+    CCalcTotalsDlg dlg;
+    dlg.m_pLines = lines_;
+    dlg.m_pHeader = &h;
+    dlg.Begin();
+    EXPECT_EQ(dlg.ItemText(Ids::kInvoiceValue), "99,00");
+    EXPECT_EQ(dlg.ItemText(Ids::kEntered), "0,00");
+    EXPECT_EQ(h.vri_maloprodaje, 0);
+    dlg.CalcTotals();
+    EXPECT_EQ(dlg.ItemText(Ids::kInvoiceValue), "50,04");
+    EXPECT_EQ(dlg.ItemText(Ids::kComputed), "63,55");
+    EXPECT_EQ(dlg.ItemText(Ids::kEntered), "63,55");
+    EXPECT_EQ(dlg.ItemText(Ids::kDifference), "0,00");
+}
+
 TEST_P(TotalsDialogsTest, ComponentReceiptTotalsAndBooking) {
     DocHeaderRec h = Document("komponente_glava", "komponente_stavke", "DKP240000001");
     h.vri_maloprodaje = 50;  // reconciled before: the corrections stay
