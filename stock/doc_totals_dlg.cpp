@@ -79,7 +79,10 @@ CDocTotalsDlgBase::CDocTotalsDlgBase(int templateId, const Labels& labels, bool 
     OnCommand(kAlign, [this] { TakeComputed(); });
 }
 
-CDocTotalsDlgBase::~CDocTotalsDlgBase() { ListDestroy(&rates_); }
+CDocTotalsDlgBase::~CDocTotalsDlgBase() {
+    CLeaveNumericEdit::ForgetDialog(this);
+    ListDestroy(&rates_);
+}
 
 void CDocTotalsDlgBase::OnInitDialog() {
     gui::Dialog::OnInitDialog();

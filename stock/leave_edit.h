@@ -4,6 +4,7 @@
 // no leaving: only a move within the dialog runs the dialog's calculator.
 
 #include <QFocusEvent>
+#include <QLineEdit>
 
 #include <functional>
 
@@ -15,6 +16,16 @@ public:
 
     std::function<void()> onEnter;
     std::function<void()> onLeave;
+
+    // A dialog going away lets go of its fields first: hiding it must not run its calculator.
+    static void ForgetDialog(QWidget* dialog) {
+        for (QLineEdit* child : dialog->findChildren<QLineEdit*>()) {
+            if (auto* edit = dynamic_cast<CLeaveNumericEdit*>(child)) {
+                edit->onEnter = nullptr;
+                edit->onLeave = nullptr;
+            }
+        }
+    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override {

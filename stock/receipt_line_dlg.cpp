@@ -50,6 +50,8 @@ constexpr int kInvoiceFigureCount = static_cast<int>(std::size(kInvoiceFigures))
 
 CReceiptLineDlgBase::CReceiptLineDlgBase(int templateId, QWidget* parent) : gui::Dialog(templateId, parent) {}
 
+CReceiptLineDlgBase::~CReceiptLineDlgBase() { CLeaveNumericEdit::ForgetDialog(this); }
+
 void CReceiptLineDlgBase::BuildControls(const SupplierLimits& limits, const LineFieldSpec* buyer, int buyerCount) {
     percentDecimals_ = limits.percentDecimals;
     const int pctWhole = -limits.percentWhole;

@@ -66,6 +66,8 @@ public:
         kDepositTotal = 2159, kRetailPrice = 1225, kRetailValue = 2168, kKeyboard = 1841,
     };
 
+    ~CReceiptLineDlgBase() override;
+
 protected:
     CReceiptLineDlgBase(int templateId, QWidget* parent);
 
