@@ -120,9 +120,12 @@ TEST_P(TotalsDialogsTest, ComponentReceiptTotalsAndBooking) {
     EXPECT_EQ(dlg.ItemText(Ids::kDifference), "-0,01");
     dlg.OnReconcile();
     EXPECT_EQ(dlg.ItemText(Ids::kDifference), "0,00");
+    TypeAndLeave(dlg, Ids::kVatBaseEntered, "50,05");
+    EXPECT_EQ(dlg.ItemText(Ids::kEntered), "62,56");
+    EXPECT_EQ(dlg.ItemText(Ids::kDifference), "-0,01");
     dlg.OnBook();
     EXPECT_EQ(dlg.Result(), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_glava WHERE promjenjivost = 1 AND dnevnik = 20240315"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_glava WHERE promjenjivost = 1 AND dnevnik = 20240315 AND vri_popusta = 50.05"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE dnevnik_knjizenja = 20240315"), 2);
 }
 
