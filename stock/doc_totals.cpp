@@ -79,7 +79,10 @@ std::string RateSummaryText(const ListAnchor* rates, size_t capacity) {
     bool error = nonZero > 1;
     std::string text;
     for (const auto* r = ListFirstAs<TaxRecapSimpleRow>(rates); r != nullptr; r = ListNextAs(r)) {
-        const std::string entry = "#" + Amount(r->rate) + "=" + Amount(r->rate == 0 ? r->baseSum : r->tax);
+        std::string entry(1, '#');
+        entry += Amount(r->rate);
+        entry += '=';
+        entry += Amount(r->rate == 0 ? r->baseSum : r->tax);
         const size_t reserve = error ? kErrorTB.size() : 0;
         if (text.size() + entry.size() + reserve > room) {
             error = true;
