@@ -1,0 +1,45 @@
+#pragma once
+// The purchase cost of one article for a day: of a product from the components of its recipe
+// (CalcNormNabavna), of a trade article from its last goods receipt (CalcKompUlaz). Both read the
+// receipts posted from 1 January of the year up to the day and write cijena_dva, marza and the
+// status text opis_popusta ("ok" or what was missing) into the record.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/db_connection.h"
+#include "common/list.h"
+#include "db/item_row.h"
+
+// One recipe line with the purchase price of the component's newest receipt.
+struct ComponentCost {
+    std::string code;
+    double share = 0;    // udio_komponente
+    double lossPct = 0;  // kalo
+    bool received = false;
+    double price = 0;  // the receipt line's cijena_dva
+};
+
+struct RecipeCostResult {
+    double cost = 0;     // Σ (1 + kalo / 100) × share × price of the received components
+    std::string status;  // "ok", or "Error " and each missing code followed by ","
+};
+
+// The arithmetic of the recipe cost: components without a receipt are left out and named in the
+// status (at most 31 characters of it when it would exceed 32).
+RecipeCostResult RecipeCostOf(const std::vector<ComponentCost>& components);
+
+// The product's cost from the recipe lines (RecipeLineRec) of its cost centre in the version
+// (-1: the active version of use), which the list receives (emptied first). 0 with
+// "Error, ne postoje aktivni ID normativa za  MT=..." or "Error, ne postoji normativ za  MT=..."
+// when there is no active version or no recipe line; otherwise the result of the last component's
+// receipt read. With result 1 and a retail price, marza becomes the margin over cijena_dva.
+// date "dd.mm.yyyy" is the last day, year the first day's year.
+int CalcNormNabavna(DbConnection* conn, ItemRec* rec, ListAnchor* components, const char* date, int32_t year,
+                    int32_t version, char* errmsg);
+
+// The trade article's cost from its newest DRP/DRI line in its cost centre: 1 with cijena_dva,
+// marza (when cijena_dva and prodajna are not 0) and "ok"; 0 with cijena_dva and marza 0 and
+// "Nema ulaza ?" when none is found or the read fails.
+int CalcKompUlaz(DbConnection* conn, ItemRec* rec, const char* date, int32_t year, char* errmsg);

@@ -1,0 +1,170 @@
+#include <QCheckBox>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/registry_settings.h"
+#include "db/doc_line_writers.h"
+#include "platform/settings/settings_store.h"
+#include "stock/calc_line_dlg.h"
+#include "stock/comp_line_dlg.h"
+#include "stock/tests/stock_dialog_test.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Ids = CReceiptLineDlgBase::ControlId;
+
+class LineDialogsTest : public StockDialogTest {
+protected:
+    static ItemRec Article(const char* code) {
+        ItemRec l{};
+        dbaccess::CopyKey(l.sifra_robe, code);
+        dbaccess::CopyKey(l.roba, "Sok");
+        dbaccess::CopyKey(l.jedinica_mjere, "kom");
+        dbaccess::CopyKey(l.sifra_blagajne, "01");
+        dbaccess::CopyKey(l.sifra_cjenika, "1");
+        dbaccess::CopyKey(l.sifra_mjesta_troska, "4001");
+        dbaccess::CopyKey(l.broj_ulaza, "DRP240000001");
+        l.posto_poreza = 25;
+        l.marza = 20;
+        return l;
+    }
+    DocHeaderRec header_ = dbtest::MakeHeader({"DRP240000001", "15.03.2024", "Dobavljač", "", "01", "4001"});
+};
+
+TEST_P(LineDialogsTest, CalculationLineFollowsTheFieldsAndSavesPricesWithTheLine) {
+    ItemRec priceRow = Article("A1");
+    ASSERT_NE(Insert("cjenici", kItemFields, &priceRow), 0) << errmsg;
+    ItemRec line = Article("A1");
+    CCalcLineDlg dlg;
+    dlg.m_bNew = 1;
+    dlg.m_pLine = &line;
+    dlg.m_pHeader = &header_;
+    dlg.m_sMtCaption = "Šank";
+    dbaccess::CopyKey(dlg.m_szMt, "4001");
+    dlg.m_saveLine = [&line](DbConnection* conn, char* e) { return QDbInsKalkStavke(conn, &line, e); };
+    dlg.Begin();
+    EXPECT_EQ(dlg.Title(), "ULAZ NOVE STAVKE");
+    EXPECT_EQ(dlg.ItemText(CCalcLineDlg::kCostCentre), "MT=4001 - Šank");
+    EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTarePct));
+
+    TypeAndLeave(dlg, Ids::kQuantity, "10");
+    TypeAndLeave(dlg, Ids::kWholesalePrice, "5");
+    TypeAndLeave(dlg, Ids::kRebatePct, "10");
+    TypeAndLeave(dlg, CCalcLineDlg::kMarginPct, "20");  // the opening pass left 0 without a wholesale price
+    EXPECT_EQ(dlg.ItemText(Ids::kPurchasePrice), "4,50000");
+    EXPECT_EQ(dlg.ItemText(CCalcLineDlg::kMarginUnit), "0,90000");
+    EXPECT_EQ(dlg.ItemText(CCalcLineDlg::kBase), "5,40000");
+    EXPECT_EQ(dlg.ItemText(Ids::kRetailPrice), "6,75");
+    EXPECT_EQ(dlg.ItemText(Ids::kRetailValue), "67,50");
+    EXPECT_EQ(dlg.ItemText(Ids::kRebateNet), "5,00");
+
+    TypeAndLeave(dlg, Ids::kRetailPrice, "7,00");
+    EXPECT_EQ(dlg.ItemText(CCalcLineDlg::kMarginPct), "24,44444");
+    EXPECT_EQ(dlg.ItemText(Ids::kRetailPrice), "7,00");
+
+    TypeAndLeave(dlg, Ids::kBrutto, "12");  // brutto entry: tare fields open, brutto closed
+    EXPECT_TRUE(dlg.IsItemEnabled(Ids::kTarePct));
+    EXPECT_FALSE(dlg.IsItemEnabled(Ids::kBrutto));
+    TypeAndLeave(dlg, Ids::kTarePct, "10");
+    EXPECT_EQ(dlg.ItemText(Ids::kTare), "1,200");
+    EXPECT_EQ(dlg.ItemText(Ids::kQuantity), "10,800");
+
+    // The rebate amount with VAT becomes the typed one when entered.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(dlg.Item(Ids::kRebateGross), &in);
+    EXPECT_EQ(dlg.State().rebateEntry, 1);
+
+    // A failing price-list write keeps the dialog open and stores neither row.
+    fake->Fail(sql::FakeOp::Execute, "UPDATE cjenici");
+    dlg.PressButton(gui::IDOK);
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_THAT(host.Texts().back(), HasSubstr("QDbSaveZukProdajna"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata"), 0);
+
+    fake->Fail(sql::FakeOp::Execute, "INSERT INTO stavke_dokumenata");  // the caller's save fails
+    dlg.PressButton(gui::IDOK);
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE prodajna > 0"), 0);
+
+    dlg.PressButton(gui::IDOK);
+    ASSERT_TRUE(dlg.IsEnded());
+    EXPECT_EQ(dlg.Result(), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE cijena_dva > 4.9 AND prodajna > 7"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE marza > 24 AND kolicina = 10.8"), 1);
+}
+
+TEST_P(LineDialogsTest, CalculationLineRefusals) {
+    ItemRec line = Article("A1");
+    line.jedinica_mjere[0] = '\0';
+    CCalcLineDlg dlg;
+    dlg.m_pLine = &line;
+    dlg.m_pHeader = &header_;
+    dlg.Begin();
+    EXPECT_EQ(dlg.Title(), "IZMJENA STAVKE");
+    TypeAndLeave(dlg, CCalcLineDlg::kMarginUnit, "1");  // no wholesale price yet
+    dlg.PressButton(gui::IDOK);
+    EXPECT_THAT(host.Texts(), ElementsAre("Unesi nabavnu cijenu !!", "Prazna jedinica mjere !!!!"));
+    EXPECT_FALSE(dlg.IsEnded());
+}
+
+TEST_P(LineDialogsTest, ComponentLineCalculatesRemembersTheFeeAndUpdatesTheComponent) {
+    ItemRec component = Article("K1");
+    ASSERT_NE(Insert("komponente", kItemFields, &component), 0) << errmsg;
+    ProgramSettings().SetInt("Others", "NaknadaKom", 1);
+    ProgramSettings().SetInt("Others", "NaknadaCjena", 50);
+    ItemRec line = Article("K1");
+    CComponentReceiptLineDlg dlg;
+    dlg.m_bNew = 1;
+    dlg.m_pLine = &line;
+    dlg.m_pHeader = &header_;
+    dlg.Begin();
+    EXPECT_EQ(line.nak_jedinicna_cijena, 0.5);
+    TypeAndLeave(dlg, Ids::kQuantity, "2");
+    TypeAndLeave(dlg, Ids::kWholesalePrice, "10");
+    TypeAndLeave(dlg, Ids::kRebatePct, "10");
+    TypeAndLeave(dlg, Ids::kSupplierCost, "1");
+    EXPECT_EQ(dlg.ItemText(Ids::kNetPrice), "10,00000");
+    EXPECT_EQ(dlg.ItemText(Ids::kRetailPrice), "13,00");
+    EXPECT_EQ(dlg.ItemText(CComponentReceiptLineDlg::kRetailLabel), "Prodajna vrijednost (MPV = 13,00 * 2,000)");
+
+    TypeAndLeave(dlg, Ids::kValueGross, "125");  // VS 125 at 25 %: VB 100, P 50 on 2 pieces
+    EXPECT_EQ(dlg.ItemText(Ids::kValueNet), "100,00");
+    EXPECT_EQ(dlg.ItemText(Ids::kWholesalePrice), "50,00000");
+
+    // VAT not recognised, then the rate of a component that cannot be read: the rate stays 25.
+    auto* box = dlg.ItemAs<QCheckBox>(Ids::kVatNotRecognised);
+    box->click();
+    EXPECT_EQ(line.posto_poreza, 0);
+    fake->Fail(sql::FakeOp::Execute, "posto_poreza");
+    box->click();
+    EXPECT_EQ(line.posto_poreza, 25);
+    EXPECT_FALSE(host.Texts().empty());
+
+    dlg.PressButton(gui::IDOK);
+    ASSERT_TRUE(dlg.IsEnded()) << (host.Texts().empty() ? "" : host.Texts().back());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente WHERE cijena_nabave = 50 AND nak_broj_komada = 1"), 1);
+    EXPECT_EQ(ProgramSettings().GetInt("Others", "NaknadaCjena", 0), 50);
+}
+
+TEST_P(LineDialogsTest, LineDialogsFitTheSmallestScreen) {
+    ItemRec line = Article("A1");
+    CCalcLineDlg calc;
+    calc.m_pLine = &line;
+    calc.m_pHeader = &header_;
+    calc.Begin();
+    ExpectFitsSmallestScreen(calc, "559");
+    CComponentReceiptLineDlg comp;
+    comp.m_pLine = &line;
+    comp.m_pHeader = &header_;
+    comp.Begin();
+    ExpectFitsSmallestScreen(comp, "544");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LineDialogsTest, sql::testing::Engines(), sql::testing::EngineName);
+
+}  // namespace
