@@ -13,10 +13,12 @@
 #include "common/text.h"
 #include "devices/register_work_log_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
+#include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
@@ -66,6 +68,22 @@ int RunGroups(int) {
     return dlg.DoModal();
 }
 
+// The operators of the working register, the firm owner line as caption; no picker.
+int RunOperators(int) {
+    COperatorListDlg dlg;
+    StrCopyBounded(dlg.m_szCaption, g_registrySettings.FirVlasnik);
+    return dlg.DoModal();
+}
+
+// The cost centres of every firm and both activities, to create and change them.
+int RunCostCentres(int) {
+    CCostCentreDlg dlg;
+    dlg.m_bManage = 1;
+    dlg.m_bTrade = 1;
+    dlg.m_bNonTrade = 1;
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -86,4 +104,6 @@ void WireAreaDialogs() {
     // Article groups of products and of trade goods.
     WireAreaDialog(1227, RunGroups<0>);
     WireAreaDialog(1229, RunGroups<1>);
+    WireAreaDialog(2032, RunOperators);
+    WireAreaDialog(1001, RunCostCentres);
 }

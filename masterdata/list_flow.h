@@ -37,6 +37,7 @@ public:
         return 1;
     }
     void Clear() { records_.clear(); }
+    void Append(const Rec& rec) { records_.push_back(rec); }
     int Count() const { return static_cast<int>(records_.size()); }
     Rec& operator[](int index) { return records_[static_cast<std::size_t>(index)]; }
     const Rec& operator[](int index) const { return records_[static_cast<std::size_t>(index)]; }
