@@ -59,30 +59,30 @@ bool CostCentreListed(const CostCentreRec& rec, bool trade, bool nonTrade, bool 
 CCostCentreEditDlg::CCostCentreEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Izmjena MT-a");
     RemoveCloseBox();
-    const int x = 170;
-    AddLabel(this, "Šifra MT-a:", {10, 10, 150, 22});
+    const int x = 190;
+    AddLabel(this, "Šifra MT-a:", {10, 10, 170, 22});
     QLineEdit* code = CreateEdit(kCode, {x, 10, 120, 24});
     UpperCaseEdit(code);
     code->setAlignment(Qt::AlignCenter);
     LimitText(kCode, 10);
-    AddLabel(this, "Opis MT-a:", {10, 40, 150, 22});
+    AddLabel(this, "Opis MT-a:", {10, 40, 170, 22});
     CreateEdit(kOpis, {x, 40, 420, 24});
     LimitText(kOpis, 40);
     CreateCheckBox(kActive, "Aktivno", {x, 70, 120, 22});
-    AddLabel(this, "Djelatnost:", {10, 100, 150, 22});
+    AddLabel(this, "Djelatnost:", {10, 100, 170, 22});
     QLineEdit* activity = CreateEdit(kActivity, {x, 100, 40, 24});
     UpperCaseEdit(activity);
     activity->setAlignment(Qt::AlignCenter);
     LimitText(kActivity, 1);
     AddLabel(this, "T -> Trgovina,  Prazno -> Gastro ili proizvodnja", {x + 50, 100, 380, 22});
 
-    CreateButton(kFirmButton, "Šifra poslovnog subjekta", {10, 134, 150, 28});
+    CreateButton(kFirmButton, "Šifra poslovnog subjekta", {10, 134, 170, 28});
     CreateEdit(kFirmCode, {x, 136, 120, 24});
     CreateEdit(kFirmName, {x, 166, 420, 24});
     CreateEdit(kFirmNote, {x, 196, 420, 24});
-    CreateButton(kDefaultButton, "Blagajna default", {10, 226, 150, 28});
+    CreateButton(kDefaultButton, "Blagajna default", {10, 226, 170, 28});
     CreateEdit(kDefaultRegister, {x, 228, 120, 24});
-    CreateButton(kAllowedButton, "Dozvoljene blagajne\n po mjestu troška", {10, 258, 150, 44});
+    CreateButton(kAllowedButton, "Dozvoljene blagajne\n po mjestu troška", {10, 258, 170, 44});
     CreateEdit(kAllowedRegisters, {x, 258, 420, 44});
     for (int id : {kFirmCode, kFirmName, kFirmNote, kDefaultRegister, kAllowedRegisters}) {
         SetItemReadOnly(id, true);

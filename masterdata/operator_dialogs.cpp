@@ -124,8 +124,8 @@ COperatorEditDlg::COperatorEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
     };
     int y = 10;
     for (const auto& f : fields) {
-        AddLabel(this, f.label, {10, y, 170, 22});
-        CreateEdit(f.id, {185, y, f.width, 24});
+        AddLabel(this, f.label, {10, y, 235, 22});
+        CreateEdit(f.id, {250, y, f.width, 24});
         if (f.limit > 0) {
             LimitText(f.id, f.limit);
         } else {
@@ -138,21 +138,21 @@ COperatorEditDlg::COperatorEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
         ItemAs<QLineEdit>(id)->setEchoMode(QLineEdit::Password);
     }
     UpperCaseEdit(ItemAs<QLineEdit>(kAccessLevel));
-    AddLabel(this, "Dolazak :", {10, y, 170, 22});
-    CreateDatePicker(kArrival, {185, y, 130, 24});
+    AddLabel(this, "Dolazak :", {10, y, 235, 22});
+    CreateDatePicker(kArrival, {250, y, 130, 24});
     y += 30;
-    AddLabel(this, "Odlazak :", {10, y, 170, 22});
-    CreateDatePicker(kDeparture, {185, y, 130, 24});
+    AddLabel(this, "Odlazak :", {10, y, 235, 22});
+    CreateDatePicker(kDeparture, {250, y, 130, 24});
     y += 30;
-    AddLabel(this, "ID Izmjenio :", {10, y, 170, 22});
-    CreateEdit(kChangedBy, {185, y, 110, 24});
+    AddLabel(this, "ID Izmjenio :", {10, y, 235, 22});
+    CreateEdit(kChangedBy, {250, y, 110, 24});
     SetItemReadOnly(kChangedBy, true);
     y += 30;
-    CreateCheckBox(kActive, "Operater aktivan ", {185, y, 200, 22});
+    CreateCheckBox(kActive, "Operater aktivan ", {250, y, 200, 22});
 
-    AddLabel(this, "Ovlasti koje dodjeljujemo operaterima", {460, 10, 300, 22});
+    AddLabel(this, "Ovlasti koje dodjeljujemo operaterima", {520, 10, 270, 22});
     for (int i = 0; i < kOperatorRightCount; ++i) {
-        CreateCheckBox(kFirstRightBox + i, kOperatorRights[i].box, {470, 36 + 22 * i, 290, 22});
+        CreateCheckBox(kFirstRightBox + i, kOperatorRights[i].box, {530, 36 + 22 * i, 250, 22});
     }
     StyleButton(*this, gui::IDOK, "OK", {10, 400, 120, 36}, 184, 185);
     StyleButton(*this, gui::IDCANCEL, "Izlaz", {140, 400, 120, 36}, 162, 178);
@@ -344,8 +344,8 @@ COperatorListDlg::COperatorListDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
     StyleButton(*this, kNew, "Novi", {130, 400, 110, 40}, 182, 183);
     StyleButton(*this, kEdit, "F5", {250, 400, 110, 40}, 179, 181);
     StyleButton(*this, kDeleteInactive, "", {370, 400, 60, 40}, 199, 200);
-    StyleButton(*this, kPrint, "", {440, 400, 60, 40}, 193, 194);
-    StyleButton(*this, kHelp, "Help", {510, 400, 100, 40}, 163, 171);
+    StyleButton(*this, kPrint, "Ispis", {440, 400, 100, 40}, 228, 610);
+    StyleButton(*this, kHelp, "Help", {550, 400, 100, 40}, 163, 171);
     ApplyDialogColours(*this, kListBack, 0x000000);
 
     UseAcceleratorTable();

@@ -17,11 +17,13 @@
 #include "app/registry_params_dlg.h"
 #include "app/tests/operator_db_test.h"
 #include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
 #include "masterdata/group_filter_dialogs.h"
+#include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
@@ -56,6 +58,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     DocTypeRec docType{};
     FreeDiscountRec discount{};
     GroupingRec grouping{};
+    CostCentreRec costCentre{};
+    OperatorRec operatorRec{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -129,6 +133,20 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
          }},
         {"group filter", [&] { return dialog(std::make_unique<CGroupFilterDlg>(&owner)); }},
         {"price-list print options", [&] { return dialog(std::make_unique<CPriceListPrintDlg>(&owner)); }},
+        {"cost centres", [&] { return dialog(std::make_unique<CCostCentreDlg>()); }},
+        {"cost centre edit",
+         [&] {
+             auto edit = std::make_unique<CCostCentreEditDlg>(&owner);
+             edit->m_pRec = &costCentre;
+             return dialog(std::move(edit));
+         }},
+        {"operators", [&] { return dialog(std::make_unique<COperatorListDlg>()); }},
+        {"operator edit",
+         [&] {
+             auto edit = std::make_unique<COperatorEditDlg>(&owner);
+             edit->m_pRec = &operatorRec;
+             return dialog(std::move(edit));
+         }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
