@@ -39,12 +39,6 @@ constexpr int kInactiveIcon = 220;
 bool IsTrade(const CostCentreRec& rec) { return std::strcmp(rec.djelatnost, "T") == 0; }
 bool Blank(const char* text) { return StrIsSpaces(text) != 0; }
 
-void StyleButton(gui::Dialog& dialog, int id, const char* caption, const QRect& rect, int icon, int hover) {
-    CFlatButton* button = AddDialogButton(dialog, id, caption, rect, icon, hover);
-    button->SetColors(0x000000, 0xFFFF00, kLayoutIconLeft, 12);
-    button->SetButtonFont("MS Sans Serif");
-}
-
 }  // namespace
 
 bool CostCentreListed(const CostCentreRec& rec, bool trade, bool nonTrade, bool management, const char* firmCode) {
@@ -87,9 +81,9 @@ CCostCentreEditDlg::CCostCentreEditDlg(QWidget* parent) : gui::Dialog(kTemplateI
     for (int id : {kFirmCode, kFirmName, kFirmNote, kDefaultRegister, kAllowedRegisters}) {
         SetItemReadOnly(id, true);
     }
-    StyleButton(*this, gui::IDOK, "OK", {10, 316, 120, 36}, 184, 185);
-    StyleButton(*this, gui::IDCANCEL, "Izlaz", {140, 316, 120, 36}, 162, 178);
-    StyleButton(*this, kKeyboard, "", {270, 316, 60, 36}, 201, 332);
+    AddListButton(*this, gui::IDOK, "OK", {10, 316, 120, 36}, 184, 185);
+    AddListButton(*this, gui::IDCANCEL, "Izlaz", {140, 316, 120, 36}, 162, 178);
+    AddListButton(*this, kKeyboard, "", {270, 316, 60, 36}, 201, 332);
     ApplyDialogColours(*this, kEditBack, 0x000000);
 
     OnCommand(kKeyboard, [] { StartOnScreenKeyboard(); });
@@ -241,17 +235,13 @@ CCostCentreDlg::CCostCentreDlg(QWidget* parent) : gui::Dialog(kTemplateId, paren
     RemoveCloseBox();
     list_ = CreateListControl(kList, {10, 10, 760, 380});
     list_->setRootIsDecorated(false);
-    StyleButton(*this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
-    StyleButton(*this, gui::IDCANCEL, "Izlaz", {130, 400, 110, 40}, 162, 178);
-    StyleButton(*this, kNew, "Novo", {250, 400, 110, 40}, 182, 183);
-    StyleButton(*this, kEdit, "Izmjena", {370, 400, 110, 40}, 179, 181);
+    AddListButton(*this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
+    AddListButton(*this, gui::IDCANCEL, "Izlaz", {130, 400, 110, 40}, 162, 178);
+    AddListButton(*this, kNew, "Novo", {250, 400, 110, 40}, 182, 183);
+    AddListButton(*this, kEdit, "Izmjena", {370, 400, 110, 40}, 179, 181);
     ApplyDialogColours(*this, kListBack, 0x000000);
 
-    UseAcceleratorTable();
-    OnCommand(gui::kAccEnter, [this] { OnOK(); });
-    OnCommand(gui::kAccEscape, [this] { OnCancel(); });
-    OnCommand(gui::kAccDown, [this] { MoveListSelection(*list_, 1); });
-    OnCommand(gui::kAccUp, [this] { MoveListSelection(*list_, -1); });
+    UseListKeys(*this, *list_, [this] { OnOK(); }, [this] { OnCancel(); });
     OnCommand(gui::kAccF5, [this] { OnEdit(); });
     OnCommand(kEdit, [this] { OnEdit(); });
     OnCommand(kNew, [this] { OnNew(); });
@@ -375,14 +365,7 @@ void CCostCentreDlg::FillList() {
     }
 }
 
-int CCostCentreDlg::SelectedIndex() const {
-    const int row = list_->SelectedRow();
-    if (row < 0) {
-        return -1;
-    }
-    const auto data = static_cast<int>(list_->ItemData(row));
-    return data >= 1 && data <= rows_.Count() ? data - 1 : -1;
-}
+int CCostCentreDlg::SelectedIndex() const { return SelectedRecordIndex(*list_, rows_.Count()); }
 
 void CCostCentreDlg::OnOK() {
     const int index = SelectedIndex();
@@ -402,13 +385,20 @@ void CCostCentreDlg::OnOK() {
     EndDialog(1);
 }
 
-void CCostCentreDlg::OnEdit() {
+int CCostCentreDlg::ManagedSelection() {
     if (m_bManage == 0) {
-        return;
+        return -1;
     }
     const int index = SelectedIndex();
     if (index < 0) {
         Message(gui::kNoRowSelected);
+    }
+    return index;
+}
+
+void CCostCentreDlg::OnEdit() {
+    const int index = ManagedSelection();
+    if (index < 0) {
         return;
     }
     const int row = list_->SelectedRow();
@@ -422,12 +412,8 @@ void CCostCentreDlg::OnEdit() {
 }
 
 void CCostCentreDlg::OnNew() {
-    if (m_bManage == 0) {
-        return;
-    }
-    const int index = SelectedIndex();
+    const int index = ManagedSelection();
     if (index < 0) {
-        Message(gui::kNoRowSelected);
         return;
     }
     const int row = list_->SelectedRow();

@@ -96,6 +96,8 @@ private:
     void FillList();
     void ShowRow(int row, const CostCentreRec& rec);
     int SelectedIndex() const;
+    // The selected row's record in management mode; -1 in a picker or after the message.
+    int ManagedSelection();
     void OnEdit();
     void OnNew();
 

@@ -59,12 +59,6 @@ constexpr char kEpochDate[] = "01.01.1970";
 
 bool IsAdministrator(const OperatorRec& op) { return std::strcmp(op.tip, "A") == 0; }
 
-void StyleButton(gui::Dialog& dialog, int id, const char* caption, const QRect& rect, int icon, int hover) {
-    CFlatButton* button = AddDialogButton(dialog, id, caption, rect, icon, hover);
-    button->SetColors(0x000000, 0xFFFF00, kLayoutIconLeft, 12);
-    button->SetButtonFont("MS Sans Serif");
-}
-
 QDate DateOfText(const char* text) {
     const QDate date = QDate::fromString(QString::fromUtf8(text), "dd.MM.yyyy");
     return date.isValid() ? date : QDate(1970, 1, 1);
@@ -107,12 +101,7 @@ bool PassOperatorGate() {
 COperatorEditDlg::COperatorEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Operateri edit");
     RemoveCloseBox();
-    const struct {
-        int id;
-        const char* label;
-        int width;
-        int limit;
-    } fields[] = {
+    const EditField fields[] = {
         {kOperatorId, "ID Operatera :", 110, 0},
         {kLoginCode, "Šifra operatera :", 250, 32},
         {kSecondCode, "Šifra dva :", 250, 32},
@@ -122,17 +111,7 @@ COperatorEditDlg::COperatorEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
         {kSurname, "Prezime :", 250, 25},
         {kOib, "OIB (porez.br.) :", 250, 20},
     };
-    int y = 10;
-    for (const auto& f : fields) {
-        AddLabel(this, f.label, {10, y, 235, 22});
-        CreateEdit(f.id, {250, y, f.width, 24});
-        if (f.limit > 0) {
-            LimitText(f.id, f.limit);
-        } else {
-            SetItemReadOnly(f.id, true);
-        }
-        y += 30;
-    }
+    int y = AddEditFields(*this, fields, 235, 250, 10);
     // The codes are typed unseen.
     for (int id : {kLoginCode, kSecondCode}) {
         ItemAs<QLineEdit>(id)->setEchoMode(QLineEdit::Password);
@@ -154,9 +133,9 @@ COperatorEditDlg::COperatorEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
     for (int i = 0; i < kOperatorRightCount; ++i) {
         CreateCheckBox(kFirstRightBox + i, kOperatorRights[i].box, {530, 36 + 22 * i, 250, 22});
     }
-    StyleButton(*this, gui::IDOK, "OK", {10, 400, 120, 36}, 184, 185);
-    StyleButton(*this, gui::IDCANCEL, "Izlaz", {140, 400, 120, 36}, 162, 178);
-    StyleButton(*this, kKeyboard, "", {270, 400, 60, 36}, 201, 332);
+    AddListButton(*this, gui::IDOK, "OK", {10, 400, 120, 36}, 184, 185);
+    AddListButton(*this, gui::IDCANCEL, "Izlaz", {140, 400, 120, 36}, 162, 178);
+    AddListButton(*this, kKeyboard, "", {270, 400, 60, 36}, 201, 332);
     OnCommand(kKeyboard, [] { StartOnScreenKeyboard(); });
     connect(ItemAs<QLineEdit>(kAccessLevel), &QLineEdit::textChanged, this, [this] { OnAccessLevelChanged(); });
 }
@@ -340,19 +319,15 @@ COperatorListDlg::COperatorListDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
     for (int i = 0; i < kOperatorRightCount; ++i) {
         CreateStatic(kFirstRightLabel + i, kOperatorRights[i].label, {560, 40 + 23 * i, 210, 22});
     }
-    StyleButton(*this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
-    StyleButton(*this, kNew, "Novi", {130, 400, 110, 40}, 182, 183);
-    StyleButton(*this, kEdit, "F5", {250, 400, 110, 40}, 179, 181);
-    StyleButton(*this, kDeleteInactive, "", {370, 400, 60, 40}, 199, 200);
-    StyleButton(*this, kPrint, "Ispis", {440, 400, 100, 40}, 228, 610);
-    StyleButton(*this, kHelp, "Help", {550, 400, 100, 40}, 163, 171);
+    AddListButton(*this, gui::IDOK, "Ok", {10, 400, 110, 40}, 184, 185);
+    AddListButton(*this, kNew, "Novi", {130, 400, 110, 40}, 182, 183);
+    AddListButton(*this, kEdit, "F5", {250, 400, 110, 40}, 179, 181);
+    AddListButton(*this, kDeleteInactive, "", {370, 400, 60, 40}, 199, 200);
+    AddListButton(*this, kPrint, "Ispis", {440, 400, 100, 40}, 228, 610);
+    AddListButton(*this, kHelp, "Help", {550, 400, 100, 40}, 163, 171);
     ApplyDialogColours(*this, kListBack, 0x000000);
 
-    UseAcceleratorTable();
-    OnCommand(gui::kAccEnter, [this] { OnOK(); });
-    OnCommand(gui::kAccEscape, [this] { OnCancel(); });
-    OnCommand(gui::kAccDown, [this] { MoveListSelection(*list_, 1); });
-    OnCommand(gui::kAccUp, [this] { MoveListSelection(*list_, -1); });
+    UseListKeys(*this, *list_, [this] { OnOK(); }, [this] { OnCancel(); });
     OnCommand(gui::kAccF5, [this] { EditOperator(false); });
     OnCommand(gui::kAccKeypadPlus, [this] { EditOperator(true); });
     OnCommand(kEdit, [this] { EditOperator(false); });
@@ -439,14 +414,7 @@ void COperatorListDlg::FillList() {
     ShowRights();
 }
 
-int COperatorListDlg::SelectedIndex() const {
-    const int row = list_->SelectedRow();
-    if (row < 0) {
-        return -1;
-    }
-    const auto data = static_cast<int>(list_->ItemData(row));
-    return data >= 1 && data <= rows_.Count() ? data - 1 : -1;
-}
+int COperatorListDlg::SelectedIndex() const { return SelectedRecordIndex(*list_, rows_.Count()); }
 
 void COperatorListDlg::ShowRights() {
     const int index = SelectedIndex();
