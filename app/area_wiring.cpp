@@ -14,12 +14,14 @@
 #include "devices/backup_dlg.h"
 #include "devices/register_work_log_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/default_payment_dialog.h"
 #include "masterdata/discount_dialogs.h"
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
 #include "masterdata/partner_dialogs.h"
+#include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
@@ -77,6 +79,22 @@ int RunBackup(int mode) {
     return dlg.DoModal();
 }
 
+// The operators of the working register, the firm owner line as caption; no picker.
+int RunOperators(int) {
+    COperatorListDlg dlg;
+    StrCopyBounded(dlg.m_szCaption, g_registrySettings.FirVlasnik);
+    return dlg.DoModal();
+}
+
+// The cost centres of every firm and both activities, to create and change them.
+int RunCostCentres(int) {
+    CCostCentreDlg dlg;
+    dlg.m_bManage = 1;
+    dlg.m_bTrade = 1;
+    dlg.m_bNonTrade = 1;
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -103,4 +121,6 @@ void WireAreaDialogs() {
     WireAreaDialog(1229, RunGroups<1>);
     // The Z-reading export to the central system.
     WireAreaDialog(2298, RunDialog<CZeExportDlg>);
+    WireAreaDialog(2032, RunOperators);
+    WireAreaDialog(1001, RunCostCentres);
 }

@@ -91,10 +91,24 @@ int QDbGetZukOper(DbConnection*, ListAnchor* list, const char* registerCode, cha
     return ReadOperators(spec, list, registerCode, errmsg);
 }
 
+namespace {
+
+constexpr char kGreatestIdSql[] =
+    "SELECT MAX(id_radnika) FROM operateri WHERE NOT LIKE_CI(id_radnika, 'OP%') AND LEN(id_radnika) = 7";
+
+// The id after the greatest (7 characters) read as a number by its leading digits; none counts as 0.
+void NextOperatorId(const char* greatestId, char (&outId)[16]) {
+    long greatest = std::strtol(greatestId, nullptr, 10);
+    int32_t next = greatest > 0 && greatest < 10000000 ? static_cast<int32_t>(greatest) + 1 : 1;
+    std::snprintf(outId, sizeof outId, "%07d", next);
+}
+
+}  // namespace
+
 int QDbGetTemOper(DbConnection*, char (&outId)[16], char* errmsg) {
     static const dbaccess::RowSpec spec{
         .name = "QDbGetTemOper",
-        .sql = "SELECT MAX(id_radnika) FROM operateri WHERE NOT LIKE_CI(id_radnika, 'OP%') AND LEN(id_radnika) = 7",
+        .sql = kGreatestIdSql,
         .errorText = "Error :\n %s",
         .exitTrace = "",
     };
@@ -103,10 +117,7 @@ int QDbGetTemOper(DbConnection*, char (&outId)[16], char* errmsg) {
         outId[0] = '\0';
         return 0;
     }
-    // The greatest id (7 characters) read as a number by its leading digits; none counts as 0.
-    long greatest = std::strtol(maximum, nullptr, 10);
-    int32_t next = greatest > 0 && greatest < 10000000 ? static_cast<int32_t>(greatest) + 1 : 1;
-    std::snprintf(outId, sizeof outId, "%07d", next);
+    NextOperatorId(maximum, outId);
     return 1;
 }
 
@@ -171,6 +182,25 @@ int QDbSaveOperater(DbConnection* conn, const OperatorRec* rec, int32_t insert, 
     w.Run("UPDATE operateri SET aktivan = @p1 WHERE id_radnika = @p2 AND sifra_blagajne = @p3",
           {sql::In(rec->aktivan), Key(rec->id_radnika), Key(rec->sifra_blagajne)},
           "Error SQL UPDATE operatera activ params:\n %s");
+    return w.Finish();
+}
+
+int QDbInsertOperater(DbConnection* conn, OperatorRec* rec, char* errmsg) {
+    static const std::string insertSql = sql::InsertSql("operateri", kOperatorFields);
+    dbaccess::Writer w({.name = "QDbInsertOperater", .nameInErrmsg = true, .enterTrace = "", .exitTrace = ""}, conn,
+                       errmsg);
+    // The id was proposed when the editor opened; another person may have taken it since.
+    int32_t others = 0;
+    w.Run("SELECT COUNT(*) FROM operateri WHERE id_radnika = @p1 AND mat_broj <> @p2",
+          {Key(rec->id_radnika), Key(rec->mat_broj)}, "Error SQL SELECT operateri :\n %s", {sql::Out(others)});
+    if (w.ok() && others > 0) {
+        char maximum[16] = "";
+        char next[16] = "";
+        w.Run(kGreatestIdSql, {}, "Error SQL SELECT operateri :\n %s", {sql::Out(maximum)}, dbaccess::Rows::Optional);
+        NextOperatorId(maximum, next);
+        StrCopyBounded(rec->id_radnika, next);
+    }
+    w.Run(insertSql.c_str(), sql::BindAll(kOperatorFields, rec, "id"), "Error SQL INSERT :\n %s");
     return w.Finish();
 }
 

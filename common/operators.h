@@ -83,6 +83,11 @@ int QDbGetOibOper(DbConnection* conn, OperatorRec* rec, char* errmsg);
 // his active flag on rec's register.
 int QDbSaveOperater(DbConnection* conn, const OperatorRec* rec, int32_t insert, char* errmsg);
 
+// Inserts a new operator in one transaction. When another person (another personal number) holds
+// rec's id by now, the next free id is taken instead and written into rec; the same person's id
+// (a takeover from another register) stays.
+int QDbInsertOperater(DbConnection* conn, OperatorRec* rec, char* errmsg);
+
 // Copies a row to rec's register: inserted when the register lacks the id, else its codes, name,
 // level, rights and active flag are updated.
 int QDbUpdateInsertOper(DbConnection* conn, const OperatorRec* rec, char* errmsg);

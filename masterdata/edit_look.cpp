@@ -11,6 +11,7 @@
 #include "platform/gui/dialog.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
+#include "ui/list_dialog_helpers.h"
 
 void AddEditButtons(gui::Dialog& dialog, int y) {
     for (const auto& [id, caption, x, icon, hover] :
@@ -19,6 +20,27 @@ void AddEditButtons(gui::Dialog& dialog, int y) {
         button->SetColors(0x000000, 0x00FF00, kLayoutIconLeft, 12);
         button->SetButtonFont("MS Sans Serif");
     }
+}
+
+CFlatButton* AddListButton(gui::Dialog& dialog, int id, const char* caption, const QRect& rect, int icon, int hover) {
+    CFlatButton* button = AddDialogButton(dialog, id, caption, rect, icon, hover);
+    button->SetColors(0x000000, 0xFFFF00, kLayoutIconLeft, 12);
+    button->SetButtonFont("MS Sans Serif");
+    return button;
+}
+
+int AddEditFields(gui::Dialog& dialog, std::span<const EditField> fields, int labelWidth, int x, int y) {
+    for (const EditField& f : fields) {
+        AddLabel(&dialog, f.label, {10, y, labelWidth, 22});
+        dialog.CreateEdit(f.id, {x, y, f.width, 24});
+        if (f.limit > 0) {
+            dialog.LimitText(f.id, f.limit);
+        } else {
+            dialog.SetItemReadOnly(f.id, true);
+        }
+        y += 30;
+    }
+    return y;
 }
 
 std::string TrimmedText(const std::string& text) {

@@ -9,8 +9,24 @@
 #include "common/db_core.h"
 #include "platform/gui/dialog.h"
 
+class CFlatButton;
+class QRect;
+
 // OK (1) and Cancel (2) as flat buttons with the edit dialogs' colours, in one row at y.
 void AddEditButtons(gui::Dialog& dialog, int y);
+// A flat button with the list dialogs' look (black caption, yellow hover, 12 point).
+CFlatButton* AddListButton(gui::Dialog& dialog, int id, const char* caption, const QRect& rect, int icon, int hover);
+
+// A labelled edit a row: limit 0 makes it read-only.
+struct EditField {
+    int id;
+    const char* label;
+    int width;
+    int limit;
+};
+// The fields one below the other from y, 30 pixels apart, labels at the left edge and edits at x;
+// the y below the last.
+int AddEditFields(gui::Dialog& dialog, std::span<const EditField> fields, int labelWidth, int x, int y);
 
 // The text without blanks at either end.
 std::string TrimmedText(const std::string& text);

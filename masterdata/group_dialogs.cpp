@@ -74,26 +74,11 @@ std::string FilteredGroupCode(const std::string& typed, bool trade) {
 CGroupEditDlg::CGroupEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("GRUPE");
     RemoveCloseBox();
-    const struct {
-        int id;
-        const char* label;
-        int width;
-        int limit;
-    } fields[] = {
+    const EditField fields[] = {
         {kCode, "Šifra grupe:", 60, 3},  {kOpis, "Opis grupe:", 400, 120}, {kOrder, "Redosljed:", 80, 6},
         {kDivision, "Podjela:", 60, 0},  {kOrigin, "Uneseno:", 60, 0},
     };
-    int y = 10;
-    for (const auto& f : fields) {
-        AddLabel(this, f.label, {10, y, 130, 22});
-        CreateEdit(f.id, {150, y, f.width, 24});
-        if (f.limit > 0) {
-            LimitText(f.id, f.limit);
-        } else {
-            SetItemReadOnly(f.id, true);
-        }
-        y += 30;
-    }
+    int y = AddEditFields(*this, fields, 130, 150, 10);
     AddLabel(this,
              "Ako je prazno -> Osnovna grupa koju ne možemo brisati\n"
              "Ako je 'NEW' -> Naknadno unesena grupa i možemo je brisati",

@@ -3,11 +3,13 @@
 #include <QLineEdit>
 
 #include <cctype>
+#include <utility>
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/registry_settings.h"
+#include "masterdata/edit_look.h"
 #include "masterdata/register_picker.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
@@ -73,9 +75,7 @@ CMasterDataListDlg::CMasterDataListDlg(int templateId, const Shape& shape, QWidg
         if (b.id == kEdit && !shape.editButton) {
             continue;
         }
-        CFlatButton* button = AddDialogButton(*this, b.id, b.caption, {b.x, 408, b.width, 40}, b.icon, b.hover);
-        button->SetColors(0x000000, 0xFFFF00, kLayoutIconLeft, 12);
-        button->SetButtonFont("MS Sans Serif");
+        AddListButton(*this, b.id, b.caption, {b.x, 408, b.width, 40}, b.icon, b.hover);
     }
     if (shape.controlColours) {
         ApplyDialogColours(*this, kListBack, 0x000000);
@@ -85,11 +85,7 @@ CMasterDataListDlg::CMasterDataListDlg(int templateId, const Shape& shape, QWidg
     activeIcon_ = shape.activeIcon;
     inactiveIcon_ = shape.inactiveIcon;
 
-    UseAcceleratorTable();
-    OnCommand(gui::kAccEnter, [this] { OnOK(); });
-    OnCommand(gui::kAccEscape, [this] { OnCancel(); });
-    OnCommand(gui::kAccDown, [this] { MoveListSelection(*list_, 1); });
-    OnCommand(gui::kAccUp, [this] { MoveListSelection(*list_, -1); });
+    UseListKeys(*this, *list_, [this] { OnOK(); }, [this] { OnCancel(); });
     OnCommand(gui::kAccKeypadPlus, [this] { OnNew(); });
     OnCommand(kNew, [this] { OnNew(); });
     OnCommand(kEdit, [this] { OnEdit(); });
@@ -165,14 +161,24 @@ bool CMasterDataListDlg::Reload() {
     return true;
 }
 
-int CMasterDataListDlg::SelectedIndexQuiet() const {
-    const int row = list_->SelectedRow();
+void UseListKeys(gui::Dialog& dialog, gui::ListControl& list, std::function<void()> ok, std::function<void()> cancel) {
+    dialog.UseAcceleratorTable();
+    dialog.OnCommand(gui::kAccEnter, std::move(ok));
+    dialog.OnCommand(gui::kAccEscape, std::move(cancel));
+    dialog.OnCommand(gui::kAccDown, [&dialog, &list] { dialog.MoveListSelection(list, 1); });
+    dialog.OnCommand(gui::kAccUp, [&dialog, &list] { dialog.MoveListSelection(list, -1); });
+}
+
+int SelectedRecordIndex(const gui::ListControl& list, int count) {
+    const int row = list.SelectedRow();
     if (row < 0) {
         return -1;
     }
-    const auto data = static_cast<int>(list_->ItemData(row));
-    return data >= 1 && data <= RecordCount() ? data - 1 : -1;
+    const auto data = static_cast<int>(list.ItemData(row));
+    return data >= 1 && data <= count ? data - 1 : -1;
 }
+
+int CMasterDataListDlg::SelectedIndexQuiet() const { return SelectedRecordIndex(*list_, RecordCount()); }
 
 int CMasterDataListDlg::SelectedRecord() {
     if (RecordCount() == 0) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ public:
 private:
     std::vector<Rec> records_;
 };
+
+// Accelerator table 147 on a list dialog: Enter runs ok, Esc cancel, Down and Up move the list.
+void UseListKeys(gui::Dialog& dialog, gui::ListControl& list, std::function<void()> ok, std::function<void()> cancel);
+
+// The record index of the selected row by its item data (index + 1), or -1 with no row selected or
+// a row without a record among count.
+int SelectedRecordIndex(const gui::ListControl& list, int count);
 
 // A code another row of the register already has, for the edit dialogs' refusal.
 struct TakenCode {

@@ -20,6 +20,7 @@
 #include "devices/pos_printer_setup_dlg.h"
 #include "devices/reader_setup_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/default_payment_dialog.h"
 #include "masterdata/discount_dialogs.h"
@@ -27,6 +28,7 @@
 #include "masterdata/group_dialogs.h"
 #include "masterdata/group_filter_dialogs.h"
 #include "masterdata/partner_dialogs.h"
+#include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
@@ -63,6 +65,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     FreeDiscountRec discount{};
     GroupingRec grouping{};
     PartnerRec partner{};
+    CostCentreRec costCentre{};
+    OperatorRec operatorRec{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -149,6 +153,20 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"escape test", [&] { return dialog(std::make_unique<CEscTestDlg>(1, &owner)); }},
         {"customer display setup", [&] { return dialog(std::make_unique<CLcdSetupDlg>("POS PRINTER LCD", &owner)); }},
         {"serial reader setup", [&] { return dialog(std::make_unique<CReaderSetupDlg>(&owner)); }},
+        {"cost centres", [&] { return dialog(std::make_unique<CCostCentreDlg>()); }},
+        {"cost centre edit",
+         [&] {
+             auto edit = std::make_unique<CCostCentreEditDlg>(&owner);
+             edit->m_pRec = &costCentre;
+             return dialog(std::move(edit));
+         }},
+        {"operators", [&] { return dialog(std::make_unique<COperatorListDlg>()); }},
+        {"operator edit",
+         [&] {
+             auto edit = std::make_unique<COperatorEditDlg>(&owner);
+             edit->m_pRec = &operatorRec;
+             return dialog(std::move(edit));
+         }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();

@@ -3,6 +3,10 @@
 // engines, through a fake session that can be scripted to fail), register 01 of firm 1 as the
 // working register, the scripted host and the scripted program services.
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,9 @@
 #include "common/text.h"
 #include "platform/gui/list_control.h"
 #include "platform/gui/scripted_host.h"
+#include "platform/paths/paths.h"
+#include "platform/process/clock.h"
+#include "platform/settings/testing/settings_home.h"
 #include "schema/testing/database_test.h"
 #include "ui/scripted_program_services.h"
 
@@ -73,4 +80,34 @@ protected:
     gui::ScopedHost scopedHost{host};
     ScriptedProgramServices services;
     ScopedProgramServices scopedServices{services};
+};
+
+// The same with a root folder of its own, for the dialogs that write the monthly log or request files.
+class MasterDataLogTest : public MasterDataTest {
+protected:
+    void SetUp() override {
+        MasterDataTest::SetUp();
+        root_ = settings_testing::MakeTempFolder("brovan-masterdata-root-");
+        PathsSetRoot(root_);
+        std::error_code ignored;
+        std::filesystem::create_directories(MapPath("C:\\1ORBELAN\\DATA_ZUK"), ignored);
+    }
+    void TearDown() override {
+        PathsSetRoot({});
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+        MasterDataTest::TearDown();
+    }
+    // The lines of this month's log.
+    static std::string MonthLogText() {
+        const LocalTime now = LocalNow();
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04d%02d.log", now.year, now.month);
+        std::ifstream in(MapPath("C:\\1ORBELAN\\DATA_ZUK") + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string root_;
 };
