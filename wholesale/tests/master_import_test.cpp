@@ -13,6 +13,10 @@
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/settings/settings_store.h"
+#include "platform/sql/fake_session.h"
+#include "wholesale/master_import_dlg.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -27,6 +31,7 @@ protected:
             return;
         for (const auto& m : kImportMembers)
             CreateRemote(m.remoteTable);
+        g_currentOperator = OperatorRec{};
         StrCopyBounded(g_currentOperator.id_radnika, "1234567");
         StrCopyBounded(g_registrySettings.DefStol, "S1");
         StrCopyBounded(g_registrySettings.DefCjenik, "OLD");
@@ -321,6 +326,44 @@ TEST_P(MasterImportTest, FailureMidwayChangesNothing) {
     EXPECT_EQ(broken.ok, 0);
     EXPECT_EQ(LocalState(), before);
     EXPECT_EQ(broken.counts[MemberIndex("GetDataCjeniciMS")], "2/2");
+}
+
+TEST_P(MasterImportTest, FailedCommitKeepsTheOldDataAndTheDialogSaysSo) {
+    if (source == nullptr)
+        return;
+    LocalBefore();
+    RemoteTwoRegisters();
+    Exec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna) VALUES ('01', 'Šank', '1', 1)");
+    const std::string before = LocalState();
+
+    CMasterDataImportDlg dlg;
+    dlg.Begin();
+    EXPECT_EQ(dlg.ItemText(CMasterDataImportDlg::kRegisterName), "Šank");
+    EXPECT_EQ(dlg.ItemText(CMasterDataImportDlg::kDsn), source->Name());
+    EXPECT_EQ(dlg.ItemText(CMasterDataImportDlg::kDatabase), "MELVO");
+    dlg.SetCheck(CMasterDataImportDlg::kAll, true);
+    dlg.SelectAllTables();
+    for (const auto& m : kImportMembers)
+        EXPECT_EQ(dlg.IsChecked(m.checkBox), wholesale::TickedByAll(m)) << m.caption;
+
+    fake->FailAfter(sql::FakeOp::Commit, "", 1);  // the event-log line commits first
+    dlg.PressButton(CMasterDataImportDlg::kImport);
+    EXPECT_EQ(dlg.ItemText(CMasterDataImportDlg::kStatusLine), "Import nije uspio - podaci nisu promijenjeni !");
+    EXPECT_EQ(LocalState(), before);
+    EXPECT_EQ(g_dbConnection.callerOwnsTransaction, 0);
+    EXPECT_FALSE(MainServerDb.IsOpen());
+
+    // Then a run that commits: counts in the labels, the event-log line, "finished".
+    StrCopyBounded(g_currentOperator.ime, "Ana");
+    dlg.PressButton(CMasterDataImportDlg::kImport);
+    EXPECT_EQ(dlg.ItemText(CMasterDataImportDlg::kStatusLine), "Update data finished!");
+    EXPECT_EQ(dlg.ItemText(1228), "2/2");
+    EXPECT_EQ(dlg.ItemText(2057), "1/1");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE tr_opis = 'UPLOAD CJENIKA Blagajna 01 -> Ana (1234567)'"),
+              1);
+    EXPECT_FALSE(MainServerDb.IsOpen());
+    QWidget& widget = dlg;
+    EXPECT_FALSE(widget.grab().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MasterImportTest, sql::testing::Engines(), sql::testing::EngineName);

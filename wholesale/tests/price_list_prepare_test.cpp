@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "central/testing/central_fixture.h"
+#include "common/operators.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/sql/fake_session.h"
@@ -23,6 +24,9 @@ protected:
             return;
         Exec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna, artikli, table_tri) VALUES "
              "('01', 'Šank', '1', 1, '2026-01-02', '2026-01-03')");
+        g_currentOperator = OperatorRec{};
+        StrCopyBounded(g_currentOperator.ime, "Ana");
+        StrCopyBounded(g_currentOperator.id_radnika, "1234567");
         g_serverDateTime.day = 14;
         g_serverDateTime.month = 12;
         g_serverDateTime.year = 2026;
@@ -96,7 +100,7 @@ TEST_P(PriceListPrepareTest, DialogStampsThePickedDateForTheTickedTables) {
     EXPECT_STREQ(rec.table_tri, "03.01.2026");
     EXPECT_STREQ(rec.table_jedan, "");
     EXPECT_EQ(dlg.ItemText(CPriceListPrepareDlg::kDateColumn + int(IndexOf(1223))), "03.02.2027");
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE tr_opis = 'PRIPREMA CJENIKA Blagajna 01 ->  ()'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE tr_opis = 'PRIPREMA CJENIKA Blagajna 01 -> Ana (1234567)'"), 1);
 
     // A failing stamp: its text, no "finished", nothing changed.
     fake->Fail(sql::FakeOp::Execute, "konobari");
