@@ -220,6 +220,14 @@ void CopyFieldText(char* dest, size_t bytes, size_t width, const std::string& te
 
 namespace {
 
+const sql::Field* FieldNamed(const ImportMember& member, const std::string& name) {
+    for (const sql::Field& f : member.fields) {
+        if (name == f.name)
+            return &f;
+    }
+    return nullptr;
+}
+
 // A column of the member bound to its field and, once the result is open, to its result column.
 struct BoundColumn {
     std::string name;
@@ -247,10 +255,7 @@ std::vector<BoundColumn> BindColumns(const ImportMember& member) {
             (c.name.back() == '@' ? c.date : c.time) = true;
             c.name.pop_back();
         }
-        for (const sql::Field& f : member.fields) {
-            if (c.name == f.name)
-                c.field = &f;
-        }
+        c.field = FieldNamed(member, c.name);
         if (c.field == nullptr)
             throw LocalFailure{std::string(member.importer) + ": no field " + c.name};
         c.date = c.date || c.field->kind == sql::Kind::Date;
@@ -387,6 +392,17 @@ void ImportOne(const ImportMember& member, const char* key, RunState& state, cha
 }
 
 }  // namespace
+
+std::vector<std::string> ImportColumnNames(const ImportMember& member) {
+    std::vector<std::string> names;
+    try {
+        for (const BoundColumn& c : BindColumns(member))
+            names.push_back(c.name);
+    } catch (const LocalFailure&) {
+        names.clear();
+    }
+    return names;
+}
 
 int ImportMasterData(const char* registerCode, const char* costCentre,
                      const std::array<bool, kImportMemberCount>& ticked, const ImportObserver& observer,

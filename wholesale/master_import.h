@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "platform/sql/record.h"
@@ -63,6 +64,10 @@ struct ImportObserver {
 // price-list code and the default document type change only after the commit.
 int ImportMasterData(const char* registerCode, const char* costCentre, const std::array<bool, kImportMemberCount>& ticked,
                      const ImportObserver& observer, std::string* error);
+
+// The member's column names in order, with their date/time marks left out; empty when a column
+// has no field of its name in the record.
+std::vector<std::string> ImportColumnNames(const ImportMember& member);
 
 // Copies a server text into a field of `bytes` bytes and `width` characters (terminator included),
 // cut between characters.
