@@ -145,7 +145,10 @@ protected:
                "('A1', 'Pivo', '01', '', '', 12.5), "
                "('A2', 'Vrlo dugacak naziv artikla preko', '01', '', '77', 3), ('B1', 'Drugi', '02', '', '', 1)");
         Remote("INSERT INTO mjesto_troska (sifra, sifra_blagajne, opis) VALUES ('MT1', '02', 'Kuhinja')");
-        Remote("INSERT INTO komponente (sifra_robe, roba, sifra_blagajne) VALUES ('C1', 'Brašno', '02')");
+        // A second row of one component code: the writer refuses it by its own check.
+        ReplaceRemote(kImportMembers[MemberIndex("GetDataKomponenteMS")], "");
+        Remote("INSERT INTO komponente (sifra_robe, roba, sifra_blagajne) VALUES ('C1', 'Brašno', '02'), "
+               "('C1', 'Dupla', '02')");
         Remote("INSERT INTO grupiranje (red, podjela, sifra_grupiranja, opis, datum_promjene) VALUES "
                "('1', '1', 'G1', 'Pića', 'nije datum')");
         Remote("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
@@ -184,7 +187,7 @@ TEST_P(MasterImportTest, ImportsTheRegistersRowsByTheMembersRules) {
         const char* counts;
     } cases[] = {
         {"GetDataCjeniciMS", "2/2"},   {"GetDataKonobari", "1/1"},     {"GetDataPartneriMS", "1/1"},
-        {"GetDataDfltVd", "1/1"},      {"GetDataMjestaTroMS", "1/1"},  {"GetDataKomponenteMS", "1/1"},
+        {"GetDataDfltVd", "1/1"},      {"GetDataMjestaTroMS", "1/1"},  {"GetDataKomponenteMS", "2/1"},
         {"GetDataGrupiranjeMS", "1/1"}, {"GetDataRazloziStorna", "1/1"}, {"GetDataStUvjeti", "1/1"},
         {"GetDataNormativiMtMS", "1/1"}, {"GetDataNormaIdMtMS", "1/1"}, {"GetTElemMatriceMS", "0/0"},
         {"GetDataNacinPlacanjaMS", "1/1"},
