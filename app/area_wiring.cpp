@@ -25,6 +25,8 @@
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
+#include "wholesale/master_import_dlg.h"
+#include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 
 namespace {
@@ -123,4 +125,7 @@ void WireAreaDialogs() {
     WireAreaDialog(2298, RunDialog<CZeExportDlg>);
     WireAreaDialog(2032, RunOperators);
     WireAreaDialog(1001, RunCostCentres);
+    // The master-data import from the central system and the price-list preparation.
+    WireAreaDialog(2299, RunDialog<CMasterDataImportDlg>);
+    WireAreaDialog(2300, RunDialog<CPriceListPrepareDlg>);
 }

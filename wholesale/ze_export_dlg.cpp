@@ -13,12 +13,12 @@
 #include "common/text.h"
 #include "db/header_reads.h"
 #include "db/receipts.h"
-#include "masterdata/register_picker.h"
 #include "platform/gui/list_control.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
+#include "wholesale/register_choice.h"
 #include "wholesale/ze_export.h"
 
 namespace {
@@ -207,20 +207,8 @@ void CZeExportDlg::OnClickList(int row, int column) {
 }
 
 void CZeExportDlg::OnRegisterPick() {
-    CRegisterPickDlg picker(this);
-    StrCopyBounded(picker.firmCode, g_registrySettings.FirSifra);
-    StrCopyBounded(picker.firmName, g_registrySettings.FirVlasnik);
-    StrCopyBounded(picker.firmNote, g_registrySettings.FirVl2);
-    if (picker.DoModal() != gui::IDOK)
+    if (!wholesale::PickWorkingRegister(*this, register_))
         return;
-    RegisterCommRec picked{};
-    char errmsg[kErrMsgSize] = "";
-    if (QDbGetKomBlagajne(&g_dbConnection, &picked, picker.registerCode, errmsg) == 0) {
-        Message(errmsg);
-        return;
-    }
-    register_ = picked;
-    StrCopyBounded(g_registrySettings.Blagajna, picker.registerCode);
     ShowRegister();
     ReadList();
 }

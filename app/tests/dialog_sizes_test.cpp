@@ -35,6 +35,8 @@
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/ean_search_dlg.h"
+#include "wholesale/master_import_dlg.h"
+#include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "ui/message_dlg.h"
@@ -122,6 +124,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"default document type", [&] { return dialog(std::make_unique<CDefaultDocTypeDlg>()); }},
         {"register picker", [&] { return dialog(std::make_unique<CRegisterPickDlg>()); }},
         {"Z-reading export", [&] { return dialog(std::make_unique<CZeExportDlg>()); }},
+        {"master-data import", [&] { return dialog(std::make_unique<CMasterDataImportDlg>()); }},
+        {"price-list preparation", [&] { return dialog(std::make_unique<CPriceListPrepareDlg>()); }},
         {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
         {"free discounts", [&] { return dialog(std::make_unique<CDiscountListDlg>()); }},
         {"free discount edit",

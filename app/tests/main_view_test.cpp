@@ -10,6 +10,7 @@
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/main_view.h"
+#include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 #include "app/tests/operator_db_test.h"
 #include "devices/backup_dlg.h"
@@ -252,6 +253,12 @@ TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
     host_.OnDialog<CZeExportDlg>([](CZeExportDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
     view.PressButton(2298);
     EXPECT_EQ(DialogsShown().back(), "648") << "the Z-reading export";
+
+    wired_.push_back(2300);
+    host_.OnDialog<CPriceListPrepareDlg>([](CPriceListPrepareDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
+    view.PressButton(2300);
+    EXPECT_EQ(DialogsShown().back(), "647") << "the price-list preparation";
+    EXPECT_TRUE(IsAreaDialogWired(2299));
 }
 
 TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {

@@ -18,8 +18,11 @@ std::string WithoutCollation(std::string text) {
 }  // namespace
 
 void CreateCentralTables(odbc::Connection& db) {
-    const char* names[] = {"glava_dokumenta",        "stavke_dokumenata",  "komponente_glava",
-                           "glava_arhivskih_racuna", "iz_placanja_arhiva", "knjiga_popisa_nabave"};
+    CreateCentralTablesNamed(db, {"glava_dokumenta", "stavke_dokumenata", "komponente_glava", "glava_arhivskih_racuna",
+                                  "iz_placanja_arhiva", "knjiga_popisa_nabave"});
+}
+
+void CreateCentralTablesNamed(odbc::Connection& db, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         for (const schema::TableDef* table : schema::AllTables()) {
             if (std::string(table->name) != name)

@@ -1,6 +1,8 @@
 #pragma once
 // The central system's tables for tests and benchmarks, made on an open ODBC connection.
 
+#include <initializer_list>
+
 #include "platform/odbc/odbc.h"
 
 namespace central::testing {
@@ -9,5 +11,8 @@ namespace central::testing {
 // and knjiga_popisa_nabave as the local schema defines them (without the local collation, which the
 // driver does not know). A line whose roba is "FAIL" breaks a CHECK.
 void CreateCentralTables(odbc::Connection& db);
+
+// The named tables as the local schema defines them (the master tables the import reads).
+void CreateCentralTablesNamed(odbc::Connection& db, std::initializer_list<const char*> names);
 
 }  // namespace central::testing

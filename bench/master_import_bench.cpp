@@ -1,0 +1,187 @@
+// The master-data import from the central system: 20,000 price-list rows and 5,000 partners of one
+// register read from a data source of the SQLite ODBC driver and written locally by the import,
+// against a raw copy of the same rows (ODBC fetch of the same columns, prepared local INSERTs in
+// one transaction). Goal: the import takes at most 2 times the raw copy. Medians of 3 runs, on
+// SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_database.h"
+#include "central/central_link.h"
+#include "central/recordset.h"
+#include "central/testing/central_tables.h"
+#include "common/db_access.h"
+#include "common/db_core.h"
+#include "common/registry_settings.h"
+#include "common/text.h"
+#include "db/item_row.h"
+#include "db/partners.h"
+#include "platform/odbc/testing/odbc_source.h"
+#include "platform/paths/paths.h"
+#include "wholesale/master_import.h"
+
+namespace {
+
+constexpr double kGoal = 2.0;
+constexpr int kPriceRows = 20000;
+constexpr int kPartners = 5000;
+
+size_t MemberOf(const char* table) {
+    for (size_t i = 0; i < wholesale::kImportMembers.size(); ++i)
+        if (std::string(wholesale::kImportMembers[i].remoteTable) == table)
+            return i;
+    return 0;
+}
+
+// One table by hand: the register's rows deleted, the server's rows fetched column by column into
+// the record and inserted by one prepared statement.
+void RawTable(const wholesale::ImportMember& m, const char* deleteSql, const char* table) {
+    SqlExec(deleteSql, dbaccess::HostList{dbaccess::Key("01")});
+    const std::vector<std::string> names = wholesale::ImportColumnNames(m);
+    std::vector<const sql::Field*> fields;
+    for (const std::string& n : names)
+        for (const sql::Field& f : m.fields)
+            if (n == f.name)
+                fields.push_back(&f);
+    const std::string insert = sql::InsertSql(table, m.fields);
+    odbc::Statement st(MainServerDb);
+    std::string select = "SELECT ";
+    for (size_t i = 0; i < names.size(); ++i)
+        select += (i ? ", " : "") + names[i];
+    st.ExecDirect(select + std::string(" FROM ") + m.remoteTable + " WHERE sifra_blagajne = '01'");
+    std::vector<unsigned char> rec(m.recordSize);
+    std::string text;
+    while (st.Fetch()) {
+        std::fill(rec.begin(), rec.end(), 0);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            st.GetText(static_cast<int>(i + 1), &text);
+            void* at = fields[i]->at(rec.data());
+            if (fields[i]->kind == sql::Kind::Int32)
+                *static_cast<int32_t*>(at) = std::atoi(text.c_str());
+            else if (fields[i]->kind == sql::Kind::Double)
+                *static_cast<double*>(at) = std::atof(text.c_str());
+            else if (fields[i]->kind == sql::Kind::Text)
+                StrCopyBounded(static_cast<char*>(at), fields[i]->size, text);
+        }
+        SqlExec(insert, sql::BindAll(m.fields, rec.data(), "id"));
+    }
+}
+
+bool RawCopy() {
+    if (MainDbConnect() == 0)
+        return false;
+    char errmsg[kErrMsgSize] = "";
+    SqlBeginTransaction(&g_dbConnection, errmsg);
+    RawTable(wholesale::kImportMembers[MemberOf("cjenici")], "DELETE FROM cjenici WHERE sifra_blagajne = @p1",
+             "cjenici");
+    RawTable(wholesale::kImportMembers[MemberOf("partneri")], "DELETE FROM partneri WHERE sifra_blagajne = @p1",
+             "partneri");
+    const bool ok = SqlCommit(&g_dbConnection, errmsg) == 1;
+    MainDbClose();
+    return ok;
+}
+
+bool Import() {
+    if (MainDbConnect() == 0)
+        return false;
+    std::array<bool, wholesale::kImportMemberCount> ticked{};
+    ticked[MemberOf("cjenici")] = true;
+    ticked[MemberOf("partneri")] = true;
+    std::string error;
+    const bool ok = wholesale::ImportMasterData("01", "", ticked, {}, &error) == 1;
+    if (!ok)
+        std::fprintf(stderr, "import: %s\n", error.c_str());
+    MainDbClose();
+    return ok;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int RunEngine(sql::Engine engine, const odbc::testing::SqliteDataSource& source) {
+    std::string error;
+    auto db = bench::Database::Open(engine, &error);
+    if (db == nullptr) {
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
+        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
+    }
+    g_dbConnection = *db->conn();
+    (void)source;
+    auto rows = [] {
+        return dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01'", {}) +
+               dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01'", {});
+    };
+    auto time = [](const std::function<bool()>& run, double* ms) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = run();
+        *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return ok;
+    };
+    std::vector<double> importMs, rawMs;
+    bool ok = true;
+    for (int run = 0; run < 3 && ok; ++run) {
+        double ms = 0;
+        ok = time(Import, &ms) && rows() == kPriceRows + kPartners;
+        importMs.push_back(ms);
+        ok = ok && time(RawCopy, &ms) && rows() == kPriceRows + kPartners;
+        rawMs.push_back(ms);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "master_import_bench: a run failed or did not copy every row\n");
+        return 1;
+    }
+    const double imported = Median(importMs);
+    const double raw = Median(rawMs);
+    const double ratio = imported / raw;
+    std::printf("%s: master-data import (%d price-list rows, %d partners from SQLite ODBC): import %.0f ms, raw copy "
+                "%.0f ms, ratio %.2f (goal %.1f)%s\n",
+                db->name(), kPriceRows, kPartners, imported, raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+    SqlClearConnection(&g_dbConnection);
+    return ratio > kGoal ? 1 : 0;
+}
+
+}  // namespace
+
+int main() {
+    if (odbc::testing::SqliteOdbcDriver().empty()) {
+        std::fprintf(stderr, "master_import_bench: the SQLite ODBC driver (libsqliteodbc) is not installed\n");
+        return 1;
+    }
+    odbc::testing::SqliteDataSource source("BenchMain");
+    setenv("BROVAN_ROOT", source.Folder().c_str(), 1);
+    std::filesystem::create_directories(MapPath(std::string(kRootFolderName) + "\\DATA_ZUK"));
+    RegistrySettings& r = g_registrySettings;
+    StrCopyBounded(r.ZukDns, source.Name());
+    StrCopyBounded(r.ZukServer, "MELVO");
+    StrCopyBounded(r.DefSqlPassword, kDefaultSqlPassword);
+    StrCopyBounded(r.ConnectSuffix, kDefaultConnectSuffix);
+    r.ZukLoginTime = 5;
+
+    odbc::Connection admin;
+    admin.Open(source.ConnectionString(), 5);
+    central::testing::CreateCentralTablesNamed(admin, {"cjenici", "partneri"});
+    // Rows of register 01 and a few of another register, made by one statement each.
+    admin.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(kPriceRows + 100) +
+                  ") INSERT INTO cjenici (sifra_robe, roba, roba_duzi_naziv, sifra_blagajne, sifra_cjenika, "
+                  "jedinica_mjere, posto_poreza, prodajna, aktivna, plu, opis) SELECT 'A' || i, 'Artikl ' || i, "
+                  "'Artikl dugog naziva ' || i, CASE WHEN i <= " + std::to_string(kPriceRows) +
+                  " THEN '01' ELSE '02' END, 'C1', 'kom', 25, i * 0.5, 1, '', 'Opis' FROM n");
+    admin.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(kPartners) +
+                  ") INSERT INTO partneri (sifra_partnera, sifra_blagajne, naziv_partnera, adresa, mjesto, "
+                  "porezni_broj, rabat, datum_aktiviranja, aktivan) SELECT 'P' || i, '01', 'Partner ' || i, "
+                  "'Ulica ' || i, 'Zagreb', '1234567890' || i, 2.5, '2026-01-01 00:00:00', 1 FROM n");
+    int rc = RunEngine(sql::Engine::Sqlite, source);
+    rc |= RunEngine(sql::Engine::Postgres, source);
+    return rc;
+}
