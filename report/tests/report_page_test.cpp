@@ -35,12 +35,15 @@ struct ProbeSetup {
     ProbeSetup& Limit(int32_t limit) { pageLimit = limit; return *this; }
     ProbeSetup& WithPitch(Pitch p) { pitch = p; return *this; }
     ProbeSetup& Values(std::vector<int> v) { values = std::move(v); return *this; }
+    ProbeSetup& Footer(FooterShape shape) { footer = shape; return *this; }
+    FooterShape footer = FooterShape::Sales;
 };
 
 class CRptProbe : public CReportPage {
 public:
     explicit CRptProbe(const ProbeSetup& setup) : CReportPage("14.12.2026", setup.landscape), setup_(setup) {
         pageLimit = setup.pageLimit;
+        footer = setup.footer;
         totalsText = "UKUPNO: 1";
     }
     bool Prepare(char* errorText, size_t errorSize) override {
@@ -192,6 +195,44 @@ TEST_F(ReportPageTest, PreviewPageDrawnTwiceIsTheSameAndKeepsContinuing) {
         const print::RecordedPage again = report::testing::DrawPageAgain(report, info);
         EXPECT_EQ(print::FormatPage(again), print::FormatPage(run.pages[static_cast<size_t>(page - 1)]));
         EXPECT_EQ(report.morePages, 1);
+    }
+}
+
+// Rows end at 700 + 2 x 45 = 790 on the last page; where each shape puts its rule and texts.
+TEST_F(ReportPageTest, FooterShapes) {
+    StrCopyBounded(g_reportRequest.operatorName, "Pero");
+    struct Case {
+        FooterShape shape;
+        print::Rect rule;
+        const char* totalsText;
+        int totalsRight;
+        int pageTextY;
+        const char* lastText;
+    };
+    // Stamp: operator line at 800, rows advance 45: M.P. at 800 + 3 x 45, the rule 45 lower.
+    const Case cases[] = {
+        {FooterShape::Sales, {495, 800, 2005, 800}, "UKUPNO: 1", 2000, 3050, "Potpis:____________________________"},
+        {FooterShape::Signature, {300, 800, 2300, 800}, "UKUPNO: 1", 2000, 3050, "Potpis:____________________________"},
+        {FooterShape::Stamp, {300, 795, 2300, 795}, "UKUPNO: 1", 2300, 3150, "Odgovorna osoba"},
+    };
+    for (const Case& c : cases) {
+        CRptProbe report(ProbeSetup().Rows(2).Footer(c.shape));
+        const ReportRun run = RunReport(report);
+        ASSERT_EQ(run.pages.size(), 1U);
+        const print::RecordedPage& page = run.pages[0];
+        const std::vector<const print::Operation*> lines = page.OpsOfKind(print::OpKind::Line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ((print::Rect{lines[0]->x1, lines[0]->y1, lines[0]->x2, lines[0]->y2}), c.rule);
+        ASSERT_NE(page.FindText(c.totalsText), nullptr);
+        EXPECT_EQ(page.FindText(c.totalsText)->box.right, c.totalsRight);
+        ASSERT_NE(page.FindText("Stranica: 1"), nullptr);
+        EXPECT_EQ(page.FindText("Stranica: 1")->y1, c.pageTextY);
+        EXPECT_NE(page.FindText(c.lastText), nullptr);
+        if (c.shape == FooterShape::Stamp) {
+            EXPECT_NE(page.FindText("Operater: Pero"), nullptr);
+            ASSERT_NE(page.FindText("M.P."), nullptr);
+            EXPECT_EQ(page.FindText("M.P.")->y1, 800 + 3 * 45);
+        }
     }
 }
 
