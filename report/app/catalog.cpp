@@ -2,9 +2,17 @@
 
 #include <vector>
 
+#include "report/sales/period_totals.h"
+
 // A report joins with one row: {"002", <code>, "<class>", &MakeReport<class>, nullptr}, or
 // {"002", <code>, "<printout>", nullptr, &<printout>} for a POS printout.
 ReportCatalog MirvexCatalog() {
-    static const std::vector<ReportCatalogRow> rows = {};
+    static const std::vector<ReportCatalogRow> rows = [] {
+        std::vector<ReportCatalogRow> all;
+        for (ReportCatalog family : {PeriodTotalsCatalog()}) {
+            all.insert(all.end(), family.begin(), family.end());
+        }
+        return all;
+    }();
     return rows;
 }

@@ -8,11 +8,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "common/db_access.h"
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "common/registry_settings.h"
@@ -27,13 +29,17 @@ namespace report::testing {
 
 namespace {
 
-void CreateFixtureDatabase(const std::string& dataFolder) {
+std::shared_ptr<sql::Session> ConnectFixture(const std::string& dataFolder, sql::Outcome& outcome) {
     sql::ConnectSpec spec;
     spec.engine = sql::Engine::Sqlite;
     spec.database = kFixtureDatabase;
     spec.dataFolder = dataFolder;
+    return sql::Connect(spec, outcome);
+}
+
+void CreateFixtureDatabase(const std::string& dataFolder) {
     sql::Outcome outcome;
-    std::shared_ptr<sql::Session> session = sql::Connect(spec, outcome);
+    std::shared_ptr<sql::Session> session = ConnectFixture(dataFolder, outcome);
     ASSERT_NE(session, nullptr) << outcome.message;
     InitialAccessCodes codes{};
     StrCopyBounded(codes.operatorCode, "47");
@@ -142,6 +148,41 @@ void AgeFile(const std::string& path, int seconds) {
     times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - seconds;
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+}  // namespace report::testing
+
+namespace report::testing {
+
+std::string PdfText(const std::string& path) {
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            text.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+int32_t MirvexSandbox::InsertFixtureRow(const char* table, sql::Fields fields, const void* rec) const {
+    sql::Outcome outcome;
+    std::shared_ptr<sql::Session> session = ConnectFixture(MapPath("C:\\1ORBELAN\\DATA_ZUK"), outcome);
+    if (session == nullptr) {
+        return 0;
+    }
+    DbConnection conn{};
+    SqlAttachSession(&conn, session);
+    char errmsg[kErrMsgSize] = "";
+    int32_t id = 0;
+    dbaccess::Writer w({.name = "FixtureInsert"}, &conn, errmsg);
+    w.Run(sql::InsertSql(table, fields, "id", "id").c_str(), sql::BindAll(fields, rec, "id"), "Error INSERT :\n %s",
+          {sql::Out(id)});
+    const int result = w.Finish();
+    SqlDisconnect(&conn);
+    return result == 1 ? id : 0;
 }
 
 }  // namespace report::testing

@@ -10,6 +10,7 @@
 
 #include "common/report_request.h"
 #include "platform/gui/scripted_host.h"
+#include "platform/sql/record.h"
 #include "platform/process/clock.h"
 #include "report/report_catalog.h"
 
@@ -33,6 +34,9 @@ public:
     std::string AddRequest(const char* program, const char* report, const char* printMode,
                            const LocalTime& time = {2026, 12, 14, 10, 0, 0, 0},
                            const std::function<void(ReportRequest&)>& fill = {});
+    // Writes one record into the fixture database through the field table; the new id, 0 on failure.
+    int32_t InsertFixtureRow(const char* table, sql::Fields fields, const void* rec) const;
+
     // The names in the request folder, sorted.
     std::vector<std::string> RequestFolderNames() const;
 
@@ -45,6 +49,9 @@ public:
 private:
     std::string root_;
 };
+
+// The text of the PDF by pdftotext -layout, its pages separated by form feeds; "" when unreadable.
+std::string PdfText(const std::string& path);
 
 // Sets the file's times the given number of seconds back.
 void AgeFile(const std::string& path, int seconds);

@@ -40,19 +40,7 @@ using report::testing::NextFixtureReport;
 using report::testing::PrintedFixturePages;
 using Answer = gui::ScriptedHost::PrintAnswer;
 
-// The text of the PDF, its pages separated by form feeds.
-std::string PdfText(const std::string& path) {
-    std::string text;
-    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            text.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return text;
-}
+using report::testing::PdfText;
 
 int PdfPages(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
 

@@ -41,6 +41,7 @@ struct Payment {
     const char* status = "";
     const char* closing = "ZAK240000001";
     const char* reg = "01";
+    const char* taxKind = "";
 };
 
 struct Receipt {
@@ -89,6 +90,7 @@ class SalesTest : public dbtest::DocumentTest {
         dbaccess::CopyKey(r.status, p.status);
         dbaccess::CopyKey(r.br_ulaz, p.closing);
         dbaccess::CopyKey(r.sifra_blagajne, p.reg);
+        dbaccess::CopyKey(r.sifra_vrste_poreza, p.taxKind);
         r.iznos = p.amount;
         ASSERT_GT(Insert(table, kReceiptPaymentFields, &r), 0) << p.receipt << ": " << errmsg;
     }

@@ -1,0 +1,58 @@
+#include "report/testing/page_runner.h"
+
+#include "platform/print/page_loop.h"
+
+namespace print = platform::print;
+
+namespace report::testing {
+
+namespace {
+
+print::Orientation OrientationOf(const CReportBase& report) {
+    return report.landscape != 0 ? print::Orientation::Landscape : print::Orientation::Portrait;
+}
+
+}  // namespace
+
+ReportRun RunReport(CReportBase& report, bool preview, int pageCap) {
+    ReportRun run;
+    char text[kReportErrorSize] = "";
+    run.prepared = report.Prepare(text, sizeof text);
+    if (!run.prepared) {
+        run.errorText = text;
+        return run;
+    }
+    print::RecordingSurface surface(OrientationOf(report));
+    print::PrintInfo info;
+    info.preview = preview;
+    info.continuePrinting = report.morePages != 0;
+    std::string error;
+    print::PrintDocument(
+        surface, info,
+        [&](print::Surface& s, print::PrintInfo& i) {
+            report.PrepareFonts(s, i);
+            report.PrintPage(s, i, i.currentPage);
+            i.continuePrinting = report.morePages != 0 && i.currentPage < pageCap;
+        },
+        error);
+    run.pages = surface.Pages();
+    run.maxPage = info.maxPage;
+    run.morePages = report.morePages;
+    return run;
+}
+
+print::RecordedPage DrawPageAgain(CReportBase& report, print::PrintInfo& info) {
+    print::RecordingSurface surface(OrientationOf(report));
+    std::string error;
+    surface.StartPage(error);
+    report.PrepareFonts(surface, info);
+    report.PrintPage(surface, info, info.currentPage);
+    surface.EndPage(error);
+    print::RecordedPage page = surface.Pages().back();
+    page.number = info.currentPage;
+    return page;
+}
+
+std::vector<std::string> PageTexts(const print::RecordedPage& page) { return page.Texts(); }
+
+}  // namespace report::testing
