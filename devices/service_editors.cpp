@@ -123,8 +123,8 @@ CServiceConfigEditDlg::CServiceConfigEditDlg(const ConfigRowRec& row, DbConnecti
     CreateButton(gui::IDOK, "OK", {660, 286, 110, 34});
     CreateButton(gui::IDCANCEL, "Cancel", {660, 326, 110, 34});
     CreateButton(kKeyboard, "Keyboard", {660, 366, 110, 34});
-    OnCommand(kChange, [this] { Begin(RowEditMode::Change, "IZMJENA STAVKE", kValue); });
-    OnCommand(kNew, [this] { Begin(RowEditMode::New, "NOVA STAVKA", kConfigName); });
+    OnCommand(kChange, [this] { StartMode(RowEditMode::Change, "IZMJENA STAVKE", kValue); });
+    OnCommand(kNew, [this] { StartMode(RowEditMode::New, "NOVA STAVKA", kConfigName); });
     OnCommand(kDelete, &CServiceConfigEditDlg::OnDelete);
     OnCommand(kKeyboard, [] { StartMsOsk(); });
 }
@@ -143,7 +143,7 @@ void CServiceConfigEditDlg::OnInitDialog() {
     gui::Dialog::OnInitDialog();
 }
 
-void CServiceConfigEditDlg::Begin(RowEditMode mode, const char* caption, int focus) {
+void CServiceConfigEditDlg::StartMode(RowEditMode mode, const char* caption, int focus) {
     mode_ = mode;
     for (int id : {kChange, kDelete, kNew})
         ShowItem(id, false);
@@ -357,8 +357,8 @@ CLanguageTextEditDlg::CLanguageTextEditDlg(const TranslationRec& row, DbConnecti
     CreateButton(kDelete, "Delete", {230, 200, 100, 34});
     CreateButton(gui::IDOK, "OK", {470, 200, 100, 34});
     CreateButton(gui::IDCANCEL, "Cancel", {580, 200, 100, 34});
-    OnCommand(kChange, [this] { Begin(RowEditMode::Change, "IZMJENA STAVKE", kText); });
-    OnCommand(kNew, [this] { Begin(RowEditMode::New, "NOVA STAVKA", kLanguage); });
+    OnCommand(kChange, [this] { StartMode(RowEditMode::Change, "IZMJENA STAVKE", kText); });
+    OnCommand(kNew, [this] { StartMode(RowEditMode::New, "NOVA STAVKA", kLanguage); });
     OnCommand(kDelete, &CLanguageTextEditDlg::OnDelete);
 }
 
@@ -373,7 +373,7 @@ void CLanguageTextEditDlg::OnInitDialog() {
     gui::Dialog::OnInitDialog();
 }
 
-void CLanguageTextEditDlg::Begin(RowEditMode mode, const char* caption, int focus) {
+void CLanguageTextEditDlg::StartMode(RowEditMode mode, const char* caption, int focus) {
     mode_ = mode;
     for (int id : {kChange, kDelete, kNew})
         ShowItem(id, false);

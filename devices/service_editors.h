@@ -50,7 +50,7 @@ protected:
     void OnCancel() override { EndDialog(0); }
 
 private:
-    void Begin(RowEditMode mode, const char* caption, int focus);
+    void StartMode(RowEditMode mode, const char* caption, int focus);
     void TakeFields();
     void OnDelete();
 
@@ -119,7 +119,7 @@ protected:
     void OnCancel() override { EndDialog(0); }
 
 private:
-    void Begin(RowEditMode mode, const char* caption, int focus);
+    void StartMode(RowEditMode mode, const char* caption, int focus);
     void OnDelete();
 
     DbConnection* conn_;

@@ -66,7 +66,7 @@ std::string PosPrinterCaption(int printer, const char* deviceName) {
 CServiceParamsDlg::CServiceParamsDlg(ServiceMenuHooks hooks, QWidget* parent)
     : gui::Dialog(kTemplateId, parent), hooks_(std::move(hooks)) {
     SetTitle("NEW PARAMS WILL BE ACEPTED AFTER RESTART APLICATION !!");
-    resize(790, 590);
+    resize(790, 540);
     auto label = [this](const char* text, const QRect& rect) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setGeometry(rect);
@@ -132,11 +132,11 @@ CServiceParamsDlg::CServiceParamsDlg(ServiceMenuHooks hooks, QWidget* parent)
     };
     int y = 10;
     for (const Button& b : kButtons) {
-        CreateButton(b.id, b.caption, {545, y, 235, 32});
-        y += 36;
+        CreateButton(b.id, b.caption, {545, y, 235, 30});
+        y += 34;
     }
-    CreateButton(gui::IDOK, "OK", {545, 540, 110, 40});
-    CreateButton(gui::IDCANCEL, "Cancel", {670, 540, 110, 40});
+    CreateButton(gui::IDOK, "OK", {545, 494, 110, 36});
+    CreateButton(gui::IDCANCEL, "Cancel", {670, 494, 110, 36});
     for (int id : {kDblRow2, kDblRow3, kLanguage, kPos2, kLcd, kSerialReader})
         EnableItem(id, false);
     for (int id : std::initializer_list<int>{kRegisterCode, kCommCode, kCommName, kCompany, kNote, kHeader1, kHeader1 + 1, kHeader1 + 2,
