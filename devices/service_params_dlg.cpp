@@ -230,7 +230,7 @@ void CServiceParamsDlg::OnInitDialog() {
         ConfigSetString(g_registrySettings.Blagajna, "pkorisnik", "", "FiskOznPros", label);
     }
     SetItemText(kFiscalLabel, label);
-    SetItemText(kWarning, "Don't change! Administrator only.");
+    ItemAs<QTextEdit>(kWarning)->setPlainText(QStringLiteral("Don't change! Administrator only."));
 
     if (IsBlank(g_registrySettings.Blagajna))
         StrCopyBounded(g_registrySettings.Blagajna, "1");

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -323,6 +324,7 @@ TEST_P(ServiceParamsTest, OpeningFillsTheMenuInItsOrder) {
         EXPECT_EQ(Headers(dlg), (std::vector<std::string>{"FIRMA d.o.o.", "Ulica 1", "", "", "OIB 123"}));
         EXPECT_EQ(dlg.ItemText(CServiceParamsDlg::kPos1), "Not set");
         EXPECT_EQ(dlg.ItemText(CServiceParamsDlg::kLcd), "Lcd not set");
+        EXPECT_EQ(dlg.ItemAs<QTextEdit>(CServiceParamsDlg::kWarning)->toPlainText(), "Don't change! Administrator only.");
         EXPECT_EQ(dlg.ComboSel(CServiceParamsDlg::kLanguage), 1);
         for (int id : {CServiceParamsDlg::kPos2, CServiceParamsDlg::kLcd, CServiceParamsDlg::kSerialReader,
                        CServiceParamsDlg::kLanguage, CServiceParamsDlg::kDblRow2, CServiceParamsDlg::kDblRow3})
