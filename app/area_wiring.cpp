@@ -2,10 +2,12 @@
 // built them. A command without a line here stays on the screen, disabled.
 
 #include <string>
+#include <utility>
 
 #include "app/counter_dialogs.h"
 #include "app/firm_dialogs.h"
 #include "app/main_view.h"
+#include "app/registry_params_dlg.h"
 #include "common/db_config.h"
 #include "common/launchers.h"
 #include "common/params.h"
@@ -13,6 +15,7 @@
 #include "common/text.h"
 #include "devices/backup_dlg.h"
 #include "devices/register_work_log_dlg.h"
+#include "devices/service_params_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
@@ -23,6 +26,7 @@
 #include "masterdata/partner_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
+#include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 #include "wholesale/master_import_dlg.h"
@@ -97,6 +101,18 @@ int RunCostCentres(int) {
     return dlg.DoModal();
 }
 
+// The service menu, handed the registry parameters dialog and the firm's register picker.
+int RunServiceMenu(int) {
+    ServiceMenuHooks hooks;
+    hooks.registryDialog = [] {
+        CRegistryParamsDlg dlg;
+        return dlg.DoModal();
+    };
+    hooks.pickRegister = PickFirmRegister;
+    CServiceParamsDlg dlg(std::move(hooks));
+    return dlg.DoModal();
+}
+
 }  // namespace
 
 void WireAreaDialogs() {
@@ -108,6 +124,7 @@ void WireAreaDialogs() {
     WireAreaDialog(32798, RunDialog<CDocCounterListDlg>);
     WireAreaDialog(32791, RunDialog<CRegisterWorkLogDlg>);
     WireAreaDialog(32771, RunBackup);
+    WireAreaDialog(32772, RunServiceMenu);
     WireAreaDialog(2037, RunMasterData<CPayMethodListDlg>);
     WireAreaDialog(2051, RunMasterData<CDocTypeListDlg>);
     WireAreaDialog(1467, RunMasterData<CDefaultDocTypeDlg>);

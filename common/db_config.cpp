@@ -209,9 +209,10 @@ int QDbSaveConfig(DbConnection* conn, const char* config, const char* group, con
                   const char* key, const char* value, int32_t rowClass, int mode, char* errmsg) {
     ConfigKey k(config, group, subgroup, key);
     char sortText[10];
-    char text[256];
+    // The value is cut between characters, never inside a letter.
+    char text[511];
     dbaccess::CopyKey(sortText, sort);
-    dbaccess::CopyKey(text, value);
+    sql::CopyText(text, sizeof text, value != nullptr ? value : "", 255);
     static const dbaccess::WriteSpec spec{
         .name = "QDbSaveConfig",
         .nameInErrmsg = true,

@@ -23,7 +23,7 @@ struct ConfigRowRec {
     char conf_podgrupa[17];
     char conf_sort[11];
     char conf_varijabla[17];
-    char conf_opis[257];
+    char conf_opis[511];  // 255 characters, two bytes each at most
     int32_t conf_bool;
 };
 

@@ -173,11 +173,11 @@ int QDbGetLanguage(DbConnection*, ListAnchor* list, char* errmsg) {
 
 int QDbSaveLanguage(DbConnection* conn, const char* language, const char* form, const char* variable,
                     const char* text, int mode, char* errmsg) {
-    char lang[4], formKey[4], varKey[16], value[256];
+    char lang[4], formKey[4], varKey[16], value[511];
     dbaccess::CopyKey(lang, language);
     dbaccess::CopyKey(formKey, form);
     dbaccess::CopyKey(varKey, variable);
-    dbaccess::CopyKey(value, text);
+    sql::CopyText(value, sizeof value, text != nullptr ? text : "", 255);
     static const dbaccess::WriteSpec spec{
         .name = "QDbSaveLanguage",
         .nameInErrmsg = true,

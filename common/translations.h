@@ -15,14 +15,14 @@ struct TranslationRec {
     char jezik[4];
     char form_name[4];
     char var_name[16];
-    char var_value[256];
+    char var_value[511];  // 255 characters, two bytes each at most
 };
 
 inline constexpr sql::Field kTranslationFields[] = {
     sql::Col<&TranslationRec::jezik>("jezik"),
     sql::Col<&TranslationRec::form_name>("form_name"),
     sql::Col<&TranslationRec::var_name>("var_name"),
-    sql::Col<&TranslationRec::var_value>("var_value"),
+    sql::TextCol<&TranslationRec::var_value>("var_value", 256),
 };
 
 inline constexpr int kUiTextCount = 56;

@@ -19,6 +19,7 @@
 #include "common/text.h"
 #include "platform/gui/host.h"
 #include "platform/paths/paths.h"
+#include "platform/sql/text.h"
 #include "ui/program_services.h"
 
 namespace {
@@ -76,6 +77,11 @@ ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row) {
             row->conf_bool = static_cast<int32_t>(std::strtol(std::string(piece).c_str(), nullptr, 10));
             continue;
         }
+        if (i == 5) {
+            // The file form keeps 256 characters of the value, cut between letters.
+            sql::CopyText(fields[i], sizes[i], piece.empty() ? std::string_view("") : piece, 256);
+            continue;
+        }
         const size_t n = std::min(piece.size(), sizes[i] - 1);
         if (n > 0)
             std::memcpy(fields[i], piece.data(), n);
@@ -122,7 +128,7 @@ private:
 };
 
 std::string RefusedRow(const ConfigRowRec& row) {
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text, "Nije primio parametar: %s  %s  %s ", row.conf_grupa, row.conf_podgrupa,
                   row.conf_opis);
     return text;

@@ -26,6 +26,7 @@ enum class Shape {
     Transfer,   // two arrows
     Dot,        // row state
     Sheet,      // row of a document
+    Badge,      // rounded tile with a short tag: row types, languages
 };
 
 struct IconSpec {
@@ -75,6 +76,13 @@ constexpr std::array kIcons{
     IconSpec{383, Shape::Dot, kOrange, ""},        IconSpec{399, Shape::Dot, kRed, ""},
     IconSpec{128, Shape::Coin, kGold, ""},         IconSpec{256, Shape::Sheet, kBlue, ""},
     IconSpec{258, Shape::Sheet, kGrey, ""},        IconSpec{348, Shape::Sheet, kDarkGreen, ""},
+    // Configuration row types 0 and 3..7 (1 and 2 share 149 and 152).
+    IconSpec{151, Shape::Badge, kGrey, "0"},       IconSpec{153, Shape::Badge, kOrange, "3"},
+    IconSpec{154, Shape::Badge, kRed, "4"},        IconSpec{155, Shape::Badge, kDarkGreen, "5"},
+    IconSpec{156, Shape::Badge, kLightBlue, "6"},  IconSpec{157, Shape::Badge, kDarkRed, "7"},
+    // Languages of the translation table.
+    IconSpec{295, Shape::Badge, kBlue, "HR"},      IconSpec{296, Shape::Badge, kRed, "EN"},
+    IconSpec{297, Shape::Badge, kDarkGreen, "SI"},
 };
 
 constexpr int kFaceBitmapId = 269;
@@ -207,6 +215,13 @@ void DrawShape(QPainter& p, const IconSpec& spec) {
             p.drawPolyline(QPolygonF({QPointF(20, 6), QPointF(26, 11), QPointF(20, 16)}));
             p.drawLine(QPointF(27, 21), QPointF(7, 21));
             p.drawPolyline(QPolygonF({QPointF(12, 16), QPointF(6, 21), QPointF(12, 26)}));
+            break;
+        }
+        case Shape::Badge: {
+            p.setPen(QPen(outline, 1.5));
+            p.setBrush(colour);
+            p.drawRoundedRect(QRectF(2, 4, 28, 24), 4, 4);
+            DrawGlyph(p, QRectF(2, 4, 28, 24), QString::fromLatin1(spec.tag), spec.tag[1] ? 13 : 18, Qt::white);
             break;
         }
         case Shape::Dot: {

@@ -19,6 +19,8 @@
 #include "devices/lcd_setup_dlg.h"
 #include "devices/pos_printer_setup_dlg.h"
 #include "devices/reader_setup_dlg.h"
+#include "devices/service_editors.h"
+#include "devices/service_params_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
@@ -69,6 +71,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     PartnerRec partner{};
     CostCentreRec costCentre{};
     OperatorRec operatorRec{};
+    ConfigRowRec configRow{};
+    TranslationRec languageRow{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -171,6 +175,11 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
              edit->m_pRec = &operatorRec;
              return dialog(std::move(edit));
          }},
+        {"service menu", [&] { return dialog(std::make_unique<CServiceParamsDlg>(ServiceMenuHooks{}, &owner)); }},
+        {"configuration list", [&] { return dialog(std::make_unique<CServiceConfigDlg>(&owner)); }},
+        {"configuration row", [&] { return dialog(std::make_unique<CServiceConfigEditDlg>(configRow, &g_dbConnection, &owner)); }},
+        {"language texts", [&] { return dialog(std::make_unique<CLanguageTextsDlg>(&owner)); }},
+        {"language text", [&] { return dialog(std::make_unique<CLanguageTextEditDlg>(languageRow, &g_dbConnection, &owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();

@@ -14,6 +14,7 @@
 #include "wholesale/ze_export_dlg.h"
 #include "app/tests/operator_db_test.h"
 #include "devices/backup_dlg.h"
+#include "devices/service_params_dlg.h"
 #include "common/params.h"
 #include "platform/gui/scripted_host.h"
 #include "ui/exchange_rate_dlg.h"
@@ -226,7 +227,7 @@ TEST_P(MainScreenTest, MasterDataCommandsSwitchToTheFirmsRegister) {
 
 TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
     WireAreaDialogs();
-    for (int id : {1003, 2022, 2230, 2231, 32798}) {
+    for (int id : {1003, 2022, 2230, 2231, 32798, 32771, 32772}) {
         EXPECT_TRUE(IsAreaDialogWired(id)) << id;
         wired_.push_back(id);
     }
@@ -307,6 +308,23 @@ TEST_P(MainScreenTest, TheBackupCommandOpensTheDialogInTheModeItChose) {
     EXPECT_EQ(modes, (std::vector<int>{1, 0}));
     EXPECT_EQ(host_.Texts(), std::vector<std::string>{"Spašavanje podataka se mora raditi na serveru !!!"});
     EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"159", "159"}));
+}
+
+TEST_P(MainScreenTest, TheConfigurationCommandOpensTheServiceMenuAfterThePrompt) {
+    WireAreaDialogs();
+    wired_.push_back(32772);
+    host_.OnDialog<CPermissionDlg>([](CPermissionDlg& dlg) {
+        dlg.SetItemText(COperatorCodeDlg::kCodeEdit, "9000");
+        dlg.PressButton(gui::IDOK);
+    });
+    host_.OnDialog<CServiceParamsDlg>([](CServiceParamsDlg& dlg) {
+        EXPECT_TRUE(dlg.IsItemEnabled(CServiceParamsDlg::kRegistry));
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    CBrovanView view;
+    view.Begin();
+    view.RunCommand(32772);
+    EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"355", "143"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainScreenTest, sql::testing::Engines(), sql::testing::EngineName);

@@ -12,6 +12,7 @@
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "devices/config_transfer.h"
+#include "devices/tests/program_tables.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
 #include "schema/testing/database_test.h"
@@ -49,27 +50,8 @@ protected:
              int32_t type) {
         ASSERT_EQ(QDbSaveConfig(&g_dbConnection, config, group, subgroup, "5", key, value, type, 2, errmsg), 1) << errmsg;
     }
-    // The table as "config|group|subgroup|sort|key|value|type" lines, in the export order.
-    std::vector<std::string> Rows() {
-        OwnedList rows;
-        EXPECT_EQ(QDbGetKonfig(&g_dbConnection, rows.get(), errmsg), 1) << errmsg;
-        std::vector<std::string> out;
-        for (auto* r = ListFirstAs<ConfigRowRec>(rows.get()); r != nullptr; r = ListNextAs(r))
-            out.push_back(std::string(r->conf_broj_blagajne) + "|" + r->conf_grupa + "|" + r->conf_podgrupa + "|" +
-                          r->conf_sort + "|" + r->conf_varijabla + "|" + r->conf_opis + "|" +
-                          std::to_string(r->conf_bool));
-        return out;
-    }
-    std::vector<std::string> EventLines() {
-        std::vector<std::string> lines;
-        char text[129] = "";
-        sql::HostVar out[] = {sql::Out(text)};
-        EXPECT_EQ(SqlOpen("ev_cursor", "SELECT tr_opis FROM db_trace_log ORDER BY id"), 0) << SqlErrorText;
-        while (SqlFetch("ev_cursor", out) == 0)
-            lines.emplace_back(text);
-        SqlClose("ev_cursor");
-        return lines;
-    }
+    std::vector<std::string> Rows() { return servicetest::ConfigRows(); }
+    std::vector<std::string> EventLines() { return servicetest::EventLines(); }
     fs::path File(const char* systemPath) const { return MapPath(systemPath); }
     std::string Read(const fs::path& path) const {
         std::ifstream in(path);
