@@ -21,6 +21,7 @@
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
 #include "masterdata/partner_dialogs.h"
+#include "masterdata/price_list_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
@@ -123,4 +124,7 @@ void WireAreaDialogs() {
     WireAreaDialog(2298, RunDialog<CZeExportDlg>);
     WireAreaDialog(2032, RunOperators);
     WireAreaDialog(1001, RunCostCentres);
+    // The retail price lists of the working register (the main screen chose it by activity).
+    WireAreaDialog(2163, RunDialog<CTradePriceListDlg>);
+    WireAreaDialog(1223, RunDialog<CProductPriceListDlg>);
 }
