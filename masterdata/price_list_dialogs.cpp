@@ -1,5 +1,6 @@
 #include "masterdata/price_list_dialogs.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -23,7 +24,9 @@
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/edit_look.h"
 #include "masterdata/group_dialogs.h"
+#include "masterdata/key_designer.h"
 #include "masterdata/register_picker.h"
+#include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
@@ -35,8 +38,22 @@
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
 
-const PriceListPolicy kTradePolicy{true, 554, "Error - nije trgovačka roba", "(Trgovina) PriceList_change:%s:%s (%s)"};
-const PriceListPolicy kProductPolicy{false, 402, "Error - nije proizvod", "PriceList_change:%s:%s (%s)"};
+const PriceListPolicy kTradePolicy{
+    true,
+    554,
+    "Error - nije trgovačka roba",
+    "(Trgovina) PriceList_change:%s:%s (%s)",
+    "Dali želite obrisati matricu: %s  %s\nId Matrice: %s / %s,  Red:%d, Kolona:%d",
+    "Dali želite obrisati matricu: %s  %s, Id Matrice: %s / %s,  Red:%d, Kolona:%d",
+};
+const PriceListPolicy kProductPolicy{
+    false,
+    402,
+    "Error - nije proizvod",
+    "PriceList_change:%s:%s (%s)",
+    "Dali želite obrisatimatricu: %s  %s\nId Matrice: %s / %s,  Red:%d, Kolona:%d",
+    "Dali želite obrisatimatricu: %s  %s, Id Matrice: %s / %s,  Red:%d, Kolona:%d",
+};
 
 namespace {
 
@@ -88,7 +105,13 @@ int DeleteArticleWithKeys(const ItemRec& rec, char* errmsg) {
              if (!withKeys) {
                  return 1;
              }
-             return QDbDelSifFromMatr(conn, rec.sifra_robe, rec.sifra_blagajne, rec.sifra_cjenika, error) != 0 ? 1 : 0;
+             // An article without keys deletes none: that is no failure.
+             if (QDbDelSifFromMatr(conn, rec.sifra_robe, rec.sifra_blagajne, rec.sifra_cjenika, error) == 0 &&
+                 SqlLastCode != sql::kSqlNoRow) {
+                 return 0;
+             }
+             error[0] = '\0';
+             return 1;
          }},
         errmsg);
 }
@@ -136,16 +159,42 @@ CPriceListDlg::CPriceListDlg(const PriceListPolicy& policy, QWidget* parent)
     }
     CreateButton(kHelp, "?", {515, 10, 30, 24});
     list_ = new CFormatListCtrl;
-    AttachControl(kList, list_, {10, 40, 760, 420});
-    AddListButton(*this, kNew, "Novi", {10, 470, 110, 34}, 182, 332);
-    AddListButton(*this, kEdit, "Izmjena", {125, 470, 110, 34}, 179, 332);
-    AddListButton(*this, kDelete, "Briši", {240, 470, 110, 34}, 199, 200);
-    AddListButton(*this, kKeyboard, "Keyboard", {355, 470, 110, 34}, 201, 332);
-    CreateComboBox(kPrintChoice, {470, 475, 170, 24});
+    AttachControl(kList, list_, {10, 40, 390, 420});
+    AddListButton(*this, kNew, "Novi", {10, 470, 95, 34}, 182, 332);
+    AddListButton(*this, kEdit, "Izmjena", {110, 470, 95, 34}, 179, 332);
+    AddListButton(*this, kDelete, "Briši", {210, 470, 95, 34}, 199, 200);
+    AddListButton(*this, kKeyboard, "Keyboard", {310, 470, 95, 34}, 201, 332);
+    CreateComboBox(kPrintChoice, {410, 475, 170, 24});
     for (const char* entry : {"", "Ispis cjenika A4", "Ispis cjenika POS"}) {
         AddComboString(kPrintChoice, entry);
     }
-    AddListButton(*this, kExit, "Izlaz", {650, 470, 120, 34}, 162, 178);
+    AddListButton(*this, kExit, "Izlaz", {660, 470, 120, 34}, 162, 178);
+    designer_ = std::make_unique<CKeyDesigner>(*this, 410, policy_.keyDeleteQuestion, policy_.keyDeleteLog);
+    designer_->clearSearch = [this] {
+        SetSearchQuiet("");
+        FocusItem(kSearch);
+    };
+    OnCommand(CKeyDesigner::kSave, [this] { designer_->Save(m_szPriceList); });
+    OnCommand(CKeyDesigner::kDelete, [this] { designer_->Delete(m_szPriceList); });
+    OnCommand(CKeyDesigner::kColour, [this] { designer_->RequestColours(); });
+    OnCommand(gui::kAccEnter, [this] { OnOK(); });
+    OnCommand(gui::kAccEscape, [this] {
+        SetSearchQuiet("");
+        FocusItem(kSearch);
+        Search();
+    });
+    OnCommand(gui::kAccDown, [this] { MoveListSelection(*list_, 1); });
+    OnCommand(gui::kAccUp, [this] { MoveListSelection(*list_, -1); });
+    OnCommand(gui::kAccKeypadPlus, [this] { OnNewArticle(); });
+    if (policy_.trade) {
+        OnCommand(gui::kAccF3, [this] { OnBarcodeSearch(); });
+    }
+    connect(list_, &QTreeWidget::itemClicked, this, [this] {
+        const int index = SelectedIndex();
+        if (index >= 0) {
+            designer_->TakeArticle(rows_[index].sifra_robe, rows_[index].roba);
+        }
+    });
 
     OnCommand(kNew, [this] { OnNewArticle(); });
     OnCommand(kEdit, [this] { OnEditArticle(); });
@@ -228,9 +277,21 @@ void CPriceListDlg::OnInitDialog() {
     SetSearchQuiet(m_szInitSearch);
     searchByPlu_ = 1;
     Fill();
-    ShowItem(kRegisterButton, m_bHideRegister == 0);
     UseAcceleratorTable();
     gui::Dialog::OnInitDialog();
+    if (designer_->Init(m_szPriceList) == 0) {
+        EndDialog(0);
+        return;
+    }
+    ShowItem(CKeyDesigner::kSave, m_nResultId != -1);
+    ShowItem(kRegisterButton, m_bHideRegister == 0);
+}
+
+CPriceListDlg::~CPriceListDlg() = default;
+
+void CPriceListDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    designer_->ReadColourReply();
 }
 
 void CPriceListDlg::SetSearchQuiet(const std::string& text) {
@@ -375,6 +436,7 @@ void CPriceListDlg::Pick() {
     const ItemRec& rec = rows_[index];
     m_szDesignerCode = rec.sifra_robe;
     m_szDesignerName = rec.roba;
+    designer_->TakeArticle(rec.sifra_robe, rec.roba);
     const bool breakRow = std::string(rec.plu) == "<break>";
     if (breakRow || !IsOurKind(policy_, rec)) {
         m_nResultId = -1;
@@ -472,6 +534,7 @@ void CPriceListDlg::OnDeleteArticle() {
         return;
     }
     LogOperatorLine("PriceList_del   :%s:%s (%s)", rec.sifra_robe);
+    designer_->Refresh(m_szPriceList);
     rememberedIndex_ = list_->SelectedRow() - 1;
     Search();
 }
@@ -521,6 +584,8 @@ void CPriceListDlg::OnChangeRegister() {
     }
     StrCopyBounded(g_registrySettings.Blagajna, chosen);
     SetItemText(kRegister, chosen);
+    designer_->SetRootType();
+    designer_->Refresh(m_szPriceList);
     Search();
 }
 
@@ -531,6 +596,8 @@ void CPriceListDlg::OnChoosePriceList() {
         return;
     }
     StrCopyBounded(m_szPriceList, pick.priceListCode);
+    designer_->SetRootType();
+    designer_->Refresh(m_szPriceList);
     Search();
     SetItemText(kPriceList, m_szPriceList);
 }

@@ -5,6 +5,7 @@
 // search mode is set by the first character typed (digit: PLU, else name). Saving an edited
 // article and deleting one with its touch keys each run in one transaction.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/list.h"
@@ -12,6 +13,8 @@
 #include "platform/gui/dialog.h"
 
 class CFormatListCtrl;
+class CKeyDesigner;
+class QCloseEvent;
 
 // What differs between the trade-goods and the product side.
 struct PriceListPolicy {
@@ -19,6 +22,8 @@ struct PriceListPolicy {
     int templateId;
     const char* notOurKind;  // "Error - nije trgovačka roba" / "Error - nije proizvod"
     const char* changeLog;   // the log line of an edited article
+    const char* keyDeleteQuestion;
+    const char* keyDeleteLog;
 };
 
 extern const PriceListPolicy kTradePolicy;
@@ -74,7 +79,9 @@ public:
     std::string m_szDesignerCode;
     std::string m_szDesignerName;
 
+    ~CPriceListDlg() override;
     CFormatListCtrl& List() const { return *list_; }
+    CKeyDesigner& Designer() const { return *designer_; }
     int RowCount() const { return rows_.Count(); }
     const ItemRec& Row(int index) const { return rows_[index]; }
 
@@ -94,6 +101,8 @@ protected:
     void OnInitDialog() override;
     void OnCancel() override;
     void OnOK() override;
+    // The close request reads the colour reply; the window stays.
+    void closeEvent(QCloseEvent* event) override;
     // The article edit of the side: nonzero when it accepted the record.
     virtual int RunArticleEdit(ItemRec& rec, int isNew) = 0;
 
@@ -113,6 +122,7 @@ private:
 
     const PriceListPolicy& policy_;
     CFormatListCtrl* list_ = nullptr;
+    std::unique_ptr<CKeyDesigner> designer_;
     Rows rows_;
     int searchByPlu_ = 1;
     int rememberedIndex_ = 0;
