@@ -351,11 +351,11 @@ void CPriceListDlg::Search() {
     Fill();
 }
 
-void CPriceListDlg::ShowRow(int row, const ItemRec& rec) {
+std::vector<std::string> CPriceListDlg::RowTexts(const ItemRec& rec) {
     char decimals[16];
     std::snprintf(decimals, sizeof decimals, "%3d", rec.broj_decimala);
     const bool breakRow = std::string(rec.plu) == "<break>";
-    const std::string texts[] = {
+    return {
         rec.plu,
         rec.roba,
         breakRow ? "" : Fixed(rec.prodajna, 12),
@@ -378,27 +378,34 @@ void CPriceListDlg::ShowRow(int row, const ItemRec& rec) {
         rec.sifra_operatera,
         rec.roba_duzi_naziv,
     };
-    for (int column = 0; column < 21; ++column) {
-        list_->SetItemText(row, column, texts[column]);
+}
+
+int CPriceListDlg::RowImage(const ItemRec& rec) {
+    return rec.aktivna == 0 ? 1 : (rec.ima_normativ[0] == 'D' ? 6 : kBreakImage);
+}
+
+void CPriceListDlg::ShowRow(int row, const ItemRec& rec) {
+    const std::vector<std::string> texts = RowTexts(rec);
+    for (int column = 0; column < static_cast<int>(texts.size()); ++column) {
+        list_->SetItemText(row, column, texts[static_cast<std::size_t>(column)]);
     }
-    const int image = rec.aktivna == 0 ? 1 : (rec.ima_normativ[0] == 'D' ? 6 : kBreakImage);
-    list_->SetItemImage(row, image);
+    list_->SetItemImage(row, RowImage(rec));
 }
 
 void CPriceListDlg::Display() {
     list_->DeleteAllItems();
+    std::vector<gui::ListControl::Row> rows;
+    rows.reserve(rows_.items.size());
     for (int index = 0; index < rows_.Count(); ++index) {
-        const ItemRec& rec = rows_[index];
-        const int row = list_->InsertItem(index, rec.plu);
-        list_->SetItemData(row, index + 1);
-        ShowRow(row, rec);
-        const bool tradeRow = rec.sif_gr[0] == 'T';
-        if (policy_.trade && !tradeRow) {
-            list_->SetItemTextColour(row, 0x64F064, false);
-            list_->SetItemStyle(row, kTradeRowStyle, false);
-        } else if (!policy_.trade && tradeRow) {
-            list_->SetItemTextColour(row, 0xFFC897, false);
-            list_->SetItemStyle(row, kTradeRowStyle, false);
+        rows.push_back({RowTexts(rows_[index]), RowImage(rows_[index]), index + 1});
+    }
+    list_->AppendRows(rows);
+    // Rows of the other side stand out in colour.
+    for (int index = 0; index < rows_.Count(); ++index) {
+        const bool tradeRow = rows_[index].sif_gr[0] == 'T';
+        if (policy_.trade != tradeRow) {
+            list_->SetItemTextColour(index, policy_.trade ? 0x64F064 : 0xFFC897, false);
+            list_->SetItemStyle(index, kTradeRowStyle, false);
         }
     }
     if (rememberedIndex_ >= 0 && rememberedIndex_ < list_->ItemCount()) {

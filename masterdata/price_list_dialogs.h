@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/list.h"
 #include "db/item_row.h"
@@ -116,6 +117,8 @@ private:
     int ReadRows(const std::string& text, int byPlu, int allRows, char* errmsg);
     void Display();
     void ShowRow(int row, const ItemRec& rec);
+    static std::vector<std::string> RowTexts(const ItemRec& rec);
+    static int RowImage(const ItemRec& rec);
     int SelectedIndex() const;
     int AllRowsUsed() const;
     void SetSearchQuiet(const std::string& text);
