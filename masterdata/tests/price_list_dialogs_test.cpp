@@ -56,9 +56,12 @@ protected:
             << SqlErrorText;
         ASSERT_EQ(SqlExec("DELETE FROM cjenici WHERE sifra_robe = 'SEED'"), 0);
     }
-    int32_t Count(const std::string& sql) {
+    int32_t Count(const std::string& sql, const char* param = nullptr) {
         int32_t count = -1;
-        EXPECT_EQ(SqlExec(sql, dbaccess::HostList{}, dbaccess::HostList{sql::Out(count)}), 0) << SqlErrorText;
+        const sql::HostVar in[] = {dbaccess::Key(param != nullptr ? param : "")};
+        EXPECT_EQ(SqlExec(sql, param != nullptr ? sql::Params(in) : sql::Params{}, dbaccess::HostList{sql::Out(count)}),
+                  0)
+            << SqlErrorText;
         return count;
     }
     std::vector<std::string> Messages() const {
@@ -203,8 +206,8 @@ TEST_P(PriceListDialogsTest, DeleteTakesTheKeysAlongOrNothing) {
         EXPECT_EQ(Row(dlg, "1003"), -1);
         dlg.PressButton(Ids::kExit);
     });
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE tr_opis LIKE 'PriceList_del   :1003:%'"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE tr_opis LIKE 'PriceList_del   :1002:%'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE LIKE_CI(tr_opis, @p1)", "PriceList_del   :1003:%"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_trace_log WHERE LIKE_CI(tr_opis, @p1)", "PriceList_del   :1002:%"), 0);
 }
 
 TEST_P(PriceListDialogsTest, PrintRequestLinesByChoice) {
