@@ -24,6 +24,7 @@
 #include "masterdata/doc_type_dialogs.h"
 #include "masterdata/group_dialogs.h"
 #include "masterdata/partner_dialogs.h"
+#include "masterdata/price_list_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
@@ -145,4 +146,7 @@ void WireAreaDialogs() {
     // The master-data import from the central system and the price-list preparation.
     WireAreaDialog(2299, RunDialog<CMasterDataImportDlg>);
     WireAreaDialog(2300, RunDialog<CPriceListPrepareDlg>);
+    // The retail price lists of the working register (the main screen chose it by activity).
+    WireAreaDialog(2163, RunDialog<CTradePriceListDlg>);
+    WireAreaDialog(1223, RunDialog<CProductPriceListDlg>);
 }

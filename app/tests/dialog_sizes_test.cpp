@@ -30,6 +30,7 @@
 #include "masterdata/group_dialogs.h"
 #include "masterdata/group_filter_dialogs.h"
 #include "masterdata/partner_dialogs.h"
+#include "masterdata/price_list_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
@@ -73,6 +74,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     OperatorRec operatorRec{};
     ConfigRowRec configRow{};
     TranslationRec languageRow{};
+    ItemRec article{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -169,6 +171,20 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
              return dialog(std::move(edit));
          }},
         {"operators", [&] { return dialog(std::make_unique<COperatorListDlg>()); }},
+        {"trade price list", [&] { return dialog(std::make_unique<CTradePriceListDlg>()); }},
+        {"product price list", [&] { return dialog(std::make_unique<CProductPriceListDlg>()); }},
+        {"trade article edit",
+         [&] {
+             auto edit = std::make_unique<CTradePriceEditDlg>(&owner);
+             edit->m_pRec = &article;
+             return dialog(std::move(edit));
+         }},
+        {"product article edit",
+         [&] {
+             auto edit = std::make_unique<CProductPriceEditDlg>(&owner);
+             edit->m_pRec = &article;
+             return dialog(std::move(edit));
+         }},
         {"operator edit",
          [&] {
              auto edit = std::make_unique<COperatorEditDlg>(&owner);

@@ -80,6 +80,29 @@ void ListControl::SetItemText(int row, int column, const std::string& text) {
     }
 }
 
+void ListControl::AppendRows(const std::vector<Row>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    const int columns = std::max(1, columnCount());
+    for (const Row& row : rows) {
+        auto* item = new QTreeWidgetItem;
+        for (int c = 0; c < columns; ++c) {
+            item->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
+            if (c < static_cast<int>(row.texts.size())) {
+                item->setText(c, QString::fromStdString(row.texts[static_cast<std::size_t>(c)]));
+            }
+        }
+        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(row.data)));
+        item->setData(0, kImageRole, row.image);
+        const bool known = row.image >= 0 && row.image < static_cast<int>(images_.size());
+        if (known) {
+            item->setIcon(0, images_[static_cast<std::size_t>(row.image)]);
+        }
+        items.append(item);
+    }
+    addTopLevelItems(items);
+}
+
 std::string ListControl::ItemText(int row, int column) const {
     const QTreeWidgetItem* item = topLevelItem(row);
     return item ? item->text(column).toStdString() : std::string();

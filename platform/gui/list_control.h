@@ -26,6 +26,13 @@ public:
     // Inserts a row at index (clamped to the rows there are) with its first text; returns its index.
     int InsertItem(int row, const std::string& text, int image = -1);
     void SetItemText(int row, int column, const std::string& text);
+    // Rows appended in one insertion: a long list fills far faster than row by row.
+    struct Row {
+        std::vector<std::string> texts;
+        int image = -1;
+        std::intptr_t data = 0;
+    };
+    void AppendRows(const std::vector<Row>& rows);
     std::string ItemText(int row, int column) const;
     void SetItemImage(int row, int image);
     int ItemImage(int row) const;
