@@ -257,7 +257,7 @@ int ClampTimeField(const std::string& text, int max) {
     return v < 0 ? 0 : v > max ? max : static_cast<int>(v);
 }
 
-std::string TwoDigits(int value) {
+std::string TimeFieldText(int value) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", value);
     return buf;
@@ -335,3 +335,15 @@ int ReceiptPaymentIcon(const ReceiptPaymentRec& p, const char* cashCode) {
         return 4;
     return Trimmed(p.sifra_np) == Trimmed(cashCode) ? 1 : 0;
 }
+
+// ---- control tape rows -------------------------------------------------------------------------
+
+int ZeRowIcon(const DocHeaderRec& h) {
+    if (h.sifra_objekta[0] == 'P')
+        return 3;
+    if (Blank(h.text_dva))
+        return 0;
+    return h.text_dva[0] == 'T' ? 2 : 1;
+}
+
+bool ZeRowMarked(const DocHeaderRec& h) { return h.promjenjivost == 0 || h.sifra_objekta[0] != 'P'; }

@@ -89,7 +89,7 @@ std::string RangeConfirmText(const ZeRange& range);
 
 // A typed hour or minute: the integer value clamped to 0..max.
 int ClampTimeField(const std::string& text, int max);
-std::string TwoDigits(int value);
+std::string TimeFieldText(int value);
 
 // Row icon of a receipt: 1 storno, else by ceka_jir (-1: 2, 1: 3, 2: 4, 4: 5, other 0).
 int ReceiptIcon(const ReceiptHeaderRec& r);
@@ -107,3 +107,11 @@ enum class LineColour { Default, Surcharge, Tare, Extra };
 LineColour ReceiptLineColour(const ItemRec& line);
 int ReceiptLineIcon(const ItemRec& line);
 int ReceiptPaymentIcon(const ReceiptPaymentRec& p, const char* cashCode);
+
+// ---- control tape rows -------------------------------------------------------------------------
+
+// Row icon of a Z-reading: 3 for an object code beginning 'P', else by text_dva (blank 0, 'T' 2,
+// other 1).
+int ZeRowIcon(const DocHeaderRec& h);
+// Drawn in the marked colour: still open, or an object code not beginning 'P'.
+bool ZeRowMarked(const DocHeaderRec& h);

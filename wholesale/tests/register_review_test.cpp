@@ -215,7 +215,7 @@ TEST_F(ReportRequestTest, OperatorAndPriceListRequests) {
 
 TEST(ReceiptReviewTest, TimeFieldsReceiptKeysAndIcons) {
     EXPECT_EQ(ClampTimeField("25", 23), 23);
-    EXPECT_EQ(TwoDigits(ClampTimeField("-5", 23)), "00");
+    EXPECT_EQ(TimeFieldText(ClampTimeField("-5", 23)), "00");
     EXPECT_EQ(ClampTimeField("61", 59), 59);
     EXPECT_EQ(ClampTimeField("x", 59), 0);
     EXPECT_EQ(ReceiptKey("12"), "R0000012");
