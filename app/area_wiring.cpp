@@ -25,6 +25,7 @@
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
+#include "wholesale/register_review_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 
 namespace {
@@ -121,6 +122,7 @@ void WireAreaDialogs() {
     WireAreaDialog(1229, RunGroups<1>);
     // The Z-reading export to the central system.
     WireAreaDialog(2298, RunDialog<CZeExportDlg>);
+    WireAreaDialog(2301, RunDialog<CControlTapeDlg>);
     WireAreaDialog(2032, RunOperators);
     WireAreaDialog(1001, RunCostCentres);
 }

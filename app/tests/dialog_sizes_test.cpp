@@ -35,6 +35,7 @@
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/ean_search_dlg.h"
+#include "wholesale/register_review_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "ui/message_dlg.h"
@@ -122,6 +123,17 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"default document type", [&] { return dialog(std::make_unique<CDefaultDocTypeDlg>()); }},
         {"register picker", [&] { return dialog(std::make_unique<CRegisterPickDlg>()); }},
         {"Z-reading export", [&] { return dialog(std::make_unique<CZeExportDlg>()); }},
+        {"control tape", [&] { return dialog(std::make_unique<CControlTapeDlg>()); }},
+        {"receipts of a Z-reading", [&] { return dialog(std::make_unique<CZeReceiptsDlg>()); }},
+        {"receipt view", [&] { return dialog(std::make_unique<CReceiptViewDlg>()); }},
+        {"Z-reading date",
+         [&] {
+             auto date = std::make_unique<CZeDateDlg>(&owner);
+             date->upper = "14.12.2026";
+             date->current = "10.12.2026";
+             date->lower = "01.01.2026";
+             return dialog(std::move(date));
+         }},
         {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
         {"free discounts", [&] { return dialog(std::make_unique<CDiscountListDlg>()); }},
         {"free discount edit",
