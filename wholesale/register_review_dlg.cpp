@@ -132,14 +132,13 @@ void CZeDateDlg::OnCancel() {
 
 CReceiptViewDlg::CReceiptViewDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Pregled računa");
-    resize(780, 580);
+    resize(780, 560);
     AddLabel(this, "Stavke", {10, 4, 200, 20});
-    lines_ = CreateListControl(kLines, {10, 26, 760, 300});
+    lines_ = CreateListControl(kLines, {10, 26, 760, 285});
     auto* frame = new QGroupBox(this);
-    frame->setGeometry(10, 334, 760, 180);
-    AttachControl(kPaymentFrame, frame, {10, 334, 760, 180});
-    payments_ = CreateListControl(kPayments, {20, 354, 740, 150});
-    CreateButton(gui::IDCANCEL, "Izlaz", {650, 524, 120, 44});
+    AttachControl(kPaymentFrame, frame, {10, 318, 760, 170});
+    payments_ = CreateListControl(kPayments, {20, 338, 740, 140});
+    CreateButton(gui::IDCANCEL, "Izlaz", {650, 506, 120, 44});
 }
 
 void CReceiptViewDlg::OnInitDialog() {
@@ -257,27 +256,27 @@ void CReceiptViewDlg::OnInitDialog() {
 
 CZeReceiptsDlg::CZeReceiptsDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("tPregled");
-    resize(790, 580);
-    list_ = CreateListControl(kList, {10, 10, 770, 380});
+    resize(790, 560);
+    list_ = CreateListControl(kList, {10, 10, 770, 360});
     // The document number reads the list again when clicked.
-    CreateButton(kDocument, "", {10, 396, 200, 24})->setFlat(true);
-    CreateButton(kStorno, "Storno", {10, 426, 90, 40});
-    CreateButton(kPayMethods, "Načini plaćanja", {105, 426, 120, 40});
-    CreateButton(kReprint, "Ponovni ispis računa", {230, 426, 170, 40});
-    CreateEdit(kReceiptNo, {405, 434, 90, 26});
-    CreateButton(kPartner, "", {500, 426, 50, 40});
-    CreateButton(kKeyboard, "", {555, 426, 50, 40});
-    CreateButton(kPayCodes, "NP (?)", {610, 426, 80, 40});
-    AddLabel(this, "Sati od:", {10, 478, 60, 22});
-    CreateEdit(kHourFrom, {75, 476, 34, 24});
-    CreateEdit(kMinuteFrom, {112, 476, 34, 24});
-    AddLabel(this, "Sati do:", {160, 478, 60, 22});
-    CreateEdit(kHourTo, {225, 476, 34, 24});
-    CreateEdit(kMinuteTo, {262, 476, 34, 24});
-    CreateButton(kPrintFinancial, "Print po\noperateri\nfinancijski", {310, 470, 120, 60});
-    CreateButton(kPrintMaterial, "Print po\noperateri\nmaterialan", {435, 470, 120, 60});
-    CreateStatic(kOperator, "", {10, 540, 400, 24});
-    CreateButton(gui::IDCANCEL, "Izlaz", {660, 520, 120, 48});
+    CreateButton(kDocument, "", {10, 376, 200, 24})->setFlat(true);
+    CreateButton(kStorno, "Storno", {10, 406, 90, 40});
+    CreateButton(kPayMethods, "Načini plaćanja", {105, 406, 120, 40});
+    CreateButton(kReprint, "Ponovni ispis računa", {230, 406, 170, 40});
+    CreateEdit(kReceiptNo, {405, 414, 90, 26});
+    CreateButton(kPartner, "", {500, 406, 50, 40});
+    CreateButton(kKeyboard, "", {555, 406, 50, 40});
+    CreateButton(kPayCodes, "NP (?)", {610, 406, 80, 40});
+    AddLabel(this, "Sati od:", {10, 458, 60, 22});
+    CreateEdit(kHourFrom, {75, 456, 34, 24});
+    CreateEdit(kMinuteFrom, {112, 456, 34, 24});
+    AddLabel(this, "Sati do:", {160, 458, 60, 22});
+    CreateEdit(kHourTo, {225, 456, 34, 24});
+    CreateEdit(kMinuteTo, {262, 456, 34, 24});
+    CreateButton(kPrintFinancial, "Print po\noperateri\nfinancijski", {310, 450, 120, 60});
+    CreateButton(kPrintMaterial, "Print po\noperateri\nmaterialan", {435, 450, 120, 60});
+    CreateStatic(kOperator, "", {10, 520, 400, 24});
+    CreateButton(gui::IDCANCEL, "Izlaz", {660, 500, 120, 48});
     for (int id : {kHourFrom, kMinuteFrom, kHourTo, kMinuteTo})
         LimitText(id, 2);
     LimitText(kReceiptNo, 7);
@@ -529,8 +528,8 @@ void CZeReceiptsDlg::OnOperatorReport(bool material) {
 
 CControlTapeDlg::CControlTapeDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Kontrolna traka blagajne");
-    resize(790, 580);
-    list_ = CreateListControl(kList, {10, 10, 500, 560});
+    resize(790, 560);
+    list_ = CreateListControl(kList, {10, 10, 500, 540});
     AddLabel(this, "ZE čitanje i datum od:", {520, 10, 260, 20});
     CreateEdit(kFromNumber, {520, 32, 150, 24});
     CreateEdit(kFromDate, {675, 32, 105, 24});
@@ -550,8 +549,8 @@ CControlTapeDlg::CControlTapeDlg(QWidget* parent) : gui::Dialog(kTemplateId, par
     CreateEdit(kRegisterCode, {565, 354, 215, 24});
     CreateEdit(kRegisterName, {520, 384, 260, 24});
     CreateCheckBox(kCheckTem, "Check temeljnica", {520, 420, 260, 24});
-    CreateButton(kKeyboard, "Keyboard", {520, 520, 120, 48});
-    CreateButton(gui::IDCANCEL, "IZLAZ", {660, 520, 120, 48});
+    CreateButton(kKeyboard, "Keyboard", {520, 502, 120, 48});
+    CreateButton(gui::IDCANCEL, "IZLAZ", {660, 502, 120, 48});
     for (int id : {kFromNumber, kFromDate, kToNumber, kToDate, kUnitNumber, kUnitDate, kRegisterCode, kRegisterName})
         SetItemReadOnly(id, true);
     for (const ReportEntry& e : PeriodicReports())
