@@ -32,6 +32,7 @@
 #include "ui/exchange_rate_dlg.h"
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
+#include "wholesale/register_review_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 
 namespace {
@@ -141,6 +142,7 @@ void WireAreaDialogs() {
     WireAreaDialog(1229, RunGroups<1>);
     // The Z-reading export to the central system.
     WireAreaDialog(2298, RunDialog<CZeExportDlg>);
+    WireAreaDialog(2301, RunDialog<CControlTapeDlg>);
     WireAreaDialog(2032, RunOperators);
     WireAreaDialog(1001, RunCostCentres);
     // The master-data import from the central system and the price-list preparation.

@@ -129,6 +129,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     flags.bDblRow2 = store.GetInt(kBool, "bDblRow2", 1);
     flags.bDblRow3 = store.GetInt(kBool, "bDblRow3", 0);
     flags.bCheckItemCr = store.GetInt(kBool, "bCheckItemCr", 0);
+    flags.bCheckTem = store.GetInt(kBool, "bCheckTem", 0);
     flags.iDfltMkd = store.GetInt(kBool, "iDfltMkd", 1);
     flags.bBarcRS232 = store.GetInt(kBool, "bBarcRS232", 0);
     StrCopyBounded(flags.sPortParams, store.GetString(kBool, "sPortParams"));

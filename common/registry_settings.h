@@ -94,6 +94,7 @@ struct SettingsFlags {
     int32_t iModelCR;
     int32_t bVelepFakt;
     int32_t bCheckItemCr;
+    int32_t bCheckTem;  // Bool\bCheckTem: the control tape checks the transfer of Z-readings
     int32_t bBarcRS232;
     int32_t bKnjAutoZe;
     int32_t bMeduSklad;

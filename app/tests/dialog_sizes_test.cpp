@@ -40,6 +40,7 @@
 #include "ui/ean_search_dlg.h"
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
+#include "wholesale/register_review_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "ui/message_dlg.h"
@@ -132,6 +133,17 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"Z-reading export", [&] { return dialog(std::make_unique<CZeExportDlg>()); }},
         {"master-data import", [&] { return dialog(std::make_unique<CMasterDataImportDlg>()); }},
         {"price-list preparation", [&] { return dialog(std::make_unique<CPriceListPrepareDlg>()); }},
+        {"control tape", [&] { return dialog(std::make_unique<CControlTapeDlg>()); }},
+        {"receipts of a Z-reading", [&] { return dialog(std::make_unique<CZeReceiptsDlg>()); }},
+        {"receipt view", [&] { return dialog(std::make_unique<CReceiptViewDlg>()); }},
+        {"Z-reading date",
+         [&] {
+             auto date = std::make_unique<CZeDateDlg>(&owner);
+             date->upper = "14.12.2026";
+             date->current = "10.12.2026";
+             date->lower = "01.01.2026";
+             return dialog(std::move(date));
+         }},
         {"auxiliary register picker", [&] { return dialog(std::make_unique<CAuxRegisterPickDlg>()); }},
         {"free discounts", [&] { return dialog(std::make_unique<CDiscountListDlg>()); }},
         {"free discount edit",

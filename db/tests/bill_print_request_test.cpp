@@ -1,4 +1,4 @@
-#include "devices/bill_print_request.h"
+#include "db/bill_print_request.h"
 
 #include <gtest/gtest.h>
 
