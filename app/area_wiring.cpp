@@ -23,6 +23,7 @@
 #include "masterdata/partner_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
+#include "masterdata/register_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 #include "wholesale/ze_export_dlg.h"
@@ -123,4 +124,6 @@ void WireAreaDialogs() {
     WireAreaDialog(2298, RunDialog<CZeExportDlg>);
     WireAreaDialog(2032, RunOperators);
     WireAreaDialog(1001, RunCostCentres);
+    // The register list with its copy and delete dialogs.
+    WireAreaDialog(2017, RunDialog<CRegisterListDlg>);
 }

@@ -30,6 +30,7 @@
 #include "masterdata/partner_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
+#include "masterdata/register_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "platform/gui/scripted_host.h"
@@ -66,6 +67,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     GroupingRec grouping{};
     PartnerRec partner{};
     CostCentreRec costCentre{};
+    RegisterCommRec registerRec{};
     OperatorRec operatorRec{};
     struct Window {
         const char* name;
@@ -167,6 +169,15 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
              edit->m_pRec = &operatorRec;
              return dialog(std::move(edit));
          }},
+        {"registers", [&] { return dialog(std::make_unique<CRegisterListDlg>()); }},
+        {"register edit",
+         [&] {
+             auto edit = std::make_unique<CRegisterEditDlg>(&owner);
+             edit->m_pRec = &registerRec;
+             return dialog(std::move(edit));
+         }},
+        {"register copy", [&] { return dialog(std::make_unique<CRegisterCopyDlg>(&owner)); }},
+        {"register delete", [&] { return dialog(std::make_unique<CRegisterDeleteDlg>(&owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
