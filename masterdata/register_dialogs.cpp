@@ -139,7 +139,8 @@ const CRegisterSetsDlg::SetControls CRegisterSetsDlg::kSets[15] = {
 
 // ---- the copy and delete dialogs ---------------------------------------------------------------
 
-CRegisterSetsDlg::CRegisterSetsDlg(int templateId, const char* title, const char* registerLabel, QWidget* parent)
+CRegisterSetsDlg::CRegisterSetsDlg(int templateId, const char* title, const char* registerLabel,
+                                   const char* resultHeader, QWidget* parent)
     : gui::Dialog(templateId, parent) {
     SetTitle(title);
     AddLabel(this, registerLabel, {10, 10, 190, 22});
@@ -152,7 +153,7 @@ CRegisterSetsDlg::CRegisterSetsDlg(int templateId, const char* title, const char
     EnableItem(kAuxRegister, false);
     QCheckBox* all = CreateCheckBox(kAll, "Svi", {10, 68, 240, 20});
     connect(all, &QCheckBox::clicked, this, [this] { OnAll(); });
-    AddLabel(this, "Message", {270, 68, 100, 20});
+    AddLabel(this, resultHeader, {270, 68, 100, 20});
     int y = 90;
     for (const BoxDef& box : kBoxes) {
         CreateCheckBox(box.id, box.caption, {10, y, 255, 19});
@@ -206,7 +207,8 @@ void CRegisterSetsDlg::AddMessage(const std::string& text) {
 }
 
 CRegisterCopyDlg::CRegisterCopyDlg(QWidget* parent)
-    : CRegisterSetsDlg(kTemplateId, "Kopiranje matičnih podataka blagajni", "Blagajna iz koje kopiramo", parent) {
+    : CRegisterSetsDlg(kTemplateId, "Kopiranje matičnih podataka blagajni", "Blagajna iz koje kopiramo", "Read / Write",
+                       parent) {
     AddLabel(this, "Blagajna u koju kopiramo", {10, 38, 190, 22});
     CreateEdit(kTarget, {205, 38, 110, 24});
     SetItemReadOnly(kTarget, true);
@@ -216,7 +218,6 @@ CRegisterCopyDlg::CRegisterCopyDlg(QWidget* parent)
     LimitText(kTargetAux, 2);
     EnableItem(kTargetAux, false);
     SetItemText(gui::IDOK, "Kopiraj");
-    AddLabel(this, "Read / Write", {270, 68, 100, 20});
     OnCommand(kTargetButton, [this] { PickRegister(kTarget, m_szBlagU, sizeof m_szBlagU); });
 }
 
@@ -272,7 +273,8 @@ void CRegisterCopyDlg::OnOK() {
 }
 
 CRegisterDeleteDlg::CRegisterDeleteDlg(QWidget* parent)
-    : CRegisterSetsDlg(kTemplateId, "Brisanje podataka vezanih za broj blagajne ", "Blagajna iz koje brišemo", parent) {
+    : CRegisterSetsDlg(kTemplateId, "Brisanje podataka vezanih za broj blagajne ", "Blagajna iz koje brišemo", "Message",
+                       parent) {
     SetItemText(gui::IDOK, "Obriši");
 }
 

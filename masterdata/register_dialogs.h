@@ -38,7 +38,8 @@ public:
     char m_szBlagIz[11] = "";
 
 protected:
-    CRegisterSetsDlg(int templateId, const char* title, const char* registerLabel, QWidget* parent);
+    CRegisterSetsDlg(int templateId, const char* title, const char* registerLabel, const char* resultHeader,
+                     QWidget* parent);
     void OnAll();
     void PickRegister(int editId, char* code, std::size_t size);
     void ClearResults();
