@@ -28,6 +28,7 @@
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
+#include "masterdata/register_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "ui/exchange_rate_dlg.h"
 #include "wholesale/master_import_dlg.h"
@@ -151,4 +152,6 @@ void WireAreaDialogs() {
     // The retail price lists of the working register (the main screen chose it by activity).
     WireAreaDialog(2163, RunDialog<CTradePriceListDlg>);
     WireAreaDialog(1223, RunDialog<CProductPriceListDlg>);
+    // The register list with its copy and delete dialogs.
+    WireAreaDialog(2017, RunDialog<CRegisterListDlg>);
 }

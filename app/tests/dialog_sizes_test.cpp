@@ -33,6 +33,7 @@
 #include "masterdata/price_list_dialogs.h"
 #include "masterdata/operator_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
+#include "masterdata/register_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "platform/gui/scripted_host.h"
@@ -72,6 +73,7 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     GroupingRec grouping{};
     PartnerRec partner{};
     CostCentreRec costCentre{};
+    RegisterCommRec registerRec{};
     OperatorRec operatorRec{};
     ConfigRowRec configRow{};
     TranslationRec languageRow{};
@@ -208,6 +210,15 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"configuration row", [&] { return dialog(std::make_unique<CServiceConfigEditDlg>(configRow, &g_dbConnection, &owner)); }},
         {"language texts", [&] { return dialog(std::make_unique<CLanguageTextsDlg>(&owner)); }},
         {"language text", [&] { return dialog(std::make_unique<CLanguageTextEditDlg>(languageRow, &g_dbConnection, &owner)); }},
+        {"registers", [&] { return dialog(std::make_unique<CRegisterListDlg>()); }},
+        {"register edit",
+         [&] {
+             auto edit = std::make_unique<CRegisterEditDlg>(&owner);
+             edit->m_pRec = &registerRec;
+             return dialog(std::move(edit));
+         }},
+        {"register copy", [&] { return dialog(std::make_unique<CRegisterCopyDlg>(&owner)); }},
+        {"register delete", [&] { return dialog(std::make_unique<CRegisterDeleteDlg>(&owner)); }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
