@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "common/db_core.h"
 #include "common/operators.h"
 #include "common/report_request.h"
+#include "common/trace.h"
+#include "platform/paths/paths.h"
 #include "db/doc_header.h"
 #include "db/item_row.h"
 #include "db/receipt_records.h"
@@ -164,6 +170,40 @@ TEST_P(SifrarniciTest, WritersStoreFailOnMissingKeyAndJoinCallersTransaction) {
     conn.callerOwnsTransaction = 0;
     ASSERT_EQ(SqlRollback(&conn, errmsg), 1) << errmsg;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE vri_nabave = 12.5"), 1);
+}
+
+TEST_P(SifrarniciTest, FetchErrorFailsKeepingRowsAndNothingReachesTheTrace) {
+    char folder[] = "/tmp/brovan_mirvex_trace_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path root = folder;
+    PathsSetRoot(root.string());
+    TraceStart(1);
+
+    OperatorRec op{};
+    for (const char* name : {"A", "B", "C"}) {
+        dbaccess::CopyKey(op.ime, name);
+        ASSERT_GT(Insert("operateri", kOperatorFields, &op), 0) << errmsg;
+    }
+    fake->FailFetchAfter("stam_oper_cursor", 2);
+    EXPECT_EQ(mirvex::QDbGetStamOper(&conn, list, errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error reading stam_oper_cursor :\n "));
+    EXPECT_EQ(ListCount(list), 2u);
+    fake->FailOpen("vel_ndat_cursor", 5);
+    EXPECT_EQ(mirvex::QDbGetVelNDat(&conn, list, 2024, "01", errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error vel_ndat_cursor :\n "));
+    EXPECT_EQ(mirvex::QDbSetGlNalAutoNab(&conn, 1, "01", "NONE", errmsg), 0);
+
+    TraceEnd();
+    PathsSetRoot("");
+    std::ifstream in(root / "TRACE_MKOLMAR.INI");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The server's messages are the statement layer's lines; the functions add none of their own.
+    for (const char* word : {"Error reading stam_oper", "Error vel_ndat", "Error UPDATE", "QDbGetStamOper",
+                             "QDbGetVelNDat", "QDbSetGlNalAutoNab"}) {
+        EXPECT_EQ(text.str().find(word), std::string::npos) << word << " in:\n" << text.str();
+    }
+    std::filesystem::remove_all(root);
 }
 
 // ---- components and cards -----------------------------------------------------------------------
@@ -407,6 +447,9 @@ class PurchaseCostRptTest : public SifrarniciTest {
   protected:
     void SetUp() override {
         SifrarniciTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         ActiveVersion("A", 7);
         ActiveVersion("B", 8);
         AddRecipe("A", 7, "P1", "K1", 0.5, 10);  // 1.1 * 0.5 * 4.00 = 2.20
