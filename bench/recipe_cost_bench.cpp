@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/bench_database.h"
 #include "common/db_access.h"
@@ -71,14 +72,16 @@ bool ReadBaseline(double* total, int* products) {
     double cost = 0;
     const int32_t first = 20240101;
     const int32_t last = 20241231;
-    if (SqlOpen("bench_cursor", kBaseline, {sql::In(kCentre), sql::In(first), sql::In(last)}) < 0) {
+    const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In(first), sql::In(last)};
+    if (SqlOpen("bench_cursor", kBaseline, params) < 0) {
         std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
         return false;
     }
     *total = 0;
     *products = 0;
     int32_t rc = 0;
-    while ((rc = SqlFetch("bench_cursor", {sql::Out(code), sql::Out(cost)})) == 0) {
+    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(cost)};
+    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
         *total += cost;
         ++*products;
     }
