@@ -99,13 +99,6 @@ Fields ParseDateTime(const char* text) {
     return f;
 }
 
-// Orders dates without being a count of days. A year must weigh more than any month * 31 + day
-// (at most 403), else the last days of December would sort after the next New Year.
-int32_t DayNumber(const char* text) {
-    Fields f = ParseDate(text);
-    return f.year * 372 + f.month * 31 + f.day;
-}
-
 // Days since 1 January 1970 of a proleptic Gregorian date, and back.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
@@ -140,6 +133,13 @@ bool LocalNow(struct tm& out) {
 }
 
 }  // namespace
+
+// Orders dates without being a count of days. A year must weigh more than any month * 31 + day
+// (at most 403), else the last days of December would sort after the next New Year.
+int32_t DayNumber(const char* text) {
+    Fields f = ParseDate(text);
+    return f.year * 372 + f.month * 31 + f.day;
+}
 
 OleDate OleDate::Make(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                       int32_t second) {

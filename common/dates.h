@@ -43,6 +43,8 @@ int32_t DateToInt(const char* dateText);
 std::string IntToDate(int32_t value);
 char* IntToDate(int32_t value, char* dest, size_t capacity);
 
+// A number that orders "dd.mm.yyyy" dates (31 December before 1 January); it counts no days.
+int32_t DayNumber(const char* dateText);
 // -1, 0 or 1 by year, then month, then day.
 int DateCompare(const char* a, const char* b);
 // 1 when the date's year is below year.

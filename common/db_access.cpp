@@ -158,6 +158,9 @@ Writer::Writer(const WriteSpec& spec, DbConnection* conn, char* errmsg)
     if (spec_.nameInErrmsg) {
         std::snprintf(errmsg_, kErrMsgSize, "%s", spec_.name);
     }
+    if (!spec_.trace) {
+        spec_.enterTrace = spec_.exitTrace = spec_.beginFailTrace = spec_.endFailTrace = "";
+    }
     TraceEnter(spec_.enterTrace, spec_.name);
     if (own_) {
         if (SqlBeginTransaction(conn_, errmsg_) == 0) {
@@ -187,7 +190,11 @@ bool Writer::Run(const char* sql, HostList params, const char* errorText, HostLi
     int32_t code = SqlExec(sql, params, targets);
     bool noRowFails = rows == Rows::Required && spec_.ownTransaction;
     if (code < 0 || (code == sql::kSqlNoRow && noRowFails)) {
-        SetError(errmsg_, errorText);
+        if (spec_.trace) {
+            SetError(errmsg_, errorText);
+        } else {
+            FormatError(errmsg_, errorText, SqlErrorText);
+        }
         result_ = 0;
         return false;
     }
@@ -200,7 +207,9 @@ void Writer::Fail(const char* text) {
     }
     std::snprintf(errmsg_, kErrMsgSize, "%s", text);
     sql::Utf8FixTail(errmsg_);
-    TraceWrite("%s", errmsg_);
+    if (spec_.trace) {
+        TraceWrite("%s", errmsg_);
+    }
     result_ = 0;
 }
 

@@ -141,6 +141,7 @@ struct WriteSpec {
     const char* endFailTrace = nullptr;    // default "<name>()  Error SqlEndTransaction = FALSE"
     const char* enterTrace = nullptr;      // default "<name>()"; "" for none
     const char* exitTrace = nullptr;       // default "<name>(), ok = %d"; "" for none
+    bool trace = true;  // false: no trace line of the writer's own, error texts included (the report program)
 };
 
 class Writer {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/db_access.h"
@@ -157,6 +158,8 @@ struct Keys {
     const char* search = nullptr;
 };
 
+// Rec is DocHeaderRec, or the report program's ReportDocHeaderRec read without trace lines.
+template <class Rec = DocHeaderRec>
 int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
     const ListDef& d = kLists[id];
     const Statement& st = StatementFor(id);
@@ -183,11 +186,14 @@ int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
         params.push_back(dbaccess::Key(search.c_str()));
     }
 
-    const dbaccess::ReadSpec spec{d.name, d.cursor, st.sql.c_str(), st.errorText.c_str()};
-    return dbaccess::ReadList<DocHeaderRec>(spec, kDocHeaderFields, out, params, errmsg, [](DocHeaderRec& rec) {
-        TrimDocHeaderRec(&rec);
-        return dbaccess::RowAction::Append;
-    });
+    constexpr bool kReport = std::is_same_v<Rec, ReportDocHeaderRec>;
+    const dbaccess::ReadSpec spec{
+        .name = d.name, .cursor = d.cursor, .sql = st.sql.c_str(), .errorText = st.errorText.c_str(), .trace = !kReport};
+    return dbaccess::ReadList<Rec>(spec, kReport ? sql::Fields(kReportDocHeaderFields) : sql::Fields(kDocHeaderFields),
+                                   out, params, errmsg, [](Rec& rec) {
+                                       TrimDocHeaderRec(&rec);
+                                       return dbaccess::RowAction::Append;
+                                   });
 }
 
 }  // namespace
@@ -195,6 +201,10 @@ int ReadHeaders(ListId id, ListAnchor* out, const Keys& keys, char* errmsg) {
 int QDGetLstTemGlNal(DbConnection*, ListAnchor* out, int32_t allDocs, const char* prefix, const char* reg,
                      char* errmsg) {
     return ReadHeaders(TemGlNal, out, {.key = reg, .prefix = prefix, .allDocs = allDocs}, errmsg);
+}
+
+int ReadLstTemGlNalReport(ListAnchor* out, int32_t allDocs, const char* prefix, const char* reg, char* errmsg) {
+    return ReadHeaders<ReportDocHeaderRec>(TemGlNal, out, {.key = reg, .prefix = prefix, .allDocs = allDocs}, errmsg);
 }
 
 int QDScanLstTemGlNal(DbConnection*, ListAnchor* out, int32_t allDocs, const char* prefix, const char* numberText,

@@ -28,6 +28,8 @@
 // Orders of a register.
 int QDGetLstTemGlNal(DbConnection* conn, ListAnchor* out, int32_t allDocs, const char* prefix, const char* reg,
                      char* errmsg);
+// The same statement for the report program: ReportDocHeaderRec rows, no trace lines.
+int ReadLstTemGlNalReport(ListAnchor* out, int32_t allDocs, const char* prefix, const char* reg, char* errmsg);
 int QDScanLstTemGlNal(DbConnection* conn, ListAnchor* out, int32_t allDocs, const char* prefix,
                       const char* numberText, const char* reg, char* errmsg);
 int QDGetLstDatGlNal(DbConnection* conn, ListAnchor* out, int32_t year, int32_t allDocs, const char* reg,

@@ -16,13 +16,31 @@ namespace {
 
 using Formulas = CalcFormulaBlock<ItemRec>;
 
-int32_t FirstDayOfYear(int32_t year) {
+}  // namespace
+
+int32_t PurchasePeriodStart(int32_t year) {
     char text[16];
     std::snprintf(text, sizeof text, "01.01.%04d", static_cast<int>(year));
     return DateToInt(text);
 }
 
-}  // namespace
+RecipeWalk ReadRecipeReceipts(DbConnection* conn, ListAnchor* components, int32_t firstDay, int32_t lastDay,
+                              bool stopAtMissing, char* errmsg) {
+    RecipeWalk walk;
+    for (auto* line = ListFirstAs<RecipeLineRec>(components); line != nullptr; line = ListNextAs(line)) {
+        ItemRec receipt{};
+        walk.result = QDbGetLstKompUlaz(conn, &receipt, line->sifra_mjesta_troska, line->sifra_komponente, firstDay,
+                                        lastDay, errmsg);
+        const bool received = walk.result != 0 && receipt.sifra_robe[0] != '\0';
+        walk.costs.push_back({line->sifra_komponente, line->udio_komponente, line->kalo, received, receipt.cijena_dva});
+        if (!received && stopAtMissing) {
+            walk.result = 0;
+            walk.missing = line;
+            break;
+        }
+    }
+    return walk;
+}
 
 RecipeCostResult RecipeCostOf(const std::vector<ComponentCost>& components) {
     RecipeCostResult result;
@@ -43,7 +61,7 @@ RecipeCostResult RecipeCostOf(const std::vector<ComponentCost>& components) {
 
 int CalcNormNabavna(DbConnection* conn, ItemRec* rec, ListAnchor* components, const char* date, int32_t year,
                     int32_t version, char* errmsg) {
-    const int32_t firstDay = FirstDayOfYear(year);
+    const int32_t firstDay = PurchasePeriodStart(year);
     const int32_t lastDay = DateToInt(date);
     rec->cijena_dva = 0;
     rec->tecaj_valute_dva = 0;
@@ -66,16 +84,9 @@ int CalcNormNabavna(DbConnection* conn, ItemRec* rec, ListAnchor* components, co
                       rec->sifra_mjesta_troska, rec->sifra_robe, rec->roba);
         return 0;
     }
-    std::vector<ComponentCost> costs;
-    int result = 1;
-    for (auto* line = ListFirstAs<RecipeLineRec>(components); line != nullptr; line = ListNextAs(line)) {
-        ItemRec receipt{};
-        result = QDbGetLstKompUlaz(conn, &receipt, line->sifra_mjesta_troska, line->sifra_komponente, firstDay,
-                                   lastDay, errmsg);
-        costs.push_back({line->sifra_komponente, line->udio_komponente, line->kalo,
-                         result != 0 && receipt.sifra_robe[0] != '\0', receipt.cijena_dva});
-    }
-    const RecipeCostResult cost = RecipeCostOf(costs);
+    const RecipeWalk walk = ReadRecipeReceipts(conn, components, firstDay, lastDay, false, errmsg);
+    const int result = walk.result;
+    const RecipeCostResult cost = RecipeCostOf(walk.costs);
     rec->cijena_dva = cost.cost;
     StrCopyBounded(rec->opis_popusta, cost.status);
     if (result != 0 && rec->prodajna > 0) {
@@ -85,18 +96,5 @@ int CalcNormNabavna(DbConnection* conn, ItemRec* rec, ListAnchor* components, co
 }
 
 int CalcKompUlaz(DbConnection* conn, ItemRec* rec, const char* date, int32_t year, char* errmsg) {
-    ItemRec receipt{};
-    if (QDbGetGodNabRobe(conn, &receipt, rec->sifra_mjesta_troska, rec->sifra_robe, FirstDayOfYear(year),
-                         DateToInt(date), errmsg) == 0) {
-        rec->cijena_dva = 0;
-        rec->marza = 0;
-        StrCopyBounded(rec->opis_popusta, "Nema ulaza ?");
-        return 0;
-    }
-    rec->cijena_dva = receipt.cijena_dva;
-    if (rec->cijena_dva != 0 && rec->prodajna != 0) {
-        rec->marza = Formulas::CalcCostMarginPct(*rec);
-    }
-    StrCopyBounded(rec->opis_popusta, "ok");
-    return 1;
+    return CalcKompUlazOf(conn, rec, date, year, errmsg);
 }

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/calc_formula_block.h"
+#include "common/dates.h"
 #include "common/db_connection.h"
 #include "common/list.h"
+#include "common/text.h"
 #include "db/item_row.h"
+#include "db/last_receipts.h"
+#include "db/recipe_lines.h"
 
 // One recipe line with the purchase price of the component's newest receipt.
 struct ComponentCost {
@@ -29,6 +34,40 @@ struct RecipeCostResult {
 // The arithmetic of the recipe cost: components without a receipt are left out and named in the
 // status (at most 31 characters of it when it would exceed 32).
 RecipeCostResult RecipeCostOf(const std::vector<ComponentCost>& components);
+
+// The first day of the purchase period: 1 January of the year as yyyymmdd.
+int32_t PurchasePeriodStart(int32_t year);
+
+// The newest component receipt (QDbGetLstKompUlaz) of each recipe line of the list, in list order,
+// within the days. A line is received when the read succeeded and found a line. stopAtMissing:
+// the walk ends at the first line without a receipt (missing names it, result 0); otherwise every
+// line is read and the result is the last read's.
+struct RecipeWalk {
+    std::vector<ComponentCost> costs;
+    int result = 1;
+    const RecipeLineRec* missing = nullptr;
+};
+RecipeWalk ReadRecipeReceipts(DbConnection* conn, ListAnchor* components, int32_t firstDay, int32_t lastDay,
+                              bool stopAtMissing, char* errmsg);
+
+// CalcKompUlaz over either record layout (ItemRec, ReportItemRec).
+template <class Rec>
+int CalcKompUlazOf(DbConnection* conn, Rec* rec, const char* date, int32_t year, char* errmsg) {
+    ItemRec receipt{};
+    if (QDbGetGodNabRobe(conn, &receipt, rec->sifra_mjesta_troska, rec->sifra_robe, PurchasePeriodStart(year),
+                         DateToInt(date), errmsg) == 0) {
+        rec->cijena_dva = 0;
+        rec->marza = 0;
+        StrCopyBounded(rec->opis_popusta, "Nema ulaza ?");
+        return 0;
+    }
+    rec->cijena_dva = receipt.cijena_dva;
+    if (rec->cijena_dva != 0 && rec->prodajna != 0) {
+        rec->marza = CalcFormulaBlock<Rec>::CalcCostMarginPct(*rec);
+    }
+    StrCopyBounded(rec->opis_popusta, "ok");
+    return 1;
+}
 
 // The product's cost from the recipe lines (RecipeLineRec) of its cost centre in the version
 // (-1: the active version of use), which the list receives (emptied first). 0 with

@@ -30,19 +30,12 @@ void TraceName(const char* name, const int* result) {
     }
 }
 
-int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor* list, dbaccess::HostList params,
-                  const char* costCentre, int32_t all, char* errmsg) {
-    return dbaccess::ReadList<ItemRec>(
-        spec, fields, list, params, errmsg,
-        [&](ItemRec& r) {
-            if (!IsBreakRow(r.sifra_mjesta_troska)) {
-                dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
-                r.aktivna = 1;
-                TrimItemRec(&r);
-            }
-            return dbaccess::RowAction::Append;
-        },
-        all);
+std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {
+    const char* columns = withGroup ? "sifra_robe, roba, jedinica_mjere, sif_gr"
+                                    : "sifra_robe, roba, jedinica_mjere, opis_sif_nom, ulazna_kolicina";
+    return std::string("/* ") + comment + " nohold */ SELECT " + columns +
+           ", SUM(prodajna)/COUNT(*), MIN(sifra_mjesta_troska) FROM cjenici WHERE sifra_mjesta_troska = @p1 AND " +
+           condition + " GROUP BY " + columns + " ORDER BY sifra_robe";
 }
 
 }  // namespace db

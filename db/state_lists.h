@@ -20,9 +20,28 @@ std::string CodeKey(const char* code);
 // The entry trace "<name>()" (result null) or the exit trace "<name>(), ok = <result>".
 void TraceName(const char* name, const int* result);
 
-// Reads grouped ItemRec rows whose select list ends with a cost-centre column (the marker's
-// field): every row gets the argument's cost centre and aktivna 1 and is trimmed.
+// Reads grouped item rows (ItemRec, or the report program's ReportItemRec) whose select list ends
+// with a cost-centre column (the marker's field): every row gets the argument's cost centre and
+// aktivna 1 and is trimmed.
+template <class Rec = ItemRec>
 int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor* list, dbaccess::HostList params,
-                  const char* costCentre, int32_t all, char* errmsg);
+                  const char* costCentre, int32_t all, char* errmsg) {
+    return dbaccess::ReadList<Rec>(
+        spec, fields, list, params, errmsg,
+        [&](Rec& r) {
+            if (!IsBreakRow(r.sifra_mjesta_troska)) {
+                dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
+                r.aktivna = 1;
+                TrimItemRec(&r);
+            }
+            return dbaccess::RowAction::Append;
+        },
+        all);
+}
+
+// The merchandise list of a cost centre (cjenici): code, name, unit, then either the description
+// and the recorded quantity or the group, the mean price of the grouped rows and the marker's
+// column; condition is what a reader adds after "sifra_mjesta_troska = @p1 AND".
+std::string GoodsListSql(const char* comment, bool withGroup, const char* condition);
 
 }  // namespace db

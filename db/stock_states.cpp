@@ -160,14 +160,6 @@ int ReadGoods(const dbaccess::ReadSpec& spec, bool withGroup, ListAnchor* list, 
     return db::ReadStateList(spec, withGroup ? groupFields : stateFields, list, params, costCentre, all, errmsg);
 }
 
-std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {
-    const char* columns = withGroup ? "sifra_robe, roba, jedinica_mjere, sif_gr"
-                                    : "sifra_robe, roba, jedinica_mjere, opis_sif_nom, ulazna_kolicina";
-    return std::string("/* ") + comment + " nohold */ SELECT " + columns +
-           ", SUM(prodajna)/COUNT(*), MIN(sifra_mjesta_troska) FROM cjenici WHERE sifra_mjesta_troska = @p1 AND " +
-           condition + " GROUP BY " + columns + " ORDER BY sifra_robe";
-}
-
 int CheckFirst(const char* name, const char* table, const char* documentNumber, const char* costCentre,
                const char* errorText, char* errmsg) {
     errmsg[0] = '\0';
@@ -394,7 +386,7 @@ int QDbGetKompStanjeList(DbConnection*, ListAnchor* components, int32_t version,
 
 int QDbGetTrgRobaMt(DbConnection*, ListAnchor* list, const char* costCentre, int32_t all, char* errmsg) {
     static const std::string sql =
-        GoodsListSql("stanje_trobe_cursor 92", false, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TB'");
+        db::GoodsListSql("stanje_trobe_cursor 92", false, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TB'");
     static const dbaccess::ReadSpec spec{"QDbGetTrgRobaMt", "stanje_trobe_cursor", sql.c_str(),
                                          "Error reading stanje_trobe_cursor :\n %s", nullptr, nullptr,
                                          "sifra_mjesta_troska"};
@@ -404,7 +396,7 @@ int QDbGetTrgRobaMt(DbConnection*, ListAnchor* list, const char* costCentre, int
 int QDbGetTrgRobaGr(DbConnection*, ListAnchor* list, const char* costCentre, int32_t all, const char* group,
                     char* errmsg) {
     static const std::string sql =
-        GoodsListSql("part_trobe_cursor 93", true, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = STRLEFT(@p2, 2)");
+        db::GoodsListSql("part_trobe_cursor 93", true, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = STRLEFT(@p2, 2)");
     static const dbaccess::ReadSpec spec{"QDbGetTrgRobaGr", "part_trobe_cursor", sql.c_str(),
                                          "Error reading part_trobe_cursor :\n %s", "", "", "sifra_mjesta_troska"};
     return ReadGoods(spec, true, list, {Key(costCentre), Key(group)}, costCentre, all, errmsg);
@@ -412,9 +404,9 @@ int QDbGetTrgRobaGr(DbConnection*, ListAnchor* list, const char* costCentre, int
 
 int QDbGetTrgTraRobe(DbConnection*, ListAnchor* list, const char* searchText, int32_t byCode,
                      const char* costCentre, int32_t all, char* errmsg) {
-    static const std::string codeSql = GoodsListSql(
+    static const std::string codeSql = db::GoodsListSql(
         "stanje_sifra_cursor 94", false, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TB' AND LIKE_CI(sifra_robe, @p2)");
-    static const std::string nameSql = GoodsListSql(
+    static const std::string nameSql = db::GoodsListSql(
         "stanje_naziv_cursor 95", false, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TB' AND LIKE_CI(roba, @p2)");
     constexpr char kText[] = "Error reading stanje_.._cursor :\n %s";
     const dbaccess::ReadSpec spec =
@@ -429,9 +421,9 @@ int QDbGetTrgTraRobe(DbConnection*, ListAnchor* list, const char* searchText, in
 int QDbGetTrgTraRobaGr(DbConnection*, ListAnchor* list, const char* searchText, int32_t byCode,
                        const char* costCentre, int32_t all, const char* group, char* errmsg) {
     static const std::string codeSql =
-        GoodsListSql("trgpart_sifra_cursor 96", true,
+        db::GoodsListSql("trgpart_sifra_cursor 96", true,
                      "STRLEFT(sif_gr, 2) COLLATE brovan_ci = STRLEFT(@p2, 2) AND LIKE_CI(sifra_robe, @p3)");
-    static const std::string nameSql = GoodsListSql(
+    static const std::string nameSql = db::GoodsListSql(
         "trgpart_naziv_cursor 97", true, "STRLEFT(sif_gr, 2) COLLATE brovan_ci = STRLEFT(@p2, 2) AND LIKE_CI(roba, @p3)");
     constexpr char kText[] = "Error reading trgpart_.._cursor :\n %s";
     const dbaccess::ReadSpec spec =

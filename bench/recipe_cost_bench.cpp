@@ -1,0 +1,170 @@
+// The recipe cost of a whole product list (CalcListNormNabavna) against one hand-written statement
+// that computes the same costs on the same generated data: 2,000 products of 8 components each out
+// of 200 components, in the active recipe version of one cost centre (an inactive version of the
+// same size beside it), and a year of component lines: 48 receipt days per component as DKP and DKI
+// documents, the same number of issue lines (ZAK) and another cost centre's receipts. Goal: the
+// list function takes at most 2 times the statement; the cost totals must agree.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_database.h"
+#include "common/db_access.h"
+#include "common/list.h"
+#include "db/item_row.h"
+#include "report/purchase_cost_rpt.h"
+
+namespace {
+
+constexpr double kGoal = 2.0;
+constexpr int kProducts = 2000;
+constexpr int kComponentsPerProduct = 8;
+constexpr int kComponents = 200;
+constexpr int kReceiptDays = 48;
+constexpr char kCentre[] = "MT1";
+
+bool Generate(bench::Database& db) {
+    const int recipeLines = kProducts * kComponentsPerProduct;
+    const std::string perKind = std::to_string(kComponents * kReceiptDays);
+    // Line i: component i mod 200, receipt day slot (i / 200) mod 48 (4 days a month), kind i / (200 x 48).
+    const std::string month = "(1 + (i / " + std::to_string(kComponents) + ") % " + std::to_string(kReceiptDays) +
+                              " / 4)";
+    const std::string day = "(1 + ((i / " + std::to_string(kComponents) + ") % 4) * 7)";
+    const std::string kind = "(i / " + perKind + ")";
+    return db.Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES "
+                   "('MT1', 1, '', 1), ('MT1', 2, '', 0)") &&
+           db.Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
+                   "naziv_komponente, udio_komponente, kalo) " +
+                   bench::Series(2 * recipeLines, 0) + "SELECT 1 + i / " + std::to_string(recipeLines) +
+                   ", 'MT1', 'P' || CAST(10000 + (i % " + std::to_string(recipeLines) +
+                   ") / 8 AS TEXT), 'K' || CAST(1000 + ((i % " + std::to_string(recipeLines) +
+                   ") / 8 + (i % 8) * 25) % 200 AS TEXT), 'Komponenta', 0.1 * (1 + i % 8), i % 8 FROM n") &&
+           db.Exec("INSERT INTO komponente_stavke (sifra_mjesta_troska, sifra_robe, roba, broj_ulaza, cijena_dva, "
+                   "kolicina, dnevnik_knjizenja, datum_promjene, aktivna) " +
+                   bench::Series(4 * kComponents * kReceiptDays, 0) + "SELECT CASE WHEN " + kind +
+                   " = 3 THEN 'MT2' ELSE 'MT1' END, 'K' || CAST(1000 + i % 200 AS TEXT), 'Komponenta', CASE " +
+                   kind + " WHEN 0 THEN 'DKP' WHEN 1 THEN 'DKI' WHEN 2 THEN 'ZAK' ELSE 'DKP' END || '24' || "
+                   "STRRIGHT('0000000' || CAST(i AS TEXT), 7), 1 + (i * 7 % 500) / 100.0, 10, 20240000 + " +
+                   month + " * 100 + " + day + ", '2024-' || STRRIGHT('0' || CAST(" + month +
+                   " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day + " AS TEXT), 2), 0 FROM n") &&
+           db.Exec("ANALYZE");
+}
+
+// The same costs in one statement: the newest receipt price per component, joined to the recipe
+// lines of the active version, summed per product.
+constexpr char kBaseline[] =
+    "SELECT r.sifra_artikla, SUM((1 + r.kalo / 100) * r.udio_komponente * w.cijena_dva) FROM normativi r JOIN "
+    "(SELECT sifra_robe, cijena_dva FROM (SELECT sifra_robe, cijena_dva, ROW_NUMBER() OVER (PARTITION BY "
+    "sifra_robe ORDER BY datum_promjene DESC, id DESC) AS newest FROM komponente_stavke WHERE "
+    "sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) = 'DKP' OR STRLEFT(broj_ulaza, 3) = 'DKI') AND "
+    "dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3) x WHERE newest = 1) w ON w.sifra_robe = "
+    "r.sifra_komponente WHERE r.arhivski_broj = (SELECT arhivski_broj FROM normativi_arhivski_broj WHERE "
+    "mjesto_troska = @p1 AND status = '' AND aktivan = 1) AND r.sifra_mjesta_troska = @p1 AND "
+    "r.udio_komponente <> 0.0 GROUP BY r.sifra_artikla";
+
+bool ReadBaseline(double* total, int* products) {
+    char code[32] = "";
+    double cost = 0;
+    const int32_t first = 20240101;
+    const int32_t last = 20241231;
+    const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In(first), sql::In(last)};
+    if (SqlOpen("bench_cursor", kBaseline, params) < 0) {
+        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
+        return false;
+    }
+    *total = 0;
+    *products = 0;
+    int32_t rc = 0;
+    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(cost)};
+    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+        *total += cost;
+        ++*products;
+    }
+    SqlClose("bench_cursor");
+    return rc == sql::kSqlNoRow;
+}
+
+ListAnchor* ProductRows() {
+    ListAnchor* rows = ListCreate();
+    for (int p = 0; p < kProducts; ++p) {
+        ReportItemRec r{};
+        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
+        dbaccess::CopyKey(r.sifra_robe, ("P" + std::to_string(10000 + p)).c_str());
+        r.prodajna = 10;
+        ListAppendCopy(rows, &r, sizeof r);
+    }
+    return rows;
+}
+
+void Register(const std::string& name, std::function<void()> body) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [body](benchmark::State& s) {
+                                     for (auto _ : s) {
+                                         body();
+                                     }
+                                 })
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+int RunEngine(sql::Engine engine) {
+    std::string error;
+    auto db = bench::Database::Open(engine, &error);
+    if (db == nullptr) {
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
+                    error.c_str());
+        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
+    }
+    if (!Generate(*db)) {
+        return 1;
+    }
+    const std::string e = db->name();
+    double listTotal = 0;
+    double baseTotal = 0;
+    int baseProducts = 0;
+    char errmsg[kErrMsgSize];
+    benchmark::ClearRegisteredBenchmarks();
+    Register(e + "/CalcListNormNabavna", [&] {
+        ListAnchor* rows = ProductRows();
+        ListAnchor* lines = ListCreate();
+        bench::Check(mirvex::CalcListNormNabavna(db->conn(), rows, lines, "31.12.2024", 2024, errmsg) == 1,
+                     std::string("CalcListNormNabavna: ") + errmsg);
+        listTotal = 0;
+        for (auto* r = ListFirstAs<ReportItemRec>(rows); r != nullptr; r = ListNextAs(r)) {
+            listTotal += r->cijena_dva;
+        }
+        ListDestroy(&lines);
+        ListDestroy(&rows);
+    });
+    Register(e + "/CalcListNormNabavna_sql",
+             [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); });
+    bench::MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    const double list = collector.ms[e + "/CalcListNormNabavna"];
+    const double base = collector.ms[e + "/CalcListNormNabavna_sql"];
+    const double ratio = base > 0 ? list / base : 0.0;
+    const bool same = baseProducts == kProducts && std::fabs(listTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
+    std::printf("%s CalcListNormNabavna %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; total %.2f / %.2f "
+                "(%d products)%s\n",
+                db->name(), list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", listTotal, baseTotal,
+                baseProducts, same ? "" : "  TOTALS DIFFER");
+    return bench::AllPassed() && ratio <= kGoal && base > 0 && same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rc = RunEngine(sql::Engine::Sqlite);
+    rc |= RunEngine(sql::Engine::Postgres);
+    return rc;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The report program's module DbSifrarnici: readers of item lines, price-list rows, document heads,
+// archived receipts and operators, and the two writers of computed purchase values.
+//
+// Readers append one row per fetched row (ReportItemRec, ReportDocHeaderRec, ReceiptHeaderRec or
+// OperatorRec) and return 1, or 0 with their OPEN error text; a FETCH error also gives 0 and that
+// text, the rows read before it staying in the list. No rows: 1, errmsg empty, list untouched.
+// Journal numbers are yyyymmdd integers, ranges inclusive. Keys are bound whole: a key longer than
+// its column finds nothing. Nothing here writes a trace line.
+//
+// The card readers (QDbGetMkOdDo, QDbGetKrmOdDo) read the documents of journalFrom's year only:
+// books are kept per work year, so a range over a year end lists the first year's documents.
+
+#include <cstdint>
+
+#include "common/db_connection.h"
+#include "common/list.h"
+
+namespace mirvex {
+
+// ---- components and material cards (ReportItemRec) ------------------------------------------
+
+// Components of the register's ZAK, IRP, IRI and GPI documents of the year on request line 18, per
+// cost centre, article, rates, unit, deposit and partner, with the quantity-weighted mean price.
+int QDbGetKompPNalog(DbConnection* conn, ListAnchor* list, int32_t journalFrom, int32_t journalTo,
+                     const char* registerCode, char* errmsg);
+int QDbGetKompNalPart(DbConnection* conn, ListAnchor* list, int32_t journalFrom, int32_t journalTo,
+                      const char* registerCode, const char* partner, char* errmsg);
+// One article's lines of a cost centre per journal and document (no offers, aktivna 0..99); the
+// card's price is prodajna (Mk) or cijena_dva (Krm); sifra_robe is the argument.
+int QDbGetMkOdDo(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
+                 int32_t journalFrom, int32_t journalTo, char* errmsg);
+int QDbGetKrmOdDo(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
+                  int32_t journalFrom, int32_t journalTo, char* errmsg);
+// The whole year (its last two digits) of the article, with the mean cijena_dva.
+int QDbGetMkObrada(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
+                   const char* yearText, char* errmsg);
+// One component (all components) of a cost centre per journal, document, register and VAT rate.
+int QDbGetKrmKompRpt(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* component,
+                     int32_t journalFrom, int32_t journalTo, char* errmsg);
+int QDbGetUporKomp(DbConnection* conn, ListAnchor* list, const char* costCentre, int32_t journalFrom,
+                   int32_t journalTo, char* errmsg);
+
+// ---- goods stock and product price list (ReportItemRec) -------------------------------------
+
+// Merchandise (T groups but TU) of the cost centre with a recorded quantity, the mean price of the
+// grouped rows in prodajna; allRows 0 cuts after 51 rows with a "<break>" marker row.
+int QDbGetStanjeTRobe(DbConnection* conn, ListAnchor* list, const char* costCentre, int32_t allRows, char* errmsg);
+// The same for codes (byCode non-zero) or names beginning with the search text.
+int QDbGetStanjeTraRobe(DbConnection* conn, ListAnchor* list, const char* searchText, int32_t byCode,
+                        const char* costCentre, int32_t allRows, char* errmsg);
+// The register's active price-list rows outside the T groups, all columns.
+int QDbGetProiCjenik(DbConnection* conn, ListAnchor* list, const char* registerCode, char* errmsg);
+
+// ---- document heads (ReportDocHeaderRec) ----------------------------------------------------
+
+// IRP and IRI invoices of the year, by datum_promjene then id; of one partner.
+int QDbGetVelNDat(DbConnection* conn, ListAnchor* list, int32_t year, const char* registerCode, char* errmsg);
+int QDbGetVelPartNDat(DbConnection* conn, ListAnchor* list, int32_t year, const char* registerCode,
+                      const char* partner, char* errmsg);
+// Heads of the number prefix by number: all (allRows non-zero) or those without text in text_dva.
+int QDGetLstTemGlNal(DbConnection* conn, ListAnchor* list, int32_t allRows, const char* prefix,
+                     const char* registerCode, char* errmsg);
+
+// ---- recapitulation, receipts, operators ----------------------------------------------------
+
+// Trade goods without recipe (T groups) of the documents from..to of the first bound's prefix,
+// summed per document and article (ReportItemRec).
+int QDbGetRekapStOdDo(DbConnection* conn, ListAnchor* list, const char* firstNumber, const char* lastNumber,
+                      const char* registerCode, char* errmsg);
+// Archived receipts with a customer text, not voided, of the day-closing range (ReceiptHeaderRec).
+int QDbGetGlavaR1(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
+                  const char* registerCode, char* errmsg);
+int QDbGetGlavaR1Kup(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
+                     const char* registerCode, const char* partner, char* errmsg);
+// Payment lines of one method of the range, with their receipt's data; one row per line.
+int QDbGetGlavaNpKup(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
+                     const char* registerCode, const char* paymentMethod, char* errmsg);
+// Every operator of every register, inactive ones too, by register and name (OperatorRec).
+int QDbGetStamOper(DbConnection* conn, ListAnchor* list, char* errmsg);
+
+// ---- writers (own transaction unless the caller owns one) -----------------------------------
+
+// vri_nabave of the register's document. No such document: 0 and the error text.
+int QDbSetGlNalAutoNab(DbConnection* conn, double purchaseValue, const char* registerCode,
+                       const char* documentNumber, char* errmsg);
+// cijena_dva, marza and opis_popusta (at most 31 characters, cut at a character) of one line.
+int QDbSaveNabStavke(DbConnection* conn, int32_t lineId, double secondPrice, double margin, const char* discountText,
+                     char* errmsg);
+
+}  // namespace mirvex
