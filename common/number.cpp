@@ -286,3 +286,15 @@ double LeadingDecimal(const char* text) {
     }
     return negative && value != 0.0 ? -value : value;
 }
+
+double TypedNumber(const std::string& text) {
+    std::string plain;
+    for (char c : text) {
+        if (c == ',') {
+            plain += '.';
+        } else if (c != ' ') {
+            plain += c;
+        }
+    }
+    return LeadingDecimal(plain.c_str());
+}

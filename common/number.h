@@ -60,3 +60,5 @@ int OibCheck(const char* text);
 // of a sign, digits, a decimal point and an exponent, read in the C locale; 0.0 when there is none or
 // it lies outside the range of a double. Never infinite or NaN.
 double LeadingDecimal(const char* text);
+// A typed number with ',' taken as '.', blanks ignored; 0 for none (never infinite or NaN).
+double TypedNumber(const std::string& text);

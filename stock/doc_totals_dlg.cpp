@@ -3,7 +3,7 @@
 #include "common/db_core.h"
 #include "common/number.h"
 #include "stock/doc_totals.h"
-#include "stock/leave_edit.h"
+#include "ui/leave_edit.h"
 #include "stock/line_calc.h"
 #include "ui/list_dialog_helpers.h"
 

@@ -176,14 +176,3 @@ std::string RetailValueLabel(const ItemRec& line) {
            FormatFixedComma(line.kolicina, 0, 3) + ")";
 }
 
-double TypedNumber(const std::string& text) {
-    std::string plain;
-    for (char c : text) {
-        if (c == ',') {
-            plain += '.';
-        } else if (c != ' ') {
-            plain += c;
-        }
-    }
-    return LeadingDecimal(plain.c_str());
-}

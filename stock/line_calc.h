@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/number.h"
 #include "db/item_row.h"
 
 // The values a line dialog keeps besides the record; all 0 at opening.
@@ -75,5 +76,3 @@ LineCalcOutcome CompLineCalc(ItemRec* line, LineCalcState* state, int code, doub
 // "Prodajna vrijednost (MPV = 13,00 * 2,000)" of the component line.
 std::string RetailValueLabel(const ItemRec& line);
 
-// A typed number with ',' taken as '.', blanks ignored; 0 for none (never infinite or NaN).
-double TypedNumber(const std::string& text);

@@ -12,7 +12,7 @@
 #include "common/number.h"
 #include "common/params.h"
 #include "common/text.h"
-#include "stock/leave_edit.h"
+#include "ui/leave_edit.h"
 #include "ui/list_dialog_helpers.h"
 
 namespace {

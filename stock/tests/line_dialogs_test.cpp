@@ -10,7 +10,7 @@
 #include "platform/settings/settings_store.h"
 #include "stock/calc_line_dlg.h"
 #include "stock/comp_line_dlg.h"
-#include "stock/tests/stock_dialog_test.h"
+#include "db/tests/document_dialog_test.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Ids = CReceiptLineDlgBase::ControlId;
 
-class LineDialogsTest : public StockDialogTest {
+class LineDialogsTest : public DocumentDialogTest {
 protected:
     static ItemRec Article(const char* code) {
         ItemRec l{};

@@ -7,22 +7,22 @@
 
 #include "stock/calc_totals_dlg.h"
 #include "stock/comp_totals_dlg.h"
-#include "stock/tests/stock_dialog_test.h"
+#include "db/tests/document_dialog_test.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using Ids = CDocTotalsDlgBase::ControlId;
 
-class TotalsDialogsTest : public StockDialogTest {
+class TotalsDialogsTest : public DocumentDialogTest {
 protected:
     void SetUp() override {
-        StockDialogTest::SetUp();
+        DocumentDialogTest::SetUp();
         lines_ = ListCreate();
     }
     void TearDown() override {
         ListDestroy(&lines_);
-        StockDialogTest::TearDown();
+        DocumentDialogTest::TearDown();
     }
     // A document of two lines at 25 % with net invoice values 40.00 and 10.04, stored with its lines.
     DocHeaderRec Document(const char* headerTable, const char* lineTable, const char* number) {

@@ -1,5 +1,5 @@
 #pragma once
-// The fixture of the stock dialogs: the program's connection on the test database (both engines,
+// The fixture of document dialogs: the program's connection on the test database (both engines,
 // through a fake session that can be scripted to fail), the scripted host, and helpers that type
 // into a field and leave it as the user does.
 
@@ -15,7 +15,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/scripted_host.h"
 
-class StockDialogTest : public dbtest::DocumentTest {
+class DocumentDialogTest : public dbtest::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
