@@ -43,7 +43,7 @@ inline constexpr char kQuantityAndAveragePrice[] =
     "SUM(kolicina), SUM(kolicina * prodajna) / COALESCE(NULLIF(SUM(kolicina), 0), 1)";
 
 // A reader's statement made once from its parts: the cursor's comment ("/* x_cursor 12 nohold */")
-// before the SELECT, and the spec the frame runs it with (no trace lines).
+// before the SELECT, and the read options the frame runs it with (no trace lines).
 struct Statement {
     Statement() = default;
     Statement(const char* name, const char* cursor, int number, const std::string& select, std::string error);
