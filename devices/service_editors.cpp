@@ -78,7 +78,7 @@ constexpr int kEditX = 150;
 // ---- configuration row editor (158) ----------------------------------------------------------
 
 CServiceConfigEditDlg::CServiceConfigEditDlg(const ConfigRowRec& row, DbConnection* conn, QWidget* parent)
-    : gui::Dialog(kTemplateId, parent), conn_(conn), row_(row), value_(row.conf_opis) {
+    : ServiceRowEditDlg(kTemplateId, row, conn, parent), value_(row.conf_opis) {
     SetTitle("CONFIGURATION PARAMS ( ONLY FOR SERVICE )");
     resize(780, 470);
     CreateStatic(kMode, "SAMO PREGLED", {10, 10, 300, 24});
@@ -213,18 +213,24 @@ void CServiceConfigEditDlg::OnDelete() {
     EndDialog(0);
 }
 
-// ---- configuration list (150) ----------------------------------------------------------------
+// ---- the lists' common frame -----------------------------------------------------------------
 
-CServiceConfigDlg::CServiceConfigDlg(QWidget* parent, DbConnection* conn)
-    : gui::Dialog(kTemplateId, parent), conn_(conn) {
-    SetTitle("Configuration ( ONLY FOR SERVICE )");
+ServiceRowListDlg::ServiceRowListDlg(int templateId, int listId, const char* title, const char* okLabel,
+                                     QWidget* parent, DbConnection* conn)
+    : gui::Dialog(templateId, parent), conn_(conn) {
+    SetTitle(title);
     resize(790, 540);
-    list_ = CreateListControl(kList, {10, 10, 770, 470});
-    CreateButton(gui::IDOK, "EXIT", {670, 490, 110, 40});
+    list_ = CreateListControl(listId, {10, 10, 770, 470});
+    CreateButton(gui::IDOK, okLabel, {670, 490, 110, 40});
     CreateButton(gui::IDCANCEL, "Cancel", {550, 490, 110, 40});
     ShowItem(gui::IDCANCEL, false);
     new RightDoubleClick(list_, [this] { OpenSelectedRow(); });
 }
+
+// ---- configuration list (150) ----------------------------------------------------------------
+
+CServiceConfigDlg::CServiceConfigDlg(QWidget* parent, DbConnection* conn)
+    : ServiceRowListDlg(kTemplateId, kList, "Configuration ( ONLY FOR SERVICE )", "EXIT", parent, conn) {}
 
 void CServiceConfigDlg::OnInitDialog() {
     m_bChanged = 0;
@@ -325,7 +331,7 @@ int LanguageIconIndex(const char* language) {
 }
 
 CLanguageTextEditDlg::CLanguageTextEditDlg(const TranslationRec& row, DbConnection* conn, QWidget* parent)
-    : gui::Dialog(kTemplateId, parent), conn_(conn), row_(row) {
+    : ServiceRowEditDlg(kTemplateId, row, conn, parent) {
     SetTitle("Language");
     resize(700, 260);
     CreateStatic(kMode, "SAMO PREGLED", {10, 10, 300, 24});
@@ -431,15 +437,7 @@ void CLanguageTextEditDlg::OnDelete() {
 // ---- language list (294) ---------------------------------------------------------------------
 
 CLanguageTextsDlg::CLanguageTextsDlg(QWidget* parent, DbConnection* conn)
-    : gui::Dialog(kTemplateId, parent), conn_(conn) {
-    SetTitle("Language ( Insert / Edit )");
-    resize(790, 540);
-    list_ = CreateListControl(kList, {10, 10, 770, 470});
-    CreateButton(gui::IDOK, "OK", {670, 490, 110, 40});
-    CreateButton(gui::IDCANCEL, "Cancel", {550, 490, 110, 40});
-    ShowItem(gui::IDCANCEL, false);
-    new RightDoubleClick(list_, [this] { OpenSelectedRow(); });
-}
+    : ServiceRowListDlg(kTemplateId, kList, "Language ( Insert / Edit )", "OK", parent, conn) {}
 
 void CLanguageTextsDlg::OnInitDialog() {
     m_bChanged = 0;

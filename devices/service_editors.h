@@ -20,7 +20,46 @@ class ListControl;
 // The editors' modes.
 enum class RowEditMode { View = 0, Change = 1, New = 2, Delete = 3 };
 
-class CServiceConfigEditDlg : public gui::Dialog {
+// What both row editors share: the connection, the edited row and the mode.
+template <class Rec>
+class ServiceRowEditDlg : public gui::Dialog {
+public:
+    RowEditMode Mode() const { return mode_; }
+    // The values as they were saved (meaningful after a result of 1).
+    const Rec& Row() const { return row_; }
+
+protected:
+    ServiceRowEditDlg(int templateId, const Rec& row, DbConnection* conn, QWidget* parent)
+        : gui::Dialog(templateId, parent), conn_(conn), row_(row) {}
+    void OnCancel() override { EndDialog(0); }
+
+    DbConnection* conn_;
+    Rec row_;
+    RowEditMode mode_ = RowEditMode::View;
+};
+
+// What both lists share: the list control over the read rows, an EXIT/OK button and the right
+// double click that opens the editor.
+class ServiceRowListDlg : public gui::Dialog {
+public:
+    // 1 once a row has been saved.
+    int m_bChanged = 0;
+    gui::ListControl& List() const { return *list_; }
+    const ListAnchor* Rows() const { return rows_.get(); }
+    // The right double click: opens the editor on the selected row.
+    virtual void OpenSelectedRow() = 0;
+
+protected:
+    ServiceRowListDlg(int templateId, int listId, const char* title, const char* okLabel, QWidget* parent,
+                      DbConnection* conn);
+    void OnOK() override { EndDialog(gui::IDOK); }
+
+    DbConnection* conn_;
+    gui::ListControl* list_;
+    OwnedList rows_;
+};
+
+class CServiceConfigEditDlg : public ServiceRowEditDlg<ConfigRowRec> {
 public:
     static constexpr int kTemplateId = 158;
     enum ControlId {
@@ -40,28 +79,20 @@ public:
 
     CServiceConfigEditDlg(const ConfigRowRec& row, DbConnection* conn, QWidget* parent = nullptr);
 
-    RowEditMode Mode() const { return mode_; }
-    // The values as they were saved (meaningful after a result of 1).
-    const ConfigRowRec& Row() const { return row_; }
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override { EndDialog(0); }
 
 private:
     void StartMode(RowEditMode mode, const char* caption, int focus);
     void TakeFields();
     void OnDelete();
 
-    DbConnection* conn_;
-    ConfigRowRec row_;
     // The edited texts whole (the value may hold 255 letters of two bytes).
     std::string value_;
-    RowEditMode mode_ = RowEditMode::View;
 };
 
-class CServiceConfigDlg : public gui::Dialog {
+class CServiceConfigDlg : public ServiceRowListDlg {
 public:
     static constexpr int kTemplateId = 150;
     static constexpr int kList = 1055;
@@ -70,30 +101,21 @@ public:
 
     explicit CServiceConfigDlg(QWidget* parent = nullptr, DbConnection* conn = &g_dbConnection);
 
-    // 1 once a row has been saved.
-    int m_bChanged = 0;
     int LastEdited() const { return lastEdited_; }
-    gui::ListControl& List() const { return *list_; }
-    const ListAnchor* Rows() const { return rows_.get(); }
-    // The right double click: opens the editor on the selected row.
-    void OpenSelectedRow();
+    void OpenSelectedRow() override;
 
 protected:
     void OnInitDialog() override;
-    void OnOK() override { EndDialog(gui::IDOK); }
 
 private:
     void ShowRow(int index, const ConfigRowRec& row);
     bool ReadRows();
     void FillList();
 
-    DbConnection* conn_;
-    gui::ListControl* list_;
-    OwnedList rows_;
     int lastEdited_ = 0;
 };
 
-class CLanguageTextEditDlg : public gui::Dialog {
+class CLanguageTextEditDlg : public ServiceRowEditDlg<TranslationRec> {
 public:
     static constexpr int kTemplateId = 298;
     enum ControlId {
@@ -110,24 +132,16 @@ public:
 
     CLanguageTextEditDlg(const TranslationRec& row, DbConnection* conn, QWidget* parent = nullptr);
 
-    RowEditMode Mode() const { return mode_; }
-    const TranslationRec& Row() const { return row_; }
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override { EndDialog(0); }
 
 private:
     void StartMode(RowEditMode mode, const char* caption, int focus);
     void OnDelete();
-
-    DbConnection* conn_;
-    TranslationRec row_;
-    RowEditMode mode_ = RowEditMode::View;
 };
 
-class CLanguageTextsDlg : public gui::Dialog {
+class CLanguageTextsDlg : public ServiceRowListDlg {
 public:
     static constexpr int kTemplateId = 294;
     static constexpr int kList = 1335;
@@ -136,22 +150,15 @@ public:
 
     explicit CLanguageTextsDlg(QWidget* parent = nullptr, DbConnection* conn = &g_dbConnection);
 
-    int m_bChanged = 0;
-    gui::ListControl& List() const { return *list_; }
-    const ListAnchor* Rows() const { return rows_.get(); }
-    void OpenSelectedRow();
+    void OpenSelectedRow() override;
 
 protected:
     void OnInitDialog() override;
-    void OnOK() override { EndDialog(gui::IDOK); }
 
 private:
     void ShowRow(int index, const TranslationRec& row);
     void ReadAndFill();
 
-    DbConnection* conn_;
-    gui::ListControl* list_;
-    OwnedList rows_;
     int remembered_ = 0;
 };
 
