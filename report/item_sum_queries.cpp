@@ -93,7 +93,8 @@ std::string KeyCondition(Keys keys) {
     }
     where += " AND (";
     for (size_t i = 0; i < std::size(kRangeKinds); ++i) {
-        where += (i > 0 ? " OR " : "") + std::string("STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = ") + param();
+        where +=
+            (i > 0 ? " OR " : "") + std::string("substr(broj_ulaza, 1, 5) COLLATE brovan_ci = ") + param();
     }
     where += ") AND dnevnik_knjizenja >= " + param();
     where += " AND dnevnik_knjizenja <= " + param();
@@ -101,7 +102,8 @@ std::string KeyCondition(Keys keys) {
 }
 
 std::string CountedCondition(Counted counted) {
-    const std::string sold = std::string(" AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND ") + kNoRecipe;
+    const std::string sold =
+        std::string(" AND substr(sif_gr, 1, 1) COLLATE brovan_ci <> 'T' AND ") + kNoRecipe;
     switch (counted) {
         case Counted::Components:
             return "";

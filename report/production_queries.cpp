@@ -79,7 +79,7 @@ int QDbGetStProiNalog(DbConnection*, ListAnchor* list, const char* firstClosing,
         "QDbGetStProiNalog", "stproi_nalog_cursor", 37,
         PerArticleSql("stavke_dokumenata",
                       std::string(kRange) +
-                          " AND aktivna >= 0 AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND " +
+                          " AND aktivna >= 0 AND substr(sif_gr, 1, 1) COLLATE brovan_ci <> 'T' AND " +
                           kNoRecipe,
                       false),
         ReadingError("stproi_nalog_cursor"));

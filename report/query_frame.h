@@ -34,8 +34,11 @@ class DayRange {
 };
 
 // Conditions on sales lines that many statements share. A line without a mark has no recipe.
-inline constexpr char kNoRecipe[] = "COALESCE(STRLEFT(ima_normativ, 1), '') COLLATE brovan_ci <> 'D'";
-inline constexpr char kRecipe[] = "STRLEFT(ima_normativ, 1) COLLATE brovan_ci = 'D'";
+// A leading part of a column is taken with the built-in substr, not STRLEFT: PostgreSQL plans no
+// parallel scan for a statement that calls a function of our own, and over a year of lines that
+// doubles the time of an aggregate.
+inline constexpr char kNoRecipe[] = "COALESCE(substr(ima_normativ, 1, 1), '') COLLATE brovan_ci <> 'D'";
+inline constexpr char kRecipe[] = "substr(ima_normativ, 1, 1) COLLATE brovan_ci = 'D'";
 
 // The summed quantity and the quantity-weighted average price of grouped lines (the summed value
 // itself where the quantities sum to 0).
