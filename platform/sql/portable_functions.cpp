@@ -152,7 +152,9 @@ int RegisterSqlitePortableSql(sqlite3* db) {
 
 std::string PostgresPortableSqlDdl() {
     // Function bodies search with the "C" collation: PostgreSQL cannot run pattern or substring
-    // searches under the nondeterministic column collation.
+    // searches under the nondeterministic column collation. Functions that only read their
+    // arguments are PARALLEL SAFE, otherwise one call keeps a whole statement off parallel plans;
+    // date_from104 is not, its exception block opens a subtransaction.
     return R"SQL(
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'brovan_ci'
@@ -160,10 +162,10 @@ DO $$ BEGIN
     CREATE COLLATION brovan_ci (provider = icu, locale = 'hr-u-ks-level2', deterministic = false);
   END IF;
 END $$;
-CREATE OR REPLACE FUNCTION date104(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION date104(x text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN (x COLLATE "C") ~ '^\d{4}-\d{2}-\d{2}'
               THEN substr(x, 9, 2) || '.' || substr(x, 6, 2) || '.' || substr(x, 1, 4) END $$;
-CREATE OR REPLACE FUNCTION time108(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION time108(x text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN (x COLLATE "C") ~ '^([01]\d|2[0-3]):[0-5]\d:[0-5]\d$' THEN x
               WHEN (x COLLATE "C") ~ '^\d{4}-\d{2}-\d{2}[ T]([01]\d|2[0-3]):[0-5]\d:[0-5]\d'
               THEN substr(x, 12, 8) END $$;
@@ -181,17 +183,17 @@ EXCEPTION WHEN others THEN
 END $$;
 CREATE OR REPLACE FUNCTION now_text() RETURNS text LANGUAGE sql VOLATILE AS $$
   SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS') $$;
-CREATE OR REPLACE FUNCTION len(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION len(x text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT length(rtrim(x COLLATE "C", ' ')) $$;
-CREATE OR REPLACE FUNCTION strleft(x text, n integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION strleft(x text, n integer) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN n IS NULL OR x IS NULL THEN NULL WHEN n <= 0 THEN '' ELSE left(x, n) END $$;
-CREATE OR REPLACE FUNCTION strright(x text, n integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION strright(x text, n integer) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN n IS NULL OR x IS NULL THEN NULL WHEN n <= 0 THEN '' ELSE right(x, n) END $$;
-CREATE OR REPLACE FUNCTION like_ci(x text, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION like_ci(x text, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT (lower(x COLLATE "und-x-icu") COLLATE "C") LIKE (lower(pattern COLLATE "und-x-icu") COLLATE "C") ESCAPE '' $$;
-CREATE OR REPLACE FUNCTION round(x double precision, n integer) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION round(x double precision, n integer) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT round(x::numeric, n)::double precision $$;
-CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN (x COLLATE "C") ~ '^[0-9]{1,18} *$' THEN CAST(rtrim(x COLLATE "C", ' ') AS bigint) END $$;
 )SQL";
 }
