@@ -40,9 +40,10 @@ struct YearCode {
     explicit YearCode(const char* year) { StrRight(text, year != nullptr ? year : "", 2); }
 };
 
-// Characters 4 and 5 of broj_ulaza equal to the year code bound as @p<param>.
+// Characters 4 and 5 of broj_ulaza equal to the year code bound as @p<param>. Both engines have
+// substr; the two digits compare alike under any collation.
 std::string YearCodeIs(int param) {
-    return "STRRIGHT(STRLEFT(broj_ulaza, 5), 2) COLLATE brovan_ci = @p" + std::to_string(param);
+    return "substr(broj_ulaza, 4, 2) = @p" + std::to_string(param);
 }
 
 // ---- readers ----------------------------------------------------------------------------------
