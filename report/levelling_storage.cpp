@@ -51,12 +51,11 @@ std::string YearCodeIs(int param) {
 // The merchandise lines of a register's document (QDbGetNivStavke, QDbGetNivVelStav).
 int ReadDocumentMerchandise(const Statement& st, sql::Fields fields, ListAnchor* list, const char* docNumber,
                             const char* registerCode, char* errmsg) {
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, {Key(registerCode), Key(docNumber)}, errmsg,
-                                             [](ReportItemRec& r) {
-                                                 TrimItemRec(&r);
-                                                 return StrRTrimLen(r.sifra_robe) == 0 ? RowAction::Skip
-                                                                                       : RowAction::Append;
-                                             });
+    return dbaccess::ReadList<ReportItemRec>(
+        st.Spec(), fields, list, {Key(registerCode), Key(docNumber)}, errmsg, [](ReportItemRec& r) {
+            TrimItemRec(&r);
+            return StrRTrimLen(r.sifra_robe) == 0 ? RowAction::Skip : RowAction::Append;
+        });
 }
 
 std::string DocumentMerchandiseSelect(const char* columns, const char* further) {
@@ -71,31 +70,33 @@ void LabelLevelling(ReportItemRec& r) {
     IntToDate(r.dnevnik_knjizenja, r.datum_promjene, sizeof r.datum_promjene);
 }
 
-int ReadYearly(const Statement& st, sql::Fields fields, ListAnchor* list, const char* costCentre, const char* year,
-               const std::function<RowAction(ReportItemRec&)>& onRow, char* errmsg) {
+int ReadYearly(const Statement& st, sql::Fields fields, ListAnchor* list, const char* costCentre,
+               const char* year, const std::function<RowAction(ReportItemRec&)>& onRow, char* errmsg) {
     const YearCode code(year);
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, {Key(costCentre), sql::In(code.text)}, errmsg,
-                                             onRow);
+    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, {Key(costCentre), sql::In(code.text)},
+                                             errmsg, onRow);
 }
 
 // ---- writers ----------------------------------------------------------------------------------
 
 // Deletes a set of levelling items by its keys and inserts every record of the list whole.
-int ReplaceItems(DbConnection* conn, const char* function, const std::string& deleteSql, dbaccess::HostList keys,
-                 ListAnchor* list, char* errmsg) {
+int ReplaceItems(DbConnection* conn, const char* function, const std::string& deleteSql,
+                 dbaccess::HostList keys, ListAnchor* list, char* errmsg) {
     static const std::string insert = sql::InsertSql(kLevellingItems, kReportItemFields);
     const std::string deleteError = WriterError(function, "delete", kLevellingItems);
     const std::string insertError = WriterError(function, "INSERT", kLevellingItems);
     dbaccess::Writer w({.name = function, .trace = false}, conn, errmsg);
     w.Run(deleteSql.c_str(), keys, deleteError.c_str(), {}, dbaccess::Rows::Optional);
-    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr && w.ok(); r = ListNextAs(r)) {
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr && w.ok();
+         r = ListNextAs(r)) {
         w.Run(insert.c_str(), sql::BindAll(kReportItemFields, r, "id"), insertError.c_str());
     }
     return w.Finish();
 }
 
 constexpr char kBookInsert[] =
-    "INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, broj_ulaza, "
+    "INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, "
+    "broj_ulaza, "
     "mkd, zaduzenje) VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
 
 // The value a recapitulation record charges to the book: its retail value less the deposit.
@@ -105,9 +106,9 @@ double RecordValue(const TaxRecapRow& r) {
 
 struct GroupedBook {
     const char* function;
-    const char* posting;      // naziv_knjizenja
+    const char* posting;       // naziv_knjizenja
     const char* numberSuffix;  // after the document number: "N" for a levelling
-    bool markDocument;        // "N" in the header's sifra_mjesta_troska after an inserted row
+    bool markDocument;         // "N" in the header's sifra_mjesta_troska after an inserted row
 };
 
 // One row per cost centre of the recapitulation, in the order the cost centres first occur; the
@@ -147,21 +148,23 @@ int SaveGroupedBook(DbConnection* conn, const GroupedBook& book, ListAnchor* rec
             continue;
         }
         if (w.Run(kBookInsert,
-                  {sql::InDate(day), sql::InDate(day), Key(book.posting), sql::In(group->code), Key(number.c_str()),
-                   Key(registerCode), sql::In(sum)},
+                  {sql::InDate(day), sql::InDate(day), Key(book.posting), sql::In(group->code),
+                   Key(number.c_str()), Key(registerCode), sql::In(sum)},
                   insertError.c_str())) {
             inserted = true;
         }
     }
     if (book.markDocument && inserted) {
-        w.Run("UPDATE glava_dokumenta SET sifra_mjesta_troska = 'N' WHERE broj_ulaza = @p1 AND sifra_blagajne = @p2",
-              {Key(docNumber), Key(registerCode)}, updateError.c_str());
+        w.Run(
+            "UPDATE glava_dokumenta SET sifra_mjesta_troska = 'N' WHERE broj_ulaza = @p1 AND sifra_blagajne "
+            "= @p2",
+            {Key(docNumber), Key(registerCode)}, updateError.c_str());
     }
     return w.Finish();
 }
 
-int SetMark(DbConnection* conn, const char* function, const char* sql, const char* mark, const char* docNumber,
-            const char* key, char* errmsg) {
+int SetMark(DbConnection* conn, const char* function, const char* sql, const char* mark,
+            const char* docNumber, const char* key, char* errmsg) {
     const std::string error = WriterError(function, "update", kHeaders);
     dbaccess::Writer w({.name = function, .trace = false}, conn, errmsg);
     w.Run(sql, {Key(mark), Key(docNumber), Key(key)}, error.c_str());
@@ -175,15 +178,17 @@ int SetMark(DbConnection* conn, const char* function, const char* sql, const cha
 int QDbSetOznakaNiv(DbConnection* conn, const char* mark, const char* docNumber, const char* registerCode,
                     char* errmsg) {
     return SetMark(conn, "QDbSetOznakaNiv",
-                   "UPDATE glava_dokumenta SET sifra_mjesta_troska = @p1 WHERE broj_ulaza = @p2 AND sifra_blagajne = @p3",
+                   "UPDATE glava_dokumenta SET sifra_mjesta_troska = @p1 WHERE broj_ulaza = @p2 AND "
+                   "sifra_blagajne = @p3",
                    mark, docNumber, registerCode, errmsg);
 }
 
 int QDbSetOznakaNivUlaz(DbConnection* conn, const char* mark, const char* docNumber, const char* costCentre,
                         char* errmsg) {
-    return SetMark(conn, "QDbSetOznakaNivUlaz",
-                   "UPDATE glava_dokumenta SET sifra_objekta = @p1 WHERE broj_ulaza = @p2 AND sifra_mjesta_troska = @p3",
-                   mark, docNumber, costCentre, errmsg);
+    return SetMark(
+        conn, "QDbSetOznakaNivUlaz",
+        "UPDATE glava_dokumenta SET sifra_objekta = @p1 WHERE broj_ulaza = @p2 AND sifra_mjesta_troska = @p3",
+        mark, docNumber, costCentre, errmsg);
 }
 
 // ---- readers ----------------------------------------------------------------------------------
@@ -192,13 +197,14 @@ int QDbGetNivStavke(DbConnection*, ListAnchor* list, const char* docNumber, cons
                     char* errmsg) {
     static const Statement st(
         "QDbGetNivStavke", "niv_stavke_cursor", 44,
-        DocumentMerchandiseSelect("sifra_robe, roba, datum_promjene, sifra_mjesta_troska, broj_racuna, kolicina, "
-                                  "jedinica_mjere, posto_poreza, prodajna, cijena_popusta",
-                                  " AND prioritet_popusta > 0"),
+        DocumentMerchandiseSelect(
+            "sifra_robe, roba, datum_promjene, sifra_mjesta_troska, broj_racuna, kolicina, "
+            "jedinica_mjere, posto_poreza, prodajna, cijena_popusta",
+            " AND prioritet_popusta > 0"),
         ReadingError("niv_stavke_cursor"));
     static const std::vector<sql::Field> fields = db::PickFields(
-        kReportItemFields, {"sifra_robe", "roba", "datum_promjene", "sifra_mjesta_troska", "broj_racuna", "kolicina",
-                            "jedinica_mjere", "posto_poreza", "prodajna", "cijena_popusta"});
+        kReportItemFields, {"sifra_robe", "roba", "datum_promjene", "sifra_mjesta_troska", "broj_racuna",
+                            "kolicina", "jedinica_mjere", "posto_poreza", "prodajna", "cijena_popusta"});
     return ReadDocumentMerchandise(st, fields, list, docNumber, registerCode, errmsg);
 }
 
@@ -206,15 +212,16 @@ int QDbGetNivVelStav(DbConnection*, ListAnchor* list, const char* docNumber, con
                      char* errmsg) {
     static const Statement st(
         "QDbGetNivVelStav", "niv_velstav_cursor", 45,
-        DocumentMerchandiseSelect("sifra_robe, roba, datum_promjene, sifra_mjesta_troska, broj_racuna, kolicina, "
-                                  "jedinica_mjere, posto_poreza, prodajna, cijena_popusta, posto_potrosnje, "
-                                  "nak_jedinicna_cijena, nak_broj_komada",
-                                  ""),
+        DocumentMerchandiseSelect(
+            "sifra_robe, roba, datum_promjene, sifra_mjesta_troska, broj_racuna, kolicina, "
+            "jedinica_mjere, posto_poreza, prodajna, cijena_popusta, posto_potrosnje, "
+            "nak_jedinicna_cijena, nak_broj_komada",
+            ""),
         ReadingError("niv_velstav_cursor"));
     static const std::vector<sql::Field> fields = db::PickFields(
-        kReportItemFields, {"sifra_robe", "roba", "datum_promjene", "sifra_mjesta_troska", "broj_racuna", "kolicina",
-                            "jedinica_mjere", "posto_poreza", "prodajna", "cijena_popusta", "posto_potrosnje",
-                            "nak_jedinicna_cijena", "nak_broj_komada"});
+        kReportItemFields, {"sifra_robe", "roba", "datum_promjene", "sifra_mjesta_troska", "broj_racuna",
+                            "kolicina", "jedinica_mjere", "posto_poreza", "prodajna", "cijena_popusta",
+                            "posto_potrosnje", "nak_jedinicna_cijena", "nak_broj_komada"});
     return ReadDocumentMerchandise(st, fields, list, docNumber, registerCode, errmsg);
 }
 
@@ -222,96 +229,105 @@ int QDbGetUslVelStav(DbConnection*, ListAnchor* list, const char* docNumber, con
                      char* errmsg) {
     static const Statement st(
         "QDbGetUslVelStav", "usl_velstav_cursor", 46,
-        std::string("SELECT sifra_mjesta_troska, posto_poreza, SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE "
-                    "sifra_blagajne = @p1 AND broj_ulaza = @p2 AND aktivna < 100 AND ") +
+        std::string(
+            "SELECT sifra_mjesta_troska, posto_poreza, SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE "
+            "sifra_blagajne = @p1 AND broj_ulaza = @p2 AND aktivna < 100 AND ") +
             kNoRecipe +
-            " AND STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TU' GROUP BY sifra_mjesta_troska, posto_poreza ORDER BY "
+            " AND STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TU' GROUP BY sifra_mjesta_troska, posto_poreza "
+            "ORDER BY "
             "sifra_mjesta_troska, posto_poreza",
         ReadingError("usl_velstav_cursor"));
     static const std::vector<sql::Field> fields =
         db::PickFields(kReportItemFields, {"sifra_mjesta_troska", "posto_poreza", "prodajna"});
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, {Key(registerCode), Key(docNumber)}, errmsg,
-                                             [](ReportItemRec& r) {
-                                                 StrTrimBy(r.sifra_mjesta_troska, "A");
-                                                 return r.prodajna == 0.0 ? RowAction::Skip : RowAction::Append;
-                                             });
+    return dbaccess::ReadList<ReportItemRec>(
+        st.Spec(), fields, list, {Key(registerCode), Key(docNumber)}, errmsg, [](ReportItemRec& r) {
+            StrTrimBy(r.sifra_mjesta_troska, "A");
+            return r.prodajna == 0.0 ? RowAction::Skip : RowAction::Append;
+        });
 }
 
 int QDbGetNivObrada(DbConnection*, ListAnchor* list, const char* costCentre, const char* year, char* errmsg) {
-    static const Statement st("QDbGetNivObrada", "niv_obrada_cursor", 71,
-                              "SELECT\tsifra_robe FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND " +
-                                  YearCodeIs(2) +
-                                  " AND STRLEFT(broj_ulaza, 3) COLLATE brovan_ci <> 'PON' AND aktivna >= 0 AND "
-                                  "aktivna < 100 AND " +
-                                  kMerchandise + " AND " + kNoRecipe + " GROUP BY sifra_robe ORDER BY sifra_robe",
-                              ReadingError("niv_obrada_cursor"));
+    static const Statement st(
+        "QDbGetNivObrada", "niv_obrada_cursor", 71,
+        "SELECT\tsifra_robe FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND " + YearCodeIs(2) +
+            " AND STRLEFT(broj_ulaza, 3) COLLATE brovan_ci <> 'PON' AND aktivna >= 0 AND "
+            "aktivna < 100 AND " +
+            kMerchandise + " AND " + kNoRecipe + " GROUP BY sifra_robe ORDER BY sifra_robe",
+        ReadingError("niv_obrada_cursor"));
     static const std::vector<sql::Field> fields = db::PickFields(kReportItemFields, {"sifra_robe"});
-    return ReadYearly(st, fields, list, costCentre, year,
-                      [](ReportItemRec& r) {
-                          StrTrimBy(r.sifra_robe, "A");
-                          return RowAction::Append;
-                      },
-                      errmsg);
+    return ReadYearly(
+        st, fields, list, costCentre, year,
+        [](ReportItemRec& r) {
+            StrTrimBy(r.sifra_robe, "A");
+            return RowAction::Append;
+        },
+        errmsg);
 }
 
 int QDbGetGroupNive(DbConnection*, ListAnchor* list, const char* costCentre, const char* year, char* errmsg) {
-    static const Statement st("QDbGetGroupNive", "group_nive_cursor", 63,
-                              "SELECT broj_ulaza, sifra_blagajne, dnevnik_knjizenja, SUM(kolicina * prodajna) FROM "
-                              "nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND " +
-                                  YearCodeIs(2) +
-                                  " GROUP BY broj_ulaza, sifra_blagajne, dnevnik_knjizenja ORDER BY "
-                                  "dnevnik_knjizenja, broj_ulaza, sifra_blagajne",
-                              ReadingError("group_nive_cursor"));
+    static const Statement st(
+        "QDbGetGroupNive", "group_nive_cursor", 63,
+        "SELECT broj_ulaza, sifra_blagajne, dnevnik_knjizenja, SUM(kolicina * prodajna) FROM "
+        "nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND " +
+            YearCodeIs(2) +
+            " GROUP BY broj_ulaza, sifra_blagajne, dnevnik_knjizenja ORDER BY "
+            "dnevnik_knjizenja, broj_ulaza, sifra_blagajne",
+        ReadingError("group_nive_cursor"));
     static const std::vector<sql::Field> fields =
         db::PickFields(kReportItemFields, {"broj_ulaza", "sifra_blagajne", "dnevnik_knjizenja", "prodajna"});
-    return ReadYearly(st, fields, list, costCentre, year,
-                      [costCentre](ReportItemRec& r) {
-                          dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
-                          StrTrimBy(r.sifra_blagajne, "R");
-                          StrTrimBy(r.broj_ulaza, "A");
-                          LabelLevelling(r);
-                          return RowAction::Append;
-                      },
-                      errmsg);
+    return ReadYearly(
+        st, fields, list, costCentre, year,
+        [costCentre](ReportItemRec& r) {
+            dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
+            StrTrimBy(r.sifra_blagajne, "R");
+            StrTrimBy(r.broj_ulaza, "A");
+            LabelLevelling(r);
+            return RowAction::Append;
+        },
+        errmsg);
 }
 
 int QDbGetAllNive(DbConnection*, ListAnchor* list, const char* costCentre, const char* year, char* errmsg) {
     static const Statement st(
         "QDbGetAllNive", "all_nive_cursor", 66,
-        "SELECT sifra_mjesta_troska, sifra_blagajne, sifra_robe, roba, broj_racuna, jedinica_mjere, kolicina, "
-        "prodajna, posto_poreza, posto_potrosnje, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, "
+        "SELECT sifra_mjesta_troska, sifra_blagajne, sifra_robe, roba, broj_racuna, jedinica_mjere, "
+        "kolicina, "
+        "prodajna, posto_poreza, posto_potrosnje, nak_broj_komada, nak_jedinicna_cijena, sif_gr, "
+        "dnevnik_knjizenja, "
         "broj_ulaza, cijena_dva FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND " +
             YearCodeIs(2) + " ORDER BY dnevnik_knjizenja, broj_ulaza, id",
         ReadingError("all_nive_cursor"));
     static const std::vector<sql::Field> fields = db::PickFields(
-        kReportItemFields, {"sifra_mjesta_troska", "sifra_blagajne", "sifra_robe", "roba", "broj_racuna",
-                            "jedinica_mjere", "kolicina", "prodajna", "posto_poreza", "posto_potrosnje",
-                            "nak_broj_komada", "nak_jedinicna_cijena", "sif_gr", "dnevnik_knjizenja", "broj_ulaza",
-                            "cijena_dva"});
-    return ReadYearly(st, fields, list, costCentre, year,
-                      [](ReportItemRec& r) {
-                          TrimItemRec(&r);
-                          LabelLevelling(r);
-                          return RowAction::Append;
-                      },
-                      errmsg);
+        kReportItemFields,
+        {"sifra_mjesta_troska", "sifra_blagajne", "sifra_robe", "roba", "broj_racuna", "jedinica_mjere",
+         "kolicina", "prodajna", "posto_poreza", "posto_potrosnje", "nak_broj_komada", "nak_jedinicna_cijena",
+         "sif_gr", "dnevnik_knjizenja", "broj_ulaza", "cijena_dva"});
+    return ReadYearly(
+        st, fields, list, costCentre, year,
+        [](ReportItemRec& r) {
+            TrimItemRec(&r);
+            LabelLevelling(r);
+            return RowAction::Append;
+        },
+        errmsg);
 }
 
 int QDbGetGodUlazRobe(DbConnection*, ReportItemRec* rec, const char* costCentre, const char* article,
                       const char* excludedDocNumber, int32_t fromJournal, int32_t toJournal, char* errmsg) {
     static const Statement st(
         "QDbGetGodUlazRobe", "god_ulazroba_cursor", 70,
-        sql::SelectSql("stavke_dokumenata", kReportItemFields,
-                       "WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND (STRLEFT(broj_ulaza, 3) COLLATE "
-                       "brovan_ci = 'DRP' OR STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DRI') AND broj_ulaza <> @p3 "
-                       "AND dnevnik_knjizenja >= @p4 AND dnevnik_knjizenja <= @p5 ORDER BY datum_promjene DESC, "
-                       "id DESC"),
+        sql::SelectSql(
+            "stavke_dokumenata", kReportItemFields,
+            "WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND (STRLEFT(broj_ulaza, 3) COLLATE "
+            "brovan_ci = 'DRP' OR STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DRI') AND broj_ulaza <> @p3 "
+            "AND dnevnik_knjizenja >= @p4 AND dnevnik_knjizenja <= @p5 ORDER BY datum_promjene DESC, "
+            "id DESC"),
         ReadingError("god_ulazroba_cursor"));
     bool found = false;
     const int ok = dbaccess::ReadList<ReportItemRec>(
         st.Spec(), kReportItemFields, nullptr,
-        {Key(costCentre), Key(article), Key(excludedDocNumber), sql::In(fromJournal), sql::In(toJournal)}, errmsg,
-        [&](ReportItemRec& r) {
+        {Key(costCentre), Key(article), Key(excludedDocNumber), sql::In(fromJournal), sql::In(toJournal)},
+        errmsg, [&](ReportItemRec& r) {
             *rec = r;
             found = true;
             return RowAction::Stop;
@@ -323,24 +339,26 @@ int QDbGetGodUlazRobe(DbConnection*, ReportItemRec* rec, const char* costCentre,
 }
 
 int QDbGetRobaPrometRpt(DbConnection*, ReportItemRec* rec, int32_t year, const char* costCentre,
-                        const char* article, const char* excludedDocNumber, int32_t fromJournal, int32_t toJournal,
-                        char* errmsg) {
-    const db::GoodsStockQuery query{year,        costCentre, article, excludedDocNumber != nullptr ? excludedDocNumber : "",
-                                    fromJournal, toJournal,  false};
-    return db::AddGoodsStock(query, &rec->ulazna_kolicina, rec->opis_sif_nom, sizeof rec->opis_sif_nom, errmsg);
+                        const char* article, const char* excludedDocNumber, int32_t fromJournal,
+                        int32_t toJournal, char* errmsg) {
+    const db::GoodsStockQuery query{
+        year,        costCentre, article, excludedDocNumber != nullptr ? excludedDocNumber : "",
+        fromJournal, toJournal,  false};
+    return db::AddGoodsStock(query, &rec->ulazna_kolicina, rec->opis_sif_nom, sizeof rec->opis_sif_nom,
+                             errmsg);
 }
 
 // ---- levelling item writers ---------------------------------------------------------------------
 
-int QDbSaveNivStavke(DbConnection* conn, ListAnchor* list, const char* levellingNumber, const char* registerCode,
-                     const char*, char* errmsg) {
+int QDbSaveNivStavke(DbConnection* conn, ListAnchor* list, const char* levellingNumber,
+                     const char* registerCode, const char*, char* errmsg) {
     return ReplaceItems(conn, "QDbSaveNivStavke",
                         "DELETE FROM nivelacije_stavke WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2",
                         {Key(registerCode), Key(levellingNumber)}, list, errmsg);
 }
 
-int QDbSaveNivStavUlaz(DbConnection* conn, ListAnchor* list, const char* levellingNumber, const char* costCentre,
-                       const char*, char* errmsg) {
+int QDbSaveNivStavUlaz(DbConnection* conn, ListAnchor* list, const char* levellingNumber,
+                       const char* costCentre, const char*, char* errmsg) {
     return ReplaceItems(conn, "QDbSaveNivStavUlaz",
                         "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND broj_ulaza = @p2",
                         {Key(costCentre), Key(levellingNumber)}, list, errmsg);
@@ -349,10 +367,11 @@ int QDbSaveNivStavUlaz(DbConnection* conn, ListAnchor* list, const char* levelli
 int QDbSavMkStavNivGod(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                        const char* year, char* errmsg) {
     static const std::string sql =
-        "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND " + YearCodeIs(3);
+        "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND " +
+        YearCodeIs(3);
     const YearCode code(year);
-    return ReplaceItems(conn, "QDbSavMkStavNivGod", sql, {Key(costCentre), Key(article), sql::In(code.text)}, list,
-                        errmsg);
+    return ReplaceItems(conn, "QDbSavMkStavNivGod", sql, {Key(costCentre), Key(article), sql::In(code.text)},
+                        list, errmsg);
 }
 
 // ---- inventory-book writers ---------------------------------------------------------------------
@@ -387,13 +406,16 @@ int QDbSavNivKnjPopUlaz(DbConnection* conn, ListAnchor* recap, const char* docNu
         total += RecordValue(*r);
     }
     if (w.ok() && total != 0.0 &&
-        w.Run("INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, "
+        w.Run("INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, "
+              "mjesto_troska, "
               "broj_ulaza, zaduzenje) VALUES (@p1, @p2, @p3, @p4, @p5, @p6)",
-              {sql::InDate(day), sql::InDate(day), Key(kEntryDocumentText), Key(costCentre), Key(number.c_str()),
-               sql::In(total)},
+              {sql::InDate(day), sql::InDate(day), Key(kEntryDocumentText), Key(costCentre),
+               Key(number.c_str()), sql::In(total)},
               insertError.c_str())) {
-        w.Run("UPDATE glava_dokumenta SET sifra_objekta = 'N' WHERE broj_ulaza = @p1 AND sifra_mjesta_troska = @p2",
-              {Key(docNumber), Key(costCentre)}, updateError.c_str());
+        w.Run(
+            "UPDATE glava_dokumenta SET sifra_objekta = 'N' WHERE broj_ulaza = @p1 AND sifra_mjesta_troska = "
+            "@p2",
+            {Key(docNumber), Key(costCentre)}, updateError.c_str());
     }
     return w.Finish();
 }
@@ -401,9 +423,9 @@ int QDbSavNivKnjPopUlaz(DbConnection* conn, ListAnchor* recap, const char* docNu
 int QDbSavMtGrNivTgGod(DbConnection* conn, ListAnchor* groups, const char* costCentre, const char* year,
                        char* errmsg) {
     constexpr char kName[] = "QDbSavMtGrNivTgGod";
-    static const std::string deleteSql = "DELETE FROM knjiga_popisa_nabave WHERE mjesto_troska = @p1 AND " +
-                                         YearCodeIs(2) +
-                                         " AND LEN(broj_ulaza) > 12 AND STRRIGHT(broj_ulaza, 1) COLLATE brovan_ci = 'N'";
+    static const std::string deleteSql =
+        "DELETE FROM knjiga_popisa_nabave WHERE mjesto_troska = @p1 AND " + YearCodeIs(2) +
+        " AND LEN(broj_ulaza) > 12 AND STRRIGHT(broj_ulaza, 1) COLLATE brovan_ci = 'N'";
     const YearCode code(year);
     const std::string deleteError = WriterError(kName, "delete", kBook);
     const std::string insertError = WriterError(kName, "INSERT", kBook);
@@ -411,7 +433,8 @@ int QDbSavMtGrNivTgGod(DbConnection* conn, ListAnchor* groups, const char* costC
     dbaccess::Writer w({.name = kName, .trace = false}, conn, errmsg);
     w.Run(deleteSql.c_str(), {Key(costCentre), sql::In(code.text)}, deleteError.c_str(), {},
           dbaccess::Rows::Optional);
-    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(groups); r != nullptr && w.ok(); r = ListNextAs(r)) {
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(groups); r != nullptr && w.ok();
+         r = ListNextAs(r)) {
         w.Run(kBookInsert,
               {sql::InDate(r->datum_promjene), sql::InDate(r->datum_promjene), sql::In(r->roba_duzi_naziv),
                sql::In(r->sifra_mjesta_troska), sql::In(r->broj_ulaza), sql::In(r->sifra_blagajne),

@@ -50,14 +50,17 @@ int QDbGetUslVelStav(DbConnection* conn, ListAnchor* list, const char* docNumber
                      char* errmsg);
 // One row per merchandise article (sifra_robe only) with active lines of the cost centre and year,
 // offers left out, by code.
-int QDbGetNivObrada(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year, char* errmsg);
+int QDbGetNivObrada(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year,
+                    char* errmsg);
 // The value (sum of kolicina x prodajna, in prodajna) of every levelling document of the cost centre
 // and year, by journal and number, with its date and book text ("Nivelacija zaključka blagajne"
 // for numbers beginning with "Z", else "Nivelacija ulaznog dokumenta") in roba_duzi_naziv: the
 // input of QDbSavMtGrNivTgGod.
-int QDbGetGroupNive(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year, char* errmsg);
+int QDbGetGroupNive(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year,
+                    char* errmsg);
 // Every levelling item of the cost centre and year, by journal and number, dated and labelled as above.
-int QDbGetAllNive(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year, char* errmsg);
+int QDbGetAllNive(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year,
+                  char* errmsg);
 // The newest receipt line (DRP, DRI) of the article in the cost centre within the journal range,
 // other than the excluded document, into the caller's record (by datum_promjene, then the higher
 // id). 1 found; 0 with an empty errmsg when there is none; 0 with the error text on a failure.
@@ -69,17 +72,17 @@ int QDbGetGodUlazRobe(DbConnection* conn, ReportItemRec* rec, const char* costCe
 // toJournal. A failure gives 0, ulazna_kolicina 0 and "Error reading stanje trgovačke robe !!" in
 // opis_sif_nom.
 int QDbGetRobaPrometRpt(DbConnection* conn, ReportItemRec* rec, int32_t year, const char* costCentre,
-                        const char* article, const char* excludedDocNumber, int32_t fromJournal, int32_t toJournal,
-                        char* errmsg);
+                        const char* article, const char* excludedDocNumber, int32_t fromJournal,
+                        int32_t toJournal, char* errmsg);
 
 // ---- levelling item writers (ReportItemRec lists, each record stored whole) ---------------------
 
 // Replace the items of a levelling number of a register, of a levelling number of a cost centre,
 // or of an article of a cost centre in a year. The date argument is not used.
-int QDbSaveNivStavke(DbConnection* conn, ListAnchor* list, const char* levellingNumber, const char* registerCode,
-                     const char* date, char* errmsg);
-int QDbSaveNivStavUlaz(DbConnection* conn, ListAnchor* list, const char* levellingNumber, const char* costCentre,
-                       const char* date, char* errmsg);
+int QDbSaveNivStavke(DbConnection* conn, ListAnchor* list, const char* levellingNumber,
+                     const char* registerCode, const char* date, char* errmsg);
+int QDbSaveNivStavUlaz(DbConnection* conn, ListAnchor* list, const char* levellingNumber,
+                       const char* costCentre, const char* date, char* errmsg);
 int QDbSavMkStavNivGod(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                        const char* year, char* errmsg);
 

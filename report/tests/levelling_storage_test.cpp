@@ -118,19 +118,20 @@ class LevellingTest : public dbtest::DocumentTest {
 
     // "centre number register name value date" of the book rows, by id.
     std::string Book() {
-        static const std::vector<sql::Field> fields = db::PickFields(
-            kInventoryBookFields,
-            {"mjesto_troska", "broj_ulaza", "mkd", "naziv_knjizenja", "zaduzenje", "datum_knjizenja", "datum_promjene"});
-        static const dbaccess::ReadSpec spec{"Book", "book_cursor",
-                                             "SELECT mjesto_troska, broj_ulaza, mkd, naziv_knjizenja, zaduzenje, "
-                                             "datum_knjizenja, datum_promjene FROM knjiga_popisa_nabave ORDER BY id",
-                                             "%s"};
+        static const std::vector<sql::Field> fields =
+            db::PickFields(kInventoryBookFields, {"mjesto_troska", "broj_ulaza", "mkd", "naziv_knjizenja",
+                                                  "zaduzenje", "datum_knjizenja", "datum_promjene"});
+        static const dbaccess::ReadSpec spec{
+            "Book", "book_cursor",
+            "SELECT mjesto_troska, broj_ulaza, mkd, naziv_knjizenja, zaduzenje, "
+            "datum_knjizenja, datum_promjene FROM knjiga_popisa_nabave ORDER BY id",
+            "%s"};
         OwnedList rows;
         EXPECT_EQ(dbaccess::ReadList<InventoryBookRec>(spec, fields, rows.get(), {}, errmsg), 1) << errmsg;
         std::string out;
         for (auto* b = ListFirstAs<InventoryBookRec>(rows.get()); b != nullptr; b = ListNextAs(b)) {
-            out += (out.empty() ? "" : "; ") + std::string(b->mjesto_troska) + " " + b->broj_ulaza + " " + b->mkd +
-                   " " + b->naziv_knjizenja + " " + Num(b->zaduzenje) + " " + b->datum_knjizenja +
+            out += (out.empty() ? "" : "; ") + std::string(b->mjesto_troska) + " " + b->broj_ulaza + " " +
+                   b->mkd + " " + b->naziv_knjizenja + " " + Num(b->zaduzenje) + " " + b->datum_knjizenja +
                    (std::strcmp(b->datum_knjizenja, b->datum_promjene) == 0 ? "" : " DATES DIFFER");
         }
         return out;
@@ -138,10 +139,11 @@ class LevellingTest : public dbtest::DocumentTest {
 
     // "article number register centre quantity@price" of the levelling items, by id.
     std::string Items() {
-        static const dbaccess::ReadSpec spec{"Items", "items_cursor",
-                                             "SELECT sifra_robe, broj_ulaza, sifra_blagajne, sifra_mjesta_troska, "
-                                             "kolicina, prodajna FROM nivelacije_stavke ORDER BY id",
-                                             "%s"};
+        static const dbaccess::ReadSpec spec{
+            "Items", "items_cursor",
+            "SELECT sifra_robe, broj_ulaza, sifra_blagajne, sifra_mjesta_troska, "
+            "kolicina, prodajna FROM nivelacije_stavke ORDER BY id",
+            "%s"};
         static const std::vector<sql::Field> fields = db::PickFields(
             kReportItemFields,
             {"sifra_robe", "broj_ulaza", "sifra_blagajne", "sifra_mjesta_troska", "kolicina", "prodajna"});
@@ -161,12 +163,13 @@ class LevellingTest : public dbtest::DocumentTest {
         char reg[11] = "";
         char centre[11] = "";
         char object[11] = "";
-        const dbaccess::RowSpec spec{"Marks",
-                                     "SELECT sifra_blagajne, sifra_mjesta_troska, sifra_objekta FROM glava_dokumenta "
-                                     "WHERE broj_ulaza = @p1",
-                                     "%s"};
-        dbaccess::ReadRow(spec, {sql::Out(reg), sql::Out(centre), sql::Out(object)}, {dbaccess::Key(number)}, errmsg,
-                          dbaccess::NoRow::Succeeds);
+        const dbaccess::RowSpec spec{
+            "Marks",
+            "SELECT sifra_blagajne, sifra_mjesta_troska, sifra_objekta FROM glava_dokumenta "
+            "WHERE broj_ulaza = @p1",
+            "%s"};
+        dbaccess::ReadRow(spec, {sql::Out(reg), sql::Out(centre), sql::Out(object)}, {dbaccess::Key(number)},
+                          errmsg, dbaccess::NoRow::Succeeds);
         return std::string(reg) + ":" + centre + ":" + object;
     }
 
@@ -230,15 +233,15 @@ TEST_P(LevellingTest, MarksAreStoredRewrittenAndRefusedForAMissingDocument) {
 TEST_P(LevellingTest, DocumentReadersTakeMerchandiseOrServicesOfOneDocument) {
     const Ln lines[] = {
         {"A1", "ZAK140000005", 2, 5},
-        Ln{"A2", "ZAK140000005", 1, 7}.Priority(0),            // not a price change: wholesale only
-        {"", "ZAK140000005", 1, 1},                             // no article code
-        {" \r\n", "ZAK140000005", 1, 1},                        // blanks and line ends only
-        Ln{"R1", "ZAK140000005", 1, 1}.Recipe("DA"),           // recipe article
-        Ln{"A3", "ZAK140000005", 1, 1}.Active(100),           // voided
-        Ln{"P1", "ZAK140000005", 1, 1}.Group("P1"),            // a product
-        Ln{"A4", "ZAK140000005", 1, 1}.Reg("02"),              // another register's document
-        Ln{"U1", "ZAK140000005", 2, 5}.Group("TU"),            // services: MT1 25% 10
-        Ln{"U2", "ZAK140000005", 1, 2}.Group("TU").Vat(13), // MT1 13%: 2 - 2 = 0, left out
+        Ln{"A2", "ZAK140000005", 1, 7}.Priority(0),          // not a price change: wholesale only
+        {"", "ZAK140000005", 1, 1},                          // no article code
+        {" \r\n", "ZAK140000005", 1, 1},                     // blanks and line ends only
+        Ln{"R1", "ZAK140000005", 1, 1}.Recipe("DA"),         // recipe article
+        Ln{"A3", "ZAK140000005", 1, 1}.Active(100),          // voided
+        Ln{"P1", "ZAK140000005", 1, 1}.Group("P1"),          // a product
+        Ln{"A4", "ZAK140000005", 1, 1}.Reg("02"),            // another register's document
+        Ln{"U1", "ZAK140000005", 2, 5}.Group("TU"),          // services: MT1 25% 10
+        Ln{"U2", "ZAK140000005", 1, 2}.Group("TU").Vat(13),  // MT1 13%: 2 - 2 = 0, left out
         Ln{"U3", "ZAK140000005", -1, 2}.Group("TU").Vat(13),
         Ln{"U4", "ZAK140000005", 1, 3}.Centre("MT2").Group("TU"),
         Ln{"U5", "ZAK140000005", 1, 9}.Group("TU").Recipe("DA"),
@@ -287,9 +290,9 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
         {"B1", "ZAK140000005", 1, 5},
         {"A1", "DRP140000003", 1, 5},
         Ln{"A1", "ZAK140000006", 1, 5}.Active(99),
-        {"C1", "PON140000001", 1, 5},                   // offers do not count
-        {"D1", "ZAK130000001", 1, 5},                   // another year
-        Ln{"E1", "ZAK140000005", 1, 5}.Group("TU"),    // a service
+        {"C1", "PON140000001", 1, 5},                // offers do not count
+        {"D1", "ZAK130000001", 1, 5},                // another year
+        Ln{"E1", "ZAK140000005", 1, 5}.Group("TU"),  // a service
         Ln{"F1", "ZAK140000005", 1, 5}.Active(-1),
         Ln{"G1", "ZAK140000005", 1, 5}.Recipe("DA"),
         Ln{"H1", "ZAK140000005", 1, 5}.Centre("MT2"),
@@ -304,9 +307,9 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
         {"A1", "ZAK140000005N", -2, 5, 20140305},
         {"A1", "ZAK140000005N", 2, 6, 20140305},
         Ln{"B1", "DRP140000003N", -1, 4, 20140301}.Reg("02"),
-        Ln{"B1", "DRP140000003N", 1, 4, 20140301}.Reg("02"),   // a levelling that adds up to 0
-        {"A1", "XYZ140000001N", 1, 1, 2014031},                 // a journal of 7 digits
-        {"A1", "ZAK130000001N", 1, 9, 20130305},                // another year
+        Ln{"B1", "DRP140000003N", 1, 4, 20140301}.Reg("02"),  // a levelling that adds up to 0
+        {"A1", "XYZ140000001N", 1, 1, 2014031},               // a journal of 7 digits
+        {"A1", "ZAK130000001N", 1, 9, 20130305},              // another year
         Ln{"A1", "IRI140000002N", 1, 9, 20140306}.Centre("MT2"),
     };
     for (const Ln& l : items) {
@@ -326,8 +329,8 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
     ListClear(list);
     EXPECT_EQ(mirvex::QDbGetAllNive(&conn, list, "MT1", "14", errmsg), 1) << errmsg;
     auto item = +[](const ReportItemRec& r) {
-        return std::string(r.broj_ulaza) + " " + r.sifra_robe + " " + Num(r.kolicina) + "@" + Num(r.prodajna) + " " +
-               r.datum_promjene + " " + r.roba_duzi_naziv;
+        return std::string(r.broj_ulaza) + " " + r.sifra_robe + " " + Num(r.kolicina) + "@" +
+               Num(r.prodajna) + " " + r.datum_promjene + " " + r.roba_duzi_naziv;
     };
     EXPECT_EQ(Listed(item),
               "XYZ140000001N A1 1@1 Error Nivelacija ulaznog dokumenta; "
@@ -366,8 +369,9 @@ TEST_P(LevellingTest, NewestEarlierReceiptSkipsTheExcludedDocumentAndTellsAnErro
     for (const Case& c : cases) {
         ReportItemRec rec{};
         std::strcpy(errmsg, "stale");
-        EXPECT_EQ(mirvex::QDbGetGodUlazRobe(&conn, &rec, "MT1", c.article, c.excluded, c.from, 20141231, errmsg),
-                  c.result)
+        EXPECT_EQ(
+            mirvex::QDbGetGodUlazRobe(&conn, &rec, "MT1", c.article, c.excluded, c.from, 20141231, errmsg),
+            c.result)
             << c.excluded;
         EXPECT_STREQ(errmsg, "") << c.excluded;
         EXPECT_EQ(std::string(rec.broj_ulaza) + " " + Num(rec.prodajna), c.found) << c.excluded;
@@ -384,24 +388,23 @@ TEST_P(LevellingTest, NewestEarlierReceiptSkipsTheExcludedDocumentAndTellsAnErro
 TEST_P(LevellingTest, StockBeforeADocumentCountsReceiptsIssuesAndDailySales) {
     const Ln lines[] = {
         {"A1", "DRP140000001", 10, 5, 20140301},
-        {"A1", "DRI140000009", 4, 5, 20140310},                    // the levelled document's receipt
-        {"A1", "DRP130000001", 100, 5, 20140302},                  // last year's number
-        {"A1", "DRP140000002", 1000, 5, 20140215},                 // before the journal range
+        {"A1", "DRI140000009", 4, 5, 20140310},     // the levelled document's receipt
+        {"A1", "DRP130000001", 100, 5, 20140302},   // last year's number
+        {"A1", "DRP140000002", 1000, 5, 20140215},  // before the journal range
         {"A1", "ZAK140000002", 3, 5, 20140305},
         {"A1", "IRP140000003", 1, 5, 20140306},
-        Ln{"A1", "IRI140000004", 7, 5, 20140306}.Recipe("DA"),    // recipe: not issued as goods
-        Ln{"A1", "ZAK140000005", 7, 5, 20140306}.Active(100),    // voided
-        Ln{"A1", "ZAK140000006", 7, 5, 20140306}.Group("TU"),     // a service
+        Ln{"A1", "IRI140000004", 7, 5, 20140306}.Recipe("DA"),  // recipe: not issued as goods
+        Ln{"A1", "ZAK140000005", 7, 5, 20140306}.Active(100),   // voided
+        Ln{"A1", "ZAK140000006", 7, 5, 20140306}.Group("TU"),   // a service
         {"B1", "DRP140000001", 50, 5, 20140301},
     };
     for (const Ln& l : lines) {
         Add("stavke_dokumenata", l);
     }
     const Ln daily[] = {
-        {"A1", "", 0.5, 5, 0, "05.01.2014"},                       // before fromJournal, still this year
-        {"A1", "", 50, 5, 0, "31.12.2013"},
-        Ln{"A1", "", 9, 5, 0, "05.02.2014"}.Daily("NAR"),
-        {"A1", "", 9, 5, 0, "01.04.2014"},                         // after the last day
+        {"A1", "", 0.5, 5, 0, "05.01.2014"},  // before fromJournal, still this year
+        {"A1", "", 50, 5, 0, "31.12.2013"},   Ln{"A1", "", 9, 5, 0, "05.02.2014"}.Daily("NAR"),
+        {"A1", "", 9, 5, 0, "01.04.2014"},  // after the last day
         {"A1", "", 0.25, 5, 0, "31.03.2014"},
     };
     for (const Ln& l : daily) {
@@ -416,7 +419,8 @@ TEST_P(LevellingTest, StockBeforeADocumentCountsReceiptsIssuesAndDailySales) {
     for (const Case& c : cases) {
         ReportItemRec rec{};
         rec.ulazna_kolicina = 5;
-        EXPECT_EQ(mirvex::QDbGetRobaPrometRpt(&conn, &rec, 2014, "MT1", "A1", c.excluded, 20140301, 20140331, errmsg),
+        EXPECT_EQ(mirvex::QDbGetRobaPrometRpt(&conn, &rec, 2014, "MT1", "A1", c.excluded, 20140301, 20140331,
+                                              errmsg),
                   1)
             << c.excluded << ": " << errmsg;
         EXPECT_EQ(Num(rec.ulazna_kolicina), Num(5 + c.stock)) << c.excluded;
@@ -434,12 +438,9 @@ TEST_P(LevellingTest, StockBeforeADocumentCountsReceiptsIssuesAndDailySales) {
 
 TEST_P(LevellingTest, ItemWritersReplaceTheirKeysRowsAllOrNothing) {
     const Ln existing[] = {
-        {"A1", "ZAK140000005N", 1, 1},
-        Ln{"A1", "ZAK140000005N", 1, 1}.Reg("02"),
-        {"A1", "DRP140000003N", 1, 1},
-        Ln{"A1", "DRP140000003N", 1, 1}.Centre("MT2"),
-        {"B1", "IRI140000001N", 1, 1},
-        {"B1", "ZAK130000001N", 1, 1},
+        {"A1", "ZAK140000005N", 1, 1}, Ln{"A1", "ZAK140000005N", 1, 1}.Reg("02"),
+        {"A1", "DRP140000003N", 1, 1}, Ln{"A1", "DRP140000003N", 1, 1}.Centre("MT2"),
+        {"B1", "IRI140000001N", 1, 1}, {"B1", "ZAK130000001N", 1, 1},
     };
     enum Writer { Register, Entry, Yearly };
     struct Case {
@@ -452,18 +453,27 @@ TEST_P(LevellingTest, ItemWritersReplaceTheirKeysRowsAllOrNothing) {
         const char* added;    // the rows of the list, after the others
     };
     const Case cases[] = {
-        {Register, "QDbSaveNivStavke", "ZAK140000005N", "01",
+        {Register,
+         "QDbSaveNivStavke",
+         "ZAK140000005N",
+         "01",
          {{"A1", "ZAK140000005N", -2, 5}, {"A1", "ZAK140000005N", 2, 6}},
          "A1 ZAK140000005N 02 MT1 1@1; A1 DRP140000003N 01 MT1 1@1; A1 DRP140000003N 01 MT2 1@1; "
          "B1 IRI140000001N 01 MT1 1@1; B1 ZAK130000001N 01 MT1 1@1",
          "A1 ZAK140000005N 01 MT1 -2@5; A1 ZAK140000005N 01 MT1 2@6"},
-        {Entry, "QDbSaveNivStavUlaz", "DRP140000003N", "MT1",
+        {Entry,
+         "QDbSaveNivStavUlaz",
+         "DRP140000003N",
+         "MT1",
          {{"A1", "DRP140000003N", -1, 3}, {"A1", "DRP140000003N", 1, 4}, {"A2", "DRP140000003N", 1, 4}},
          "A1 ZAK140000005N 01 MT1 1@1; A1 ZAK140000005N 02 MT1 1@1; A1 DRP140000003N 01 MT2 1@1; "
          "B1 IRI140000001N 01 MT1 1@1; B1 ZAK130000001N 01 MT1 1@1",
          "A1 DRP140000003N 01 MT1 -1@3; A1 DRP140000003N 01 MT1 1@4; A2 DRP140000003N 01 MT1 1@4"},
         // The article's items of the year in the cost centre, whichever levelling wrote them.
-        {Yearly, "QDbSavMkStavNivGod", "B1", "MT1",
+        {Yearly,
+         "QDbSavMkStavNivGod",
+         "B1",
+         "MT1",
          {{"B1", "ZAK140000009N", 3, 2}, {"B1", "ZAK140000009N", -3, 1}},
          "A1 ZAK140000005N 01 MT1 1@1; A1 ZAK140000005N 02 MT1 1@1; A1 DRP140000003N 01 MT1 1@1; "
          "A1 DRP140000003N 01 MT2 1@1; B1 ZAK130000001N 01 MT1 1@1",
@@ -471,12 +481,12 @@ TEST_P(LevellingTest, ItemWritersReplaceTheirKeysRowsAllOrNothing) {
     };
     auto run = [&](const Case& c, ListAnchor* l) {
         switch (c.writer) {
-        case Register:
-            return mirvex::QDbSaveNivStavke(&conn, l, c.number, c.key, "05.03.2014", errmsg);
-        case Entry:
-            return mirvex::QDbSaveNivStavUlaz(&conn, l, c.number, c.key, "05.03.2014", errmsg);
-        case Yearly:
-            break;
+            case Register:
+                return mirvex::QDbSaveNivStavke(&conn, l, c.number, c.key, "05.03.2014", errmsg);
+            case Entry:
+                return mirvex::QDbSaveNivStavUlaz(&conn, l, c.number, c.key, "05.03.2014", errmsg);
+            case Yearly:
+                break;
         }
         return mirvex::QDbSavMkStavNivGod(&conn, l, c.number, c.key, "2014", errmsg);
     };
@@ -527,9 +537,10 @@ TEST_P(LevellingTest, GroupedBookWritersSumPerCostCentreAndMarkAfterAnInsertedRo
     Fill(recap.get(), {{"01", 25, 125}, {"02", 13, 113}, {"01", 5, 10.5}, {"03", 25, 4}, {"03", 13, -4}});
     EXPECT_EQ(mirvex::QDbSaveNivKnjPopis(&conn, recap.get(), "ZAK140000005", "01", "05.03.2014", errmsg), 1)
         << errmsg;
-    EXPECT_EQ(Book(), "02 ZAK140000005N 02 Stari 66 01.01.2014 DATES DIFFER; "
-                      "01 ZAK140000005N 01 Nivelacija zaključaka blagajne 135.5 05.03.2014; "
-                      "02 ZAK140000005N 01 Nivelacija zaključaka blagajne 113 05.03.2014");
+    EXPECT_EQ(Book(),
+              "02 ZAK140000005N 02 Stari 66 01.01.2014 DATES DIFFER; "
+              "01 ZAK140000005N 01 Nivelacija zaključaka blagajne 135.5 05.03.2014; "
+              "02 ZAK140000005N 01 Nivelacija zaključaka blagajne 113 05.03.2014");
     EXPECT_EQ(Marks("ZAK140000005"), "01:N:");
     for (auto* r = ListFirstAs<TaxRecapRow>(recap.get()); r != nullptr; r = ListNextAs(r)) {
         EXPECT_EQ(r->processed, '#') << r->code;
@@ -546,8 +557,9 @@ TEST_P(LevellingTest, GroupedBookWritersSumPerCostCentreAndMarkAfterAnInsertedRo
     Fill(returns.get(), {{"MT1", 25, 50}, {"MT2", 25, 0.004}});
     EXPECT_EQ(mirvex::QDbSaveKnjPopisa(&conn, returns.get(), "IRP140000005", "01", "06.03.2014", errmsg), 1)
         << errmsg;
-    EXPECT_EQ(Book(), "02 ZAK140000005N 02 Stari 66 01.01.2014 DATES DIFFER; "
-                      "MT1 IRP140000005 01 Povrat u veleprodaju 50 06.03.2014");
+    EXPECT_EQ(Book(),
+              "02 ZAK140000005N 02 Stari 66 01.01.2014 DATES DIFFER; "
+              "MT1 IRP140000005 01 Povrat u veleprodaju 50 06.03.2014");
     EXPECT_EQ(Marks("IRP140000005"), "01:T:");
 
     // Failures: every statement of the call is undone, and the list keeps the marks it got.
@@ -559,8 +571,10 @@ TEST_P(LevellingTest, GroupedBookWritersSumPerCostCentreAndMarkAfterAnInsertedRo
         const char* error;
     };
     const Case cases[] = {
-        {"no header", "ZAK140000099", "05.03.2014", "", "Error - QDbSaveNivKnjPopis update glava_dokumenta :\n "},
-        {"no date", "ZAK140000005", "Error", "", "Error - QDbSaveNivKnjPopis INSERT knjiga_popisa_nabave :\n "},
+        {"no header", "ZAK140000099", "05.03.2014", "",
+         "Error - QDbSaveNivKnjPopis update glava_dokumenta :\n "},
+        {"no date", "ZAK140000005", "Error", "",
+         "Error - QDbSaveNivKnjPopis INSERT knjiga_popisa_nabave :\n "},
         {"delete", "ZAK140000005", "05.03.2014", "DELETE FROM knjiga_popisa_nabave",
          "Error - QDbSaveNivKnjPopis delete knjiga_popisa_nabave :\n "},
     };
@@ -601,7 +615,8 @@ TEST_P(LevellingTest, EntryBookWriterWritesOneRowUnderItsCostCentre) {
     EXPECT_EQ(Marks("DRP140000003"), "01:MT1:n");
 
     AddBook("MT2", "DRP140000003N", "", 12);
-    EXPECT_EQ(mirvex::QDbSavNivKnjPopUlaz(&conn, recap.get(), "DRP140000003", "MT2", "01.03.2014", errmsg), 0);
+    EXPECT_EQ(mirvex::QDbSavNivKnjPopUlaz(&conn, recap.get(), "DRP140000003", "MT2", "01.03.2014", errmsg),
+              0);
     EXPECT_THAT(std::string(errmsg), StartsWith("Error - QDbSavNivKnjPopUlaz update glava_dokumenta :\n "));
     EXPECT_EQ(Book(), "MT2 DRP140000003N  Stari 12 01.01.2014 DATES DIFFER");
 }
@@ -616,22 +631,24 @@ TEST_P(LevellingTest, YearlyBookRewriteReplacesOnlyTheYearsLevellingRows) {
     for (const Ln& l : items) {
         Add("nivelacije_stavke", l);
     }
-    AddBook("MT1", "ZAK140000005N", "01", 7);   // replaced
-    AddBook("MT1", "IRI140000008N", "01", 7);   // replaced: a levelling of the year without items now
-    AddBook("MT1", "ZAK130000001N", "01", 1);   // another year
-    AddBook("MT2", "ZAK140000006N", "01", 2);   // another cost centre
-    AddBook("MT1", "IRP140000005", "01", 3);    // a return to wholesale
-    AddBook("MT1", "DRP140000002", "", 4);      // a posted receipt
-    const std::string kept = "MT1 ZAK130000001N 01 Stari 1 01.01.2014 DATES DIFFER; "
-                             "MT2 ZAK140000006N 01 Stari 2 01.01.2014 DATES DIFFER; "
-                             "MT1 IRP140000005 01 Stari 3 01.01.2014 DATES DIFFER; "
-                             "MT1 DRP140000002  Stari 4 01.01.2014 DATES DIFFER";
+    AddBook("MT1", "ZAK140000005N", "01", 7);  // replaced
+    AddBook("MT1", "IRI140000008N", "01", 7);  // replaced: a levelling of the year without items now
+    AddBook("MT1", "ZAK130000001N", "01", 1);  // another year
+    AddBook("MT2", "ZAK140000006N", "01", 2);  // another cost centre
+    AddBook("MT1", "IRP140000005", "01", 3);   // a return to wholesale
+    AddBook("MT1", "DRP140000002", "", 4);     // a posted receipt
+    const std::string kept =
+        "MT1 ZAK130000001N 01 Stari 1 01.01.2014 DATES DIFFER; "
+        "MT2 ZAK140000006N 01 Stari 2 01.01.2014 DATES DIFFER; "
+        "MT1 IRP140000005 01 Stari 3 01.01.2014 DATES DIFFER; "
+        "MT1 DRP140000002  Stari 4 01.01.2014 DATES DIFFER";
 
     ASSERT_EQ(mirvex::QDbGetGroupNive(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(mirvex::QDbSavMtGrNivTgGod(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
-        EXPECT_EQ(Book(), kept + "; MT1 DRP140000003N 02 Nivelacija ulaznog dokumenta 0 01.03.2014; "
-                                 "MT1 ZAK140000005N 01 Nivelacija zaključka blagajne 2 05.03.2014");
+        EXPECT_EQ(Book(), kept +
+                              "; MT1 DRP140000003N 02 Nivelacija ulaznog dokumenta 0 01.03.2014; "
+                              "MT1 ZAK140000005N 01 Nivelacija zaključka blagajne 2 05.03.2014");
     }
 
     // A levelling whose journal is no date fails its INSERT: the whole rewrite is undone.
@@ -640,7 +657,8 @@ TEST_P(LevellingTest, YearlyBookRewriteReplacesOnlyTheYearsLevellingRows) {
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetGroupNive(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
     EXPECT_EQ(mirvex::QDbSavMtGrNivTgGod(&conn, list, "MT1", "2014", errmsg), 0);
-    EXPECT_THAT(std::string(errmsg), StartsWith("Error - QDbSavMtGrNivTgGod INSERT knjiga_popisa_nabave :\n "));
+    EXPECT_THAT(std::string(errmsg),
+                StartsWith("Error - QDbSavMtGrNivTgGod INSERT knjiga_popisa_nabave :\n "));
     EXPECT_EQ(Book(), before);
 
     OwnedList none;
