@@ -96,8 +96,7 @@ int ReplaceItems(DbConnection* conn, const char* function, const std::string& de
 
 constexpr char kBookInsert[] =
     "INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, "
-    "broj_ulaza, "
-    "mkd, zaduzenje) VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
+    "broj_ulaza, mkd, zaduzenje) VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
 
 // The value a recapitulation record charges to the book: its retail value less the deposit.
 double RecordValue(const TaxRecapRow& r) {
