@@ -98,6 +98,20 @@ bool AllPassed() {
     return g_allPassed;
 }
 
+void RegisterRun(const std::string& name, std::function<void()> body, int repetitions) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [body](benchmark::State& s) {
+                                     for (auto _ : s) {
+                                         body();
+                                     }
+                                 })
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(repetitions > 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 std::string Series(int count, int first) {
     return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";

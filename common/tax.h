@@ -22,6 +22,7 @@ struct TaxRecapRow {
     double grossSum;
     double deductionSum;  // the part of the gross that bears no tax (packaging deposit)
     char code[16];        // only TaxRecapAddCoded sets it
+    char processed;       // 0 when the row is made; '#' once a book writer has summed it
     char groupCode[21];   // only TaxRecapAddGroup sets it
     char groupDescription[140];
 };

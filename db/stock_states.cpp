@@ -62,8 +62,14 @@ struct DayTexts {
 };
 
 // One COALESCE(SUM(kolicina), 0.0): 1, or 0 with the error text ("no row" fails too).
-int Sum(const std::string& sql, dbaccess::HostList params, double* value, const char* errorText, char* errmsg) {
-    const dbaccess::RowSpec spec{"", sql.c_str(), errorText, "", ""};
+int Sum(const std::string& sql, dbaccess::HostList params, double* value, const char* errorText, char* errmsg,
+        bool trace = true) {
+    const dbaccess::RowSpec spec{.name = "",
+                                 .sql = sql.c_str(),
+                                 .errorText = errorText,
+                                 .enterTrace = "",
+                                 .exitTrace = "",
+                                 .trace = trace};
     return dbaccess::ReadRow(spec, {sql::Out(*value)}, params, errmsg, dbaccess::NoRow::Fails);
 }
 
@@ -96,6 +102,10 @@ const std::string& ArticleDailySql() {
 const std::string& GoodsReceivedSql() {
     static const std::string s = SumSql("stavke_dokumenata", std::string(kTradeGoods) + " AND " + KindIn(3, 2) +
                                                                  " AND " + Range(5));
+    return s;
+}
+const std::string& GoodsReceivedBesidesSql() {
+    static const std::string s = GoodsReceivedSql() + " AND broj_ulaza <> @p7";
     return s;
 }
 constexpr char kGoodsOut[] = "aktivna >= 0 AND aktivna < 100";
@@ -437,32 +447,46 @@ int QDbGetTrgTraRobaGr(DbConnection*, ListAnchor* list, const char* searchText, 
 
 int QDbGetRobaPromet(DbConnection*, ItemRec* article, int32_t year, const char* costCentre, const char* articleCode,
                      int32_t firstDay, int32_t lastDay, char* errmsg) {
+    const db::GoodsStockQuery query{year, costCentre, articleCode, nullptr, firstDay, lastDay, true};
+    return db::AddGoodsStock(query, &article->ulazna_kolicina, article->opis_sif_nom, sizeof article->opis_sif_nom,
+                             errmsg);
+}
+
+namespace db {
+
+int AddGoodsStock(const GoodsStockQuery& q, double* quantity, char* failText, size_t failTextSize, char* errmsg) {
     errmsg[0] = '\0';
-    const Prefixes p(year, {"DRP", "DRI", "ZAK", "IRP", "IRI"});
-    const DayTexts days(year, lastDay);
+    const Prefixes p(q.year, {"DRP", "DRI", "ZAK", "IRP", "IRI"});
+    const DayTexts days(q.year, q.lastDay);
     double received = 0.0;
     double issued = 0.0;
     double daily = 0.0;
-    int ok = Sum(GoodsReceivedSql(),
-                 {Key(costCentre), Key(articleCode), p[0], p[1], sql::In(firstDay), sql::In(lastDay)}, &received,
-                 "Error reading zaduženje trgovačke robe :\n %s", errmsg);
+    int ok = q.excludedDocument == nullptr
+                 ? Sum(GoodsReceivedSql(),
+                       {Key(q.costCentre), Key(q.articleCode), p[0], p[1], sql::In(q.firstDay), sql::In(q.lastDay)},
+                       &received, "Error reading zaduženje trgovačke robe :\n %s", errmsg, q.trace)
+                 : Sum(GoodsReceivedBesidesSql(),
+                       {Key(q.costCentre), Key(q.articleCode), p[0], p[1], sql::In(q.firstDay), sql::In(q.lastDay),
+                        Key(q.excludedDocument)},
+                       &received, "Error reading zaduženje trgovačke robe :\n %s", errmsg, q.trace);
     if (ok == 1) {
         ok = Sum(GoodsIssuedSql(),
-                 {Key(costCentre), Key(articleCode), p[2], p[3], p[4], sql::In(firstDay), sql::In(lastDay)}, &issued,
-                 "Error reading razduženje trgovačke robe :\n %s", errmsg);
+                 {Key(q.costCentre), Key(q.articleCode), p[2], p[3], p[4], sql::In(q.firstDay), sql::In(q.lastDay)},
+                 &issued, "Error reading razduženje trgovačke robe :\n %s", errmsg, q.trace);
     }
     if (ok == 1) {
-        ok = Sum(GoodsDailySql(), {Key(costCentre), Key(articleCode), DateVar(days.first), DateVar(days.last)}, &daily,
-                 "Error reading dnevne količine :\n %s", errmsg);
+        ok = Sum(GoodsDailySql(), {Key(q.costCentre), Key(q.articleCode), DateVar(days.first), DateVar(days.last)},
+                 &daily, "Error reading dnevne količine :\n %s", errmsg, q.trace);
     }
     if (ok == 1) {
-        article->ulazna_kolicina = received + article->ulazna_kolicina - issued - daily;
+        *quantity = received + *quantity - issued - daily;
     } else {
-        Fail(article->opis_sif_nom, sizeof article->opis_sif_nom, &article->ulazna_kolicina,
-             "Error reading stanje trgovačke robe !!");
+        Fail(failText, failTextSize, quantity, "Error reading stanje trgovačke robe !!");
     }
     return ok;
 }
+
+}  // namespace db
 
 int QDbSaveStanjeRobe(DbConnection* conn, const ItemRec* article, const char* costCentre, char* errmsg) {
     dbaccess::Writer w({.name = "QDbSaveStanjeRobe", .ownTransaction = false}, conn, errmsg);

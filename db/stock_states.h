@@ -14,6 +14,7 @@
 // whose sifra_mjesta_troska is "<break>". Codes are bound whole: a code longer than its column
 // finds nothing. The state writers run without a transaction, one record at a time.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/db_connection.h"
@@ -69,6 +70,21 @@ int QDbGetTrgTraRobaGr(DbConnection* conn, ListAnchor* list, const char* searchT
 // "Error reading stanje trgovačke robe !!", ulazna_kolicina 0.
 int QDbGetRobaPromet(DbConnection* conn, ItemRec* article, int32_t year, const char* costCentre,
                      const char* articleCode, int32_t firstDay, int32_t lastDay, char* errmsg);
+namespace db {
+// The merchandise stock of QDbGetRobaPromet for either item layout: *quantity += received - issued -
+// daily, the receipts of excludedDocument left out (nullptr: none); trace false writes no trace line.
+// On failure failText := "Error reading stanje trgovačke robe !!" and *quantity := 0.
+struct GoodsStockQuery {
+    int32_t year;
+    const char* costCentre;
+    const char* articleCode;
+    const char* excludedDocument;
+    int32_t firstDay;
+    int32_t lastDay;
+    bool trace;
+};
+int AddGoodsStock(const GoodsStockQuery& query, double* quantity, char* failText, size_t failTextSize, char* errmsg);
+}  // namespace db
 // Stores ulazna_kolicina and opis_sif_nom on every price-list row of the article in the cost centre.
 int QDbSaveStanjeRobe(DbConnection* conn, const ItemRec* article, const char* costCentre, char* errmsg);
 // 1 when a goods document with the number exists in the cost centre, 2 when not, 0 on error.

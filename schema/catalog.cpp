@@ -20,6 +20,7 @@ std::span<const TableDef> PartnerTables();       // partner_tables.cpp
 std::span<const TableDef> PackageTables();       // package_tables.cpp
 std::span<const TableDef> RecipeTables();        // recipe_tables.cpp
 std::span<const TableDef> InventoryBookTables(); // inventory_book_tables.cpp
+std::span<const TableDef> LevellingTables();     // levelling_tables.cpp
 
 namespace {
 
@@ -50,6 +51,7 @@ std::span<const TableDef* const> AllTables() {
         PackageTables(),
         RecipeTables(),
         InventoryBookTables(),
+        LevellingTables(),
     });
     return tables;
 }

@@ -1,0 +1,232 @@
+// Price levelling storage on a year of 50,000 levelling items of one cost centre (500 levelling
+// documents of 100 items, register closings and entry documents alike), with another year's and
+// another cost centre's items beside them:
+// - QDbGetGroupNive (the value of every levelling document of the year) against the raw GROUP BY
+//   fetched through the statement layer;
+// - QDbSaveNivStavke of 10,000 items against the same DELETE and prepared INSERTs run by hand in one
+//   transaction.
+// Goal: each function takes at most 1.5 times its hand-written counterpart. Medians of 5 rounds, on
+// SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_database.h"
+#include "common/db_access.h"
+#include "common/db_core.h"
+#include "common/list.h"
+#include "db/item_row.h"
+#include "report/levelling_storage.h"
+
+namespace {
+
+constexpr double kGoal = 1.5;
+constexpr int kRounds = 5;
+constexpr int kYearItems = 50000;
+constexpr int kItemsPerDocument = 100;
+constexpr int kOtherItems = 20000;
+constexpr int kSavedItems = 10000;
+constexpr char kCentre[] = "MT1";
+constexpr char kLevelling[] = "ZAK149999999N";
+
+// Item i: document i / 100 (even: a register closing, odd: an entry document), journal spread over
+// the year; the items after the year's are last year's (MT1) or another cost centre's (MT2).
+bool Generate(bench::Database& db) {
+    const std::string doc = "(i / " + std::to_string(kItemsPerDocument) + ")";
+    const std::string month = "(1 + " + doc + " % 12)";
+    const std::string day = "(1 + " + doc + " % 28)";
+    const std::string year =
+        "(CASE WHEN i < " + std::to_string(kYearItems + kOtherItems / 2) + " THEN 14 ELSE 13 END)";
+    return db.Exec(
+               "INSERT INTO nivelacije_stavke (sifra_robe, roba, broj_ulaza, datum_promjene, "
+               "sifra_mjesta_troska, sifra_blagajne, dnevnik_knjizenja, kolicina, prodajna, jedinica_mjere, "
+               "posto_poreza, sif_gr, broj_racuna, aktivna) " +
+               bench::Series(kYearItems + kOtherItems, 0) +
+               "SELECT 'A' || CAST(10000 + i % 700 AS TEXT), 'Roba', " + "CASE WHEN " + doc +
+               " % 2 = 0 THEN 'ZAK' ELSE 'DRP' END || CAST(" + year +
+               " AS TEXT) || STRRIGHT('0000000' || CAST(" + doc +
+               " AS TEXT), 7) || 'N', '2014-' || STRRIGHT('0' || "
+               "CAST(" +
+               month + " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day +
+               " AS TEXT), 2), "
+               "CASE WHEN i >= " +
+               std::to_string(kYearItems + kOtherItems / 2) + " OR i < " + std::to_string(kYearItems) +
+               " THEN 'MT1' ELSE 'MT2' END, '01', (2000 + " + year + ") * 10000 + " + month + " * 100 + " +
+               day +
+               ", CASE WHEN i % 2 = 0 THEN -(1 + i % 5) ELSE 1 + i % 5 END, 1 + (i % 97) / 10.0, 'kom', 25, "
+               "'TB', 'DRP140000001', 0 FROM n") &&
+           db.Exec("ANALYZE");
+}
+
+constexpr char kRawGroupBy[] =
+    "SELECT broj_ulaza, sifra_blagajne, dnevnik_knjizenja, SUM(kolicina * prodajna) FROM nivelacije_stavke "
+    "WHERE "
+    "sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2 GROUP BY broj_ulaza, sifra_blagajne, "
+    "dnevnik_knjizenja ORDER BY dnevnik_knjizenja, broj_ulaza";
+
+bool RawGroupBy(int* rows, double* total) {
+    char number[21] = "";
+    char reg[11] = "";
+    int32_t journal = 0;
+    double value = 0;
+    const char yearCode[] = "14";
+    const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In(yearCode)};
+    if (SqlOpen("bench_cursor", kRawGroupBy, params) < 0) {
+        std::fprintf(stderr, "raw GROUP BY: %s\n", SqlErrorText);
+        return false;
+    }
+    *rows = 0;
+    *total = 0;
+    const std::vector<sql::HostVar> targets{sql::Out(number), sql::Out(reg), sql::Out(journal),
+                                            sql::Out(value)};
+    int32_t rc = 0;
+    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+        ++*rows;
+        *total += value;
+    }
+    SqlClose("bench_cursor");
+    return rc == sql::kSqlNoRow;
+}
+
+void FillItems(ListAnchor* list) {
+    for (int i = 0; i < kSavedItems; ++i) {
+        ReportItemRec r{};
+        std::snprintf(r.sifra_robe, sizeof r.sifra_robe, "A%d", 10000 + i % 700);
+        dbaccess::CopyKey(r.roba, "Roba");
+        dbaccess::CopyKey(r.broj_ulaza, kLevelling);
+        dbaccess::CopyKey(r.datum_promjene, "31.12.2014");
+        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
+        dbaccess::CopyKey(r.sifra_blagajne, "01");
+        dbaccess::CopyKey(r.jedinica_mjere, "kom");
+        dbaccess::CopyKey(r.sif_gr, "TB");
+        r.dnevnik_knjizenja = 20141231;
+        r.kolicina = i % 2 == 0 ? -1 : 1;
+        r.prodajna = 1 + i % 97;
+        r.posto_poreza = 25;
+        ListAppendCopy(list, &r, sizeof r);
+    }
+}
+
+// The same rows stored by hand: the levelling's rows deleted, one prepared INSERT per item.
+bool RawSave(DbConnection* conn, ListAnchor* list) {
+    static const std::string insert = sql::InsertSql("nivelacije_stavke", kReportItemFields);
+    char errmsg[kErrMsgSize] = "";
+    if (SqlBeginTransaction(conn, errmsg) == 0) {
+        return false;
+    }
+    bool ok = SqlExec("DELETE FROM nivelacije_stavke WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2",
+                      dbaccess::HostList{sql::In("01"), sql::In(kLevelling)}) >= 0;
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr && ok; r = ListNextAs(r)) {
+        ok = SqlExec(insert, sql::BindAll(kReportItemFields, r, "id")) == 0;
+    }
+    return SqlEndTransaction(conn, ok ? 1 : 0, errmsg) == 1 && ok;
+}
+
+int32_t SavedCount() {
+    return dbaccess::ReadCount("SELECT COUNT(*) FROM nivelacije_stavke WHERE broj_ulaza = 'ZAK149999999N'",
+                               {});
+}
+
+bool Report(const char* engine, const char* what, double measured, double raw) {
+    const double ratio = raw > 0 ? measured / raw : 0.0;
+    std::printf("%s %s %6.0f ms, hand-written %6.0f ms, ratio %.2f (goal %.1f)%s\n", engine, what, measured,
+                raw, ratio, kGoal, ratio > kGoal || raw <= 0 ? "  MISSED" : "");
+    return raw > 0 && ratio <= kGoal;
+}
+
+int RunEngine(sql::Engine engine) {
+    std::string error;
+    auto db = bench::Database::Open(engine, &error);
+    if (db == nullptr) {
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
+                    error.c_str());
+        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
+    }
+    if (!Generate(*db)) {
+        return 1;
+    }
+    const std::string e = db->name();
+    char errmsg[kErrMsgSize];
+    int groups = 0;
+    double groupTotal = 0;
+    int rawGroups = 0;
+    double rawTotal = 0;
+    OwnedList items;
+    FillItems(items.get());
+    // Stored once beforehand, so that every timed run replaces a levelling of the same size and
+    // none pays alone for growing the table.
+    if (!RawSave(db->conn(), items.get())) {
+        return 1;
+    }
+
+    auto groupNive = [&] {
+        OwnedList rows;
+        bench::Check(mirvex::QDbGetGroupNive(db->conn(), rows.get(), kCentre, "2014", errmsg) == 1,
+                     std::string("QDbGetGroupNive: ") + errmsg);
+        groups = static_cast<int>(ListCount(rows.get()));
+        groupTotal = 0;
+        for (auto* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr; r = ListNextAs(r)) {
+            groupTotal += r->prodajna;
+        }
+    };
+    auto rawGroupBy = [&] { bench::Check(RawGroupBy(&rawGroups, &rawTotal), "raw GROUP BY"); };
+    auto saveNivStavke = [&] {
+        bench::Check(
+            mirvex::QDbSaveNivStavke(db->conn(), items.get(), kLevelling, "01", "31.12.2014", errmsg) == 1,
+            std::string("QDbSaveNivStavke: ") + errmsg);
+        bench::Check(SavedCount() == kSavedItems, "QDbSaveNivStavke stores every item once");
+    };
+    auto rawSave = [&] {
+        bench::Check(RawSave(db->conn(), items.get()), "raw INSERTs");
+        bench::Check(SavedCount() == kSavedItems, "the raw INSERTs store every item once");
+    };
+    // Each function and its hand-written counterpart run in turn, round after round, so that a
+    // change of the machine's load falls on both alike.
+    benchmark::ClearRegisteredBenchmarks();
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string n = "#" + std::to_string(round);
+        bench::RegisterRun(e + "/QDbGetGroupNive" + n, groupNive, 1);
+        bench::RegisterRun(e + "/QDbGetGroupNive_sql" + n, rawGroupBy, 1);
+        bench::RegisterRun(e + "/QDbSaveNivStavke" + n, saveNivStavke, 1);
+        bench::RegisterRun(e + "/QDbSaveNivStavke_sql" + n, rawSave, 1);
+    }
+    bench::MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto median = [&](const std::string& name) {
+        std::vector<double> ms;
+        for (int round = 0; round < kRounds; ++round) {
+            ms.push_back(collector.ms[e + "/" + name + "#" + std::to_string(round)]);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+
+    const int documents = kYearItems / kItemsPerDocument;
+    const bool same = groups == documents && rawGroups == documents &&
+                      std::fabs(groupTotal - rawTotal) <= 1e-6 * (1 + std::fabs(rawTotal));
+    if (!same) {
+        std::printf("%s QDbGetGroupNive %d documents, total %.2f; raw %d, total %.2f  RESULTS DIFFER\n",
+                    db->name(), groups, groupTotal, rawGroups, rawTotal);
+    }
+    bool met = Report(db->name(), "QDbGetGroupNive (500 of 50,000 items)", median("QDbGetGroupNive"),
+                      median("QDbGetGroupNive_sql"));
+    met = Report(db->name(), "QDbSaveNivStavke (10,000 items)", median("QDbSaveNivStavke"),
+                 median("QDbSaveNivStavke_sql")) &&
+          met;
+    return bench::AllPassed() && met && same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rc = RunEngine(sql::Engine::Sqlite);
+    rc |= RunEngine(sql::Engine::Postgres);
+    return rc;
+}
