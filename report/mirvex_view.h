@@ -54,8 +54,15 @@ public:
     // Set by the POS printout check once the settings of POS printer I are usable.
     int32_t posSettingsLoaded = 0;
 
+    // Loads the settings of POS printer I once per run (busy set meanwhile): 1 when they hand
+    // printouts to a print server. Otherwise "Error - Enable <Print server parametar>" and/or "Error -
+    // POS printer name ?", the run's request is deleted, the run ends with 0, and the result is 0.
+    int CheckDirectPrintParams();
+
 private:
     void RunReport(const ReportCatalogRow& row);
+    // A POS printout row: the check, the printout, busy cleared.
+    void RunPosReport(const ReportCatalogRow& row);
     // Prepare of the report; false after its message and the end of the run.
     bool PrepareReport();
     // The pages of the report on the printer the user chose; then the end of printing.
