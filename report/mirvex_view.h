@@ -2,8 +2,9 @@
 // The report program's window and view. The view runs the request: timer 1 (once, 200 ms after the
 // view's first update) dispatches on the report code; the report goes to the printer through the
 // print dialog (request line 31 "A") or into Qt's print preview in the shown window (anything
-// else). The end of printing, the closing of the preview or of the window, and the 10 s timer 2
-// with nothing running delete the run's request and end the run.
+// else), or a POS printout runs on printer I once its settings pass the check. The end of
+// printing, the closing of the preview or of the window, and the 10 s timer 2 with nothing running
+// delete the run's request and end the run.
 
 #include <QMainWindow>
 #include <QTimer>
