@@ -223,11 +223,8 @@ int QOpen(int32_t n) {
     return ok;
 }
 
-int QPosPrintf(int32_t n, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+int PosRecPrint(PosPrinterRec* p, int32_t n, const char* format, va_list args) {
     std::string line = Cp1250Format(format, args);
-    va_end(args);
     if (line.size() > kLineSize - 1) {
         line.resize(kLineSize - 1);
     }
@@ -236,7 +233,6 @@ int QPosPrintf(int32_t n, const char* format, ...) {
     if (line.empty()) {
         return 0;
     }
-    PosPrinterRec* p = Printer(n);
     if (p == nullptr) {
         return 1;
     }
@@ -253,9 +249,15 @@ int QPosPrintf(int32_t n, const char* format, ...) {
     return written != 0 ? 1 : 0;
 }
 
-int QPosCmd(int32_t n, int32_t slot) {
-    TraceWrite("QPosCmd()");
-    PosPrinterRec* p = Printer(n);
+int QPosPrintf(int32_t n, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int result = PosRecPrint(Printer(n), n, format, args);
+    va_end(args);
+    return result;
+}
+
+int PosRecCmd(PosPrinterRec* p, int32_t slot) {
     if (p == nullptr || slot < 0 || slot >= kEscCmdCount) {
         return 0;
     }
@@ -268,8 +270,12 @@ int QPosCmd(int32_t n, int32_t slot) {
     return written < 0 ? 0 : written;
 }
 
-int PosFileHasData(int32_t n) {
-    PosPrinterRec* p = Printer(n);
+int QPosCmd(int32_t n, int32_t slot) {
+    TraceWrite("QPosCmd()");
+    return PosRecCmd(Printer(n), slot);
+}
+
+int PosRecHasData(PosPrinterRec* p) {
     if (p == nullptr || p->file == nullptr) {
         return 0;
     }
@@ -278,21 +284,36 @@ int PosFileHasData(int32_t n) {
     return ::fstat(::fileno(p->file), &st) == 0 && st.st_size >= 2 ? 1 : 0;
 }
 
+int PosFileHasData(int32_t n) {
+    return PosRecHasData(Printer(n));
+}
+
+int PosRecAttachFile(PosPrinterRec& p, FILE* file) {
+    p.file = file;
+    p.fileMode = file != nullptr ? 1 : 0;
+    return p.fileMode;
+}
+
+int PosRecCloseFile(PosPrinterRec& p) {
+    if (p.fileMode == 0 || p.file == nullptr) {
+        return 0;
+    }
+    const int hasData = PosRecHasData(&p);
+    std::fclose(p.file);
+    p.file = nullptr;
+    p.fileMode = 0;
+    return hasData;
+}
+
 int QClose(int32_t n) {
     TraceWrite("QClose()");
     PosPrinterRec* p = Printer(n);
-    if (p != nullptr && p->fileMode != 0 && p->file != nullptr) {
-        const int hasData = PosFileHasData(n);
-        std::fclose(p->file);
-        p->file = nullptr;
-        p->fileMode = 0;
-        if (hasData != 0) {
-            if (p->windowsPrinter != 0) {
-                PrintFileWithNotepad(n);
-            }
-            if (p->bPrintSer != 0) {
-                CopyToPrintServer(n);
-            }
+    if (p != nullptr && PosRecCloseFile(*p) != 0) {
+        if (p->windowsPrinter != 0) {
+            PrintFileWithNotepad(n);
+        }
+        if (p->bPrintSer != 0) {
+            CopyToPrintServer(n);
         }
     }
     if (p != nullptr && p->comm != nullptr) {
@@ -347,48 +368,61 @@ const char* QGetEscCmd(const char* text) {
     return buffer;
 }
 
-int PrintFileWithNotepad(int32_t n) {
+int PrintSpoolAsText(const std::string& spoolPath, const std::string& copyPath, bool wait) {
     // The spool file holds CP1250; the text printer reads UTF-8.
     bool ok = false;
-    const std::string data = ReadFile(PosSpoolFilePath(n), &ok);
-    char name[64];
-    std::snprintf(name, sizeof name, "%s\\QP%02d_UTF8.TXT", std::string(kRootFolderName).c_str(), n);
-    const std::string copy = MapPath(name);
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    const std::string data = ReadFile(spoolPath, &ok);
+    std::ofstream out(copyPath, std::ios::binary | std::ios::trunc);
     out << Cp1250ToUtf8(data);
     out.close();
-    if (!ok || !out || StartHelper(HelperProgram::TextPrinter, {copy}) <= 0) {
+    const bool printed = ok && out &&
+                         (wait ? RunHelper(HelperProgram::TextPrinter, {copyPath}) == 0
+                               : StartHelper(HelperProgram::TextPrinter, {copyPath}) > 0);
+    if (!printed) {
         Show("Error printing !!", gui::Icon::None, "Error");
         return 0;
     }
     return 1;
 }
 
-int CopyToPrintServer(int32_t n) {
+int PrintFileWithNotepad(int32_t n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s\\QP%02d_UTF8.TXT", std::string(kRootFolderName).c_str(), n);
+    // Its own copy, so that the slip's next open cannot empty it before the printer has read it.
+    return PrintSpoolAsText(PosSpoolFilePath(n), MapPath(name), false);
+}
+
+int HandToPrintServer(const PosPrinterRec& p, int32_t n, const std::string& source, const char* registerCode,
+                      const char* station) {
     PosCountHandOver();
-    PosPrinterRec* p = Printer(n);
-    if (p == nullptr) {
-        return 0;
-    }
-    if (Blank(p->szPrintSer)) {
+    if (Blank(p.szPrintSer)) {
         Show(std::string("Data for print server") + PosPrinterRoman(n) + " ??", gui::Icon::Information, " ERROR ");
         return 0;
     }
-    const std::string spool = PosSpoolFilePath(n);
-    if (p->bRaw != 0) {
-        return SendRawToPrinter(spool.c_str(), p->szPrintSer);
+    if (p.bRaw != 0) {
+        return SendRawToPrinter(source.c_str(), p.szPrintSer);
     }
-    return CopyToPrintServerFolder(n, p->szPrintSer, g_registrySettings.Blagajna, g_registrySettings.DefStol);
+    return CopyToPrintServerFolder(n, source, p.szPrintSer, registerCode, station);
+}
+
+int CopyToPrintServer(int32_t n) {
+    PosPrinterRec* p = Printer(n);
+    if (p == nullptr) {
+        PosCountHandOver();
+        return 0;
+    }
+    return HandToPrintServer(*p, n, PosSpoolFilePath(n), g_registrySettings.Blagajna, g_registrySettings.DefStol);
 }
 
 void PosCountHandOver() {
     ++g_handOverCounter;
 }
 
-int CopyToPrintServerFolder(int32_t n, const char* folder, const char* registerCode, const char* station) {
+int CopyToPrintServerFolder(int32_t n, const std::string& source, const char* folder, const char* registerCode,
+                            const char* station) {
     bool ok = !UnsafeNamePart(registerCode) && !UnsafeNamePart(station);
     if (ok) {
-        const std::string data = ReadFile(PosSpoolFilePath(n), &ok);
+        const std::string data = ReadFile(source, &ok);
         for (int attempt = 0; ok && attempt < kHandOverTries; ++attempt) {
             if (attempt > 0) {
                 SleepMs(1000);

@@ -12,7 +12,9 @@
 // Texts are formatted on UTF-8 characters and sent as CP1250 bytes translated by the printer's
 // code-page table; escape commands go out untranslated.
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "common/pos_printer_settings.h"
@@ -46,9 +48,29 @@ int PrintFileWithNotepad(int32_t n);
 int CopyToPrintServer(int32_t n);
 // One more hand-over of this program: the copies are numbered from the count on.
 void PosCountHandOver();
-// Copies the spool file of printer n into the folder as "QP0n<register><station><count>.TXT" under the
-// first number from the count on that is free (a copy not yet taken is never replaced). Three tries
-// one second apart, then "Printer destination ??"; a register or station that would lead out of the
-// folder is refused the same way. 1/0.
-int CopyToPrintServerFolder(int32_t n, const char* folder, const char* registerCode, const char* station);
+// Copies the print file source of printer n into the folder as "QP0n<register><station><count>.TXT"
+// under the first number from the count on that is free (a copy not yet taken is never replaced).
+// Three tries one second apart, then "Printer destination ??"; a register or station that would lead
+// out of the folder is refused the same way. 1/0.
+int CopyToPrintServerFolder(int32_t n, const std::string& source, const char* folder, const char* registerCode,
+                            const char* station);
+// The hand-over of a print file to the print server of printer n's record (counted first): "Data for
+// print server<n> ??" without a destination, the raw queue with bRaw, else the folder copy. 1/0.
+int HandToPrintServer(const PosPrinterRec& p, int32_t n, const std::string& source, const char* registerCode,
+                      const char* station);
+// Prints a print file on the text printer (Programs\notepadPrint) through a UTF-8 copy written to
+// copyPath; wait: until the printer program ends (its exit code 0 counts as printed), else only its
+// start. "Error printing !!" when it fails. 1/0.
+int PrintSpoolAsText(const std::string& spoolPath, const std::string& copyPath, bool wait);
+
+// The output of one printer record, on which the layers of both programs stand; n names the printer
+// in the messages, a null record sends nothing. PosRecPrint formats and sends one text (the rules of
+// QPosPrintf), PosRecCmd one escape slot (the count sent), PosRecHasData tells whether the open print
+// file holds at least 2 bytes; PosRecAttachFile makes an open file the record's print file, and
+// PosRecCloseFile closes it, 1 when it held at least 2 bytes.
+int PosRecPrint(PosPrinterRec* p, int32_t n, const char* format, va_list args);
+int PosRecCmd(PosPrinterRec* p, int32_t slot);
+int PosRecHasData(PosPrinterRec* p);
+int PosRecAttachFile(PosPrinterRec& p, FILE* file);
+int PosRecCloseFile(PosPrinterRec& p);
 int SendRawToPrinter(const char* path, const char* printerName);

@@ -94,21 +94,18 @@ int32_t FlowControlCode(const char* text) {
     return t == "HARDWARE" || t == "RTS/CTS" ? 2 : 0;
 }
 
-int QGetPrinterParams(int32_t n) {
-    if (!ValidPrinter(n)) {
-        return 1;
-    }
-    PosPrinterRec& p = g_posPrinters[n - 1];
-    const char* name = g_activePrinterNames.Printer[n - 1];
-    const bool first = n == 1;
+void ReadPrinterParams(PosPrinterRec& p, const char* name, bool first, bool lineSettings) {
     char text[16];
     ConfigGetString(name, kPrinterGroup, "", "naziv", "DEFAULT", p.naziv, 64);
     ConfigGetString(name, kPrinterGroup, "", "port", "WIN_PRN", p.device.port, 10);
     ConfigGetString(name, kPrinterGroup, "", "szPrintSer", "", p.szPrintSer, 64);
     p.bPrintSer = ConfigGetInt(name, kPrinterGroup, "", "bPrintSer", 0, 1, 0);
+    p.bRaw = ConfigGetInt(name, kPrinterGroup, "", "bRaw", 0, 1, first ? 1 : 0);
+    if (!lineSettings) {
+        return;
+    }
     p.bUpHeader = ConfigGetInt(name, kPrinterGroup, "", "bUpHeader", 0, 1, first ? 0 : 1);
     p.device.speed = ConfigGetInt(name, kPrinterGroup, "", "speed", 1200, 128000, 9600);
-    p.bRaw = ConfigGetInt(name, kPrinterGroup, "", "bRaw", 0, 1, first ? 1 : 0);
     ConfigGetString(name, kPrinterGroup, "", "parity", "NONE", text, 10);
     p.device.parity = ParityCode(text);
     p.device.dataBits = ConfigGetInt(name, kPrinterGroup, "", "databits", 5, 8, 8);
@@ -120,14 +117,20 @@ int QGetPrinterParams(int32_t n) {
     if (first && g_settingsFlags.bBillLogo != 0) {
         p.bUpHeader = 1;
     }
+}
+
+int QGetPrinterParams(int32_t n) {
+    if (ValidPrinter(n)) {
+        ReadPrinterParams(g_posPrinters[n - 1], g_activePrinterNames.Printer[n - 1], n == 1, true);
+    }
     return 1;
 }
 
-void QGetEscOne(int32_t n, const char* model, int slot, const char* key) {
-    if (!ValidPrinter(n) || slot < 0 || slot >= kEscCmdCount) {
+void ReadEscCommand(EscCmdTable& table, const char* model, int slot, const char* key) {
+    if (slot < 0 || slot >= kEscCmdCount) {
         return;
     }
-    unsigned char* cmd = g_posPrinters[n - 1].escapes.cmd[slot];
+    unsigned char* cmd = table.cmd[slot];
     char text[kConfigValueSize];
     ConfigGetString(kConfigProgramWide, kEscGroup, model, key, "", text, 256);
     std::memset(cmd, 0, kEscCmdSize);
@@ -135,10 +138,17 @@ void QGetEscOne(int32_t n, const char* model, int slot, const char* key) {
         sql::CopyText(reinterpret_cast<char*>(cmd), kEscCmdSize, text, kEscCmdSize - 1);
         return;
     }
+    // At most 63 bytes: the slot keeps its closing zero.
     size_t count = Blank(text).empty() ? 0 : ParseByteList(text, cmd, kEscCmdSize, false);
     if (slot == kCmdLf && (count == 0 || cmd[0] == 0)) {
         std::memset(cmd, 0, kEscCmdSize);
         cmd[0] = 10;
+    }
+}
+
+void QGetEscOne(int32_t n, const char* model, int slot, const char* key) {
+    if (ValidPrinter(n)) {
+        ReadEscCommand(g_posPrinters[n - 1].escapes, model, slot, key);
     }
 }
 
@@ -200,6 +210,25 @@ void CodeTranslate(const unsigned char* from, const unsigned char* to, char* tex
     }
 }
 
+void LoadPosPrinterSettings(PosPrinterRec& p, const char* name, bool first, bool lineSettings) {
+    std::memset(&p, 0, sizeof p);
+    ReadPrinterParams(p, name, first, lineSettings);
+    if (std::strncmp(p.device.port, "WIN_PRN", 7) == 0) {
+        std::snprintf(p.device.port, sizeof p.device.port, "FILE");
+        p.windowsPrinter = 1;
+    }
+    if (p.windowsPrinter == 0) {
+        ConfigGetString(name, kPrinterGroup, "", "CMD_CP", "1250->852", p.CMD_CP, 12);
+        if (!Blank(p.CMD_CP).empty() && QGetCodeTrans(p.CMD_CP, p.codeTable.from, p.codeTable.to) == 0) {
+            TraceWrite("Error QGetCodeTrans!!");
+        }
+    } else {
+        std::snprintf(p.CMD_CP, sizeof p.CMD_CP, "1250->1250");
+    }
+    p.nLeft = ConfigGetInt(name, kPrinterGroup, "", "nLeft", 0, 256, 0);
+    p.opos = std::strcmp(p.device.port, "OPOS") == 0 ? 1 : 0;
+}
+
 int QGetRimParams(int32_t n) {
     TraceWrite("QGetRimParams(): %2d ", n);
     if (!ValidPrinter(n)) {
@@ -211,23 +240,8 @@ int QGetRimParams(int32_t n) {
         TraceWrite("Printer params (pos%s) not defined !!!", PosPrinterRoman(n));
         return 0;
     }
-    QGetPrinterParams(n);
-    if (std::strncmp(p.device.port, "WIN_PRN", 7) == 0) {
-        std::snprintf(p.device.port, sizeof p.device.port, "FILE");
-        p.windowsPrinter = 1;
-    }
-    const char* name = g_activePrinterNames.Printer[n - 1];
-    if (p.windowsPrinter == 0) {
-        ConfigGetString(name, kPrinterGroup, "", "CMD_CP", "1250->852", p.CMD_CP, 12);
-        if (!Blank(p.CMD_CP).empty() && QGetCodeTrans(p.CMD_CP, p.codeTable.from, p.codeTable.to) == 0) {
-            TraceWrite("Error QGetCodeTrans!!");
-        }
-    } else {
-        std::snprintf(p.CMD_CP, sizeof p.CMD_CP, "1250->1250");
-    }
-    p.nLeft = ConfigGetInt(name, kPrinterGroup, "", "nLeft", 0, 256, 0);
+    LoadPosPrinterSettings(p, g_activePrinterNames.Printer[n - 1], n == 1, true);
     QGetEsc(n, p.naziv);
-    p.opos = std::strcmp(p.device.port, "OPOS") == 0 ? 1 : 0;
     TraceWrite("QGetRimParams(): %2d     ok = %1d", n, 1);
     return 1;
 }

@@ -90,6 +90,17 @@ const char* PosPrinterRoman(int n);
 int QGetRimParams(int32_t n);
 // Reads the ppos_printer rows of printer n except CMD_CP and nLeft. Always 1.
 int QGetPrinterParams(int32_t n);
+
+// The loader both programs share, on any record and configuration name. ReadPrinterParams reads
+// model, port, print server and raw flag (the first printer's raw default is 1), with lineSettings
+// also header, line and cutter settings. LoadPosPrinterSettings clears the record and loads all of
+// it but the escape commands: port "WIN_PRN..." is kept as "FILE" with windowsPrinter set and code
+// page "1250->1250", otherwise CMD_CP (default "1250->852") and its table; then nLeft and opos.
+void ReadPrinterParams(PosPrinterRec& p, const char* configName, bool first, bool lineSettings);
+void LoadPosPrinterSettings(PosPrinterRec& p, const char* configName, bool first, bool lineSettings);
+// One escape command of the model into its slot: CMD_SKIP keeps its text, the others their bytes
+// (at most 63, so the slot keeps its zero); an empty CMD_LF is the byte 10.
+void ReadEscCommand(EscCmdTable& table, const char* model, int slot, const char* key);
 // Fills the escape commands of printer n from the rows of the model. Always 1.
 int QGetEsc(int32_t n, const char* model);
 void QGetEscOne(int32_t n, const char* model, int slot, const char* key);

@@ -17,6 +17,7 @@
 #include "platform/gui/host.h"
 #include "platform/print/preview.h"
 #include "platform/print/qt_surface.h"
+#include "report/pos_output_rpt.h"
 #include "report/report_base.h"
 #include "report/report_state.h"
 #include "report/request_intake.h"
@@ -117,10 +118,41 @@ void CMirvexView::RunReport(const ReportCatalogRow& row) {
             OnFilePrintPreview();
         }
     } else if (row.posPrintout != nullptr) {
-        g_reportState.busy = 1;
-        row.posPrintout();
-        g_reportState.busy = 0;
+        RunPosReport(row);
     }
+}
+
+void CMirvexView::RunPosReport(const ReportCatalogRow& row) {
+    if (CheckDirectPrintParams() == 1) {
+        row.posPrintout();
+    }
+    g_reportState.busy = 0;
+}
+
+int CMirvexView::CheckDirectPrintParams() {
+    g_reportState.busy = 1;
+    if (posSettingsLoaded == 1) {
+        return 1;
+    }
+    QGetRimParamsRpt(1);
+    const PosPrinterRec& printer = g_posPrinterParams.printer;
+    bool usable = true;
+    if (printer.bPrintSer == 0) {
+        gui::HostFor(this).Message("Error - Enable <Print server parametar>");
+        usable = false;
+    }
+    if (StrIsSpaces(printer.szPrintSer) != 0) {
+        gui::HostFor(this).Message("Error - POS printer name ?");
+        usable = false;
+    }
+    if (!usable) {
+        // Only this run's request goes: the others belong to runs of their own.
+        DeleteReportRequest();
+        run_.EndRun(0);
+        return 0;
+    }
+    posSettingsLoaded = 1;
+    return 1;
 }
 
 bool CMirvexView::PrepareReport() {

@@ -2,8 +2,9 @@
 // The report program's window and view. The view runs the request: timer 1 (once, 200 ms after the
 // view's first update) dispatches on the report code; the report goes to the printer through the
 // print dialog (request line 31 "A") or into Qt's print preview in the shown window (anything
-// else). The end of printing, the closing of the preview or of the window, and the 10 s timer 2
-// with nothing running delete the run's request and end the run.
+// else), or a POS printout runs on printer I once its settings pass the check. The end of
+// printing, the closing of the preview or of the window, and the 10 s timer 2 with nothing running
+// delete the run's request and end the run.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -54,8 +55,15 @@ public:
     // Set by the POS printout check once the settings of POS printer I are usable.
     int32_t posSettingsLoaded = 0;
 
+    // Loads the settings of POS printer I once per run (busy set meanwhile): 1 when they hand
+    // printouts to a print server. Otherwise "Error - Enable <Print server parametar>" and/or "Error -
+    // POS printer name ?", the run's request is deleted, the run ends with 0, and the result is 0.
+    int CheckDirectPrintParams();
+
 private:
     void RunReport(const ReportCatalogRow& row);
+    // A POS printout row: the check, the printout, busy cleared.
+    void RunPosReport(const ReportCatalogRow& row);
     // Prepare of the report; false after its message and the end of the run.
     bool PrepareReport();
     // The pages of the report on the printer the user chose; then the end of printing.

@@ -10,8 +10,9 @@ class CReportBase;
 
 // Makes the report with the server date "dd.mm.yyyy".
 using ReportMaker = std::unique_ptr<CReportBase> (*)(const char* dateText);
-// Writes a POS printout; it reads the request itself.
-using PosPrintout = void (*)();
+// Writes a POS printout; it reads the request itself. 1 when it was written (the launcher does not
+// use it).
+using PosPrintout = int (*)();
 
 struct ReportCatalogRow {
     const char* program;  // "002"

@@ -1,6 +1,7 @@
 #include "report/request_intake.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -132,6 +133,25 @@ int DeleteStaleRequests(const char* programCode, int maxAgeSeconds) {
         }
         ++deleted;
     }
+    return deleted;
+}
+
+int DeleteFilesByMask(const char* mask) {
+    const std::string mapped = MapPath(mask != nullptr ? mask : "");
+    if (mapped.empty()) {
+        return 0;
+    }
+    glob_t found{};
+    int deleted = 0;
+    if (glob(mapped.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i) {
+            struct stat st {};
+            if (lstat(found.gl_pathv[i], &st) == 0 && !S_ISDIR(st.st_mode) && RemoveFile(found.gl_pathv[i]) == 0) {
+                ++deleted;
+            }
+        }
+    }
+    globfree(&found);
     return deleted;
 }
 

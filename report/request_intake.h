@@ -25,5 +25,9 @@ int DeleteReportRequest();
 // maxAgeSeconds, lowest name first; stops at the first it cannot delete. The number deleted.
 int DeleteStaleRequests(const char* programCode, int maxAgeSeconds);
 
+// Deletes every file (never a folder) that the mask (a system path with wildcards) matches; failures
+// to delete are not told. The number deleted.
+int DeleteFilesByMask(const char* mask);
+
 // Tests put a remover in place of unlink (null restores it).
 void SetRequestFileRemover(int (*remover)(const char* path));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "report/pos_printouts.h"
 #include "report/sales/period_totals.h"
 
 // A report joins with one row: {"002", <code>, "<class>", &MakeReport<class>, nullptr}, or
@@ -9,7 +10,7 @@
 ReportCatalog MirvexCatalog() {
     static const std::vector<ReportCatalogRow> rows = [] {
         std::vector<ReportCatalogRow> all;
-        for (ReportCatalog family : {PeriodTotalsCatalog()}) {
+        for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;

@@ -50,7 +50,7 @@ void CRptFixture::PrintPage(platform::print::Surface& surface, platform::print::
 
 namespace {
 
-void CountPosPrintout() { ++FixturePosPrintouts(); }
+int CountPosPrintout() { return ++FixturePosPrintouts(); }
 
 const ReportCatalogRow kRows[] = {
     {"002", 7001, "CRptFixture", &MakeReport<CRptFixture>, nullptr},

@@ -167,6 +167,18 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
+void MirvexSandbox::SetConfig(const char* config, const char* group, const char* subgroup, const char* key,
+                              const char* value) const {
+    sql::Outcome outcome;
+    std::shared_ptr<sql::Session> session = ConnectFixture(MapPath("C:\\1ORBELAN\\DATA_ZUK"), outcome);
+    ASSERT_NE(session, nullptr) << outcome.message;
+    DbConnection conn{};
+    SqlAttachSession(&conn, session);
+    char errmsg[kErrMsgSize] = "";
+    EXPECT_EQ(DbSetString(&conn, config, group, subgroup, key, value, errmsg), 1) << errmsg;
+    SqlDisconnect(&conn);
+}
+
 int32_t MirvexSandbox::InsertFixtureRow(const char* table, sql::Fields fields, const void* rec) const {
     sql::Outcome outcome;
     std::shared_ptr<sql::Session> session = ConnectFixture(MapPath("C:\\1ORBELAN\\DATA_ZUK"), outcome);

@@ -37,6 +37,10 @@ public:
     // Writes one record into the fixture database through the field table; the new id, 0 on failure.
     int32_t InsertFixtureRow(const char* table, sql::Fields fields, const void* rec) const;
 
+    // Writes one db_config value into the fixture database (fails the test when it cannot).
+    void SetConfig(const char* config, const char* group, const char* subgroup, const char* key,
+                   const char* value) const;
+
     // The names in the request folder, sorted.
     std::vector<std::string> RequestFolderNames() const;
 

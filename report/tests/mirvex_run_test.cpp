@@ -24,6 +24,7 @@
 #include "platform/settings/settings_store.h"
 #include "report/mirvex_app.h"
 #include "report/mirvex_view.h"
+#include "report/pos_output_rpt.h"
 #include "report/report_state.h"
 #include "report/request_intake.h"
 #include "report/testing/fixture_report.h"
@@ -148,11 +149,53 @@ TEST_F(MirvexRunTest, AnUnlistedCodeEndsAtTheIdleTickWithItsStaleRequests) {
 }
 
 TEST_F(MirvexRunTest, APosPrintoutRunsAndTheRunEndsAtTheIdleTick) {
+    sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", "1");
+    sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", "C:\\1ORBELAN\\PSERVER");
     sandbox.AddRequest("002", "7002", "A");
-    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 200), 0);
+    int again = -1;
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 200,
+                          [&](CMirvexApp& app) {
+                              // The settings are read once per run: a second check does not look again.
+                              g_posPrinterParams.printer.bPrintSer = 0;
+                              again = app.View()->CheckDirectPrintParams();
+                              g_reportState.busy = 0;
+                          }),
+              0);
+    EXPECT_EQ(again, 1);
     EXPECT_EQ(report::testing::FixturePosPrintouts(), 1);
     EXPECT_EQ(g_reportState.busy, 0);
+    EXPECT_TRUE(host.Texts().empty());
     EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+}
+
+TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIEndTheRunWithItsOwnRequestOnly) {
+    struct Case {
+        const char* printServer;
+        const char* destination;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"0", "", {"Error - Enable <Print server parametar>", "Error - POS printer name ?"}},
+        {"1", "  ", {"Error - POS printer name ?"}},
+        {"0", "KASA", {"Error - Enable <Print server parametar>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.printServer) + "/" + c.destination);
+        host.Clear();
+        report::testing::FixturePosPrintouts() = 0;
+        sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", c.printServer);
+        sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", c.destination);
+        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 0, 0});
+        const std::string later = sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0});
+        const std::string other = sandbox.AddRequest("003", "500", "A", {2026, 12, 14, 9, 0, 2, 0});
+        // Idle tick far away: the check itself ends the run.
+        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 0);
+        EXPECT_EQ(host.Texts(), c.messages);
+        EXPECT_EQ(report::testing::FixturePosPrintouts(), 0);
+        EXPECT_EQ(sandbox.RequestFolderNames(),
+                  (std::vector<std::string>{fs::path(later).filename().string(), fs::path(other).filename().string()}));
+        fs::remove(later);
+        fs::remove(other);
+    }
 }
 
 TEST_F(MirvexRunTest, AnUndeletableStaleRequestEndsTheRunAnyway) {

@@ -6,6 +6,9 @@
 #include <QProcessEnvironment>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 
 #include "platform/paths/paths.h"
 #include "report/testing/mirvex_sandbox.h"
+#include "report/testing/pos_fixture.h"
 
 namespace {
 
@@ -71,6 +75,37 @@ TEST(MirvexProcesses, EachRequestIsTakenByOneRunOnly) {
         EXPECT_EQ(served, c.requests);
         EXPECT_TRUE(sandbox.RequestFolderNames().empty());
     }
+}
+
+// A goods charge printout the way the main program asks for it: the print server's folder receives
+// the printout of register 01 as its first copy, and the run ends at its idle tick.
+TEST(MirvexProcesses, ChargeReceiptReachesThePrintServerFolder) {
+    MirvexSandbox sandbox;
+    const std::filesystem::path folder = std::filesystem::path(sandbox.Root()) / "PSERVER";
+    std::filesystem::create_directories(folder);
+    report::testing::ConfigurePosPrinter(
+        [&](const char* c, const char* g, const char* s, const char* k, const char* v) { sandbox.SetConfig(c, g, s, k, v); },
+        "1", folder.string(), true);
+    report::testing::AddChargeLines(
+        [&](const char* table, sql::Fields fields, const void* rec) { return sandbox.InsertFixtureRow(table, fields, rec); });
+    sandbox.AddRequest("002", "3", "A", {2026, 12, 14, 9, 0, 0, 0}, [](ReportRequest& r) {
+        report::testing::FillChargeRequest(r, "DRP260000001", "T", "  Ilica 1  ");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<QProcess> run = StartMirvex(sandbox);
+    ASSERT_TRUE(run->waitForFinished(40000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    EXPECT_GE(seconds, 9.5) << "ended by the idle tick";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(names, std::vector<std::string>{"QP010100001.TXT"});
+    std::ifstream in(folder / names[0], std::ios::binary);
+    const std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(copy, report::testing::ExpectedChargeReceipt({"DRP260000001", false, "Ilica 1", true}));
+    EXPECT_TRUE(sandbox.RequestFolderNames().empty());
 }
 
 }  // namespace

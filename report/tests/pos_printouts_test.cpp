@@ -1,0 +1,397 @@
+// The report program's output to POS printer I and its text printouts, on both engines, through a
+// print-server folder, a recording text printer and a recording raw queue (never a real device).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/cp1250.h"
+#include "common/db_config.h"
+#include "common/report_request.h"
+#include "common/testing/pos_sandbox.h"
+#include "common/text.h"
+#include "db/inventory_book.h"
+#include "db/tests/document_fixture.h"
+#include "report/pos_output_rpt.h"
+#include "report/pos_printouts.h"
+#include "report/request_intake.h"
+#include "report/report_state.h"
+#include "report/testing/pos_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using postest::ReadAll;
+using report::testing::ChargeReceiptExpectation;
+using report::testing::ExpectedChargeReceipt;
+
+// A sum in its 14 columns.
+std::string Right(const std::string& text) {
+    return std::string(14 - text.size(), ' ') + text;
+}
+
+class PosPrintoutTest : public dbtest::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        if (!session) {
+            return;
+        }
+        SqlClearConnection(&g_dbConnection);
+        SqlAttachSession(&g_dbConnection, fake);
+        StrCopyBounded(g_registrySettings.PrinterI, "POS1");
+        StrCopyBounded(DefaultCurrency, "EUR");
+        StrCopyBounded(g_serverDateTime.dateText, "14.12.2026");
+        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        std::memset(&g_posPrinterParams, 0, sizeof g_posPrinterParams);
+        folder = box.dir / "pserver";
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        QCloseRpt(1);
+        std::memset(&g_posPrinterParams, 0, sizeof g_posPrinterParams);
+        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        SqlDisconnect(&g_dbConnection);
+        DocumentTest::TearDown();
+    }
+
+    void Set(const char* config, const char* group, const char* subgroup, const char* key, const char* value) {
+        ASSERT_EQ(DbSetString(&g_dbConnection, config, group, subgroup, key, value, errmsg), 1) << errmsg;
+    }
+    void SetPrinter(const char* key, const char* value) { Set("POS1", "ppos_printer", "", key, value); }
+    // Printer I handing its printouts to the folder; loaded as the launcher's check loads it.
+    void UsePrinter(bool codePage852) {
+        report::testing::ConfigurePosPrinter(
+            [this](const char* c, const char* g, const char* s, const char* k, const char* v) { Set(c, g, s, k, v); },
+            "POS1", folder.string(), codePage852);
+        Load();
+    }
+    void Load() { ASSERT_EQ(QGetRimParamsRpt(1), 1); }
+    void AddChargeLines() {
+        report::testing::AddChargeLines(
+            [this](const char* table, sql::Fields fields, const void* rec) { return Insert(table, fields, rec); });
+    }
+    void AddBookRow(const char* number, const char* reg, const char* costCentre, const char* date, double charged,
+                    double discharged) {
+        InventoryBookRec r{};
+        StrCopyBounded(r.broj_ulaza, number);
+        StrCopyBounded(r.mkd, reg);
+        StrCopyBounded(r.mjesto_troska, costCentre);
+        StrCopyBounded(r.datum_knjizenja, date);
+        r.zaduzenje = charged;
+        r.razduzenje = discharged;
+        ASSERT_GT(Insert("knjiga_popisa_nabave", kInventoryBookFields, &r), 0) << number << ": " << errmsg;
+    }
+
+    std::vector<std::string> Copies() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The one copy the printout handed over, taken away as the print server takes it.
+    std::string TakeCopy() {
+        const std::vector<std::string> names = Copies();
+        EXPECT_EQ(names.size(), 1u);
+        if (names.size() != 1) {
+            return "";
+        }
+        const std::string data = ReadAll(folder / names[0]);
+        fs::remove(folder / names[0]);
+        return data;
+    }
+    // Print files of the report program left in the root folder.
+    int PrintFilesLeft() const {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(box.root)) {
+            count += entry.path().filename().string().rfind("QP01-", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+    std::string Printout(int (*printout)()) {
+        EXPECT_EQ(printout(), 1);
+        EXPECT_EQ(PrintFilesLeft(), 0) << "the print file goes after the hand-over";
+        return TakeCopy();
+    }
+
+    postest::PosSandbox box;
+    fs::path folder;
+};
+
+TEST_P(PosPrintoutTest, ChargeReceiptPrintsItsLinesAndTheSumOfRoundedValues) {
+    UsePrinter(true);
+    AddChargeLines();
+    struct Case {
+        const char* number;
+        const char* finalFlag;
+        const char* line29;
+        ChargeReceiptExpectation expected;
+    } cases[] = {
+        {"DRP260000001", "T", "  Ilica 1  ", {"DRP260000001", false, "Ilica 1", true}},
+        {"DRI260000002", "", "   ", {"DRI260000002", true, "", false}},
+        {"DRP260000003", "t", "", {"DRP260000003", true, "", false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        report::testing::FillChargeRequest(g_reportRequest, c.number, c.finalFlag, c.line29);
+        EXPECT_EQ(Printout(&PosPrintChargeReceipt), ExpectedChargeReceipt(c.expected));
+    }
+    EXPECT_TRUE(box.host.Texts().empty());
+}
+
+TEST_P(PosPrintoutTest, RetailChargeListsReadByRegisterOrCostCentreAndKeepTheRange) {
+    UsePrinter(false);
+    AddBookRow("IRP260000005", "01", "6001", "31.03.2026", 0, 40.25);
+    AddBookRow("DRP260000001", "01", "6001", "01.03.2026", 100, 0);
+    AddBookRow("DRI260000002", "01", "2001", "15.03.2026", 10.004, 0);
+    AddBookRow("ZAK260000003", "02", "6001", "28.02.2026", 0, 5);
+    AddBookRow("DRP250000009", "01", "6001", "02.03.2026", 7, 0);  // a number of the year before
+    struct Case {
+        int (*printout)();
+        const char* joint;
+        const char* costCentre;
+        const char* first;
+        const char* last;
+        const char* dateLine;
+        std::string rows;
+        const char* totals[3];
+    } cases[] = {
+        {&PosPrintRetailChargeList, "1", "6001", "", "", "  Datum štampe: 14.12.2026",
+         "  01.03 DRP260000001     100.00       0.00\n"
+         "  15.03 DRI260000002      10.00       0.00\n"
+         "  31.03 IRP260000005       0.00      40.25\n",
+         {"110.00", "40.25", "69.75"}},
+        {&PosPrintRetailChargeList, "0", "6001", "", "", "  Datum štampe: 14.12.2026",
+         "  28.02 ZAK260000003       0.00       5.00\n"
+         "  01.03 DRP260000001     100.00       0.00\n"
+         "  31.03 IRP260000005       0.00      40.25\n",
+         {"100.00", "45.25", "54.75"}},
+        {&PosPrintRetailChargeListPeriod, "1", "2001", "01.03.2026", "31.03.2026",
+         "        DATUM: 01.03.2026 - 31.03.2026", "  15.03 DRI260000002      10.00       0.00\n",
+         {"10.00", "0.00", "10.00"}},
+        {&PosPrintRetailChargeListPeriod, "0", "6001", "01.03.2026", "31.03.2026",
+         "        DATUM: 01.03.2026 - 31.03.2026",
+         "  01.03 DRP260000001     100.00       0.00\n"
+         "  31.03 IRP260000005       0.00      40.25\n",
+         {"100.00", "40.25", "59.75"}},
+        {&PosPrintRetailChargeListPeriod, "0", "6001", "02.03.2026", "30.03.2026",
+         "        DATUM: 02.03.2026 - 30.03.2026", "", {"0.00", "0.00", "0.00"}},
+        {&PosPrintRetailChargeList, "1", "7001", "", "", "  Datum štampe: 14.12.2026", "", {"0.00", "0.00", "0.00"}},
+    };
+    const std::string dash = "  " + std::string(40, '-') + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.costCentre) + " " + c.joint + " " + c.first);
+        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        StrCopyBounded(g_reportRequest.param[8], "01");
+        StrCopyBounded(g_reportRequest.param[9], c.joint);
+        StrCopyBounded(g_reportRequest.param[10], "2026");
+        StrCopyBounded(g_reportRequest.costCentre, c.costCentre);
+        StrCopyBounded(g_reportRequest.costCentreName, "Trgovina");
+        StrCopyBounded(g_reportRequest.dateFrom, c.first);
+        StrCopyBounded(g_reportRequest.dateTo, c.last);
+        StrCopyBounded(g_reportRequest.firmName, "FIRMA d.o.o.");
+        StrCopyBounded(g_reportRequest.finalFlag, "");  // never read: no temporary-document line
+        std::string text;
+        for (char ch : Cp1250ToUtf8(Printout(c.printout))) {
+            if (ch != '\r') {
+                text += ch;
+            }
+        }
+        const std::string want = "  FIRMA d.o.o.\n  MT: " + std::string(c.costCentre) + " Trgovina\n" + dash +
+                                 "  \x0e   POPIS ZADUŽENJA\n     MALOPRODAJE\x14\n" + c.dateLine + "\n" + dash +
+                                 "  DATUM TEMELJNICA    ZADUŽENJE RAZDUŽENJE\n" + dash + c.rows + dash +
+                                 "  ZADUŽENJE :" + Right(c.totals[0]) + " EUR\n" +
+                                 "  RAZDUŽENJE:" + Right(c.totals[1]) + " EUR\n" +
+                                 "             --------------\n" + "  RAZLIKA   :" + Right(c.totals[2]) +
+                                 " EUR\n\n\n\n\n\n\x1d\x56\x01";
+        EXPECT_EQ(text, want);
+    }
+}
+
+TEST_P(PosPrintoutTest, SettingsLoadTheirEscapesAndPortsOtherThanFileWriteNothing) {
+    UsePrinter(true);
+    const PosPrinterRec& p = g_posPrinterParams.printer;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.escapes.cmd[kCmdInit])), "\x1b\x40");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.escapes.cmd[kCmdLf])), "\n") << "empty CMD_LF";
+    EXPECT_STREQ(reinterpret_cast<const char*>(p.escapes.cmd[kCmdSkip]), "3");
+    EXPECT_STREQ(p.CMD_CP, "1250->852");
+    EXPECT_EQ(QLeftMarginRpt(1), "  ");
+    EXPECT_EQ(QLeftMarginRpt(2), "");
+    // Over-long settings stay in their slots: 80 numbers give 63 bytes, the margin 127 blanks.
+    std::string many;
+    for (int i = 0; i < 80; ++i) {
+        many += "65,";
+    }
+    Set("0", "spos", "TM", "CMD_INIT", many.c_str());
+    SetPrinter("nLeft", "200");
+    Load();
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(p.escapes.cmd[kCmdInit])), kEscCmdSize - 1);
+    EXPECT_EQ(QLeftMarginRpt(1).size(), 127u);
+
+    SetPrinter("nLeft", "0");
+    SetPrinter("port", "COM1");
+    Load();
+    ASSERT_EQ(QOpenRpt(1), 1);
+    EXPECT_EQ(QPosPrintfRpt(1, "%s", "text"), 1);
+    EXPECT_EQ(QPosCmdRpt(1, kCmdInit), 0);
+    EXPECT_EQ(QCloseRpt(1), 1);
+    EXPECT_TRUE(Copies().empty());
+    EXPECT_EQ(PrintFilesLeft(), 0);
+
+    SetPrinter("port", "FILE");
+    Load();
+    ASSERT_EQ(QOpenRpt(1), 1);
+    EXPECT_EQ(QPosCmdRpt(1, kCmdInit), 25) << "a command sends at most 25 bytes";
+    EXPECT_EQ(QPosPrintfRpt(1, "%s", "100%d"), 1) << "data is never a format";
+    EXPECT_EQ(PosFileHasDataRpt(1), 1);
+    QCloseRpt(1);
+    EXPECT_EQ(TakeCopy(), std::string(25, 'A') + "100%d");
+    EXPECT_TRUE(box.host.Texts().empty());
+}
+
+TEST_P(PosPrintoutTest, OnlyAPrintFileOfTwoBytesIsHandedOverAndEachPrintoutHasItsOwn) {
+    UsePrinter(true);
+    // The main program's spool file of printer I is not the report program's.
+    std::ofstream(box.root / "QP01.PRN") << "main";
+    ASSERT_EQ(QOpenRpt(1), 1);
+    EXPECT_EQ(PrintFilesLeft(), 1);
+    QPosPrintfRpt(1, "%s", "x");
+    EXPECT_EQ(PosFileHasDataRpt(1), 0);
+    QCloseRpt(1);
+    EXPECT_TRUE(Copies().empty());
+    EXPECT_EQ(PrintFilesLeft(), 0);
+    ASSERT_EQ(QOpenRpt(1), 1);
+    QPosCmdRpt(1, kCmdLf);  // one line feed is stored as CR LF
+    QCloseRpt(1);
+    EXPECT_EQ(TakeCopy(), "\r\n");
+    EXPECT_EQ(ReadAll(box.root / "QP01.PRN"), "main");
+
+    StrCopyBounded(g_registrySettings.PrinterI, "0");  // printer I switched off
+    report::testing::FillChargeRequest(g_reportRequest, "DRP260000001", "T", "");
+    EXPECT_EQ(PosPrintChargeReceipt(), 0);
+    EXPECT_EQ(box.host.Texts(), std::vector<std::string>{"Error printer port!!"});
+    EXPECT_TRUE(Copies().empty());
+}
+
+TEST_P(PosPrintoutTest, CopiesTakeTheFirstFreeNumberAndAFolderThatFailsIsToldAfterThreeTries) {
+    UsePrinter(true);
+    auto printX = [] {
+        QOpenRpt(1);
+        QPosPrintfRpt(1, "%s", "xy");
+        QCloseRpt(1);
+    };
+    printX();
+    std::vector<std::string> names = Copies();
+    ASSERT_EQ(names.size(), 1u);
+    ASSERT_EQ(names[0].size(), std::string("QP010100001.TXT").size());
+    EXPECT_EQ(names[0].substr(0, 6), "QP0101");
+    const int first = std::stoi(names[0].substr(6, 5));
+    // A copy the print server has not taken yet stands in the place of the next number.
+    char next[32];
+    std::snprintf(next, sizeof next, "QP0101%05d.TXT", first + 1);
+    std::ofstream(folder / next) << "untaken";
+    printX();
+    char after[32];
+    std::snprintf(after, sizeof after, "QP0101%05d.TXT", first + 2);
+    EXPECT_EQ(Copies(), (std::vector<std::string>{names[0], next, after}));
+    EXPECT_EQ(ReadAll(folder / next), "untaken");
+    EXPECT_EQ(ReadAll(folder / after), "xy");
+
+    postest::Sleeps().clear();
+    SetPrinter("szPrintSer", (folder / "missing").c_str());
+    Load();
+    printX();
+    EXPECT_EQ(postest::Sleeps(), (std::vector<int>{1000, 1000}));
+    EXPECT_EQ(box.host.Texts(), std::vector<std::string>{"Printer destination ??"});
+    EXPECT_EQ(PrintFilesLeft(), 0);
+
+    box.host.Clear();
+    SetPrinter("szPrintSer", "");
+    Load();
+    printX();
+    EXPECT_EQ(box.host.Texts(), std::vector<std::string>{"Data for print serverI ??"});
+}
+
+TEST_P(PosPrintoutTest, RawHandOverSendsThePrintoutToTheNamedQueue) {
+    UsePrinter(true);
+    SetPrinter("bRaw", "1");
+    SetPrinter("szPrintSer", "KASA");
+    Load();
+    AddChargeLines();
+    report::testing::FillChargeRequest(g_reportRequest, "DRP260000001", "T", "");
+    ASSERT_EQ(PosPrintChargeReceipt(), 1);
+    std::string want;
+    for (char c : ExpectedChargeReceipt({"DRP260000001", false, "", true})) {
+        if (c != '\r') {
+            want += c;
+        }
+    }
+    EXPECT_EQ(ReadAll(box.dir / "lp_input"), want);
+    EXPECT_NE(ReadAll(box.dir / "lp_args").find("-dKASA\n"), std::string::npos);
+    EXPECT_TRUE(Copies().empty());
+    EXPECT_EQ(PrintFilesLeft(), 0);
+}
+
+TEST_P(PosPrintoutTest, WindowsPrinterPrintsOnceBeforeThePauseAndTheFinalCloseFindsNothing) {
+    UsePrinter(true);
+    SetPrinter("port", "WIN_PRN:9");
+    Load();
+    const PosPrinterRec& p = g_posPrinterParams.printer;
+    EXPECT_STREQ(p.device.port, "FILE");
+    EXPECT_EQ(PosIsWinPrinterRpt(1), 1);
+    EXPECT_STREQ(p.CMD_CP, "1250->1250");
+    EXPECT_EQ(p.codeTable.from[0], 0) << "no translation for the Windows printer";
+    // The text printer records what it was given to print.
+    std::ofstream(box.dir / "textprinter") << "#!/bin/sh\ncat \"$1\" >> '" << (box.dir / "printed").string() << "'\n";
+    AddChargeLines();
+    report::testing::FillChargeRequest(g_reportRequest, "DRP260000001", "T", "");
+    postest::Sleeps().clear();
+    ASSERT_EQ(PosPrintChargeReceipt(), 1);
+    EXPECT_EQ(postest::Sleeps(), std::vector<int>{1000});
+    const std::string printed = ReadAll(box.dir / "printed");
+    EXPECT_EQ(printed.find("FIRMA d.o.o."), printed.rfind("FIRMA d.o.o.")) << "printed once";
+    EXPECT_NE(printed.find("Z A D U Ž E N J E :                 2.02\r\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("\x1d\x56"), std::string::npos) << "no cut through the Windows printer";
+    // The print server takes the same printout, once.
+    EXPECT_EQ(Cp1250ToUtf8(TakeCopy()), printed);
+    EXPECT_EQ(PrintFilesLeft(), 0);
+    for (const auto& entry : fs::directory_iterator(box.root)) {
+        EXPECT_EQ(entry.path().filename().string().find("UTF8"), std::string::npos) << entry.path();
+    }
+    EXPECT_TRUE(box.host.Texts().empty());
+}
+
+TEST_P(PosPrintoutTest, AFailingReaderShowsItsTextAndOpensNothing) {
+    UsePrinter(true);
+    AddChargeLines();
+    report::testing::FillChargeRequest(g_reportRequest, "DRP260000001", "T", "");
+    fake->FailOpen("stav_kalk_cursor", 5);
+    EXPECT_EQ(PosPrintChargeReceipt(), 0);
+    ASSERT_EQ(box.host.Texts().size(), 1u);
+    EXPECT_EQ(box.host.Texts()[0].rfind("Error reading stav_kalk_cursor :", 0), 0u) << box.host.Texts()[0];
+    EXPECT_TRUE(Copies().empty());
+    EXPECT_EQ(PrintFilesLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PosPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
+
+TEST(DeleteFilesByMaskTest, DeletesMatchingFilesOnly) {
+    postest::PosSandbox box;
+    for (const char* name : {"MIRVEX002A.PRN", "MIRVEX003B.PRN", "OTHER.PRN"}) {
+        std::ofstream(box.root / name) << "x";
+    }
+    fs::create_directories(box.root / "MIRVEXDIR.PRN");
+    EXPECT_EQ(DeleteFilesByMask("C:\\1ORBELAN\\MIRVEX*.PRN"), 2);
+    EXPECT_TRUE(fs::exists(box.root / "OTHER.PRN"));
+    EXPECT_TRUE(fs::is_directory(box.root / "MIRVEXDIR.PRN"));
+    EXPECT_FALSE(fs::exists(box.root / "MIRVEX002A.PRN"));
+}
+
+}  // namespace
