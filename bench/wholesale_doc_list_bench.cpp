@@ -22,6 +22,7 @@
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
 #include "wholesale/wholesale_doc_list_dlg.h"
+#include "wholesale/wholesale_docs.h"
 
 namespace {
 
@@ -98,6 +99,16 @@ int RunEngine(sql::Engine engine) {
             bench::Check(dlg.List().ItemCount() == kRows, "the fill shows every row");
         }
     })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    // The list's reader alone, to tell its share of the fill from the list control's.
+    benchmark::RegisterBenchmark("read", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            OwnedList docs;
+            char errmsg[kErrMsgSize] = "";
+            bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet, "IRP24", 2024, "", "-",
+                                           "", "01", errmsg) == 1,
+                         "the reader reads");
+        }
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
     benchmark::RegisterBenchmark("raw", [&](benchmark::State& state) {
         for (auto _ : state) {
             bench::Check(RawFetch() == kRows, "the raw fetch reads every row");
@@ -109,7 +120,8 @@ int RunEngine(sql::Engine engine) {
     const double fill = collector.ms["fill"];
     const double raw = collector.ms["raw"];
     const double ratio = raw > 0 ? fill / raw : 0;
-    std::printf("%s: fill %.1f ms, raw fetch %.1f ms, ratio %.2f (goal %.1f)\n", db->name(), fill, raw, ratio, kGoal);
+    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)\n", db->name(),
+                fill, collector.ms["read"], raw, ratio, kGoal);
     g_dbConnection = DbConnection{};
     return bench::AllPassed() && ratio <= kGoal ? 0 : 1;
 }

@@ -260,7 +260,9 @@ void CWholesaleDocListDlg::Fill() {
         }
     }
     list_->AppendRows(rows);
+    // The colours of fresh rows are set without a change notice per cell; one repaint follows.
     const int columns = list_->ColumnCount();
+    const bool blocked = list_->model()->blockSignals(true);
     index = 0;
     for (auto* h = ListFirstAs<DocHeaderRec>(docs_.get()); h != nullptr; h = ListNextAs(h), ++index) {
         const WholesaleRowMark mark = WholesaleRowMarkOf(*h);
@@ -268,6 +270,8 @@ void CWholesaleDocListDlg::Fill() {
             ColourRow(list_->topLevelItem(index), columns, QColorFromBgr(mark.colour));
         }
     }
+    list_->model()->blockSignals(blocked);
+    list_->viewport()->update();
     if (list_->ItemCount() > 0) {
         list_->EnsureVisible(select);
         list_->SelectRow(select);

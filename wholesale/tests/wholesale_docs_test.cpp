@@ -666,7 +666,7 @@ TEST_P(WholesaleDocsTest, DefaultTextsLoadClampAndSave) {
         EXPECT_EQ(dlg.ItemText(CDefaultMsgDlg::kLeftMargin), std::to_string(c.storedMargin));
     }
 
-    // A stored owner type of the offers stays.
+    // Another kind reads its own row.
     dlg.SetComboSel(CDefaultMsgDlg::kKind, 3);
     dlg.OnKindClosed(3);
     EXPECT_EQ(dlg.ItemText(CDefaultMsgDlg::kOwnerType), "R2");
@@ -687,6 +687,12 @@ TEST_P(WholesaleDocsTest, DefaultTextsLoadClampAndSave) {
                     "msg01 = 'Ponuda vrijedi' AND msg09 = 'R2'"),
               1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM velmsg WHERE broj_ulaza = 'PON_DFLT'"), 2);
+
+    // A stored owner type of the invoices is shown as stored, not the registry's.
+    Exec("INSERT INTO velmsg (broj_ulaza, mkd, msg09) VALUES ('FAK_DFLT', '02', 'R3')");
+    dlg.SetComboSel(CDefaultMsgDlg::kKind, 0);
+    dlg.OnKindClosed(0);
+    EXPECT_EQ(dlg.ItemText(CDefaultMsgDlg::kOwnerType), "R3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholesaleDocsTest, sql::testing::Engines(), sql::testing::EngineName);
