@@ -157,6 +157,7 @@ protected:
         g_currentOperator = OperatorRec{};
         StrCopyBounded(g_currentOperator.ime, "Iva");
         StrCopyBounded(g_currentOperator.id_radnika, "7");
+        RefreshServerDateTime();
         Exec("INSERT INTO mjesto_troska (sifra, opis, sif_ps, blg_dflt, blg_possible, aktivan) "
              "VALUES ('MT1', 'Veleprodaja', '1', '01', '01 02', 1)");
         Exec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna, prijenos_bezuvjetni) "
