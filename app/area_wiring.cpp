@@ -34,6 +34,8 @@
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/register_review_dlg.h"
+#include "wholesale/wholesale_doc_list_dlg.h"
+#include "wholesale/wholesale_message_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 
 namespace {
@@ -154,4 +156,7 @@ void WireAreaDialogs() {
     WireAreaDialog(1223, RunDialog<CProductPriceListDlg>);
     // The register list with its copy and delete dialogs.
     WireAreaDialog(2017, RunDialog<CRegisterListDlg>);
+    // The wholesale documents and the default texts of their printouts.
+    WireAreaDialog(1233, RunDialog<CWholesaleDocListDlg>);
+    WireAreaDialog(1234, RunDialog<CDefaultMsgDlg>);
 }

@@ -42,6 +42,9 @@
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/register_review_dlg.h"
+#include "wholesale/wholesale_doc_list_dlg.h"
+#include "wholesale/wholesale_header_dlg.h"
+#include "wholesale/wholesale_message_dlg.h"
 #include "wholesale/ze_export_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "ui/message_dlg.h"
@@ -78,6 +81,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     ConfigRowRec configRow{};
     TranslationRec languageRow{};
     ItemRec article{};
+    DocHeaderRec wholesaleHeader{};
+    WholesaleMsgRec wholesaleMsg{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -136,6 +141,16 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
         {"master-data import", [&] { return dialog(std::make_unique<CMasterDataImportDlg>()); }},
         {"price-list preparation", [&] { return dialog(std::make_unique<CPriceListPrepareDlg>()); }},
         {"control tape", [&] { return dialog(std::make_unique<CControlTapeDlg>()); }},
+        {"wholesale documents", [&] { return dialog(std::make_unique<CWholesaleDocListDlg>()); }},
+        {"wholesale header",
+         [&] {
+             auto header = std::make_unique<CWholesaleHeaderDlg>(&owner);
+             header->m_pHeader = &wholesaleHeader;
+             header->m_pMsg = &wholesaleMsg;
+             header->m_bNew = true;
+             return dialog(std::move(header));
+         }},
+        {"default wholesale texts", [&] { return dialog(std::make_unique<CDefaultMsgDlg>()); }},
         {"receipts of a Z-reading", [&] { return dialog(std::make_unique<CZeReceiptsDlg>()); }},
         {"receipt view", [&] { return dialog(std::make_unique<CReceiptViewDlg>()); }},
         {"Z-reading date",
