@@ -99,6 +99,7 @@ CConditionDlg::CConditionDlg(const Twin& twin, QWidget* parent) : gui::Dialog(tw
     for (const char* item : twin.elements) {
         AddComboString(kElement, item);
     }
+    SetComboSel(kElement, -1);
     auto* value = new CNumericEdit(3, 2);
     value->ModifyFlags(CNumericBehavior::NumAutoDecimalPoint, 0);
     AddLabel(this, "Vrijednost:", {kFormX + 470, RowY(twin.elementRow), 90, 24});
@@ -197,7 +198,7 @@ void CConditionDlg::ShowCodes(const char* docType, const char* partner, const ch
 
 void CConditionDlg::ShowElement(const char* code, double value) {
     SetComboSel(kElement, ComboIndexStartingWith(twin_.elements, code));
-    SetItemText(kValue, TrimmedText(Value2(value)));
+    SetNumberField(*this, kValue, value);
 }
 
 void CConditionDlg::SetStatus(const std::string& text) { status_->setTitle(QString::fromStdString(text)); }

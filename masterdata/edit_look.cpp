@@ -13,6 +13,7 @@
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/date_value.h"
+#include "ui/edit_classes.h"
 #include "ui/list_dialog_helpers.h"
 
 void AddEditButtons(gui::Dialog& dialog, int y) {
@@ -117,4 +118,10 @@ DatePair SavedDates(const std::string& from, const std::string& to, int minFromY
         saved.to = StoredDate(to);
     }
     return saved;
+}
+
+void SetNumberField(gui::Dialog& dialog, int id, double value) {
+    if (auto* edit = dynamic_cast<CNumericEdit*>(dialog.Item(id))) {
+        edit->SetDouble(value, false);
+    }
 }

@@ -35,6 +35,9 @@ double NumberOfText(const std::string& text);
 // The first item that begins with text (case ignored), or -1; an empty text matches none.
 int ComboIndexStartingWith(std::span<const char* const> items, const char* text);
 
+// A number into a number field, in the field's own decimal point.
+void SetNumberField(gui::Dialog& dialog, int id, double value);
+
 // A typed date as stored: "dd.mm.yyyy", or empty when the text is no valid date.
 std::string StoredDate(const std::string& text);
 // The year of a typed date, 0 when it holds none.

@@ -599,8 +599,8 @@ void CPackageEditDlg::ShowMembers() {
     SetItemText(kId, m_szId);
     SetItemText(kName, m_szName);
     SetItemText(kCode, m_szCode);
-    SetItemText(kPrice, FormatFixed(m_dPrice, 2, 1));
-    SetItemText(kQuantity, FormatFixed(m_dQuantity, 0, 1));
+    SetNumberField(*this, kPrice, m_dPrice);
+    SetNumberField(*this, kQuantity, m_dQuantity);
 }
 
 void CPackageEditDlg::TakeArticle(int32_t id) {
