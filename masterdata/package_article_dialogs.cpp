@@ -40,8 +40,9 @@ std::string Printf(const char* format, const char* a, const char* b) {
 }
 
 // The package's price-list article: its price on the record, and in memory the marks of an article
-// missing from the price list or not sold as a package. False when marked.
-bool CheckPackage(PackageArticleRec& rec, const char** problem) {
+// missing from the price list or not sold as a package. False when marked. The marks empty the
+// record's active flag, so the stored one is handed in.
+bool CheckPackage(PackageArticleRec& rec, const std::string& storedActive, const char** problem) {
     ItemRec article{};
     char errmsg[kErrMsgSize] = "";
     if (QDbGetCjenikSif(&g_dbConnection, &article, rec.sifra_blagajne, rec.sifra, errmsg) == 0) {
@@ -53,7 +54,7 @@ bool CheckPackage(PackageArticleRec& rec, const char** problem) {
         return false;
     }
     rec.double_1 = article.prodajna;
-    if (StartsWith(rec.aktivan, 'D') && !StartsWith(article.ima_normativ, 'D')) {
+    if (StartsWith(storedActive.c_str(), 'D') && !StartsWith(article.ima_normativ, 'D')) {
         rec.aktivan[0] = '\0';
         StrCopyBounded(rec.datum_aktivnosti_od, "Nije paketni");
         StrCopyBounded(rec.datum_aktivnosti_do, "ERROR");
@@ -87,6 +88,8 @@ Part CheckComponent(PackageComponentRec& rec, char* errmsg) {
         if (QDbUpdateSast(&g_dbConnection, &rec, errmsg) == 0) {
             StrCopyBounded(rec.aktivan, "NE");
             StrCopyBounded(rec.text_1, "ERROR update naziva ?");
+        } else {
+            errmsg[0] = '\0';
         }
     }
     return Part::Counted;
@@ -222,6 +225,7 @@ void CPackageArticleDlg::ShowComponent(int row, const PackageComponentRec& rec) 
 
 void CPackageArticleDlg::LoadPackages() {
     packages_->DeleteAllItems();
+    storedActive_.clear();
     char errmsg[kErrMsgSize] = "";
     if (packageRows_.Read(
             [](ListAnchor* list, char* error) {
@@ -236,7 +240,8 @@ void CPackageArticleDlg::LoadPackages() {
             selectedId_ = rec.id;
         }
         const char* problem = nullptr;
-        CheckPackage(rec, &problem);
+        storedActive_.push_back(rec.aktivan);
+        CheckPackage(rec, storedActive_.back(), &problem);
         const int row = packages_->InsertItem(index, "");
         ShowPackage(row, rec);
         packages_->SetItemData(row, index + 1);
@@ -331,7 +336,7 @@ void CPackageArticleDlg::OnRefreshAll() {
         selectedId_ = rec.id;
         SetItemText(kStatus, Printf("Paketni artikal %s - %s", rec.sifra, rec.naziv));
         const char* problem = nullptr;
-        if (!CheckPackage(rec, &problem)) {
+        if (!CheckPackage(rec, storedActive_[static_cast<std::size_t>(index)], &problem)) {
             ShowPackage(index, rec);
             Message(Printf(problem, rec.sifra, rec.naziv));
             continue;

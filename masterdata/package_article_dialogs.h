@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/packages.h"
 #include "masterdata/list_flow.h"
@@ -77,6 +78,8 @@ private:
     gui::ListControl* components_;
     RecordRows<PackageArticleRec> packageRows_;
     RecordRows<PackageComponentRec> componentRows_;
+    // The packages' active flags as stored (the checks mark the rows in memory).
+    std::vector<std::string> storedActive_;
     std::string selectedId_;
     int activeList_ = 1;
     int keyboardKind_ = 0;

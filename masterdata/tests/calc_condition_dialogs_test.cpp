@@ -7,7 +7,12 @@
 #include "db/conditions.h"
 #include "db/doc_types.h"
 #include "db/partners.h"
+#include "db/price_lists.h"
 #include "masterdata/calc_condition_dialogs.h"
+#include "masterdata/doc_type_dialogs.h"
+#include "masterdata/group_dialogs.h"
+#include "masterdata/partner_dialogs.h"
+#include "masterdata/price_list_dialogs.h"
 #include "masterdata/tests/masterdata_test.h"
 #include "platform/gui/accelerators.h"
 #include "platform/sql/fake_session.h"
@@ -278,6 +283,61 @@ TEST_P(ConditionDialogsTest, HeaderKeepsAFromYearOf1999AndDeletesTellTheirFailur
     EXPECT_EQ(texts[0], "Brisanje zag uvjeta ? ");
     EXPECT_NE(texts[2].find("Error  SQL DELETE zag_uvjeti"), std::string::npos) << texts[2];
     EXPECT_EQ(texts[4], "Empty");
+}
+
+TEST_P(ConditionDialogsTest, LinePickersFillTheFormOnlyWithAChoice) {
+    ItemRec article{};
+    StrCopyBounded(article.sifra_robe, "777");
+    StrCopyBounded(article.roba, "Espresso");
+    StrCopyBounded(article.sifra_blagajne, "01");
+    StrCopyBounded(article.sif_gr, "T01");
+    article.aktivna = 1;
+    ASSERT_EQ(QDbSaveZukCjenik(&conn, &article, 1, errmsg), 1) << errmsg;
+    int32_t articleId = 0;
+    ASSERT_EQ(SqlExec("SELECT id FROM cjenici WHERE sifra_robe = '777'", dbaccess::HostList{},
+                      dbaccess::HostList{sql::Out(articleId)}),
+              0);
+    std::vector<std::string> pickers;
+    host.OnDialog<CDocTypeListDlg>([&](CDocTypeListDlg& picker) {
+        picker.List().SelectRow(RowOf(picker.List(), 1, "512"));
+        picker.PressButton(gui::IDOK);
+    });
+    host.OnDialog<CPartnerListDlg>([&](CPartnerListDlg& picker) { picker.PressButton(gui::IDCANCEL); });
+    host.OnDialog<CProductPriceListDlg>([&](CProductPriceListDlg& picker) {
+        pickers.push_back("product");
+        picker.EndDialog(0);
+    });
+    host.OnDialog<CTradePriceListDlg>([&](CTradePriceListDlg& picker) {
+        pickers.push_back("trade");
+        EXPECT_EQ(picker.m_bPickMode, 1);
+        picker.m_nResultId = articleId;
+        picker.EndDialog(1);
+    });
+    host.OnDialog<CGroupListDlg>([&](CGroupListDlg& picker) {
+        pickers.push_back(picker.m_bTrade != 0 ? "trade groups" : "groups");
+        StrCopyBounded(SelectedGroupCode, "T01");
+        picker.EndDialog(1);
+    });
+    host.OnDialog<CLineConditionDlg>([&](CLineConditionDlg& dlg) {
+        dlg.PressButton(Ids::kDocTypeButton);
+        EXPECT_EQ(dlg.ItemText(Ids::kDocType), "512");
+        EXPECT_EQ(dlg.ItemText(Ids::kDocTypeOpis), "Prodaja na dan");
+        dlg.SetItemText(Ids::kPartner, "0000001");
+        dlg.PressButton(Ids::kPartnerButton);
+        EXPECT_EQ(dlg.ItemText(Ids::kPartner), "0000001");
+        dlg.PressButton(Line::kArticleButton);
+        EXPECT_EQ(dlg.ItemText(Line::kArticle), "");
+        dlg.SetCheck(Line::kTrade, true);
+        dlg.PressButton(Line::kArticleButton);
+        EXPECT_EQ(dlg.ItemText(Line::kArticle), "777");
+        EXPECT_EQ(dlg.ItemText(Line::kArticleName), "Espresso");
+        dlg.PressButton(Line::kGroupButton);
+        EXPECT_EQ(dlg.ItemText(Line::kGroup), "T01");
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    CLineConditionDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(pickers, (std::vector<std::string>{"product", "trade", "trade groups"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConditionDialogsTest, sql::testing::Engines(), sql::testing::EngineName);
