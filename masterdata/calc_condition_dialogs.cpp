@@ -136,9 +136,7 @@ CConditionDlg::CConditionDlg(const Twin& twin, QWidget* parent) : gui::Dialog(tw
 }
 
 CConditionDlg::~CConditionDlg() {
-    if (keyboardKind_ == 0) {
-        CloseOnScreenKeyboard(1);
-    }
+    CloseDialogKeyboard(keyboardKind_);
 }
 
 void CConditionDlg::OnInitDialog() {
@@ -148,12 +146,7 @@ void CConditionDlg::OnInitDialog() {
     SetItemText(kRegister, g_registrySettings.Blagajna);
     SetItemText(kCaption, m_szCaption);
     gui::Dialog::OnInitDialog();
-    if (g_registrySettings.bTform != 0) {
-        keyboardKind_ = TouchFrontEndKind();
-        if (keyboardKind_ == 0) {
-            StartOnScrKbd();
-        }
-    }
+    keyboardKind_ = OpenDialogKeyboard();
 }
 
 void CConditionDlg::Reload() {

@@ -139,11 +139,12 @@ CPackageArticleDlg::CPackageArticleDlg(QWidget* parent) : gui::Dialog(kTemplateI
         {kEdit, "Izmjena", {325, 514, 110, 40}, 179, 181},
         {kDelete, "", {440, 514, 60, 40}, 199, 200},
         {kKeyboard, "", {505, 514, 60, 40}, 201, 332},
-        {kRefreshAll, "R\nE\nF\nR\nE\nŠ\n \nS\nV\nE", {720, 40, 50, 436}, 0, 0},
     };
     for (const ButtonDef& b : buttons) {
         AddListButton(*this, b.id, b.caption, b.rect, b.icon, b.hover);
     }
+    // One letter a line down the side of both lists.
+    CreateButton(kRefreshAll, "R\nE\nF\nR\nE\nŠ\n \nS\nV\nE", {720, 40, 50, 436});
 
     UseListKeys(
         *this, *packages_, [this] { OnOK(); }, [this] { OnCancel(); });
@@ -161,9 +162,7 @@ CPackageArticleDlg::CPackageArticleDlg(QWidget* parent) : gui::Dialog(kTemplateI
 }
 
 CPackageArticleDlg::~CPackageArticleDlg() {
-    if (keyboardKind_ == 0) {
-        CloseOnScreenKeyboard(1);
-    }
+    CloseDialogKeyboard(keyboardKind_);
 }
 
 void CPackageArticleDlg::OnInitDialog() {
@@ -183,12 +182,7 @@ void CPackageArticleDlg::OnInitDialog() {
     SetItemText(kRegister, g_registrySettings.Blagajna);
     ShowItem(kRegisterButton, m_bHideRegister == 0);
     gui::Dialog::OnInitDialog();
-    if (g_registrySettings.bTform != 0) {
-        keyboardKind_ = TouchFrontEndKind();
-        if (keyboardKind_ == 0) {
-            StartOnScrKbd();
-        }
-    }
+    keyboardKind_ = OpenDialogKeyboard();
 }
 
 void CPackageArticleDlg::ShowPackage(int row, const PackageArticleRec& rec) {
@@ -525,7 +519,7 @@ void CPackageArticleDlg::OnChooseRegister() {
 
 CPackageEditDlg::CPackageEditDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("Edit");
-    resize(520, 330);
+    resize(520, 300);
     const struct {
         int id;
         const char* label;
