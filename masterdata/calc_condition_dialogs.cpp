@@ -316,6 +316,7 @@ CLineConditionDlg::CLineConditionDlg(QWidget* parent) : CConditionDlg(LineTwin()
     AttachControl(kArticle, new CAlnumEdit, {kFormX + 125, RowY(2), 90, 24});
     CreateEdit(kArticleName, {kFormX + 220, RowY(2), 300, 24});
     SetItemReadOnly(kArticleName, true);
+    list_->setStyleSheet("QTreeWidget { background: rgb(252, 248, 218); color: rgb(50, 50, 50); }");
     Item(kArticle)->setFont(Item(kDocType)->font());
     Item(kArticle)->setStyleSheet("color: rgb(150, 50, 50);");
     for (int id : {kDocType, kPartner}) {
