@@ -17,6 +17,7 @@
 #include "devices/register_work_log_dlg.h"
 #include "devices/service_params_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/calc_condition_dialogs.h"
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/default_payment_dialog.h"
@@ -26,6 +27,7 @@
 #include "masterdata/partner_dialogs.h"
 #include "masterdata/price_list_dialogs.h"
 #include "masterdata/operator_dialogs.h"
+#include "masterdata/package_article_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_picker.h"
 #include "masterdata/register_dialogs.h"
@@ -80,6 +82,14 @@ int RunGroups(int) {
     CGroupListDlg dlg;
     dlg.m_bTrade = Trade;
     dlg.m_bAll = 1;
+    return dlg.DoModal();
+}
+
+// A calculation-condition dialog of the working register, the firm owner line as caption.
+template <class Dlg>
+int RunConditions(int) {
+    Dlg dlg;
+    StrCopyBounded(dlg.m_szCaption, g_registrySettings.FirVlasnik);
     return dlg.DoModal();
 }
 
@@ -159,4 +169,8 @@ void WireAreaDialogs() {
     // The wholesale documents and the default texts of their printouts.
     WireAreaDialog(1233, RunDialog<CWholesaleDocListDlg>);
     WireAreaDialog(1234, RunDialog<CDefaultMsgDlg>);
+    // Line and header calculation conditions, package articles.
+    WireAreaDialog(2069, RunConditions<CLineConditionDlg>);
+    WireAreaDialog(2068, RunConditions<CHeaderConditionDlg>);
+    WireAreaDialog(2302, RunDialog<CPackageArticleDlg>);
 }

@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -11,6 +12,8 @@
 #include "platform/gui/dialog.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
+#include "ui/date_value.h"
+#include "ui/edit_classes.h"
 #include "ui/list_dialog_helpers.h"
 
 void AddEditButtons(gui::Dialog& dialog, int y) {
@@ -72,4 +75,53 @@ int ComboIndexStartingWith(std::span<const char* const> items, const char* text)
         }
     }
     return -1;
+}
+
+namespace {
+
+DateTimeValue ParseDate(const std::string& text) {
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &tail) != 3) {
+        return {};
+    }
+    return DateTimeValue::Make(year, month, day);
+}
+
+}  // namespace
+
+std::string StoredDate(const std::string& text) {
+    const DateTimeValue date = ParseDate(TrimmedText(text));
+    if (!date.valid) {
+        return {};
+    }
+    char out[16];
+    std::snprintf(out, sizeof out, "%02d.%02d.%04d", date.day, date.month, date.year);
+    return out;
+}
+
+int DateYear(const std::string& text) {
+    const DateTimeValue date = ParseDate(TrimmedText(text));
+    return date.valid ? date.year : 0;
+}
+
+DatePair SavedDates(const std::string& from, const std::string& to, int minFromYear) {
+    const int fromYear = DateYear(from);
+    const int toYear = DateYear(to);
+    DatePair saved;
+    if (fromYear >= minFromYear && fromYear <= toYear) {
+        saved.from = StoredDate(from);
+    }
+    if (toYear != 0 && toYear < 2101 && toYear >= fromYear) {
+        saved.to = StoredDate(to);
+    }
+    return saved;
+}
+
+void SetNumberField(gui::Dialog& dialog, int id, double value) {
+    if (auto* edit = dynamic_cast<CNumericEdit*>(dialog.Item(id))) {
+        edit->SetDouble(value, false);
+    }
 }

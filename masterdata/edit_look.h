@@ -35,6 +35,22 @@ double NumberOfText(const std::string& text);
 // The first item that begins with text (case ignored), or -1; an empty text matches none.
 int ComboIndexStartingWith(std::span<const char* const> items, const char* text);
 
+// A number into a number field, in the field's own decimal point.
+void SetNumberField(gui::Dialog& dialog, int id, double value);
+
+// A typed date as stored: "dd.mm.yyyy", or empty when the text is no valid date.
+std::string StoredDate(const std::string& text);
+// The year of a typed date, 0 when it holds none.
+int DateYear(const std::string& text);
+// The dates a save stores from a form's two dates. Only years are compared: a from-date needs a
+// year of at least minFromYear and a to-date of the same or a later year; a to-date needs a year
+// before 2101 and not before the from-date's.
+struct DatePair {
+    std::string from;
+    std::string to;
+};
+DatePair SavedDates(const std::string& from, const std::string& to, int minFromYear);
+
 // Saves the edited copy of a record and ends the edit: with 1 after the save, which the caller's
 // record then takes over; with 0 after the refusal's text, the caller's record unchanged.
 template <class Rec, class Save>

@@ -35,6 +35,23 @@ std::string Folded(const std::string& text) {
 
 }  // namespace
 
+int OpenDialogKeyboard() {
+    if (g_registrySettings.bTform == 0) {
+        return 0;
+    }
+    const int kind = TouchFrontEndKind();
+    if (kind == 0) {
+        StartOnScrKbd();
+    }
+    return kind;
+}
+
+void CloseDialogKeyboard(int kind) {
+    if (kind == 0) {
+        CloseOnScreenKeyboard(1);
+    }
+}
+
 const TakenCode* FindTakenCode(const std::vector<TakenCode>& taken, const std::string& code) {
     const std::string wanted = Folded(code);
     for (const TakenCode& row : taken) {
@@ -96,9 +113,7 @@ CMasterDataListDlg::CMasterDataListDlg(int templateId, const Shape& shape, QWidg
 }
 
 CMasterDataListDlg::~CMasterDataListDlg() {
-    if (keyboardKind_ == 0) {
-        CloseOnScreenKeyboard(1);
-    }
+    CloseDialogKeyboard(keyboardKind_);
 }
 
 void CMasterDataListDlg::OnInitDialog() {
@@ -114,12 +129,7 @@ void CMasterDataListDlg::OnInitDialog() {
     RefreshFields();
     ShowItem(kRegisterButton, m_bPickMode == 0);
     gui::Dialog::OnInitDialog();
-    if (g_registrySettings.bTform != 0) {
-        keyboardKind_ = TouchFrontEndKind();
-        if (keyboardKind_ == 0) {
-            StartOnScrKbd();
-        }
-    }
+    keyboardKind_ = OpenDialogKeyboard();
 }
 
 void CMasterDataListDlg::RefreshFields() {

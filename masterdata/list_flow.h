@@ -77,6 +77,26 @@ int RunPicker(QWidget* parent, const char* infoLine) {
     return picker.DoModal();
 }
 
+// The on-screen keyboard of a dialog opening with Params\bTform: the kind of the touch front end,
+// 0 when there is none and the dialog started the keyboard itself. Closing with kind 0 closes it.
+int OpenDialogKeyboard();
+void CloseDialogKeyboard(int kind);
+
+// Runs the price list Dlg as a picker of one article (register button hidden): the id of the chosen
+// price-list row, or -1 / 0 when none was chosen; code, when given, takes the chosen code.
+template <class Dlg>
+int32_t PickPriceListRow(QWidget* parent, std::string* code = nullptr) {
+    Dlg picker(parent);
+    picker.m_bPickMode = 1;
+    picker.m_nResultId = -1;
+    picker.m_bHideRegister = 1;
+    picker.DoModal();
+    if (code != nullptr) {
+        *code = picker.m_szArticleCode;
+    }
+    return picker.m_nResultId;
+}
+
 class CMasterDataListDlg : public gui::Dialog {
     Q_OBJECT
 

@@ -22,6 +22,7 @@
 #include "devices/service_editors.h"
 #include "devices/service_params_dlg.h"
 #include "masterdata/allowed_payment_dialog.h"
+#include "masterdata/calc_condition_dialogs.h"
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/default_doc_type_dialog.h"
 #include "masterdata/default_payment_dialog.h"
@@ -32,6 +33,7 @@
 #include "masterdata/partner_dialogs.h"
 #include "masterdata/price_list_dialogs.h"
 #include "masterdata/operator_dialogs.h"
+#include "masterdata/package_article_dialogs.h"
 #include "masterdata/payment_method_dialogs.h"
 #include "masterdata/register_dialogs.h"
 #include "masterdata/register_picker.h"
@@ -234,6 +236,16 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
          }},
         {"register copy", [&] { return dialog(std::make_unique<CRegisterCopyDlg>(&owner)); }},
         {"register delete", [&] { return dialog(std::make_unique<CRegisterDeleteDlg>(&owner)); }},
+        {"line conditions", [&] { return dialog(std::make_unique<CLineConditionDlg>()); }},
+        {"header conditions", [&] { return dialog(std::make_unique<CHeaderConditionDlg>()); }},
+        {"package articles", [&] { return dialog(std::make_unique<CPackageArticleDlg>()); }},
+        {"package edit", [&] { return dialog(std::make_unique<CPackageEditDlg>(&owner)); }},
+        {"package component edit",
+         [&] {
+             auto edit = std::make_unique<CPackageEditDlg>(&owner);
+             edit->m_nKind = 0;
+             return dialog(std::move(edit));
+         }},
     };
     for (const Window& w : windows) {
         std::unique_ptr<QWidget> window = w.open();
