@@ -103,4 +103,18 @@ std::string Series(int count, int first) {
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
 }
 
+void RegisterTimed(const std::string& name, std::function<void()> body, int repetitions) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [body](benchmark::State& s) {
+                                     for (auto _ : s) {
+                                         body();
+                                     }
+                                 })
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(repetitions > 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 }  // namespace bench

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ class MedianCollector : public benchmark::ConsoleReporter {
 // Records a failed step of a run (printed at once); AllPassed tells whether any failed.
 void Check(bool ok, const std::string& what);
 bool AllPassed();
+
+// Registers body as a benchmark run once per repetition, timed in real milliseconds (only the
+// aggregates reported when repeated).
+void RegisterTimed(const std::string& name, std::function<void()> body, int repetitions = 3);
 
 // "WITH RECURSIVE n(i) AS (...) " of count numbers from first on, to generate rows by one
 // INSERT ... SELECT.

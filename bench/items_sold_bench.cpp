@@ -112,20 +112,6 @@ bool RunReport(DbConnection* conn, double* quantity, int* rows, int* pages) {
     return report.filter == 11 && printError.empty();
 }
 
-void Register(const std::string& name, std::function<void()> body) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [body](benchmark::State& s) {
-                                     for (auto _ : s) {
-                                         body();
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 int RunEngine(sql::Engine engine) {
     std::string error;
     auto db = bench::Database::Open(engine, &error);
@@ -152,11 +138,12 @@ int RunEngine(sql::Engine engine) {
     int sqlRows = 0;
     int pages = 0;
     benchmark::ClearRegisteredBenchmarks();
-    Register(e + "/report_605", [&] {
+    bench::RegisterTimed(e + "/report_605", [&] {
         bench::Check(RunReport(db->conn(), &reportQuantity, &reportRows, &pages), "report 605");
     });
-    Register(e + "/report_605_sql", [&] { bench::Check(ReadAggregate(&sqlQuantity, &sqlRows), "aggregate"); });
-    Register(e + "/report_605_query", [&] {
+    bench::RegisterTimed(e + "/report_605_sql",
+                         [&] { bench::Check(ReadAggregate(&sqlQuantity, &sqlRows), "aggregate"); });
+    bench::RegisterTimed(e + "/report_605_query", [&] {
         ListAnchor* list = ListCreate();
         char errText[kErrMsgSize] = "";
         bench::Check(mirvex::QDbGetArhMStav11(db->conn(), list, kFirst, kLast, kRegister, errText) == 1, errText);
@@ -171,9 +158,9 @@ int RunEngine(sql::Engine engine) {
     double ignored = 0;
     int ignoredRows = 0;
     int ignoredPages = 0;
-    Register(e + "/report_605_without_index", [&] {
+    bench::RegisterTimed(e + "/report_605_without_index", [&] {
         bench::Check(RunReport(db->conn(), &ignored, &ignoredRows, &ignoredPages), "report 605");
-    });
+    }, 1);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     const double report = collector.ms[e + "/report_605"];

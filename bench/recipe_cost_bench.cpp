@@ -101,20 +101,6 @@ ListAnchor* ProductRows() {
     return rows;
 }
 
-void Register(const std::string& name, std::function<void()> body) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [body](benchmark::State& s) {
-                                     for (auto _ : s) {
-                                         body();
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 int RunEngine(sql::Engine engine) {
     std::string error;
     auto db = bench::Database::Open(engine, &error);
@@ -132,7 +118,7 @@ int RunEngine(sql::Engine engine) {
     int baseProducts = 0;
     char errmsg[kErrMsgSize];
     benchmark::ClearRegisteredBenchmarks();
-    Register(e + "/CalcListNormNabavna", [&] {
+    bench::RegisterTimed(e + "/CalcListNormNabavna", [&] {
         ListAnchor* rows = ProductRows();
         ListAnchor* lines = ListCreate();
         bench::Check(mirvex::CalcListNormNabavna(db->conn(), rows, lines, "31.12.2024", 2024, errmsg) == 1,
@@ -144,7 +130,7 @@ int RunEngine(sql::Engine engine) {
         ListDestroy(&lines);
         ListDestroy(&rows);
     });
-    Register(e + "/CalcListNormNabavna_sql",
+    bench::RegisterTimed(e + "/CalcListNormNabavna_sql",
              [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); });
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -253,19 +253,6 @@ std::vector<Measured> Queries() {
     };
 }
 
-void Register(const std::string& name, std::function<void()> body, int reps) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [body](benchmark::State& s) {
-                                     for (auto _ : s) {
-                                         body();
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Repetitions(reps)
-        ->ReportAggregatesOnly(reps > 1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
 
 constexpr const char* kClosingIndexes[] = {"stavke_dokumenata_broj", "iz_placanja_arhiva_zak",
                                            "glava_arhivskih_racuna_zak"};
@@ -292,7 +279,7 @@ int RunEngine(sql::Engine engine) {
     auto runQueries = [&](const std::string& suffix, int reps) {
         benchmark::ClearRegisteredBenchmarks();
         for (const Measured& m : queries) {
-            Register(
+            bench::RegisterTimed(
                 e + "/" + m.name + suffix,
                 [&, m] {
                     ListAnchor* list = ListCreate();
@@ -302,7 +289,7 @@ int RunEngine(sql::Engine engine) {
                 },
                 reps);
             if (suffix.empty()) {
-                Register(
+                bench::RegisterTimed(
                     e + "/" + m.name + "_sql",
                     [&, m] {
                         bench::Check(ReadBaseline(m.baseline, &baseTotals[m.name]),
