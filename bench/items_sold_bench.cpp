@@ -39,18 +39,27 @@ constexpr char kLast[] = "ZAK240000365";
 // recipe mark and price; every 53rd line is a cancelled one (aktivna -1), every 59th an aktivna 100.
 bool Generate(bench::Database& db) {
     // Kept below 2^31 on the way: PostgreSQL counts in 32-bit integers.
-    const std::string a = "(((i % 100003) * 7919 + " + std::to_string(kSeed) + ") % " + std::to_string(kArticles) + ")";
-    return db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
-                   "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
-                   "prodajna, posto_poreza, jedinica_mjere, dnevni, datum_promjene) " +
-                   bench::Series(kLines, 0) + "SELECT '01', 'ZAK24' || STRRIGHT('0000000' || CAST(i % " +
-                   std::to_string(kDays) +
-                   " + 1 AS TEXT), 7), STRRIGHT('00000000' || CAST(i / 4 + 1 AS TEXT), 8), 'OP1', 'MT1', "
-                   "'A' || CAST(10000 + " + a + " AS TEXT), 'Artikl ' || CAST(" + a + " AS TEXT), "
-                   "CASE WHEN " + a + " % 10 = 0 THEN 'TU' WHEN " + a + " % 10 < 6 THEN 'TB' ELSE '2_J' END, "
-                   "'P' || CAST(" + a + " % 3 AS TEXT), CASE WHEN " + a + " % 17 = 0 THEN 'DA' ELSE 'NE' END, "
-                   "CASE WHEN i % 53 = 0 THEN -1 WHEN i % 59 = 0 THEN 100 ELSE 0 END, 1 + i % 3, "
-                   "0.5 + " + a + " % 40, 25, 'kom', '', '2024-03-05' FROM n") &&
+    const std::string a =
+        "(((i % 100003) * 7919 + " + std::to_string(kSeed) + ") % " + std::to_string(kArticles) + ")";
+    return db.Exec(
+               "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
+               "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
+               "prodajna, posto_poreza, jedinica_mjere, dnevni, datum_promjene) " +
+               bench::Series(kLines, 0) + "SELECT '01', 'ZAK24' || STRRIGHT('0000000' || CAST(i % " +
+               std::to_string(kDays) +
+               " + 1 AS TEXT), 7), STRRIGHT('00000000' || CAST(i / 4 + 1 AS TEXT), 8), 'OP1', 'MT1', "
+               "'A' || CAST(10000 + " +
+               a + " AS TEXT), 'Artikl ' || CAST(" + a +
+               " AS TEXT), "
+               "CASE WHEN " +
+               a + " % 10 = 0 THEN 'TU' WHEN " + a +
+               " % 10 < 6 THEN 'TB' ELSE '2_J' END, "
+               "'P' || CAST(" +
+               a + " % 3 AS TEXT), CASE WHEN " + a +
+               " % 17 = 0 THEN 'DA' ELSE 'NE' END, "
+               "CASE WHEN i % 53 = 0 THEN -1 WHEN i % 59 = 0 THEN 100 ELSE 0 END, 1 + i % 3, "
+               "0.5 + " +
+               a + " % 40, 25, 'kom', '', '2024-03-05' FROM n") &&
            db.Exec("ANALYZE");
 }
 
@@ -146,31 +155,36 @@ int RunEngine(sql::Engine engine) {
     bench::RegisterTimed(e + "/report_605_query", [&] {
         ListAnchor* list = ListCreate();
         char errText[kErrMsgSize] = "";
-        bench::Check(mirvex::QDbGetArhMStav11(db->conn(), list, kFirst, kLast, kRegister, errText) == 1, errText);
+        bench::Check(mirvex::QDbGetArhMStav11(db->conn(), list, kFirst, kLast, kRegister, errText) == 1,
+                     errText);
         ListDestroy(&list);
     });
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     // For the choice of indexes only.
-    bench::Check(db->Exec("DROP INDEX stavke_dokumenata_prodaja") && db->Exec("ANALYZE"), "without the sales index");
+    bench::Check(db->Exec("DROP INDEX stavke_dokumenata_prodaja") && db->Exec("ANALYZE"),
+                 "without the sales index");
     benchmark::ClearRegisteredBenchmarks();
     double ignored = 0;
     int ignoredRows = 0;
     int ignoredPages = 0;
-    bench::RegisterTimed(e + "/report_605_without_index", [&] {
-        bench::Check(RunReport(db->conn(), &ignored, &ignoredRows, &ignoredPages), "report 605");
-    }, 1);
+    bench::RegisterTimed(
+        e + "/report_605_without_index",
+        [&] { bench::Check(RunReport(db->conn(), &ignored, &ignoredRows, &ignoredPages), "report 605"); }, 1);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     const double report = collector.ms[e + "/report_605"];
     const double base = collector.ms[e + "/report_605_sql"];
     const double ratio = base > 0 ? report / base : 0.0;
-    const bool same = reportRows == sqlRows && std::fabs(reportQuantity - sqlQuantity) <= 1e-6 * (1 + sqlQuantity);
-    std::printf("%s report 605: %d rows on %d pages in %.0f ms (its query %.0f ms), aggregate %.0f ms, ratio %.2f "
-                "(goal %.1f)%s%s; without the sales index %.0f ms\n",
-                db->name(), reportRows, pages, report, collector.ms[e + "/report_605_query"], base, ratio, kGoal,
-                ratio > kGoal ? "  MISSED" : "", same ? "" : "  ROWS DIFFER", collector.ms[e + "/report_605_without_index"]);
+    const bool same =
+        reportRows == sqlRows && std::fabs(reportQuantity - sqlQuantity) <= 1e-6 * (1 + sqlQuantity);
+    std::printf(
+        "%s report 605: %d rows on %d pages in %.0f ms (its query %.0f ms), aggregate %.0f ms, ratio %.2f "
+        "(goal %.1f)%s%s; without the sales index %.0f ms\n",
+        db->name(), reportRows, pages, report, collector.ms[e + "/report_605_query"], base, ratio, kGoal,
+        ratio > kGoal ? "  MISSED" : "", same ? "" : "  ROWS DIFFER",
+        collector.ms[e + "/report_605_without_index"]);
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same ? 0 : 1;
 }
 

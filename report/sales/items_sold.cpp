@@ -29,7 +29,11 @@ namespace {
 constexpr char kRangeSecond[] = "DOKUMENTI: %s - %s";
 
 const ItemsSoldKind kKinds[] = {
-    {505, "ISPIS MATERIJALAN ZA PERIOD: %sh - %sh", {17, 18}, "DOKUMENT: %s, ZA OPERATERA: %s - %s", {8, 15, 14, 0}},
+    {505,
+     "ISPIS MATERIJALAN ZA PERIOD: %sh - %sh",
+     {17, 18},
+     "DOKUMENT: %s, ZA OPERATERA: %s - %s",
+     {8, 15, 14, 0}},
     {614, "MATERIJALNI ISPIS ZA PERIOD: %s - %s", {6, 7}, "DOKUMENTI: %s - %s, OPER.: %s-%s", {8, 9, 15, 14}},
     {503, "MATERIJALNI ISPIS PO MJESTU TROŠKA%s", {0, 0}, "DOKUMENT: %s - %s", {8, 6, 0, 0}},
     {605, "", {6, 7}, kRangeSecond, {8, 9, 0, 0}},
@@ -46,7 +50,9 @@ const ItemsSoldKind& KindOf(int code) {
     throw std::invalid_argument("no items sold report of this code");
 }
 
-const char* TitleArg(int line) { return line == 0 ? " " : RequestLine(line); }
+const char* TitleArg(int line) {
+    return line == 0 ? " " : RequestLine(line);
+}
 
 // The filters of 605 in the order they are tried; lines are the request lines of the filter values
 // (the query's arguments, then the title's, the period's dates following them).
@@ -95,18 +101,25 @@ bool CRptItemsSold::LoadRows(char* errorText, size_t errorSize) {
     const char* oper = RequestLine(15);
     int loaded = 0;
     switch (kind_.code) {
-    case 614: loaded = mirvex::QDbGetArhOperMStav(conn, rows[0], first, last, reg, oper, err); break;
-    case 606: loaded = mirvex::QDbGetArhTrgMStav(conn, rows[0], first, last, reg, err); break;
-    case 607: loaded = mirvex::QDbGetArhUslMStav(conn, rows[0], first, last, reg, err); break;
-    case 505: {
-        sales::ReceiptRange range;
-        if (!sales::ReadOperatorReceipts(conn, err, range, errorText, errorSize)) {
-            return false;
+        case 614:
+            loaded = mirvex::QDbGetArhOperMStav(conn, rows[0], first, last, reg, oper, err);
+            break;
+        case 606:
+            loaded = mirvex::QDbGetArhTrgMStav(conn, rows[0], first, last, reg, err);
+            break;
+        case 607:
+            loaded = mirvex::QDbGetArhUslMStav(conn, rows[0], first, last, reg, err);
+            break;
+        case 505: {
+            sales::ReceiptRange range;
+            if (!sales::ReadOperatorReceipts(conn, err, range, errorText, errorSize)) {
+                return false;
+            }
+            loaded = mirvex::QDbGetPartMStav(conn, rows[0], reg, first, range.first, range.last, oper, err);
+            break;
         }
-        loaded = mirvex::QDbGetPartMStav(conn, rows[0], reg, first, range.first, range.last, oper, err);
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
     return !PrepareFailed(loaded != 0, err, errorText, errorSize);
 }
@@ -143,16 +156,17 @@ void CRptItemsSold::Header(print::Surface& surface, print::PrintInfo& info) {
     char second[sizeof line];
     FormatTitle(title, sizeof title);
     const auto& s = kind_.secondLines;
-    std::snprintf(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]), RequestLine(s[2]),
-                  RequestLine(s[3]));
-    sales::PrintSalesHeader(*this, surface, info,
-                            {title, second, RequestLine(24), " Šifra\t Roba\t Količina\t Cijena\t Iznos", 350});
+    std::snprintf(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]),
+                  RequestLine(s[2]), RequestLine(s[3]));
+    sales::PrintSalesHeader(
+        *this, surface, info,
+        {title, second, RequestLine(24), " Šifra\t Roba\t Količina\t Cijena\t Iznos", 350});
 }
 
 void CRptItemsSold::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
-    std::snprintf(line, sizeof line, " %s\t %s\t %15.3f\t %15.2f\t %15.2f", r->sifra_robe, r->roba, r->kolicina,
-                  r->prodajna, ReportFormulaBlock::CalcRetailValue(*r));
+    std::snprintf(line, sizeof line, " %s\t %s\t %15.3f\t %15.2f\t %15.2f", r->sifra_robe, r->roba,
+                  r->kolicina, r->prodajna, ReportFormulaBlock::CalcRetailValue(*r));
 }
 
 int CRptItemsFiltered::ChooseFilter() {
@@ -198,17 +212,39 @@ bool CRptItemsFiltered::LoadRows(char* errorText, size_t errorSize) {
     const char* priceList = RequestLine(19);
     int loaded = 0;
     switch (filter) {
-    case 1: loaded = mirvex::QDbGetArhMStav1(conn, list, first, last, reg, err); break;
-    case 2: loaded = mirvex::QDbGetArhMStav2(conn, list, first, last, reg, err); break;
-    case 3: loaded = mirvex::QDbGetArhMStav3(conn, list, first, last, reg, RequestLine(20), err); break;
-    case 4: loaded = mirvex::QDbGetArhMStav4(conn, list, first, last, reg, group, subgroup, priceList, err); break;
-    case 5: loaded = mirvex::QDbGetArhMStav5(conn, list, first, last, reg, group, subgroup, err); break;
-    case 6: loaded = mirvex::QDbGetArhMStav6(conn, list, first, last, reg, group, priceList, err); break;
-    case 7: loaded = mirvex::QDbGetArhMStav7(conn, list, first, last, reg, subgroup, priceList, err); break;
-    case 8: loaded = mirvex::QDbGetArhMStav8(conn, list, first, last, reg, group, err); break;
-    case 9: loaded = mirvex::QDbGetArhMStav9(conn, list, first, last, reg, subgroup, err); break;
-    case 10: loaded = mirvex::QDbGetArhMStav10(conn, list, first, last, reg, priceList, err); break;
-    default: loaded = mirvex::QDbGetArhMStav11(conn, list, first, last, reg, err); break;
+        case 1:
+            loaded = mirvex::QDbGetArhMStav1(conn, list, first, last, reg, err);
+            break;
+        case 2:
+            loaded = mirvex::QDbGetArhMStav2(conn, list, first, last, reg, err);
+            break;
+        case 3:
+            loaded = mirvex::QDbGetArhMStav3(conn, list, first, last, reg, RequestLine(20), err);
+            break;
+        case 4:
+            loaded = mirvex::QDbGetArhMStav4(conn, list, first, last, reg, group, subgroup, priceList, err);
+            break;
+        case 5:
+            loaded = mirvex::QDbGetArhMStav5(conn, list, first, last, reg, group, subgroup, err);
+            break;
+        case 6:
+            loaded = mirvex::QDbGetArhMStav6(conn, list, first, last, reg, group, priceList, err);
+            break;
+        case 7:
+            loaded = mirvex::QDbGetArhMStav7(conn, list, first, last, reg, subgroup, priceList, err);
+            break;
+        case 8:
+            loaded = mirvex::QDbGetArhMStav8(conn, list, first, last, reg, group, err);
+            break;
+        case 9:
+            loaded = mirvex::QDbGetArhMStav9(conn, list, first, last, reg, subgroup, err);
+            break;
+        case 10:
+            loaded = mirvex::QDbGetArhMStav10(conn, list, first, last, reg, priceList, err);
+            break;
+        default:
+            loaded = mirvex::QDbGetArhMStav11(conn, list, first, last, reg, err);
+            break;
     }
     return !PrepareFailed(loaded != 0, err, errorText, errorSize);
 }
@@ -227,7 +263,8 @@ void CRptItemsFiltered::FormatTitle(char* title, size_t size) const {
     std::snprintf(title, size, f.title, args[0], args[1], args[2], args[3], args[4]);
 }
 
-void CRptItemsByCostCentre::Append(const char* kind, const char* code, const char* description, double subtotal) {
+void CRptItemsByCostCentre::Append(const char* kind, const char* code, const char* description,
+                                   double subtotal) {
     CostCentreItemRow row{};
     StrCopyBounded(row.item.opis, kind);
     StrCopyBounded(row.item.sifra_robe, code);
@@ -244,8 +281,9 @@ void CRptItemsByCostCentre::CloseGroup(double subtotal) {
 
 bool CRptItemsByCostCentre::Prepare(char* errorText, size_t errorSize) {
     ListClear(rows[1]);
-    if (PrepareFailed(mirvex::QDbGetMtStavke(connection, rows[1], RequestLine(13), RequestLine(8), 1, dbError) != 0,
-                      dbError, errorText, errorSize) ||
+    if (PrepareFailed(
+            mirvex::QDbGetMtStavke(connection, rows[1], RequestLine(13), RequestLine(8), 1, dbError) != 0,
+            dbError, errorText, errorSize) ||
         NoRows(1, kNoDataText, errorText, errorSize)) {
         return false;
     }
@@ -298,30 +336,32 @@ void CRptItemsByCostCentre::DrawRow(print::Surface& surface, const void* row, in
         surface.SelectPen(saved);
     };
     switch (r->item.opis[0]) {
-    case 'O':
-        top += 10;
-        std::snprintf(line, sizeof line, " %s\t %s\t  \t  \t  ", r->item.sifra_robe, r->description);
-        PrintTabbedLine(surface, top, line);
-        top += lineHeight;
-        break;
-    case 'L':
-        top += 5;
-        rule(500, 1500);
-        top += 3;
-        rule(500, 1500);
-        top += 5;
-        break;
-    case 'R':
-        top += 5;
-        rule(700, 2000);
-        top += 5;
-        break;
-    case 'U':
-        std::snprintf(line, sizeof line, "  \t  \t  \t UKUPNO PO MT-u:\t %15.2f", r->item.prodajna);
-        PrintTabbedLine(surface, top, line);
-        top += lineHeight;
-        break;
-    default: CReportPage::DrawRow(surface, row, number, top); break;
+        case 'O':
+            top += 10;
+            std::snprintf(line, sizeof line, " %s\t %s\t  \t  \t  ", r->item.sifra_robe, r->description);
+            PrintTabbedLine(surface, top, line);
+            top += lineHeight;
+            break;
+        case 'L':
+            top += 5;
+            rule(500, 1500);
+            top += 3;
+            rule(500, 1500);
+            top += 5;
+            break;
+        case 'R':
+            top += 5;
+            rule(700, 2000);
+            top += 5;
+            break;
+        case 'U':
+            std::snprintf(line, sizeof line, "  \t  \t  \t UKUPNO PO MT-u:\t %15.2f", r->item.prodajna);
+            PrintTabbedLine(surface, top, line);
+            top += lineHeight;
+            break;
+        default:
+            CReportPage::DrawRow(surface, row, number, top);
+            break;
     }
 }
 

@@ -17,7 +17,7 @@
 struct ItemsSoldKind;
 
 class CRptItemsSold : public CReportPage {
-public:
+  public:
     CRptItemsSold(const char* date, int code);
 
     bool Prepare(char* errorText, size_t errorSize) override;
@@ -26,7 +26,7 @@ public:
     char dbError[kErrMsgSize] = {};  // the data calls write up to kErrMsgSize bytes
     double total = 0;
 
-protected:
+  protected:
     void Header(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
     void FormatRow(const void* row, int number) override;
     // Fills rows[0]; false with the text to show.
@@ -40,24 +40,24 @@ protected:
 };
 
 class CRptItemsByOperShift : public CRptItemsSold {
-public:
+  public:
     explicit CRptItemsByOperShift(const char* date) : CRptItemsSold(date, 505) {}
 };
 class CRptItemsByOper : public CRptItemsSold {
-public:
+  public:
     explicit CRptItemsByOper(const char* date) : CRptItemsSold(date, 614) {}
 };
 class CRptTradeGoodsSold : public CRptItemsSold {
-public:
+  public:
     explicit CRptTradeGoodsSold(const char* date) : CRptItemsSold(date, 606) {}
 };
 class CRptServicesSold : public CRptItemsSold {
-public:
+  public:
     explicit CRptServicesSold(const char* date) : CRptItemsSold(date, 607) {}
 };
 
 class CRptItemsFiltered : public CRptItemsSold {
-public:
+  public:
     explicit CRptItemsFiltered(const char* date) : CRptItemsSold(date, 605) {}
 
     // The filter option 1 to 11 the request asks for; lines 17 to 20 are right-trimmed in place.
@@ -65,7 +65,7 @@ public:
 
     int32_t filter = 0;
 
-protected:
+  protected:
     bool LoadRows(char* errorText, size_t errorSize) override;
     void FormatTitle(char* title, size_t size) const override;
 };
@@ -77,16 +77,16 @@ struct CostCentreItemRow {
 };
 
 class CRptItemsByCostCentre : public CRptItemsSold {
-public:
+  public:
     explicit CRptItemsByCostCentre(const char* date) : CRptItemsSold(date, 503) {}
 
     bool Prepare(char* errorText, size_t errorSize) override;
 
-protected:
+  protected:
     void DrawRow(platform::print::Surface& surface, const void* row, int number, int& top) override;
     void FormatRow(const void* row, int number) override;
 
-private:
+  private:
     void Append(const char* kind, const char* code = "", const char* description = "", double subtotal = 0);
     void CloseGroup(double subtotal);
 };

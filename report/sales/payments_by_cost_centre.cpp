@@ -41,7 +41,9 @@ constexpr char kTotalKind[] = "UKUPNO";
 // The group of payments whose items carry no cost centre.
 constexpr char kNoCostCentre[] = "Error";
 
-bool Same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool Same(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
 
 bool AnyUnprinted(ListAnchor* sums) {
     for (const auto* r = ListFirstAs<ReceiptPaymentRec>(sums); r != nullptr; r = ListNextAs(r)) {
@@ -71,7 +73,8 @@ int CRptPaymentsByCostCentre::SpreadPayments(ListAnchor* items, ListAnchor* paym
         const double amount = ReportFormulaBlock::CalcRetailValue(*item);
         itemsTotal += amount;
         CostCentreAmountRec* found = nullptr;
-        for (auto* c = ListFirstAs<CostCentreAmountRec>(centres); c != nullptr && found == nullptr; c = ListNextAs(c)) {
+        for (auto* c = ListFirstAs<CostCentreAmountRec>(centres); c != nullptr && found == nullptr;
+             c = ListNextAs(c)) {
             found = Same(c->code, item->sifra_mjesta_troska) ? c : nullptr;
         }
         if (found != nullptr) {
@@ -111,10 +114,9 @@ int CRptPaymentsByCostCentre::SpreadPayments(ListAnchor* items, ListAnchor* paym
         double given = 0;
         int index = 0;
         for (const auto* c = first; c != nullptr; c = ListNextAs(c), ++index) {
-            const double share =
-                index == count - 1 ? RoundDec(line.iznos - given, 2)
-                : itemsTotal != 0  ? RoundDec(line.iznos * c->amount / itemsTotal, 2)
-                                   : RoundDec(line.iznos / count, 2);
+            const double share = index == count - 1 ? RoundDec(line.iznos - given, 2)
+                                 : itemsTotal != 0  ? RoundDec(line.iznos * c->amount / itemsTotal, 2)
+                                                    : RoundDec(line.iznos / count, 2);
             given += share;
             if (index == 0) {
                 p->double_1 = line.iznos;
@@ -146,7 +148,8 @@ int CRptPaymentsByCostCentre::SpreadPayments(ListAnchor* items, ListAnchor* paym
 void CRptPaymentsByCostCentre::MergePaymentSums(ListAnchor* payments, ListAnchor* sums) {
     for (const auto* p = ListFirstAs<ReceiptPaymentRec>(payments); p != nullptr; p = ListNextAs(p)) {
         ReceiptPaymentRec* found = nullptr;
-        for (auto* s = ListFirstAs<ReceiptPaymentRec>(sums); s != nullptr && found == nullptr; s = ListNextAs(s)) {
+        for (auto* s = ListFirstAs<ReceiptPaymentRec>(sums); s != nullptr && found == nullptr;
+             s = ListNextAs(s)) {
             if (Same(s->sifra_np, p->sifra_np) && Same(s->dnevni, p->dnevni) &&
                 (!byOperator_ || Same(s->id_operater, p->id_operater))) {
                 found = s;
@@ -176,8 +179,8 @@ bool CRptPaymentsByCostCentre::ReadReceipts(char* errorText, size_t errorSize) {
     const char* reg = RequestLine(13);
     const char* closing = RequestLine(8);
     ListClear(rows[1]);
-    if (PrepareFailed(mirvex::QDbGetGlaMtRacun(connection, rows[1], reg, closing, dbError) != 0, dbError, errorText,
-                      errorSize)) {
+    if (PrepareFailed(mirvex::QDbGetGlaMtRacun(connection, rows[1], reg, closing, dbError) != 0, dbError,
+                      errorText, errorSize)) {
         return false;
     }
     for (const auto* receipt = ListFirstAs<ReceiptHeaderRec>(rows[1]); receipt != nullptr;
@@ -185,9 +188,10 @@ bool CRptPaymentsByCostCentre::ReadReceipts(char* errorText, size_t errorSize) {
         ListClear(rows[0]);
         ListClear(rows[2]);
         ListClear(rows[4]);
-        const bool read =
-            mirvex::QDbGetRacStavke(connection, rows[0], reg, closing, receipt->arhivski_racun, 1, dbError) != 0 &&
-            mirvex::QDbGetRacIzNp(connection, rows[2], 1, reg, closing, receipt->arhivski_racun, dbError) != 0;
+        const bool read = mirvex::QDbGetRacStavke(connection, rows[0], reg, closing, receipt->arhivski_racun,
+                                                  1, dbError) != 0 &&
+                          mirvex::QDbGetRacIzNp(connection, rows[2], 1, reg, closing, receipt->arhivski_racun,
+                                                dbError) != 0;
         if (PrepareFailed(read, dbError, errorText, errorSize)) {
             return false;
         }
@@ -218,7 +222,8 @@ bool CRptPaymentsByCostCentre::Prepare(char* errorText, size_t errorSize) {
 
 namespace {
 
-ReceiptPaymentRec PrintRow(const char* kind, const char* code = "", const char* caption = "", double amount = 0) {
+ReceiptPaymentRec PrintRow(const char* kind, const char* code = "", const char* caption = "",
+                           double amount = 0) {
     ReceiptPaymentRec row{};
     StrCopyBounded(row.text_1, kind);
     StrCopyBounded(row.sifra_np, code);
@@ -227,7 +232,9 @@ ReceiptPaymentRec PrintRow(const char* kind, const char* code = "", const char* 
     return row;
 }
 
-void AppendRow(ListAnchor* list, const ReceiptPaymentRec& row) { ListAppendCopy(list, &row, sizeof row); }
+void AppendRow(ListAnchor* list, const ReceiptPaymentRec& row) {
+    ListAppendCopy(list, &row, sizeof row);
+}
 
 }  // namespace
 
@@ -294,7 +301,8 @@ void CRptPaymentsByCostCentre::GroupByOperator() {
     };
     while (AnyUnprinted(sums)) {
         bool inHand = false;
-        for (const auto* r = ListFirstAs<ReceiptPaymentRec>(sums); r != nullptr && !inHand; r = ListNextAs(r)) {
+        for (const auto* r = ListFirstAs<ReceiptPaymentRec>(sums); r != nullptr && !inHand;
+             r = ListNextAs(r)) {
             inHand = r->id == kInCostCentre;
         }
         if (!inHand) {
@@ -377,41 +385,45 @@ void CRptPaymentsByCostCentre::DrawRow(print::Surface& surface, const void* row,
         top += lineHeight;
     };
     switch (r->text_1[0]) {
-    case 'O':
-        top += 10;
-        std::snprintf(line, sizeof line, "%s\t %s\t   \t  ", r->sifra_np, r->opis_a);
-        text();
-        break;
-    case 'L':
-        top += 5;
-        rule(500, 1200);
-        top += 3;
-        rule(500, 1200);
-        top += 5;
-        break;
-    case 'D':
-        std::snprintf(line, sizeof line, "  \t %s (%s)\t  \t  ", r->operater_ime, r->id_operater);
-        text();
-        break;
-    case 'K':
-        top += 5;
-        rule(750, 1450);
-        top += 5;
-        break;
-    case 'R':
-        top += 5;
-        rule(750, 2000);
-        top += 5;
-        break;
-    case 'U':
-        if (byOperator_) {
-            std::snprintf(line, sizeof line, "  \t %s\t %15.2f\t %s", r->opis_np, r->iznos, DefaultCurrency);
-        } else {
-            std::snprintf(line, sizeof line, "  \t Ukupno po MT-u:\t %15.2f\t %s", r->iznos, DefaultCurrency);
-        }
-        text();
-        break;
-    default: CReportPage::DrawRow(surface, row, number, top); break;
+        case 'O':
+            top += 10;
+            std::snprintf(line, sizeof line, "%s\t %s\t   \t  ", r->sifra_np, r->opis_a);
+            text();
+            break;
+        case 'L':
+            top += 5;
+            rule(500, 1200);
+            top += 3;
+            rule(500, 1200);
+            top += 5;
+            break;
+        case 'D':
+            std::snprintf(line, sizeof line, "  \t %s (%s)\t  \t  ", r->operater_ime, r->id_operater);
+            text();
+            break;
+        case 'K':
+            top += 5;
+            rule(750, 1450);
+            top += 5;
+            break;
+        case 'R':
+            top += 5;
+            rule(750, 2000);
+            top += 5;
+            break;
+        case 'U':
+            if (byOperator_) {
+                std::snprintf(line, sizeof line, "  \t %s\t %15.2f\t %s", r->opis_np, r->iznos,
+                              DefaultCurrency);
+            } else {
+                std::snprintf(line, sizeof line, "  \t Ukupno po MT-u:\t %15.2f\t %s", r->iznos,
+                              DefaultCurrency);
+            }
+            text();
+            break;
+        default:
+            CReportPage::DrawRow(surface, row, number, top);
+            break;
     }
 }
 

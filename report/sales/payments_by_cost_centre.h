@@ -13,7 +13,7 @@
 #include "report/report_page.h"
 
 class CRptPaymentsByCostCentre : public CReportPage {
-public:
+  public:
     explicit CRptPaymentsByCostCentre(const char* date) : CRptPaymentsByCostCentre(date, false) {}
 
     bool Prepare(char* errorText, size_t errorSize) override;
@@ -29,14 +29,14 @@ public:
     char dbError[kErrMsgSize] = {};
     double total = 0;
 
-protected:
+  protected:
     CRptPaymentsByCostCentre(const char* date, bool byOperator);
 
     void Header(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
     void FormatRow(const void* row, int number) override;
     void DrawRow(platform::print::Surface& surface, const void* row, int number, int& top) override;
 
-private:
+  private:
     bool ReadReceipts(char* errorText, size_t errorSize);
     void StartCostCentre(const char* code);
     void GroupByCostCentre();
@@ -46,7 +46,7 @@ private:
 };
 
 class CRptPaymentsOperByCostCentre : public CRptPaymentsByCostCentre {
-public:
+  public:
     explicit CRptPaymentsOperByCostCentre(const char* date) : CRptPaymentsByCostCentre(date, true) {}
 };
 

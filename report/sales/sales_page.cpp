@@ -15,21 +15,29 @@ char* RequestLine(int number) {
     none[0] = '\0';
     ReportRequest& r = g_reportRequest;
     switch (number) {
-    case 6: return r.dateFrom;
-    case 7: return r.dateTo;
-    case 8: return r.key1;
-    case 9: return r.key2;
-    case 22: return r.operatorName;
-    case 23: return r.operatorId;
-    case 24: return r.serverDate;
-    default: return number >= 11 && number <= 21 ? r.param[number - 11] : none;
+        case 6:
+            return r.dateFrom;
+        case 7:
+            return r.dateTo;
+        case 8:
+            return r.key1;
+        case 9:
+            return r.key2;
+        case 22:
+            return r.operatorName;
+        case 23:
+            return r.operatorId;
+        case 24:
+            return r.serverDate;
+        default:
+            return number >= 11 && number <= 21 ? r.param[number - 11] : none;
     }
 }
 
 bool ReadOperatorReceipts(DbConnection* conn, char* dbError, ReceiptRange& range, char* errorText,
                           size_t errorSize) {
-    if (mirvex::QDbGetRacOdDo(conn, RequestLine(8), RequestLine(13), RequestLine(17), RequestLine(18), range.first,
-                              range.last, RequestLine(15), dbError) != 0) {
+    if (mirvex::QDbGetRacOdDo(conn, RequestLine(8), RequestLine(13), RequestLine(17), RequestLine(18),
+                              range.first, range.last, RequestLine(15), dbError) != 0) {
         return true;
     }
     StrCopyBounded(errorText, errorSize, "Ne postoje računi za traženog operatera !");

@@ -23,7 +23,8 @@ struct ReceiptRange {
     char first[24] = "";
     char last[24] = "";
 };
-bool ReadOperatorReceipts(DbConnection* conn, char* dbError, ReceiptRange& range, char* errorText, size_t errorSize);
+bool ReadOperatorReceipts(DbConnection* conn, char* dbError, ReceiptRange& range, char* errorText,
+                          size_t errorSize);
 
 struct HeaderLines {
     const char* title;   // Arial Bold 12 pt, centred

@@ -29,7 +29,9 @@ ReportItemRec PrintRow(const char* kind, const char* text = "", const char* long
     return row;
 }
 
-void Append(ListAnchor* list, const ReportItemRec& row) { ListAppendCopy(list, &row, sizeof row); }
+void Append(ListAnchor* list, const ReportItemRec& row) {
+    ListAppendCopy(list, &row, sizeof row);
+}
 
 void AppendVat(ListAnchor* list, const TaxRecapRow& t) {
     ReportItemRec row = PrintRow(" ", "PDV");
@@ -168,19 +170,22 @@ void CRptTaxSummary::Header(print::Surface& surface, print::PrintInfo& info) {
 void CRptTaxSummary::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     switch (r->ean_upc[0]) {
-    case 'P':
-        std::snprintf(line, sizeof line, "  \t %s %4.1f %s\t \t %15.2f", "PP", r->posto_potrosnje, "[%]", r->prodajna);
-        break;
-    case 'N':
-    case 'V': std::snprintf(line, sizeof line, " %s\t  \t  \t %15.2f", r->roba, r->prodajna); break;
-    case 'U':
-        std::snprintf(line, sizeof line, " %s\t  \t OSN=%15.2f\t IZN=%15.2f", r->roba, r->porezna_osnovica,
-                      r->prodajna);
-        break;
-    default:
-        std::snprintf(line, sizeof line, "%s  %4.1f%s\t %15.2f\t %15.2f\t %15.2f", "PDV", r->posto_poreza, "%",
-                      r->porezna_osnovica, r->cijena_dva, r->prodajna);
-        break;
+        case 'P':
+            std::snprintf(line, sizeof line, "  \t %s %4.1f %s\t \t %15.2f", "PP", r->posto_potrosnje, "[%]",
+                          r->prodajna);
+            break;
+        case 'N':
+        case 'V':
+            std::snprintf(line, sizeof line, " %s\t  \t  \t %15.2f", r->roba, r->prodajna);
+            break;
+        case 'U':
+            std::snprintf(line, sizeof line, " %s\t  \t OSN=%15.2f\t IZN=%15.2f", r->roba,
+                          r->porezna_osnovica, r->prodajna);
+            break;
+        default:
+            std::snprintf(line, sizeof line, "%s  %4.1f%s\t %15.2f\t %15.2f\t %15.2f", "PDV", r->posto_poreza,
+                          "%", r->porezna_osnovica, r->cijena_dva, r->prodajna);
+            break;
     }
 }
 
@@ -192,37 +197,41 @@ void CRptTaxSummary::DrawRow(print::Surface& surface, const void* row, int numbe
         surface.SelectFont(fonts[static_cast<size_t>(rowFont)]);
     };
     switch (r->ean_upc[0]) {
-    case 'C': {
-        top += lineHeight / 3;
-        const print::Pen pen = surface.SelectPen(pens[kPen4]);
-        surface.DrawLine(500, top, 2000, top);
-        surface.SelectPen(pen);
-        top += 5;
-        return;
-    }
-    case 'S': top += 5; break;
-    case 'O': {
-        surface.SelectFont(fonts[kArialBold10]);
-        int32_t height = 0;
-        PrintCentered(surface, r->roba_duzi_naziv, 500, top, 2000, &height);
-        surface.SelectFont(fonts[static_cast<size_t>(rowFont)]);
-        break;
-    }
-    case 'I':
-        std::snprintf(line, sizeof line, " Stopa\t Osnova\t PDV\t Iznos [%s]", DefaultCurrency);
-        bold(top);
-        break;
-    case 'R':
-        std::snprintf(line, sizeof line, " %s - %s\t  \t  \t ", r->roba, r->roba_duzi_naziv);
-        bold(top + 10);
-        top += lineHeight / 3;
-        break;
-    case 'Z':
-        std::snprintf(line, sizeof line, " %s\t  \t  \t  ", r->roba_duzi_naziv);
-        bold(top);
-        top += lineHeight / 3;
-        break;
-    default: CReportPage::DrawRow(surface, row, number, top); return;
+        case 'C': {
+            top += lineHeight / 3;
+            const print::Pen pen = surface.SelectPen(pens[kPen4]);
+            surface.DrawLine(500, top, 2000, top);
+            surface.SelectPen(pen);
+            top += 5;
+            return;
+        }
+        case 'S':
+            top += 5;
+            break;
+        case 'O': {
+            surface.SelectFont(fonts[kArialBold10]);
+            int32_t height = 0;
+            PrintCentered(surface, r->roba_duzi_naziv, 500, top, 2000, &height);
+            surface.SelectFont(fonts[static_cast<size_t>(rowFont)]);
+            break;
+        }
+        case 'I':
+            std::snprintf(line, sizeof line, " Stopa\t Osnova\t PDV\t Iznos [%s]", DefaultCurrency);
+            bold(top);
+            break;
+        case 'R':
+            std::snprintf(line, sizeof line, " %s - %s\t  \t  \t ", r->roba, r->roba_duzi_naziv);
+            bold(top + 10);
+            top += lineHeight / 3;
+            break;
+        case 'Z':
+            std::snprintf(line, sizeof line, " %s\t  \t  \t  ", r->roba_duzi_naziv);
+            bold(top);
+            top += lineHeight / 3;
+            break;
+        default:
+            CReportPage::DrawRow(surface, row, number, top);
+            return;
     }
     top += lineHeight;
 }
@@ -264,8 +273,8 @@ void CRptTaxes::PrintDocumentLines(print::Surface& surface, int& top, int) {
 bool CRptDailyTaxes::LoadSales(char* errorText, size_t errorSize) {
     ListAnchor* closings = rows[3];
     ListClear(closings);
-    if (PrepareFailed(mirvex::QDbGetLstZakDan(connection, closings, RequestLine(6), dbError) != 0, dbError, errorText,
-                      errorSize) ||
+    if (PrepareFailed(mirvex::QDbGetLstZakDan(connection, closings, RequestLine(6), dbError) != 0, dbError,
+                      errorText, errorSize) ||
         NoRows(3, kNoDocumentLinesText, errorText, errorSize)) {
         return false;
     }

@@ -11,13 +11,13 @@
 #include "report/report_page.h"
 
 class CRptTaxSummary : public CReportPage {
-public:
+  public:
     bool Prepare(char* errorText, size_t errorSize) override;
 
     DbConnection* connection = &g_dbConnection;
     char dbError[kErrMsgSize] = {};
 
-protected:
+  protected:
     explicit CRptTaxSummary(const char* date);
 
     // Fills rows[0] with the sales rows; false with the text to show.
@@ -33,25 +33,25 @@ protected:
 
     bool registerLine = false;  // "Broj blagajne: %s" above the title
 
-private:
+  private:
     void BuildRows();
 };
 
 class CRptTaxes : public CRptTaxSummary {
-public:
+  public:
     explicit CRptTaxes(const char* date) : CRptTaxSummary(date) { registerLine = true; }
 
-protected:
+  protected:
     bool LoadSales(char* errorText, size_t errorSize) override;
     void PrintDocumentLines(platform::print::Surface& surface, int& top, int titleHeight) override;
     void FormatTitle(char* title, size_t size) const override;
 };
 
 class CRptDailyTaxes : public CRptTaxSummary {
-public:
+  public:
     explicit CRptDailyTaxes(const char* date) : CRptTaxSummary(date) {}
 
-protected:
+  protected:
     bool LoadSales(char* errorText, size_t errorSize) override;
     void PrintDocumentLines(platform::print::Surface& surface, int& top, int titleHeight) override;
     void FormatTitle(char* title, size_t size) const override;

@@ -62,7 +62,8 @@ void FillClosing(report::testing::MirvexSandbox& sandbox) {
     StrCopyBounded(h.id_operatera, "OP1");
     StrCopyBounded(h.datum, "14.12.2026");
     ASSERT_GT(sandbox.InsertFixtureRow("glava_arhivskih_racuna", kReceiptHeaderFields, &h), 0);
-    for (const auto& [method, name, amount] : {std::tuple{"G", "Gotovina", 30.0}, std::tuple{"K", "Kartica", 70.0}}) {
+    for (const auto& [method, name, amount] :
+         {std::tuple{"G", "Gotovina", 30.0}, std::tuple{"K", "Kartica", 70.0}}) {
         ReceiptPaymentRec p{};
         StrCopyBounded(p.broj_racuna, "00000001");
         StrCopyBounded(p.sifra_np, method);
@@ -94,19 +95,23 @@ TEST(SalesReportsPrint, EachFamilyPrintsItsRowsAndTotals) {
         std::vector<const char*> texts;
     };
     const Case cases[] = {
-        {"503", {"MATERIJALNI ISPIS PO MJESTU TROŠKA", "DOKUMENT: ZAK260000007 - 14.12.2026", "MT1", "Šank",
-                 "Kava", "2.000", "30.00", "60.00", "UKUPNO PO MT-u:", "MT2", "Juha", "40.00",
-                 "UKUPNO PRODANO [EUR]:", "100.00", "Potpis:"}},
-        {"605", {"MATERIJALNI ISPIS ZA PERIOD: 14.12.2026 - 14.12.2026", "DOKUMENTI: ZAK260000007 - ZAK260000007",
-                 "Šifra", "Količina", "A1", "Kava", "B1", "Juha", "UKUPNO PRODANO [EUR]:", "100.00"}},
-        {"502", {"ISPIS PO NAČINIMA PLAĆANJA I OPERATERIMA ZA MJESTA TROŠKA", "Opis načina plaćanja",
-                 "Ana (OP1)", "Gotovina (G)", "18.00", "Kartica (K)", "42.00", "Ukupno za operatera:", "60.00",
-                 "UKUPNO ZA MT:", "Error mjesto troška", "12.00", "28.00",
-                 "UKUPNO SVA MJESTA TROŠKA [EUR]:", "100.00"}},
-        {"610", {"ISPIS POREZA ZA PERIOD: 14.12.2026 - 14.12.2026", "PO GRUPAMA", "PR -", "PO STOPAMA",
-                 "Stopa", "Iznos [EUR]", "PDV 25.0%", "PP 3.0 [%]", "1.41", "STOPE ZBROJENO:", "PP UKUPNO",
-                 "Stranica: 1", "Potpis:"}},
-        {"701", {"SKUPNI IZVJEŠTAJ POREZA ZA DATUM: 14.12.2026", "DOKUMENTI: BL01-ZAK260000007", "STOPE ZBROJENO:"}},
+        {"503",
+         {"MATERIJALNI ISPIS PO MJESTU TROŠKA", "DOKUMENT: ZAK260000007 - 14.12.2026", "MT1", "Šank", "Kava",
+          "2.000", "30.00", "60.00", "UKUPNO PO MT-u:", "MT2", "Juha", "40.00",
+          "UKUPNO PRODANO [EUR]:", "100.00", "Potpis:"}},
+        {"605",
+         {"MATERIJALNI ISPIS ZA PERIOD: 14.12.2026 - 14.12.2026", "DOKUMENTI: ZAK260000007 - ZAK260000007",
+          "Šifra", "Količina", "A1", "Kava", "B1", "Juha", "UKUPNO PRODANO [EUR]:", "100.00"}},
+        {"502",
+         {"ISPIS PO NAČINIMA PLAĆANJA I OPERATERIMA ZA MJESTA TROŠKA", "Opis načina plaćanja", "Ana (OP1)",
+          "Gotovina (G)", "18.00", "Kartica (K)", "42.00", "Ukupno za operatera:", "60.00", "UKUPNO ZA MT:",
+          "Error mjesto troška", "12.00", "28.00", "UKUPNO SVA MJESTA TROŠKA [EUR]:", "100.00"}},
+        {"610",
+         {"ISPIS POREZA ZA PERIOD: 14.12.2026 - 14.12.2026", "PO GRUPAMA", "PR -", "PO STOPAMA", "Stopa",
+          "Iznos [EUR]", "PDV 25.0%", "PP 3.0 [%]", "1.41", "STOPE ZBROJENO:", "PP UKUPNO", "Stranica: 1",
+          "Potpis:"}},
+        {"701",
+         {"SKUPNI IZVJEŠTAJ POREZA ZA DATUM: 14.12.2026", "DOKUMENTI: BL01-ZAK260000007", "STOPE ZBROJENO:"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

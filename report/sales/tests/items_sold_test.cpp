@@ -11,8 +11,8 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "report/report_state.h"
-#include "report/testing/page_runner.h"
 #include "report/sales/tests/sales_report_test.h"
+#include "report/testing/page_runner.h"
 #include "report/tests/sales_fixture.h"
 
 namespace {
@@ -47,7 +47,7 @@ const Receipt kReceipts[] = {
 // clang-format on
 
 class ItemsSoldTest : public salestest::SalesTest {
-protected:
+  protected:
     void SetUp() override {
         salestest::SalesTest::SetUp();
         if (IsSkipped()) {
@@ -74,7 +74,6 @@ protected:
     }
 };
 
-
 std::string SoldTotal(double value) {
     char text[96];
     std::snprintf(text, sizeof text, "UKUPNO PRODANO [%s]: %16.2f", "EUR", value);
@@ -92,20 +91,29 @@ TEST_P(ItemsSoldTest, ListsOfEachCode) {
     };
     const Case cases[] = {
         // Z1 cancels out: quantity 0, its price the plain sum of quantity times price, no value.
-        {614, {}, "MATERIJALNI ISPIS ZA PERIOD: 05.03.2024 - 06.03.2024",
+        {614,
+         {},
+         "MATERIJALNI ISPIS ZA PERIOD: 05.03.2024 - 06.03.2024",
          "DOKUMENTI: ZAK240000001 - ZAK240000001, OPER.: OP1-Ana",
-         "A1|Art A1|3.000|4.00|12.00|R1|Art R1|-2.000|3.00|-6.00|Z1|Art Z1|0.000|1.00|0.00", 6},
+         "A1|Art A1|3.000|4.00|12.00|R1|Art R1|-2.000|3.00|-6.00|Z1|Art Z1|0.000|1.00|0.00",
+         6},
         {606, [](ReportRequest& r) { StrCopyBounded(r.key2, kZak2); },
          "MATERIJALAN ISPIS TRGOVAČKE ROBE ZA PERIOD: 05.03.2024 - 06.03.2024",
          "DOKUMENTI: ZAK240000001 - ZAK240000002", "A1|Art A1|4.000|4.25|17.00", 17},
-        {607, {}, "ISPIS IZLAZA USLUGE ZA PERIOD: 05.03.2024 - 06.03.2024", "DOKUMENTI: ZAK240000001 - ZAK240000001",
-         "B1|Usluga B1|1.000|4.00|4.00", 4},
+        {607,
+         {},
+         "ISPIS IZLAZA USLUGE ZA PERIOD: 05.03.2024 - 06.03.2024",
+         "DOKUMENTI: ZAK240000001 - ZAK240000001",
+         "B1|Usluga B1|1.000|4.00|4.00",
+         4},
         // Every line of the operator's receipts 12 to 13 on its own, by article code and price.
-        {505, [](ReportRequest& r) {
+        {505,
+         [](ReportRequest& r) {
              StrCopyBounded(r.param[6], "07:00:00");
              StrCopyBounded(r.param[7], "09:20:00");
          },
-         "ISPIS MATERIJALAN ZA PERIOD: 07:00:00h - 09:20:00h", "DOKUMENT: ZAK240000001, ZA OPERATERA: OP1 - Ana",
+         "ISPIS MATERIJALAN ZA PERIOD: 07:00:00h - 09:20:00h",
+         "DOKUMENT: ZAK240000001, ZA OPERATERA: OP1 - Ana",
          "A1|Art A1|1.000|2.00|2.00|A1|Art A1|2.000|5.00|10.00|Z1|Art Z1|1.000|5.00|5.00", 17},
     };
     for (const Case& c : cases) {
@@ -187,7 +195,8 @@ TEST_P(ItemsSoldTest, FilterChoiceAndTitle) {
         ASSERT_TRUE(run.prepared) << run.errorText;
         EXPECT_EQ(report.Title(), std::string(c.title) + kDates);
         std::string codes;
-        for (const auto* row = ListFirstAs<ReportItemRec>(report.rows[0]); row != nullptr; row = ListNextAs(row)) {
+        for (const auto* row = ListFirstAs<ReportItemRec>(report.rows[0]); row != nullptr;
+             row = ListNextAs(row)) {
             codes += (codes.empty() ? "" : "|") + std::string(row->sifra_robe);
         }
         EXPECT_EQ(codes, c.rows);
@@ -201,7 +210,10 @@ TEST_P(ItemsSoldTest, NoDataTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {505, [](ReportRequest& r) { StrCopyBounded(r.param[6], "20:00:00"), StrCopyBounded(r.param[7], "21:00:00"); },
+        {505,
+         [](ReportRequest& r) {
+             StrCopyBounded(r.param[6], "20:00:00"), StrCopyBounded(r.param[7], "21:00:00");
+         },
          "Ne postoje računi za traženog operatera !"},
         {614, [](ReportRequest& r) { StrCopyBounded(r.param[4], "OP9"); }, "Ne postoje podaci !"},
         {503, [](ReportRequest& r) { StrCopyBounded(r.key1, "ZAK240000009"); }, "Ne postoje podaci !"},
@@ -236,9 +248,10 @@ TEST_P(ItemsSoldTest, CostCentreGroups) {
     ASSERT_TRUE(run.prepared) << run.errorText;
     ASSERT_EQ(run.pages.size(), 1U);
     const print::RecordedPage& page = run.pages[0];
-    EXPECT_EQ(RowTexts(page, "Iznos", "UKUPNO PRODANO"), "MT1|" + std::string(40, 'k') +
-                                  "|A1|Art A1|2.000|5.00|10.00|B1|Art B1|1.000|4.00|4.00|UKUPNO PO MT-u:|14.00|"
-                                  "MT2|R1|Art R1|-1.000|3.00|-3.00|UKUPNO PO MT-u:|-3.00");
+    EXPECT_EQ(RowTexts(page, "Iznos", "UKUPNO PRODANO"),
+              "MT1|" + std::string(40, 'k') +
+                  "|A1|Art A1|2.000|5.00|10.00|B1|Art B1|1.000|4.00|4.00|UKUPNO PO MT-u:|14.00|"
+                  "MT2|R1|Art R1|-1.000|3.00|-3.00|UKUPNO PO MT-u:|-3.00");
     EXPECT_NE(page.FindText(SoldTotal(11)), nullptr);
     EXPECT_NE(page.FindText("MATERIJALNI ISPIS PO MJESTU TROŠKA "), nullptr);
     EXPECT_NE(page.FindText("DOKUMENT: ZAK240000001 - 05.03.2024"), nullptr);
@@ -268,7 +281,9 @@ TEST_P(ItemsSoldTest, CostCentrePageEndsOnARule) {
     const ReportRun run = Run(report);
     ASSERT_EQ(run.pages.size(), 2U);
     EXPECT_TRUE(run.pages[0].FindTexts("UKUPNO PO MT-u:").empty());
-    EXPECT_EQ(RowTexts(run.pages[1], "Iznos", "UKUPNO PRODANO").rfind("UKUPNO PO MT-u:|" + std::to_string(perPage - 3) + ".00", 0), 0U)
+    EXPECT_EQ(RowTexts(run.pages[1], "Iznos", "UKUPNO PRODANO")
+                  .rfind("UKUPNO PO MT-u:|" + std::to_string(perPage - 3) + ".00", 0),
+              0U)
         << RowTexts(run.pages[1], "Iznos", "UKUPNO PRODANO");
     EXPECT_NE(run.pages[1].FindText(SoldTotal(perPage - 3)), nullptr);
 }

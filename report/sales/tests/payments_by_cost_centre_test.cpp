@@ -10,8 +10,8 @@
 #include "common/text.h"
 #include "platform/gui/scripted_host.h"
 #include "report/report_state.h"
-#include "report/testing/page_runner.h"
 #include "report/sales/tests/sales_report_test.h"
+#include "report/testing/page_runner.h"
 #include "report/tests/sales_fixture.h"
 
 namespace {
@@ -54,10 +54,14 @@ TEST(SpreadPayments, EachLineIsSharedByTheCostCentresItemAmounts) {
     };
     const Case cases[] = {
         {"one cost centre", {{"A", 60}, {"A", 40}}, {{"G", 30}, {"K", 70}}, "G A 30.00, K A 70.00"},
-        {"two cost centres, two lines", {{"A", 60}, {"B", 40}}, {{"G", 30}, {"K", 70}},
+        {"two cost centres, two lines",
+         {{"A", 60}, {"B", 40}},
+         {{"G", 30}, {"K", 70}},
          "G A 18.00, K A 42.00, G B 12.00, K B 28.00"},
         {"one payment line", {{"A", 60}, {"B", 40}}, {{"G", 100}}, "G A 60.00, G B 40.00"},
-        {"the last share takes the rest", {{"A", 1}, {"B", 1}, {"C", 1}}, {{"G", 10}},
+        {"the last share takes the rest",
+         {{"A", 1}, {"B", 1}, {"C", 1}},
+         {{"G", 10}},
          "G A 3.33, G B 3.33, G C 3.34"},
         {"items that cancel out share equally", {{"A", 5}, {"B", -5}}, {{"G", 1}}, "G A 0.50, G B 0.50"},
     };
@@ -86,7 +90,7 @@ TEST(SpreadPayments, EachLineIsSharedByTheCostCentresItemAmounts) {
 }
 
 class PaymentsByCostCentreTest : public salestest::SalesTest {
-protected:
+  protected:
     void SetUp() override {
         salestest::SalesTest::SetUp();
         salestest::ResetRequest();
@@ -96,9 +100,10 @@ protected:
     // Receipt 17 of OP1: an MT3 sale and its return, K 0.
     void AddClosing() {
         Exec("INSERT INTO mjesto_troska (sifra, opis) VALUES ('MT1', 'Šank'), ('MT2', 'Kuhinja')");
-        for (const Receipt& h : {Receipt{"00000012", "08:00:00"}, Receipt{"00000013", "08:30:00", "OP2"},
-                                 Receipt{"00000014", "09:00:00"}, Receipt{"00000015", "09:10:00"},
-                                 Receipt{"00000016", "09:20:00", "OP1", "S"}, Receipt{"00000017", "09:30:00"}}) {
+        for (const Receipt& h :
+             {Receipt{"00000012", "08:00:00"}, Receipt{"00000013", "08:30:00", "OP2"},
+              Receipt{"00000014", "09:00:00"}, Receipt{"00000015", "09:10:00"},
+              Receipt{"00000016", "09:20:00", "OP1", "S"}, Receipt{"00000017", "09:30:00"}}) {
             AddReceipt(h);
         }
         // clang-format off
@@ -128,7 +133,6 @@ protected:
         return report::testing::RunReport(report);
     }
 };
-
 
 TEST_P(PaymentsByCostCentreTest, GroupsOfBothReports) {
     AddClosing();
@@ -187,6 +191,7 @@ TEST_P(PaymentsByCostCentreTest, ClosingWithoutReceiptsPrintsZero) {
     EXPECT_TRUE(host.Texts().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PaymentsByCostCentreTest, sql::testing::Engines(), sql::testing::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PaymentsByCostCentreTest, sql::testing::Engines(),
+                         sql::testing::EngineName);
 
 }  // namespace

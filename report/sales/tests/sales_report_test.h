@@ -30,8 +30,8 @@ inline void ResetRequest(const char* dateTo = "05.03.2024") {
 
 // The non-empty texts after the text first (itself included when included is set) up to the first
 // text that begins with stop or "Stranica:", "|"-separated.
-inline std::string RowTexts(const platform::print::RecordedPage& page, const std::string& first, const char* stop,
-                            bool included = false) {
+inline std::string RowTexts(const platform::print::RecordedPage& page, const std::string& first,
+                            const char* stop, bool included = false) {
     std::string out;
     bool inRows = false;
     for (const std::string& text : page.Texts()) {
