@@ -89,9 +89,7 @@ void CReportPage::PrintPage(print::Surface& surface, print::PrintInfo& info, int
         if (++seen <= firstRowOfPage) {
             continue;
         }
-        FormatRow(row, seen);
-        PrintTabbedLine(surface, top, line);
-        top += lineHeight;
+        DrawRow(surface, row, seen, top);
         if (++drawn == rowsPerPage) {
             ranOut = false;
             break;
@@ -111,6 +109,12 @@ void CReportPage::PrintPage(print::Surface& surface, print::PrintInfo& info, int
     } else {
         PageFooter(surface, info);
     }
+}
+
+void CReportPage::DrawRow(print::Surface& surface, const void* row, int number, int& top) {
+    FormatRow(row, number);
+    PrintTabbedLine(surface, top, line);
+    top += lineHeight;
 }
 
 void CReportPage::PrintTotals(print::Surface& surface, int top) {

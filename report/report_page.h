@@ -65,6 +65,9 @@ protected:
     void Header(platform::print::Surface& surface, platform::print::PrintInfo& info) override = 0;
     // Formats one row into line; number counts the printed rows from 1 over the whole report.
     virtual void FormatRow(const void* row, int number) = 0;
+    // Draws one counted row at top and moves top on: by default the row as FormatRow gives it,
+    // tabbed, one line height down. Reports with rules and headings among their rows draw those.
+    virtual void DrawRow(platform::print::Surface& surface, const void* row, int number, int& top);
     // A row that is neither printed nor counted for the paging.
     virtual bool SkipsRow(const void*) const { return false; }
     // The totals of the last footer, drawn at y (the Sales shape's default: totalsText in Arial 10 pt

@@ -28,7 +28,11 @@ constexpr const char* kComponentHeaderIndexes[] = {
 constexpr const char* kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
-    "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe)"};
+    "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe)",
+    // Holds every column the sales-by-article reports read over a run of closings, so that a year's
+    // lines are summed from the index alone.
+    "CREATE INDEX stavke_dokumenata_prodaja ON stavke_dokumenata (sifra_blagajne, broj_ulaza, aktivna, "
+    "ima_normativ, sifra_robe, sif_gr, sif_pod, roba, kolicina, prodajna)"};
 constexpr const char* kComponentLineIndexes[] = {
     "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)",
     "CREATE INDEX komponente_stavke_artikl ON komponente_stavke (sifra_mjesta_troska, sifra_robe)"};

@@ -12,6 +12,7 @@
 #include "db/item_row.h"
 #include "db/receipt_records.h"
 #include "report/archive_queries.h"
+#include "report/sales/sales_page.h"
 #include "report/report_state.h"
 #include "report/settlement_queries.h"
 
@@ -19,19 +20,7 @@ namespace print = platform::print;
 
 namespace {
 
-// Request lines 11 to 21 are param[0] to param[10]; a line the report does not read is "".
-const char* RequestLine(int number) {
-    ReportRequest& r = g_reportRequest;
-    switch (number) {
-    case 6: return r.dateFrom;
-    case 7: return r.dateTo;
-    case 8: return r.key1;
-    case 9: return r.key2;
-    case 22: return r.operatorName;
-    case 23: return r.operatorId;
-    default: return number >= 11 && number <= 21 ? r.param[number - 11] : "";
-    }
-}
+using sales::RequestLine;
 
 enum class RowKind { Group, Payment, Closing, Hour, PaymentSum };
 
@@ -131,15 +120,11 @@ bool CRptPeriodTotals::LoadRows(char* errorText, size_t errorSize) {
     case 604: loaded = mirvex::QDbGetArhUcest(conn, rows[0], first, last, reg, err); break;
     case 611: loaded = mirvex::QDbGetKonPerNp(conn, rows[1], reg, first, last, oper, err); break;
     case 504: {
-        char firstReceipt[24] = "";
-        char lastReceipt[24] = "";
-        // Also when the reading itself failed: its text is not shown.
-        if (mirvex::QDbGetRacOdDo(conn, first, reg, RequestLine(17), RequestLine(18), firstReceipt, lastReceipt, oper,
-                                  err) == 0) {
-            StrCopyBounded(errorText, errorSize, "Ne postoje računi za traženog operatera !");
+        sales::ReceiptRange range;
+        if (!sales::ReadOperatorReceipts(conn, err, range, errorText, errorSize)) {
             return false;
         }
-        loaded = mirvex::QDbGetKonPartNp(conn, rows[1], reg, first, firstReceipt, lastReceipt, oper, err);
+        loaded = mirvex::QDbGetKonPartNp(conn, rows[1], reg, first, range.first, range.last, oper, err);
         break;
     }
     default: break;
@@ -196,46 +181,16 @@ bool CRptPeriodTotals::Prepare(char* errorText, size_t errorSize) {
 }
 
 void CRptPeriodTotals::Header(print::Surface& surface, print::PrintInfo& info) {
-    const print::Font kept = surface.SelectFont(fonts[kArialBold8]);
-    PrintCommonHeader(surface, info, 300);
-    int top = y;
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-
-    surface.SelectFont(fonts[kArial10]);
-    const int h1 = SampleHeight(surface, kArial10);
-    std::snprintf(line, sizeof line, "Broj blagajne: %s", RequestLine(13));
-    surface.DrawText(300, top, line);
-    top += h1 + h1 / 2;
-
+    char title[sizeof line];
+    char second[sizeof line];
+    char band[160];
     const int* t = kind_.titleLines;
-    std::snprintf(line, sizeof line, kind_.title, RequestLine(t[0]), RequestLine(t[1]));
-    PrintTitle(surface, line, top);
+    std::snprintf(title, sizeof title, kind_.title, RequestLine(t[0]), RequestLine(t[1]));
     const int* s = kind_.secondLines;
-    std::snprintf(line, sizeof line, kind_.second, RequestLine(s[0]), RequestLine(s[1]), RequestLine(s[2]),
+    std::snprintf(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]), RequestLine(s[2]),
                   RequestLine(s[3]));
-    PrintTitle(surface, line, top);
-
-    surface.SelectFont(fonts[kArial10]);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Datum: %s", RequestLine(kind_.dateLine));
-    surface.DrawText(2000, top, line);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-
-    surface.SelectFont(fonts[kArial8]);
-    const int h3 = SampleHeight(surface, kArial8);
-    const print::Pen pen = surface.SelectPen(pens[kPen2]);
-    surface.DrawRectangle(495, top, 800, top + h3 + 10);
-    surface.SelectPen(pen);
-    surface.DrawText(510, top + 5, RequestLine(22));
-    top += h3 + 20;
-
-    const int band = h1 + 20;
-    char bandText[160];
-    std::snprintf(bandText, sizeof bandText, kind_.band, DefaultCurrency);
-    PrintBand(surface, bandText, 495, top, 2005, band, 10, kArialBold10, kPen4);
-    y = top + band + 5;
-    SetPitch(surface, Pitch::B);
-    surface.SelectFont(kept);
+    std::snprintf(band, sizeof band, kind_.band, DefaultCurrency);
+    sales::PrintSalesHeader(*this, surface, info, {title, second, RequestLine(kind_.dateLine), band});
 }
 
 void CRptPeriodTotals::FormatRow(const void* row, int) {

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "report/report_state.h"
 #include "report/testing/page_runner.h"
+#include "report/sales/tests/sales_report_test.h"
 #include "report/tests/sales_fixture.h"
 
 namespace {
@@ -50,20 +51,12 @@ class PeriodTotalsTest : public salestest::SalesTest {
 protected:
     void SetUp() override {
         salestest::SalesTest::SetUp();
-        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        salestest::ResetRequest();
         ReportRequest& r = g_reportRequest;
-        StrCopyBounded(r.finalFlag, "T");
-        StrCopyBounded(r.dateFrom, "05.03.2024");
-        StrCopyBounded(r.dateTo, "05.03.2024");
-        StrCopyBounded(r.key1, kZak1);
-        StrCopyBounded(r.key2, kZak1);
-        StrCopyBounded(r.param[2], "01");
         StrCopyBounded(r.param[3], "Ana");
         StrCopyBounded(r.param[4], "OP1");
         StrCopyBounded(r.param[6], "00:00:00");
         StrCopyBounded(r.param[7], "23:59:59");
-        StrCopyBounded(r.operatorName, "Pero");
-        StrCopyBounded(DefaultCurrency, "EUR");
     }
     void AddClosing() {
         for (const Receipt& h : kReceipts) {

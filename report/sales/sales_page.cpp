@@ -1,0 +1,91 @@
+#include "report/sales/sales_page.h"
+
+#include <cstdio>
+
+#include "common/report_request.h"
+#include "common/text.h"
+#include "report/settlement_queries.h"
+
+namespace print = platform::print;
+
+namespace sales {
+
+char* RequestLine(int number) {
+    static char none[1];
+    none[0] = '\0';
+    ReportRequest& r = g_reportRequest;
+    switch (number) {
+        case 6:
+            return r.dateFrom;
+        case 7:
+            return r.dateTo;
+        case 8:
+            return r.key1;
+        case 9:
+            return r.key2;
+        case 22:
+            return r.operatorName;
+        case 23:
+            return r.operatorId;
+        case 24:
+            return r.serverDate;
+        default:
+            return number >= 11 && number <= 21 ? r.param[number - 11] : none;
+    }
+}
+
+bool ReadOperatorReceipts(DbConnection* conn, char* dbError, ReceiptRange& range, char* errorText,
+                          size_t errorSize) {
+    if (mirvex::QDbGetRacOdDo(conn, RequestLine(8), RequestLine(13), RequestLine(17), RequestLine(18),
+                              range.first, range.last, RequestLine(15), dbError) != 0) {
+        return true;
+    }
+    StrCopyBounded(errorText, errorSize, "Ne postoje računi za traženog operatera !");
+    return false;
+}
+
+void PrintRegisterLine(CReportPage& page, print::Surface& surface, int& top) {
+    surface.SelectFont(page.fonts[kArial10]);
+    const int h = page.SampleHeight(surface, kArial10);
+    std::snprintf(page.line, sizeof page.line, "Broj blagajne: %s", RequestLine(13));
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.DrawText(300, top, page.line);
+    top += h + h / 2;
+}
+
+void PrintDateRight(CReportPage& page, print::Surface& surface, int top, const char* date) {
+    surface.SelectFont(page.fonts[kArial10]);
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    std::snprintf(page.line, sizeof page.line, "Datum: %s", date);
+    surface.DrawText(2000, top, page.line);
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+}
+
+void PrintOperatorBox(CReportPage& page, print::Surface& surface, int& top) {
+    surface.SelectFont(page.fonts[kArial8]);
+    const int h = page.SampleHeight(surface, kArial8);
+    const print::Pen pen = surface.SelectPen(page.pens[kPen2]);
+    surface.DrawRectangle(495, top, 800, top + h + 10);
+    surface.SelectPen(pen);
+    surface.DrawText(510, top + 5, RequestLine(22));
+    top += h + 20;
+}
+
+void PrintSalesHeader(CReportPage& page, print::Surface& surface, print::PrintInfo& info,
+                      const HeaderLines& lines) {
+    const print::Font kept = surface.SelectFont(page.fonts[kArialBold8]);
+    page.PrintCommonHeader(surface, info, 300);
+    int top = page.y;
+    PrintRegisterLine(page, surface, top);
+    page.PrintTitle(surface, lines.title, top);
+    page.PrintTitle(surface, lines.second, top);
+    PrintDateRight(page, surface, top, lines.date);
+    PrintOperatorBox(page, surface, top);
+    const int band = page.SampleHeight(surface, kArial10) + 20;
+    page.PrintBand(surface, lines.band, 495, top, 2005, band, 10, kArialBold10, kPen4);
+    page.y = top + band + 5;
+    page.SetPitch(surface, Pitch::B, lines.reserve);
+    surface.SelectFont(kept);
+}
+
+}  // namespace sales
