@@ -110,15 +110,16 @@ bool CalcPrintNeedsPeriod(int index) {
     return e != nullptr && e->period;
 }
 
-bool FillCalcPrintRequest(int index, const DocHeaderRec& doc, int year, const char* costCentre,
-                          const std::string& caption, const char* from, const char* to) {
+bool CalcPrintEntryPrints(int index) { return EntryOf(index) != nullptr; }
+
+bool FillCalcPrintRequest(int index, const DocHeaderRec& doc, int year, const std::string& caption, const char* from,
+                          const char* to) {
     const PrintEntry* e = EntryOf(index);
     if (e == nullptr) {
         return false;
     }
     ReportRequest& r = g_reportRequest;
     FillCommonRequestLines(r, doc.sifra_mjesta_troska, caption, doc.promjenjivost != 0);
-    (void)costCentre;
     StrCopyBounded(r.dateTo, doc.datum_promjene);
     StrCopyBounded(r.key1, doc.broj_ulaza);
     StrCopyBounded(r.param[0], doc.naziv_partnera);
@@ -152,7 +153,7 @@ CCalcListDlg::CCalcListDlg(QWidget* parent)
     for (int c = 0; c < kColumns; ++c) {
         List().InsertColumn(c, columns[c].title, columns[c].width, ColumnAlign::Left);
     }
-    List().SetRowImages({199, 200}, ProgramSettings().GetInt("Params", "Height", 0));
+    List().SetRowImages({610, 612}, ProgramSettings().GetInt("Params", "Height", 0));
 
     CreateButton(kNew, "Nova", {10, 430, 80, 36});
     CreateButton(kEdit, "Izmjena", {95, 430, 80, 36});
@@ -528,7 +529,7 @@ void CCalcListDlg::OnPrintChoice(int index) {
         Message(gui::kNoRowSelected);
         return;
     }
-    if (!FillCalcPrintRequest(index, *node, Year(), CostCentre(), CostCentreCaption(), nullptr, nullptr)) {
+    if (!CalcPrintEntryPrints(index)) {
         return;
     }
     if (Program().CheckRights("VMOIEC", kCalcPrintEntries[index]) != 1) {
@@ -540,6 +541,6 @@ void CCalcListDlg::OnPrintChoice(int index) {
     if (CalcPrintNeedsPeriod(index) && !AskPeriod(from, to)) {
         return;
     }
-    FillCalcPrintRequest(index, *node, Year(), CostCentre(), CostCentreCaption(), from, to);
+    FillCalcPrintRequest(index, *node, Year(), CostCentreCaption(), from, to);
     SendReportRequest();
 }

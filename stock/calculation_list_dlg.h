@@ -60,9 +60,11 @@ private:
 
 // The print entries of the list (index: text).
 extern const char* const kCalcPrintEntries[19];
+// Whether the entry requests a printout (headings and empty entries do not).
+bool CalcPrintEntryPrints(int index);
 // Fills g_reportRequest for the entry and the calculation; false for an entry that prints nothing.
 // from and to are the dates of the recapitulations.
-bool FillCalcPrintRequest(int index, const DocHeaderRec& doc, int year, const char* costCentre,
-                          const std::string& caption, const char* from, const char* to);
+bool FillCalcPrintRequest(int index, const DocHeaderRec& doc, int year, const std::string& caption, const char* from,
+                          const char* to);
 // Whether the entry asks for the period first.
 bool CalcPrintNeedsPeriod(int index);

@@ -206,6 +206,12 @@ TEST_P(CalculationListTest, LinesInsertDeleteReopenAndBook) {
     }
     EXPECT_THAT(shownCodes, ElementsAre("L1:   1", "L2:   2", "A9:   3", "L3:   4", "L4:   5", "L5:   6"));
 
+    // A failing renumbering keeps the deleted line; then the delete renumbers the rest.
+    fake->Fail(sql::FakeOp::Execute, "SET prioritet_popusta");
+    host.QueueYesNo(true);
+    dlg.List().SelectRow(1);
+    dlg.OnDeleteLine();
+    EXPECT_EQ(LinesInOrder("DRP240000001"), "L1:1 L2:2 A9:3 L3:4 L4:5 L5:6");
     host.QueueYesNo(true);
     dlg.List().SelectRow(1);
     dlg.OnDeleteLine();

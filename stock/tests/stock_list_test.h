@@ -11,6 +11,7 @@
 #include "common/registry_settings.h"
 #include "db/doc_line_lists.h"
 #include "db/tests/document_dialog_test.h"
+#include "db/doc_header_lists.h"
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/partner_dialogs.h"
 #include "platform/settings/settings_store.h"
@@ -21,6 +22,9 @@ protected:
     void SetUp() override {
         DocumentDialogTest::SetUp();
         saved_ = g_registrySettings;
+        if (IsSkipped()) {
+            return;
+        }
         Exec("INSERT INTO mjesto_troska (sifra, opis, sif_ps, djelatnost, blg_dflt, blg_possible, aktivan) VALUES "
              "('6001', 'Trgovina', 'F1', 'T', '01', '01 02', 1), ('6002', 'Skladište', 'F1', 'T', '02', '02', 1)");
         StrCopyBounded(g_registrySettings.FirSifra, "F1");
