@@ -79,7 +79,8 @@ CCalcLinesDlg::CCalcLinesDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent)
         int width;
         ColumnAlign align;
     } columns[kColumns] = {
-        {"   Red", 45, ColumnAlign::Left},        {"   Šifra", 55, ColumnAlign::Left},
+        // The row icon shares the first column: 20 pixels more than its text needs.
+        {"   Red", 65, ColumnAlign::Left},        {"   Šifra", 55, ColumnAlign::Left},
         {"Naziv", 140, ColumnAlign::Left},        {"JM", 40, ColumnAlign::Right},
         {"Količina", 80, ColumnAlign::Right},     {"Cijena veleprodajna", 80, ColumnAlign::Right},
         {"Rabat[%]", 45, ColumnAlign::Right},     {"ZT dobavljaća", 55, ColumnAlign::Right},
