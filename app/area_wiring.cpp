@@ -32,6 +32,8 @@
 #include "masterdata/register_picker.h"
 #include "masterdata/register_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
+#include "stock/calculation_list_dlg.h"
+#include "stock/inventory_book_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
@@ -173,4 +175,7 @@ void WireAreaDialogs() {
     WireAreaDialog(2069, RunConditions<CLineConditionDlg>);
     WireAreaDialog(2068, RunConditions<CHeaderConditionDlg>);
     WireAreaDialog(2302, RunDialog<CPackageArticleDlg>);
+    // Calculations of received trade goods and the purchase inventory book.
+    WireAreaDialog(2019, RunDialog<CCalcListDlg>);
+    WireAreaDialog(1226, RunDialog<CInventoryBookDlg>);
 }

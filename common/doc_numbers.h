@@ -8,13 +8,14 @@
 // komponente_stavke). A document may be deleted only when it is the highest number of its series
 // in its cost centre and has no lines.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/db_connection.h"
 #include "common/list.h"
 #include "platform/sql/record.h"
 
-inline constexpr int kDocNumberLength = 12;
+inline constexpr size_t kDocNumberLength = 12;
 
 // One day closing as the Z-reading check reads it.
 struct ZakListRow {

@@ -19,9 +19,15 @@ static_assert(offsetof(ListArenaBlock, storage) % kListPayloadAlign == 0);
 
 namespace {
 
+// Emptied blocks kept for the next ones instead of going back to the heap at once: a list read
+// again after it was cleared (a dialog's refill) then cuts its nodes from memory already mapped.
+constexpr uint32_t kSpareBlocks = 512;
+
 struct ListArena {
     ListArenaBlock* current = nullptr;
     uint32_t blocksInUse = 0;
+    ListArenaBlock* spare[kSpareBlocks] = {};
+    uint32_t spareCount = 0;
     std::recursive_mutex lock;
 };
 
@@ -38,7 +44,8 @@ void* ListArenaAlloc(uint32_t n, ListArenaBlock** from) {
     std::lock_guard<std::recursive_mutex> guard(arena.lock);
     ListArenaBlock* block = arena.current;
     if (block == nullptr || static_cast<uint32_t>(block->fill) + n > kListStorageSize) {
-        block = static_cast<ListArenaBlock*>(std::malloc(sizeof(ListArenaBlock)));
+        block = arena.spareCount > 0 ? arena.spare[--arena.spareCount]
+                                     : static_cast<ListArenaBlock*>(std::malloc(sizeof(ListArenaBlock)));
         if (block == nullptr) {
             std::_Exit(1);
         }
@@ -65,7 +72,11 @@ void ListArenaRelease(ListArenaBlock* block) {
             arena.current = nullptr;
         }
         --arena.blocksInUse;
-        std::free(block->self);
+        if (arena.spareCount < kSpareBlocks) {
+            arena.spare[arena.spareCount++] = block->self;
+        } else {
+            std::free(block->self);
+        }
     }
 }
 

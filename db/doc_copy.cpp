@@ -33,12 +33,14 @@ const CopyTexts& TextsFor(CopyId id) {
         for (size_t i = 0; i < kCopyCount; ++i) {
             const CopyDef& d = kCopies[i];
             const std::string name = d.name;
-            // COALESCE: a NULL vezni_dokument must still become "MS ->".
+            // COALESCE: a NULL vezni_dokument must still become "MS ->". A source marked meanwhile
+            // (another client's transfer) is not found, so the whole copy rolls back.
             all[i] = {sql::InsertSql(d.headerTable, kDocHeaderFields),
                       sql::InsertSql(d.lineTable, kItemFields),
                       std::string("UPDATE ") + d.headerTable +
                           " SET broj_fakture = @p1, vezni_dokument = 'MS ->' || COALESCE(substr(vezni_dokument, 6, 15), '')"
-                          " WHERE broj_ulaza = @p2 AND sifra_mjesta_troska = @p3",
+                          " WHERE broj_ulaza = @p2 AND sifra_mjesta_troska = @p3"
+                          " AND substr(COALESCE(vezni_dokument, ''), 1, 1) <> 'M'",
                       "Error INSERT glava " + name + "  :\n %s",
                       "Error SQL INSERTA " + name + " :\n %s",
                       "Error UPDATE " + name + " :\n %s"};

@@ -2,7 +2,8 @@
 // The copy of a whole document to another cost centre in one transaction: the new header, all its
 // lines in list order, and the mark of the source header(s) of that number and cost centre:
 // broj_fakture := the given link, vezni_dokument := "MS ->" followed by its characters 6 to 20
-// (also when it was empty or NULL). Either all three are stored or nothing is (in the writer's own
+// (also when it was empty or NULL). A source whose vezni_dokument begins with 'M' (transferred
+// already, also by another client since it was read) is not marked and fails the copy. Either all three are stored or nothing is (in the writer's own
 // transaction; with the caller-owns-transaction flag the caller rolls back). No id is read back.
 //
 // Source number, source cost centre and the link are bound whole: a text longer than its column

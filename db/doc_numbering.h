@@ -16,8 +16,8 @@
 #include <cstddef>
 
 #include "common/db_connection.h"
+#include "common/doc_numbers.h"  // kDocNumberLength
 
-inline constexpr size_t kDocNumberLength = 12;
 inline constexpr size_t kDocNumberSize = 21;
 
 // komponente_glava, per cost centre.

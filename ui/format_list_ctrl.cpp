@@ -86,7 +86,7 @@ QFont CFormatListCtrl::ToQFont(const CellFont& font) {
     return f;
 }
 
-CellFormatRec* CFormatListCtrl::Record(int row) const {
+CellFormatRec* CFormatListCtrl::Record(int row, bool withCells) const {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item) {
         return nullptr;
@@ -97,7 +97,7 @@ CellFormatRec* CFormatListCtrl::Record(int row) const {
         rec = std::make_shared<CellFormatRec>();
         item->setData(0, kFormatRole, QVariant::fromValue(rec));
     }
-    const std::size_t subitems = static_cast<std::size_t>(std::max(0, columnCount() - 1));
+    const std::size_t subitems = withCells ? static_cast<std::size_t>(std::max(0, columnCount() - 1)) : 0;
     while (rec->subitems.size() < subitems) {
         rec->subitems.push_back(std::make_unique<CellFormatRec>());
     }
@@ -267,7 +267,8 @@ CellFormatRec* CFormatListCtrl::Target(Level level, int index, int subitem, bool
     CellFormatRec* rec = nullptr;
     switch (level) {
         case Level::Row: {
-            CellFormatRec* item = Record(index);
+            // A row format needs no cell records: a long list formats its rows without them.
+            CellFormatRec* item = Record(index, false);
             if (item) {
                 if (!item->rowFormat) {
                     item->rowFormat = std::make_unique<CellFormatRec>();

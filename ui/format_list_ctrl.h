@@ -88,7 +88,8 @@ private:
     enum class Level { Row, Cell, Column };
     class Painter;
 
-    CellFormatRec* Record(int row) const;
+    // The item's record, made when missing; withCells also makes the records of its cells.
+    CellFormatRec* Record(int row, bool withCells = true) const;
     // The record a setter works on, made when missing; null for a row or column that does not exist.
     CellFormatRec* Target(Level level, int index, int subitem, bool selected);
     void Redraw(bool redraw);

@@ -41,6 +41,10 @@
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/ean_search_dlg.h"
+#include "stock/calculation_header_dlg.h"
+#include "stock/calculation_lines_dlg.h"
+#include "stock/calculation_list_dlg.h"
+#include "stock/inventory_book_dlg.h"
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/register_review_dlg.h"
@@ -85,6 +89,8 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     ItemRec article{};
     DocHeaderRec wholesaleHeader{};
     WholesaleMsgRec wholesaleMsg{};
+    DocHeaderRec calculation{};
+    InventoryBookRec bookRow{};
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -244,6 +250,28 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
          [&] {
              auto edit = std::make_unique<CPackageEditDlg>(&owner);
              edit->m_nKind = 0;
+             return dialog(std::move(edit));
+         }},
+        {"calculations", [&] { return dialog(std::make_unique<CCalcListDlg>()); }},
+        {"calculation header",
+         [&] {
+             auto edit = std::make_unique<CCalcHeaderDlg>(&owner);
+             edit->m_pRec = &calculation;
+             edit->m_nYear = 2024;
+             return dialog(std::move(edit));
+         }},
+        {"calculation lines",
+         [&] {
+             auto lines = std::make_unique<CCalcLinesDlg>(&owner);
+             lines->m_pHeader = &calculation;
+             return dialog(std::move(lines));
+         }},
+        {"purchase inventory book", [&] { return dialog(std::make_unique<CInventoryBookDlg>()); }},
+        {"inventory book entry",
+         [&] {
+             auto edit = std::make_unique<CInventoryBookEntryDlg>(&owner);
+             edit->m_pRow = &bookRow;
+             edit->m_nYear = 2024;
              return dialog(std::move(edit));
          }},
     };

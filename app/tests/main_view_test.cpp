@@ -17,6 +17,7 @@
 #include "devices/service_params_dlg.h"
 #include "common/params.h"
 #include "platform/gui/scripted_host.h"
+#include "stock/year_list_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 
 namespace {
@@ -260,6 +261,15 @@ TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
     view.PressButton(2300);
     EXPECT_EQ(DialogsShown().back(), "647") << "the price-list preparation";
     EXPECT_TRUE(IsAreaDialogWired(2299));
+
+    // The calculations of received goods and the purchase inventory book.
+    for (const auto& [command, templateId] : {std::pair{2019, "548"}, std::pair{1226, "595"}}) {
+        EXPECT_TRUE(IsAreaDialogWired(command)) << command;
+        wired_.push_back(command);
+        host_.OnDialog<CYearListDlgBase>([](CYearListDlgBase& dlg) { dlg.PressButton(gui::IDCANCEL); });
+        view.PressButton(command);
+        EXPECT_EQ(DialogsShown().back(), templateId) << command;
+    }
 }
 
 TEST_P(MainScreenTest, MenuOffersWiredCommandsAndTheItemsWithoutHandler) {

@@ -84,13 +84,21 @@ void ListControl::AppendRows(const std::vector<Row>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     const int columns = std::max(1, columnCount());
+    std::vector<Qt::Alignment> alignments;
+    for (int c = 0; c < columns; ++c) {
+        alignments.push_back(Qt::Alignment(headerItem()->textAlignment(c)));
+    }
     for (const Row& row : rows) {
-        auto* item = new QTreeWidgetItem;
-        for (int c = 0; c < columns; ++c) {
-            item->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
-            if (c < static_cast<int>(row.texts.size())) {
-                item->setText(c, QString::fromStdString(row.texts[static_cast<std::size_t>(c)]));
-            }
+        // The texts in one list, the alignments from the last column down: each item's storage is
+        // sized once, which matters for long lists.
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns && c < static_cast<int>(row.texts.size()); ++c) {
+            texts.append(QString::fromStdString(row.texts[static_cast<std::size_t>(c)]));
+        }
+        auto* item = new QTreeWidgetItem(texts);
+        for (int c = columns - 1; c >= 0; --c) {
+            item->setTextAlignment(c, alignments[static_cast<std::size_t>(c)]);
         }
         item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(row.data)));
         item->setData(0, kImageRole, row.image);
