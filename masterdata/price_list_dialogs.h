@@ -108,11 +108,18 @@ protected:
     virtual int RunArticleEdit(ItemRec& rec, int isNew) = 0;
 
 private:
+    // The rows stay in the nodes of the list they were read into: a long list is not copied.
     struct Rows {
         int Count() const { return static_cast<int>(items.size()); }
-        ItemRec& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
-        const ItemRec& operator[](int i) const { return items[static_cast<std::size_t>(i)]; }
-        std::vector<ItemRec> items;
+        ItemRec& operator[](int i) { return *items[static_cast<std::size_t>(i)]; }
+        const ItemRec& operator[](int i) const { return *items[static_cast<std::size_t>(i)]; }
+        void Clear() {
+            items.clear();
+            list.reset();
+        }
+        void Take(std::unique_ptr<OwnedList> read);
+        std::unique_ptr<OwnedList> list;
+        std::vector<ItemRec*> items;
     };
     int ReadRows(const std::string& text, int byPlu, int allRows, char* errmsg);
     void Display();

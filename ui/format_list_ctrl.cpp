@@ -86,7 +86,7 @@ QFont CFormatListCtrl::ToQFont(const CellFont& font) {
     return f;
 }
 
-CellFormatRec* CFormatListCtrl::Record(int row) const {
+CellFormatRec* CFormatListCtrl::Record(int row, bool withCells) const {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item) {
         return nullptr;
@@ -96,6 +96,9 @@ CellFormatRec* CFormatListCtrl::Record(int row) const {
         // An item put in through the plain list's calls gets its record when first needed.
         rec = std::make_shared<CellFormatRec>();
         item->setData(0, kFormatRole, QVariant::fromValue(rec));
+    }
+    if (!withCells) {
+        return rec.get();
     }
     const std::size_t subitems = static_cast<std::size_t>(std::max(0, columnCount() - 1));
     while (rec->subitems.size() < subitems) {
@@ -267,7 +270,7 @@ CellFormatRec* CFormatListCtrl::Target(Level level, int index, int subitem, bool
     CellFormatRec* rec = nullptr;
     switch (level) {
         case Level::Row: {
-            CellFormatRec* item = Record(index);
+            CellFormatRec* item = Record(index, false);
             if (item) {
                 if (!item->rowFormat) {
                     item->rowFormat = std::make_unique<CellFormatRec>();
@@ -455,7 +458,7 @@ const CellFont& CFormatListCtrl::BaseFont() {
 
 ResolvedCell CFormatListCtrl::CellLook(int row, int column) {
     const QTreeWidgetItem* item = topLevelItem(row);
-    CellFormatRec* rec = Record(row);
+    CellFormatRec* rec = Record(row, false);
     const ListColours colours{BgrFromQColor(palette().color(QPalette::Text)),
                               BgrFromQColor(palette().color(QPalette::Base)), selText_, selBack_};
     if (!rec || column < 0) {
