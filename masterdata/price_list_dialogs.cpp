@@ -699,6 +699,15 @@ CPriceEditDlg::CPriceEditDlg(const PriceListPolicy& policy, QWidget* parent)
 
 std::string CPriceEditDlg::Key(const char* trade, const char* product) const { return policy_.trade ? trade : product; }
 
+namespace {
+BarcodeScannerStart& ScannerStart() {
+    static BarcodeScannerStart start;
+    return start;
+}
+}  // namespace
+
+void SetBarcodeScannerStart(BarcodeScannerStart start) { ScannerStart() = std::move(start); }
+
 void CPriceEditDlg::OnInitDialog() {
     ItemRec& rec = *m_pRec;
     SettingsStore& others = ProgramSettings();
@@ -770,6 +779,9 @@ void CPriceEditDlg::OnInitDialog() {
         SetItemReadOnly(kCode, true);
     }
     m_bAccepted = 0;
+    if (policy_.trade && ScannerStart()) {
+        scanner_ = ScannerStart()(this, [this](const std::string& code) { OnScannedBarcode(code); });
+    }
     gui::Dialog::OnInitDialog();
 }
 

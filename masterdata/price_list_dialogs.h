@@ -5,6 +5,7 @@
 // search mode is set by the first character typed (digit: PLU, else name). Saving an edited
 // article and deleting one with its touch keys each run in one transaction.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,7 +217,15 @@ private:
     void TakeOver(const ItemRec& found);
     std::string Key(const char* trade, const char* product) const;
     const PriceListPolicy& policy_;
+    std::shared_ptr<void> scanner_;
 };
+
+// The serial barcode scanner of the trade article edit. Its code lives in an area beside this one, so
+// the program sets it up: called as the edit opens, it starts handing each complete code to onCode
+// and returns what keeps the scanner running (its port closes when the edit lets go of it).
+using BarcodeScannerStart =
+    std::function<std::shared_ptr<void>(QWidget* owner, std::function<void(const std::string&)> onCode)>;
+void SetBarcodeScannerStart(BarcodeScannerStart start);
 
 class CTradePriceEditDlg : public CPriceEditDlg {
     Q_OBJECT

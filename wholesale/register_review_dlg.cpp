@@ -37,6 +37,7 @@
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -420,6 +421,7 @@ void CZeReceiptsDlg::OnReprint() {
     }
     if (StrIsSpaces(r->dnevni_racun) != 0)
         return;
+    WaitCursor wait;
     RequestBillPrint(g_registrySettings.Blagajna, r->arhivski_racun, 1);
 }
 
@@ -510,8 +512,10 @@ void CZeReceiptsDlg::OnOperatorReport(bool material) {
     const std::string text = "ZA: " + documentNumber + " / " + documentDate + " ,  OPER.: " + picker.m_szId + " - " +
                              picker.m_szIme;
     if (AskChoice(host(), material ? "ISPIS MATERIJALNO PO OPERATERU" : "ISPIS FINANCIJSKI PO OPERATERU",
-                  text.c_str(), "DA", "ODUSTANI", "", "") == 1)
+                  text.c_str(), "DA", "ODUSTANI", "", "") == 1) {
+        WaitCursor wait;
         WriteReportRequest();
+    }
 }
 
 // ---- 649: control tape --------------------------------------------------------------------------
@@ -749,7 +753,11 @@ void CControlTapeDlg::OnCheckTem() {
 
 int CControlTapeDlg::WriteRequest() {
     std::string message;
-    const int ok = WriteReportRequest(&message);
+    int ok = 0;
+    {
+        WaitCursor wait;  // the question boxes before it keep the normal cursor
+        ok = WriteReportRequest(&message);
+    }
     if (ok == 0 && !message.empty())
         Message(message);
     return ok;
