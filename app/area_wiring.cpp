@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/barcode_scanner.h"
 #include "app/counter_dialogs.h"
 #include "app/firm_dialogs.h"
 #include "app/main_view.h"
@@ -166,6 +167,7 @@ void WireAreaDialogs() {
     // The retail price lists of the working register (the main screen chose it by activity).
     WireAreaDialog(2163, RunDialog<CTradePriceListDlg>);
     WireAreaDialog(1223, RunDialog<CProductPriceListDlg>);
+    SetBarcodeScannerStart(StartSerialBarcodeScanner);
     // The register list with its copy and delete dialogs.
     WireAreaDialog(2017, RunDialog<CRegisterListDlg>);
     // The wholesale documents and the default texts of their printouts.

@@ -5,8 +5,10 @@
 
 #include "app/brovan_app.h"
 #include "platform/paths/paths.h"
+#include "platform/process/process.h"
 
 int main(int argc, char** argv) {
+    KeepFreedHeap();
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brovan"));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(ExecutableFolder() + "/" + kMarkerFile)));

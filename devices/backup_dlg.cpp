@@ -18,7 +18,7 @@
 #include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
-#include "devices/wait_cursor.h"
+#include "ui/wait_cursor.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 

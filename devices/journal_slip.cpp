@@ -7,7 +7,7 @@
 #include "common/pos_firm_header.h"
 #include "common/pos_output.h"
 #include "common/text.h"
-#include "devices/wait_cursor.h"
+#include "ui/wait_cursor.h"
 #include "platform/gui/host.h"
 #include "platform/process/process.h"
 

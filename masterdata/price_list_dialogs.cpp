@@ -307,22 +307,27 @@ int CPriceListDlg::AllRowsUsed() const {
     return IsChecked(kAllRows) ? 1 : 0;
 }
 
+void CPriceListDlg::Rows::Take(std::unique_ptr<OwnedList> read) {
+    items.clear();
+    for (auto* rec = ListFirstAs<ItemRec>(read->get()); rec != nullptr; rec = ListNextAs(rec)) {
+        items.push_back(rec);
+    }
+    list = std::move(read);
+}
+
 int CPriceListDlg::ReadRows(const std::string& text, int byPlu, int allRows, char* errmsg) {
-    rows_.items.clear();
-    OwnedList list;
+    rows_.Clear();
+    auto list = std::make_unique<OwnedList>();
     int ok = 0;
     if (text.empty()) {
-        ok = QDbGetZukCjenik(&g_dbConnection, list.get(), 0, allRows, g_registrySettings.Blagajna, m_szPriceList,
+        ok = QDbGetZukCjenik(&g_dbConnection, list->get(), 0, allRows, g_registrySettings.Blagajna, m_szPriceList,
                              errmsg);
     } else {
-        ok = QDbGetTraCjenik(&g_dbConnection, list.get(), 1, g_registrySettings.Blagajna, m_szPriceList, text.c_str(),
+        ok = QDbGetTraCjenik(&g_dbConnection, list->get(), 1, g_registrySettings.Blagajna, m_szPriceList, text.c_str(),
                              byPlu, allRows, errmsg);
     }
-    for (auto* rec = ListFirstAs<ItemRec>(list.get()); rec != nullptr; rec = ListNextAs(rec)) {
-        rows_.items.push_back(*rec);
-    }
-    if (ok == 0) {
-        rows_.items.clear();
+    if (ok != 0) {
+        rows_.Take(std::move(list));
     }
     return ok;
 }
@@ -397,9 +402,9 @@ void CPriceListDlg::Display() {
     std::vector<gui::ListControl::Row> rows;
     rows.reserve(rows_.items.size());
     for (int index = 0; index < rows_.Count(); ++index) {
-        rows.push_back({RowTexts(rows_[index]), RowImage(rows_[index]), index + 1});
+        rows.push_back({RowTexts(rows_[index]), RowImage(rows_[index]), index + 1, {}});
     }
-    list_->AppendRows(rows);
+    list_->AppendRows(std::move(rows));
     // Rows of the other side stand out in colour.
     for (int index = 0; index < rows_.Count(); ++index) {
         const bool tradeRow = rows_[index].sif_gr[0] == 'T';
@@ -554,18 +559,16 @@ void CPriceListDlg::OnBarcodeSearch() {
     if (ask.DoModal() == 0) {
         return;
     }
-    rows_.items.clear();
-    OwnedList list;
+    rows_.Clear();
+    auto list = std::make_unique<OwnedList>();
     char errmsg[kErrMsgSize] = "";
-    if (QDbGetBarkod(&g_dbConnection, list.get(), 1, g_registrySettings.Blagajna, ask.ResultCode().c_str(), errmsg) ==
+    if (QDbGetBarkod(&g_dbConnection, list->get(), 1, g_registrySettings.Blagajna, ask.ResultCode().c_str(), errmsg) ==
         0) {
         list_->DeleteAllItems();
         Message(errmsg);
         return;
     }
-    for (auto* rec = ListFirstAs<ItemRec>(list.get()); rec != nullptr; rec = ListNextAs(rec)) {
-        rows_.items.push_back(*rec);
-    }
+    rows_.Take(std::move(list));
     Display();
 }
 
@@ -696,6 +699,15 @@ CPriceEditDlg::CPriceEditDlg(const PriceListPolicy& policy, QWidget* parent)
 
 std::string CPriceEditDlg::Key(const char* trade, const char* product) const { return policy_.trade ? trade : product; }
 
+namespace {
+BarcodeScannerStart& ScannerStart() {
+    static BarcodeScannerStart start;
+    return start;
+}
+}  // namespace
+
+void SetBarcodeScannerStart(BarcodeScannerStart start) { ScannerStart() = std::move(start); }
+
 void CPriceEditDlg::OnInitDialog() {
     ItemRec& rec = *m_pRec;
     SettingsStore& others = ProgramSettings();
@@ -767,6 +779,9 @@ void CPriceEditDlg::OnInitDialog() {
         SetItemReadOnly(kCode, true);
     }
     m_bAccepted = 0;
+    if (policy_.trade && ScannerStart()) {
+        scanner_ = ScannerStart()(this, [this](const std::string& code) { OnScannedBarcode(code); });
+    }
     gui::Dialog::OnInitDialog();
 }
 

@@ -5,6 +5,7 @@
 // search mode is set by the first character typed (digit: PLU, else name). Saving an edited
 // article and deleting one with its touch keys each run in one transaction.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,11 +109,18 @@ protected:
     virtual int RunArticleEdit(ItemRec& rec, int isNew) = 0;
 
 private:
+    // The rows stay in the nodes of the list they were read into: a long list is not copied.
     struct Rows {
         int Count() const { return static_cast<int>(items.size()); }
-        ItemRec& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
-        const ItemRec& operator[](int i) const { return items[static_cast<std::size_t>(i)]; }
-        std::vector<ItemRec> items;
+        ItemRec& operator[](int i) { return *items[static_cast<std::size_t>(i)]; }
+        const ItemRec& operator[](int i) const { return *items[static_cast<std::size_t>(i)]; }
+        void Clear() {
+            items.clear();
+            list.reset();
+        }
+        void Take(std::unique_ptr<OwnedList> read);
+        std::unique_ptr<OwnedList> list;
+        std::vector<ItemRec*> items;
     };
     int ReadRows(const std::string& text, int byPlu, int allRows, char* errmsg);
     void Display();
@@ -209,7 +217,15 @@ private:
     void TakeOver(const ItemRec& found);
     std::string Key(const char* trade, const char* product) const;
     const PriceListPolicy& policy_;
+    std::shared_ptr<void> scanner_;
 };
+
+// The serial barcode scanner of the trade article edit. Its code lives in an area beside this one, so
+// the program sets it up: called as the edit opens, it starts handing each complete code to onCode
+// and returns what keeps the scanner running (its port closes when the edit lets go of it).
+using BarcodeScannerStart =
+    std::function<std::shared_ptr<void>(QWidget* owner, std::function<void(const std::string&)> onCode)>;
+void SetBarcodeScannerStart(BarcodeScannerStart start);
 
 class CTradePriceEditDlg : public CPriceEditDlg {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include "ui/icon_resources.h"
 #include "ui/language.h"
 #include "ui/program_services.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -74,14 +74,6 @@ void LogLine(const char* format, const char* a, const char* b = nullptr) {
     }
     MonthLog(text);
 }
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 struct BoxDef {
     const char* caption;
@@ -251,7 +243,7 @@ void CRegisterCopyDlg::OnOK() {
         return;
     }
     ClearResults();
-    WaitCursorScope wait;
+    WaitCursor wait;
     for (const SetControls& set : kSets) {
         if (!IsChecked(set.box)) {
             continue;
@@ -311,7 +303,7 @@ void CRegisterDeleteDlg::OnOK() {
         return;
     }
     ClearResults();
-    WaitCursorScope wait;
+    WaitCursor wait;
     int checked = 0;
     int failed = 0;
     for (int i = 0; i < 15; ++i) {

@@ -172,7 +172,7 @@ void CCalcLinesDlg::FillLines() {
     for (auto* l = ListFirstAs<ItemRec>(lines_); l != nullptr; l = ListNextAs(l)) {
         rows.push_back({RowTexts(*l), RowImage(*l), reinterpret_cast<std::intptr_t>(l)});
     }
-    list_->AppendRows(rows);
+    list_->AppendRows(std::move(rows));
     rowCount_ = list_->ItemCount();
 }
 

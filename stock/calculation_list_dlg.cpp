@@ -277,7 +277,7 @@ void CCalcListDlg::FillList() {
             selected = row;
         }
     }
-    list.AppendRows(rows);
+    list.AppendRows(std::move(rows));
     row = 0;
     for (auto* d = ListFirstAs<DocHeaderRec>(docs_); d != nullptr; d = ListNextAs(d), ++row) {
         if (d->promjenjivost == 0) {

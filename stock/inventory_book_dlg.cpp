@@ -308,7 +308,7 @@ void CInventoryBookDlg::FillList() {
         charged += r->zaduzenje;
         discharged += r->razduzenje;
     }
-    list.AppendRows(rows);
+    list.AppendRows(std::move(rows));
     row = 0;
     for (auto* r = ListFirstAs<InventoryBookRec>(rows_); r != nullptr; r = ListNextAs(r), ++row) {
         if (r->promjenjiv == 0) {

@@ -97,7 +97,10 @@ CellFormatRec* CFormatListCtrl::Record(int row, bool withCells) const {
         rec = std::make_shared<CellFormatRec>();
         item->setData(0, kFormatRole, QVariant::fromValue(rec));
     }
-    const std::size_t subitems = withCells ? static_cast<std::size_t>(std::max(0, columnCount() - 1)) : 0;
+    if (!withCells) {
+        return rec.get();
+    }
+    const std::size_t subitems = static_cast<std::size_t>(std::max(0, columnCount() - 1));
     while (rec->subitems.size() < subitems) {
         rec->subitems.push_back(std::make_unique<CellFormatRec>());
     }
@@ -267,7 +270,6 @@ CellFormatRec* CFormatListCtrl::Target(Level level, int index, int subitem, bool
     CellFormatRec* rec = nullptr;
     switch (level) {
         case Level::Row: {
-            // A row format needs no cell records: a long list formats its rows without them.
             CellFormatRec* item = Record(index, false);
             if (item) {
                 if (!item->rowFormat) {
@@ -456,7 +458,7 @@ const CellFont& CFormatListCtrl::BaseFont() {
 
 ResolvedCell CFormatListCtrl::CellLook(int row, int column) {
     const QTreeWidgetItem* item = topLevelItem(row);
-    CellFormatRec* rec = Record(row);
+    CellFormatRec* rec = Record(row, false);
     const ListColours colours{BgrFromQColor(palette().color(QPalette::Text)),
                               BgrFromQColor(palette().color(QPalette::Base)), selText_, selBack_};
     if (!rec || column < 0) {

@@ -88,7 +88,8 @@ private:
     enum class Level { Row, Cell, Column };
     class Painter;
 
-    // The item's record, made when missing; withCells also makes the records of its cells.
+    // The item's record, made when missing; with its cells' records only when asked (a row's own
+    // format needs none, and a long list colours many rows).
     CellFormatRec* Record(int row, bool withCells = true) const;
     // The record a setter works on, made when missing; null for a row or column that does not exist.
     CellFormatRec* Target(Level level, int index, int subitem, bool selected);

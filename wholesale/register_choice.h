@@ -2,10 +2,9 @@
 // What the dialogs of the central exchange share: the choice of another working register through
 // the register picker, and the wait cursor of a long step.
 
-#include <QApplication>
-
 #include "common/register_comm.h"
 #include "platform/gui/dialog.h"
+#include "ui/wait_cursor.h"
 
 namespace wholesale {
 
@@ -14,11 +13,6 @@ namespace wholesale {
 // when the row cannot be read (its error text shown; row and working register unchanged).
 bool PickWorkingRegister(gui::Dialog& dialog, RegisterCommRec& row);
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = ::WaitCursor;
 
 }  // namespace wholesale

@@ -37,6 +37,7 @@
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -358,32 +359,22 @@ void CZeReceiptsDlg::InsertColumns() {
 
 void CZeReceiptsDlg::FillList() {
     list_->DeleteAllItems();
-    int row = 0;
-    for (auto* r = ListFirstAs<ReceiptHeaderRec>(nodes_.get()); r != nullptr; r = ListNextAs(r), ++row) {
-        const int at = list_->InsertItem(row, r->arhivski_racun, ReceiptIcon(*r));
-        list_->SetItemText(at, 1, r->status_storna);
-        list_->SetItemText(at, 2, FormatFixed(r->total, 2, 12));
-        list_->SetItemText(at, 3, FormatFixed(r->iznos_pdv, 2, 12));
-        list_->SetItemText(at, 4, r->ime_operatera);
-        list_->SetItemText(at, 5, r->sif_vreste);
-        list_->SetItemText(at, 6, r->opis_partnera);
-        list_->SetItemText(at, 7, r->tip_klienta_id[0] != '\0' && r->tip_klienta_id[0] != ' ' ? "W" : " ");
-        list_->SetItemText(at, 8, r->broj_sobe);
-        list_->SetItemText(at, 9, r->napomena);
-        list_->SetItemText(at, 10, r->vrijeme_kreiranja);
-        list_->SetItemText(at, 11, r->opis_razloga_storna);
-        list_->SetItemText(at, 12, r->stol);
-        list_->SetItemText(at, 13, r->br_racuna_storna);
+    std::vector<gui::ListControl::Row> rows;
+    for (auto* r = ListFirstAs<ReceiptHeaderRec>(nodes_.get()); r != nullptr; r = ListNextAs(r)) {
         char jir[16];
         std::snprintf(jir, sizeof jir, "%2d", static_cast<int>(r->ceka_jir));
-        list_->SetItemText(at, 14, jir);
-        list_->SetItemText(at, 15, r->zki);
-        list_->SetItemText(at, 16, r->jir);
-        list_->SetItemText(at, 17, r->uuid);
-        list_->SetItemData(at, reinterpret_cast<std::intptr_t>(r));
-        ColourRow(*list_, at, kListText);
+        rows.push_back({{r->arhivski_racun, r->status_storna, FormatFixed(r->total, 2, 12),
+                         FormatFixed(r->iznos_pdv, 2, 12), r->ime_operatera, r->sif_vreste, r->opis_partnera,
+                         r->tip_klienta_id[0] != '\0' && r->tip_klienta_id[0] != ' ' ? "W" : " ", r->broj_sobe,
+                         r->napomena, r->vrijeme_kreiranja, r->opis_razloga_storna, r->stol, r->br_racuna_storna, jir,
+                         r->zki, r->jir, r->uuid},
+                        ReceiptIcon(*r),
+                        reinterpret_cast<std::intptr_t>(r),
+                        QColorFromBgr(kListText)});
     }
-    if (row > 0)
+    const bool any = !rows.empty();
+    list_->AppendRows(std::move(rows));
+    if (any)
         list_->SelectRow(0);
 }
 
@@ -430,6 +421,7 @@ void CZeReceiptsDlg::OnReprint() {
     }
     if (StrIsSpaces(r->dnevni_racun) != 0)
         return;
+    WaitCursor wait;
     RequestBillPrint(g_registrySettings.Blagajna, r->arhivski_racun, 1);
 }
 
@@ -520,8 +512,10 @@ void CZeReceiptsDlg::OnOperatorReport(bool material) {
     const std::string text = "ZA: " + documentNumber + " / " + documentDate + " ,  OPER.: " + picker.m_szId + " - " +
                              picker.m_szIme;
     if (AskChoice(host(), material ? "ISPIS MATERIJALNO PO OPERATERU" : "ISPIS FINANCIJSKI PO OPERATERU",
-                  text.c_str(), "DA", "ODUSTANI", "", "") == 1)
+                  text.c_str(), "DA", "ODUSTANI", "", "") == 1) {
+        WaitCursor wait;
         WriteReportRequest();
+    }
 }
 
 // ---- 649: control tape --------------------------------------------------------------------------
@@ -759,7 +753,11 @@ void CControlTapeDlg::OnCheckTem() {
 
 int CControlTapeDlg::WriteRequest() {
     std::string message;
-    const int ok = WriteReportRequest(&message);
+    int ok = 0;
+    {
+        WaitCursor wait;  // the question boxes before it keep the normal cursor
+        ok = WriteReportRequest(&message);
+    }
     if (ok == 0 && !message.empty())
         Message(message);
     return ok;

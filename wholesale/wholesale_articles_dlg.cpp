@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/db_core.h"
 #include "common/db_event_log.h"
@@ -51,6 +53,19 @@ const char* ModeLabel(int which) {
     const int lang = std::strcmp(qparams.LangDefault, "EN") == 0 ? 0 : std::strcmp(qparams.LangDefault, "SLO") == 0 ? 1 : 2;
     return texts[lang][which];
 }
+
+std::vector<std::string> RowTexts(const ItemRec& r) {
+    char dec[8];
+    std::snprintf(dec, sizeof dec, "%3d", r.broj_decimala);
+    return {
+        r.plu, r.roba, FormatFixed(r.prodajna, 2, 12), r.jedinica_mjere, r.sifra_robe, r.sifra_cjenika, r.ean_upc,
+        r.sifra_mjesta_troska, r.ps, dec, r.tip_racuna, r.mj_boniranja, r.sif_gr, r.sif_pod, r.sif_nac_gru,
+        r.vrijednost, FormatFixed(r.posto_poreza, 2, 12), FormatFixed(r.posto_potrosnje, 2, 12),
+        r.sifra_blagajne, r.sifra_operatera, r.roba_duzi_naziv,
+    };
+}
+
+int RowImage(const ItemRec& r) { return r.aktivna != 0 ? 0 : 1; }
 
 }  // namespace
 
@@ -176,31 +191,24 @@ void CWholesaleArticlesDlg::Search() {
         Message(errmsg);
         return;
     }
-    int row = 0;
-    for (auto* rec = ListFirstAs<ItemRec>(nodes_); rec != nullptr; rec = ListNextAs(rec), ++row) {
-        list_->InsertItem(row, rec->plu, rec->aktivna != 0 ? 0 : 1);
-        FillRow(row, *rec);
-        list_->SetItemData(row, reinterpret_cast<std::intptr_t>(rec));
+    std::vector<gui::ListControl::Row> rows;
+    for (auto* rec = ListFirstAs<ItemRec>(nodes_); rec != nullptr; rec = ListNextAs(rec)) {
+        rows.push_back({RowTexts(*rec), RowImage(*rec), reinterpret_cast<std::intptr_t>(rec), {}});
     }
-    if (row > 0) {
+    const bool any = !rows.empty();
+    list_->AppendRows(std::move(rows));
+    if (any) {
         list_->SelectRow(0);
         list_->EnsureVisible(0);
     }
 }
 
 void CWholesaleArticlesDlg::FillRow(int row, const ItemRec& r) {
-    char dec[8];
-    std::snprintf(dec, sizeof dec, "%3d", r.broj_decimala);
-    const std::string texts[21] = {
-        r.plu, r.roba, FormatFixed(r.prodajna, 2, 12), r.jedinica_mjere, r.sifra_robe, r.sifra_cjenika, r.ean_upc,
-        r.sifra_mjesta_troska, r.ps, dec, r.tip_racuna, r.mj_boniranja, r.sif_gr, r.sif_pod, r.sif_nac_gru,
-        r.vrijednost, FormatFixed(r.posto_poreza, 2, 12), FormatFixed(r.posto_potrosnje, 2, 12),
-        r.sifra_blagajne, r.sifra_operatera, r.roba_duzi_naziv,
-    };
-    for (int c = 0; c < 21; ++c) {
-        list_->SetItemText(row, c, texts[c]);
+    const std::vector<std::string> texts = RowTexts(r);
+    for (int c = 0; c < static_cast<int>(texts.size()); ++c) {
+        list_->SetItemText(row, c, texts[static_cast<std::size_t>(c)]);
     }
-    list_->SetItemImage(row, r.aktivna != 0 ? 0 : 1);
+    list_->SetItemImage(row, RowImage(r));
 }
 
 void CWholesaleArticlesDlg::OnOK() {

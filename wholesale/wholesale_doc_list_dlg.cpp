@@ -259,7 +259,7 @@ void CWholesaleDocListDlg::Fill() {
             select = index;
         }
     }
-    list_->AppendRows(rows);
+    list_->AppendRows(std::move(rows));
     // The colours of fresh rows are set without a change notice per cell; one repaint follows.
     const int columns = list_->ColumnCount();
     const bool blocked = list_->model()->blockSignals(true);

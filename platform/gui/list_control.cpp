@@ -80,33 +80,56 @@ void ListControl::SetItemText(int row, int column, const std::string& text) {
     }
 }
 
-void ListControl::AppendRows(const std::vector<Row>& rows) {
+// An appended row: what was set on it later through the item's own calls wins; otherwise the cell
+// answers from the row's texts, the column's alignment, and the row's image, data and colour.
+class ListControl::RowItem : public QTreeWidgetItem {
+public:
+    explicit RowItem(Row&& row) : row_(std::move(row)) {}
+
+    QVariant data(int column, int role) const override {
+        QVariant stored = QTreeWidgetItem::data(column, role);
+        if (stored.isValid() || column < 0) {
+            return stored;
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                if (static_cast<std::size_t>(column) < row_.texts.size()) {
+                    return QString::fromStdString(row_.texts[static_cast<std::size_t>(column)]);
+                }
+                return QVariant();
+            case Qt::TextAlignmentRole:
+                return treeWidget() ? treeWidget()->headerItem()->data(column, role) : QVariant();
+            case Qt::DecorationRole:
+                if (column == 0 && List()) {
+                    const auto& images = List()->images_;
+                    if (row_.image >= 0 && row_.image < static_cast<int>(images.size())) {
+                        return images[static_cast<std::size_t>(row_.image)];
+                    }
+                }
+                return QVariant();
+            case kDataRole:
+                return column == 0 ? QVariant::fromValue<qlonglong>(static_cast<qlonglong>(row_.data)) : QVariant();
+            case kImageRole:
+                return column == 0 ? QVariant(row_.image) : QVariant();
+            case Qt::ForegroundRole:
+                return row_.textColour.isValid() ? QVariant(QBrush(row_.textColour)) : QVariant();
+            default:
+                return QVariant();
+        }
+    }
+
+private:
+    const ListControl* List() const { return static_cast<const ListControl*>(treeWidget()); }
+
+    Row row_;
+};
+
+void ListControl::AppendRows(std::vector<Row> rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
-    const int columns = std::max(1, columnCount());
-    std::vector<Qt::Alignment> alignments;
-    for (int c = 0; c < columns; ++c) {
-        alignments.push_back(Qt::Alignment(headerItem()->textAlignment(c)));
-    }
-    for (const Row& row : rows) {
-        // The texts in one list, the alignments from the last column down: each item's storage is
-        // sized once, which matters for long lists.
-        QStringList texts;
-        texts.reserve(columns);
-        for (int c = 0; c < columns && c < static_cast<int>(row.texts.size()); ++c) {
-            texts.append(QString::fromStdString(row.texts[static_cast<std::size_t>(c)]));
-        }
-        auto* item = new QTreeWidgetItem(texts);
-        for (int c = columns - 1; c >= 0; --c) {
-            item->setTextAlignment(c, alignments[static_cast<std::size_t>(c)]);
-        }
-        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(row.data)));
-        item->setData(0, kImageRole, row.image);
-        const bool known = row.image >= 0 && row.image < static_cast<int>(images_.size());
-        if (known) {
-            item->setIcon(0, images_[static_cast<std::size_t>(row.image)]);
-        }
-        items.append(item);
+    for (Row& row : rows) {
+        items.append(new RowItem(std::move(row)));
     }
     addTopLevelItems(items);
 }

@@ -2,6 +2,7 @@
 // The list control in report view: columns with headings, rows with texts, an icon from the image
 // list and one item-data value per row; single selection of whole rows.
 
+#include <QColor>
 #include <QIcon>
 #include <QTreeWidget>
 
@@ -26,13 +27,15 @@ public:
     // Inserts a row at index (clamped to the rows there are) with its first text; returns its index.
     int InsertItem(int row, const std::string& text, int image = -1);
     void SetItemText(int row, int column, const std::string& text);
-    // Rows appended in one insertion: a long list fills far faster than row by row.
+    // Rows appended in one insertion. A row keeps its texts as given and turns a cell into a Qt
+    // string only when the view asks for it (the rows on screen), so a long list fills fast.
     struct Row {
         std::vector<std::string> texts;
         int image = -1;
         std::intptr_t data = 0;
+        QColor textColour;  // the colour of the row's texts; none: the list's own
     };
-    void AppendRows(const std::vector<Row>& rows);
+    void AppendRows(std::vector<Row> rows);
     std::string ItemText(int row, int column) const;
     void SetItemImage(int row, int image);
     int ItemImage(int row) const;
@@ -52,6 +55,7 @@ signals:
     void RowDoubleClicked(int row);
 
 private:
+    class RowItem;
     std::vector<QIcon> images_;
 };
 

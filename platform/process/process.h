@@ -55,3 +55,8 @@ void SleepMs(int milliseconds);
 // nullptr goes back to sleeping.
 using SleepFn = void (*)(int milliseconds);
 void SleepSetHook(SleepFn hook);
+
+// Keeps the heap a program frees (up to 64 MB) for its next allocations instead of handing it back
+// to the system at once: a list of thousands of rows read again would otherwise fault in fresh
+// pages for every record each time. Called once at start-up.
+void KeepFreedHeap();
