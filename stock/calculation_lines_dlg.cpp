@@ -170,7 +170,7 @@ void CCalcLinesDlg::FillLines() {
     list_->DeleteAllItems();
     std::vector<gui::ListControl::Row> rows;
     for (auto* l = ListFirstAs<ItemRec>(lines_); l != nullptr; l = ListNextAs(l)) {
-        rows.push_back({RowTexts(*l), RowImage(*l), reinterpret_cast<std::intptr_t>(l)});
+        rows.push_back({RowTexts(*l), RowImage(*l), reinterpret_cast<std::intptr_t>(l), {}});
     }
     list_->AppendRows(std::move(rows));
     rowCount_ = list_->ItemCount();
@@ -289,7 +289,7 @@ void CCalcLinesDlg::EditLine() {
     }
     auto* added = static_cast<ItemRec*>(ListAppendCopy(lines_, line.get(), sizeof(ItemRec)));
     const int at = rowCount_;
-    list_->AppendRows({{RowTexts(*added), RowImage(*added), reinterpret_cast<std::intptr_t>(added)}});
+    list_->AppendRows({{RowTexts(*added), RowImage(*added), reinterpret_cast<std::intptr_t>(added), {}}});
     ++rowCount_;
     list_->EnsureVisible(at);
     list_->SelectRow(at);

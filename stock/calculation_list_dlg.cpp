@@ -272,7 +272,7 @@ void CCalcListDlg::FillList() {
     int selected = 0;
     int row = 0;
     for (auto* d = ListFirstAs<DocHeaderRec>(docs_); d != nullptr; d = ListNextAs(d), ++row) {
-        rows.push_back({RowTexts(*d), 0, reinterpret_cast<std::intptr_t>(d)});
+        rows.push_back({RowTexts(*d), 0, reinterpret_cast<std::intptr_t>(d), {}});
         if (remembered_[0] != '\0' && std::strcmp(d->broj_ulaza, remembered_) == 0) {
             selected = row;
         }

@@ -304,7 +304,7 @@ void CInventoryBookDlg::FillList() {
     double discharged = 0;
     int row = 0;
     for (auto* r = ListFirstAs<InventoryBookRec>(rows_); r != nullptr; r = ListNextAs(r), ++row) {
-        rows.push_back({BookRowTexts(row, *r), 0, reinterpret_cast<std::intptr_t>(r)});
+        rows.push_back({BookRowTexts(row, *r), 0, reinterpret_cast<std::intptr_t>(r), {}});
         charged += r->zaduzenje;
         discharged += r->razduzenje;
     }

@@ -254,7 +254,7 @@ void CWholesaleDocListDlg::Fill() {
     int select = 0;
     int index = 0;
     for (auto* h = ListFirstAs<DocHeaderRec>(docs_.get()); h != nullptr; h = ListNextAs(h), ++index) {
-        rows.push_back({RowTexts(*h, false), WholesaleRowMarkOf(*h).image, reinterpret_cast<std::intptr_t>(h)});
+        rows.push_back({RowTexts(*h, false), WholesaleRowMarkOf(*h).image, reinterpret_cast<std::intptr_t>(h), {}});
         if (!selectNumber_.empty() && selectNumber_ == h->broj_ulaza) {
             select = index;
         }
