@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "report/books/output_invoice_book.h"
 #include "report/books/purchase_book.h"
 #include "report/pos_printouts.h"
 #include "report/sales/period_totals.h"
@@ -11,7 +12,8 @@
 ReportCatalog MirvexCatalog() {
     static const std::vector<ReportCatalogRow> rows = [] {
         std::vector<ReportCatalogRow> all;
-        for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog(), PurchaseBookCatalog()}) {
+        for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog(), PurchaseBookCatalog(),
+                                       OutputInvoiceBookCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;
