@@ -112,6 +112,29 @@ TEST_P(OutputInvoiceBookTest, RowsOfThePeriod) {
     EXPECT_EQ(RowTexts(run.pages.at(0), true), "3.00|300.00|-55.00|2.00|250.00");
 }
 
+// The invoices come by date, not by the text of the date, across a month and a year: the period
+// ends before 01.03.2026.
+TEST_P(OutputInvoiceBookTest, InvoicesComeInDateOrder) {
+    for (const char* change : {"28.02.2026", "31.12.2025"}) {
+        DocHeaderRec h{};
+        std::snprintf(h.broj_ulaza, sizeof h.broj_ulaza, "IRP26%07d", change[0] == '2' ? 10 : 11);
+        StrCopyBounded(h.datum_promjene, change);
+        StrCopyBounded(h.datum_racuna, change);
+        StrCopyBounded(h.naziv_partnera, "Kupac Jedan");
+        StrCopyBounded(h.sifra_blagajne, "01");
+        StrCopyBounded(h.maticni_id_podkupca, "10.00");
+        h.promjenjivost = 1;
+        ASSERT_GT(Insert("glava_dokumenta", kDocHeaderFields, &h), 0) << errmsg;
+    }
+    StrCopyBounded(g_reportRequest.dateFrom, "31.12.2025");
+    StrCopyBounded(g_reportRequest.dateTo, "28.02.2026");
+    const ReportRun run = Run<CRptOutputInvoiceBook>();
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    EXPECT_EQ(RowTexts(run.pages.at(0), false),
+              "1|11|31.12.2025|31.12.2025|Kupac Jedan|0.00|0.00|10.00|0.00|10.00|"
+              "2|10|28.02.2026|28.02.2026|Kupac Jedan|0.00|0.00|10.00|0.00|10.00");
+}
+
 TEST_P(OutputInvoiceBookTest, UnfinishedInvoiceStopsOnlyInsideThePeriod) {
     struct Case {
         const char* invoice;
