@@ -117,6 +117,22 @@ void CReportBase::PrintCentered(print::Surface& surface, const char* text, int l
     surface.DrawText(left + offset, top, text != nullptr ? text : "");
 }
 
+void CReportBase::EndPage(print::Surface& surface, print::PrintInfo& info, int top, bool ranOut, bool drewRows,
+                          int32_t limit) {
+    if (ranOut && (top < limit || !drewRows)) {
+        info.maxPage = info.currentPage;
+        if (!info.preview) {
+            morePages = 0;
+        }
+    }
+    y = top;
+    if (info.currentPage == info.maxPage) {
+        LastFooter(surface, info);
+    } else {
+        PageFooter(surface, info);
+    }
+}
+
 void CReportBase::SetLandscape(bool on) {
     landscape = on ? 1 : 0;
     pageWidth = on ? 3200 : 2300;

@@ -55,6 +55,11 @@ public:
     virtual void Header(platform::print::Surface& surface, platform::print::PrintInfo& info);
     virtual void PageFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
     virtual void LastFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
+    // Ends a page whose rows stop at top: when the rows ran out and end above limit (or the page drew
+    // none, so a header reaching below the limit cannot add pages without end) it is the last page;
+    // then the page's footer, the last one on the last page.
+    void EndPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int top, bool ranOut,
+                 bool drewRows, int32_t limit);
 
     // The tab-separated fields of text (split in place; runs of tabs are one separator, leading tabs
     // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says.

@@ -95,20 +95,7 @@ void CReportPage::PrintPage(print::Surface& surface, print::PrintInfo& info, int
             break;
         }
     }
-    // A page without rows after the last one ends the report wherever the header left y, so a
-    // header reaching below the limit cannot add pages without end.
-    if (ranOut && (top < pageLimit || drawn == 0)) {
-        info.maxPage = info.currentPage;
-        if (!info.preview) {
-            morePages = 0;
-        }
-    }
-    y = top;
-    if (info.currentPage == info.maxPage) {
-        LastFooter(surface, info);
-    } else {
-        PageFooter(surface, info);
-    }
+    EndPage(surface, info, top, ranOut, drawn > 0, pageLimit);
 }
 
 void CReportPage::DrawRow(print::Surface& surface, const void* row, int number, int& top) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "report/books/output_invoice_book.h"
+#include "report/books/purchase_book.h"
 #include "report/pos_printouts.h"
 #include "report/sales/items_sold.h"
 #include "report/sales/payments_by_cost_centre.h"
@@ -14,7 +16,8 @@ ReportCatalog MirvexCatalog() {
     static const std::vector<ReportCatalogRow> rows = [] {
         std::vector<ReportCatalogRow> all;
         for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog(), ItemsSoldCatalog(),
-                                       PaymentsByCostCentreCatalog(), TaxSummariesCatalog()}) {
+                                       PaymentsByCostCentreCatalog(), TaxSummariesCatalog(), PurchaseBookCatalog(),
+                                       OutputInvoiceBookCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;

@@ -1,0 +1,278 @@
+#include "report/books/purchase_book.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/report_request.h"
+#include "common/text.h"
+#include "db/inventory_book.h"
+#include "db/inventory_book_lists.h"
+#include "report/line_queries.h"
+#include "report/purchase_cost_rpt.h"
+#include "report/report_page.h"
+#include "report/report_state.h"
+
+namespace print = platform::print;
+
+namespace {
+
+constexpr ReportTabStop kBookTabs[] = {{305, 0}, {410, 0}, {620, 0}, {1210, 0}, {1510, 0}, {2020, 1}, {2295, 1}};
+
+// Request lines 11 to 21 are param[0] to param[10].
+const char* RegisterLine() { return g_reportRequest.param[8]; }    // line 19
+const char* JointLine() { return g_reportRequest.param[9]; }       // line 20
+const char* YearLine() { return g_reportRequest.param[10]; }       // line 21
+
+bool IsBookRow(const InventoryBookRec* r) { return r->redni_broj_knjizenja >= 0; }
+
+InventoryBookRec CarryRow(int32_t kind, double charges, double discharges) {
+    InventoryBookRec r{};
+    r.redni_broj_knjizenja = kind;
+    r.zaduzenje = charges;
+    r.razduzenje = discharges;
+    return r;
+}
+
+}  // namespace
+
+void InsertCarryRows(ListAnchor* list, double charges, double discharges, bool renumber) {
+    int seen = 0;
+    int onPage = 0;
+    const uint32_t size = sizeof(InventoryBookRec);
+    for (auto* r = ListFirstAs<InventoryBookRec>(list); r != nullptr; r = ListNextAs(r)) {
+        if (seen == 0) {
+            const InventoryBookRec head = CarryRow(kBroughtForwardRow, charges, discharges);
+            ListInsertHeadCopy(list, &head, size);
+        }
+        if (IsBookRow(r)) {
+            ++onPage;
+            ++seen;
+            charges += r->zaduzenje;
+            discharges += r->razduzenje;
+            if (renumber) {
+                r->redni_broj_knjizenja = seen;
+            }
+        }
+        if (onPage == kBookRowsPerPage) {
+            onPage = 0;
+            const InventoryBookRec next = CarryRow(kBroughtForwardRow, charges, discharges);
+            const InventoryBookRec carry = CarryRow(kCarryForwardRow, charges, discharges);
+            ListInsertAfterCopy(list, r, &next, size);
+            ListInsertAfterCopy(list, r, &carry, size);
+        }
+    }
+    if (onPage > 0) {
+        const InventoryBookRec carry = CarryRow(kCarryForwardRow, charges, discharges);
+        ListAppendCopy(list, &carry, size);
+    }
+}
+
+CRptPurchaseBook::CRptPurchaseBook(const char* date) {
+    rowsPerPage = 0;
+    morePages = 1;
+    SetLandscape(false);
+    StrCopyBounded(dateText, date != nullptr ? date : "");
+    firstRowOfPage = 0;
+}
+
+bool CRptPurchaseBook::LoadBook(ListAnchor* list, char* errorText, size_t errorSize) {
+    const ReportRequest& r = g_reportRequest;
+    const bool joint = JointLine()[0] == '1' && r.costCentre[0] == '6';
+    const auto year = static_cast<int32_t>(std::atoi(YearLine()));
+    ListClear(list);
+    dbError[0] = '\0';
+    const int loaded = joint ? mirvex::QDGetLstTemTgKnjPekRpt(connection, list, year, r.costCentre, RegisterLine(),
+                                                              dbError)
+                             : QDGetLstTemTgKnj(connection, list, year, r.costCentre, dbError);
+    if (loaded == 0) {
+        StrCopyBounded(errorText, errorSize, dbError);
+        return false;
+    }
+    if (ListIsEmpty(list) != 0) {
+        StrCopyBounded(errorText, errorSize, kNoDocumentLinesText);
+        return false;
+    }
+    return true;
+}
+
+void CRptPurchaseBook::Finish() {
+    for (size_t i = 0; i < std::size(kBookTabs); ++i) {
+        tabs[i] = kBookTabs[i];
+    }
+    difference = 0;
+}
+
+bool CRptPurchaseBook::Prepare(char* errorText, size_t errorSize) {
+    if (!LoadBook(rows[0], errorText, errorSize)) {
+        return false;
+    }
+    InsertCarryRows(rows[0], 0, 0, true);
+    Finish();
+    return true;
+}
+
+// The rows posted before the period go into the opening sums; the walk ends at the first row
+// after it, as the book comes in posting-date order.
+bool CRptPurchaseBookPartial::Prepare(char* errorText, size_t errorSize) {
+    if (!LoadBook(rows[1], errorText, errorSize)) {
+        return false;
+    }
+    const ReportRequest& req = g_reportRequest;
+    ListClear(rows[0]);
+    double charges = 0;
+    double discharges = 0;
+    int32_t number = 0;
+    for (auto* r = ListFirstAs<InventoryBookRec>(rows[1]); r != nullptr; r = ListNextAs(r)) {
+        r->redni_broj_knjizenja = ++number;
+        if (mirvex::DateCompareRpt(r->datum_knjizenja, req.dateFrom) < 0) {
+            charges += r->zaduzenje;
+            discharges += r->razduzenje;
+        } else if (mirvex::DateCompareRpt(r->datum_knjizenja, req.dateTo) > 0) {
+            break;
+        } else {
+            ListAppendCopy(rows[0], r, sizeof(InventoryBookRec));
+        }
+    }
+    ListClear(rows[1]);
+    InsertCarryRows(rows[0], charges, discharges, false);
+    Finish();
+    return true;
+}
+
+void CRptPurchaseBook::FormatTitle(char* text, size_t size, int& font) const {
+    StrCopyBounded(text, size, "KNJIGA POPISA O NABAVI");
+    font = kArialBold14;
+}
+
+void CRptPurchaseBookPartial::FormatTitle(char* text, size_t size, int& font) const {
+    std::snprintf(text, size, "DJELOMIČAN ISPIS KNJIGE POPISA O NABAVI OD DATUMA: %s - %s", g_reportRequest.dateFrom,
+                  g_reportRequest.dateTo);
+    font = kArialBold12;
+}
+
+void CRptPurchaseBook::Header(print::Surface& surface, print::PrintInfo& info) {
+    const print::Font kept = surface.SelectFont(fonts[kArialBold8]);
+    PrintCommonHeader(surface, info, 300);
+    int top = y;
+
+    char title[160];
+    int titleFont = kArialBold14;
+    FormatTitle(title, sizeof title, titleFont);
+    surface.SelectFont(fonts[static_cast<size_t>(titleFont)]);
+    int32_t th = 0;
+    PrintCentered(surface, title, 305, top, kPortraitTitleRight, &th);
+    top += th + th / 10;
+
+    surface.SelectFont(fonts[kArial10]);
+    const int h = surface.TextExtent(kLineSample).cy;
+    const print::Pen keptPen = surface.SelectPen(pens[kPen4]);
+    const int right = pageWidth;
+    surface.DrawRectangle(300, top, right, top + 4 * h + 30);
+    surface.DrawLine(300, top + 3 * h + 20, right, top + 3 * h + 20);
+    for (int x : {400, 600, 1700}) {
+        surface.DrawLine(x, top, x, top + 4 * h + 30);
+    }
+    surface.DrawLine(2030, top + 2 * h + 10, 2030, top + 4 * h + 30);
+    const struct {
+        const char* text;
+        int left;
+        int right;
+    } numbers[] = {{"1", 300, 400}, {"2", 400, 600}, {"3", 600, 1700}, {"4", 1700, 2020}, {"5", 2020, 2295}};
+    for (const auto& n : numbers) {
+        PrintCentered(surface, n.text, n.left, top + 3 * h + 26, n.right, nullptr);
+    }
+    PrintCentered(surface, "DATUM", 400, top + 5, 600, nullptr);
+    PrintCentered(surface, "UPISA", 400, top + h + 10, 600, nullptr);
+    PrintCentered(surface, "DATUM I BROJ ISPRAVE O ZADUŽENJU I RAZDUŽENJU", 600, top + 5, 1700, nullptr);
+    PrintCentered(surface, "IZNOS - VRIJEDNOST ROBE", 1700, top + 5, 2295, nullptr);
+    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t", "RBK", "ISPRAVE", "NAZIV", "BROJ ISPRAVE",
+                  "DAT.ISP.", "ZADUŽENJE", "RAZDUŽENJE");
+    PrintTabbedLine(surface, top + 2 * h + 15, line);
+    surface.SelectPen(keptPen);
+
+    y = top + 4 * h + 40;
+    lineHeight = h;
+    lineGap = 0;
+    rowsPerPage = kBookEntriesPerPage;
+    surface.SelectFont(kept);
+}
+
+void CRptPurchaseBook::PrintPage(print::Surface& surface, print::PrintInfo& info, int) {
+    Header(surface, info);
+    surface.SelectFont(fonts[kArial10]);
+    surface.SelectPen(pens[kPen2]);
+    int top = y;
+    firstRowOfPage = (info.currentPage - 1) * kBookEntriesPerPage;
+    int seen = 0;
+    int drawn = 0;
+    const InventoryBookRec* last = nullptr;
+    for (auto* r = ListFirstAs<InventoryBookRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
+        if (++seen <= firstRowOfPage) {
+            continue;
+        }
+        ++drawn;
+        last = r;
+        if (IsBookRow(r)) {
+            std::snprintf(line, sizeof line, "%d\t %s\t %s\t %s\t %s\t %15.2f\t %15.2f\t", r->redni_broj_knjizenja,
+                          r->datum_knjizenja, r->naziv_knjizenja, r->broj_ulaza, r->datum_promjene, r->zaduzenje,
+                          r->razduzenje);
+            PrintTabbedLine(surface, top, line);
+            top += lineHeight;
+            continue;
+        }
+        const bool carry = r->redni_broj_knjizenja == kCarryForwardRow;
+        if (carry) {
+            top += 5;
+            surface.DrawLine(300, top, pageWidth, top);
+            top += 5;
+        }
+        std::snprintf(amountText[0], sizeof amountText[0], "%16.2f", r->zaduzenje);
+        std::snprintf(amountText[1], sizeof amountText[1], "%16.2f", r->razduzenje);
+        surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+        surface.DrawText(1050, top, carry ? "Z A   P R I J E N O S :" : "D O N O S :");
+        surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+        surface.DrawText(2020, top, amountText[0]);
+        surface.DrawText(2295, top, amountText[1]);
+        surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+        if (carry) {
+            top += lineHeight;
+            difference = r->zaduzenje - r->razduzenje;
+            break;
+        }
+        top += lineHeight + 5;
+        surface.DrawLine(300, top, pageWidth, top);
+        top += 5;
+    }
+    EndPage(surface, info, top, last == nullptr || ListNextAs(last) == nullptr, drawn > 0, 2700);
+}
+
+void CRptPurchaseBook::PageFooter(print::Surface& surface, print::PrintInfo& info) {
+    int top = y + 10;
+    surface.SelectPen(pens[kPen4]);
+    surface.DrawLine(300, top, pageWidth, top);
+    top += 10;
+    std::snprintf(dbError, sizeof dbError, "Razlika  =%16.2f %s", difference, DefaultCurrency);
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.DrawText(300, top, dbError);
+    surface.SelectFont(fonts[kArial7]);
+    top += 2 * lineHeight;
+    surface.DrawText(1750, top, "M.P.");
+    top += lineHeight;
+    surface.DrawLine(1900, top, pageWidth - 50, top);
+    top += 5;
+    surface.DrawText(1965, top, "Odgovorna osoba");
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    surface.DrawText(pageWidth, pageHeight - 50, CReportPage::PageText(info.currentPage));
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    y = 0;
+}
+
+void CRptPurchaseBook::LastFooter(print::Surface& surface, print::PrintInfo& info) { PageFooter(surface, info); }
+
+ReportCatalog PurchaseBookCatalog() {
+    static const ReportCatalogRow rows[] = {
+        {"002", 101, "CRptPurchaseBook", &MakeReport<CRptPurchaseBook>, nullptr},
+        {"002", 102, "CRptPurchaseBookPartial", &MakeReport<CRptPurchaseBookPartial>, nullptr},
+    };
+    return rows;
+}
