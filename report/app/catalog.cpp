@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "report/levelling/price_change.h"
 #include "report/pos_printouts.h"
 #include "report/sales/period_totals.h"
 
@@ -10,7 +11,7 @@
 ReportCatalog MirvexCatalog() {
     static const std::vector<ReportCatalogRow> rows = [] {
         std::vector<ReportCatalogRow> all;
-        for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog()}) {
+        for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog(), PriceChangeCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;
