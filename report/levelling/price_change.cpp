@@ -244,10 +244,11 @@ bool CRptPriceChange::Prepare(char* errorText, size_t errorSize) {
 }
 
 void CRptPriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
-    const print::Font kept = surface.SelectFont(fonts[kArial10]);
+    const print::Font kept = surface.SelectFont(fonts[kArialBold8]);
     PrintCommonHeader(surface, info, 300);
     int top = y;
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.SelectFont(fonts[kArialBold8]);
     std::snprintf(line, sizeof line, "Naplatni uređaj: %s", RegisterLine());
     surface.DrawText(300, top, line);
 
@@ -275,7 +276,7 @@ void CRptPriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
     PrintBand(surface,
               " Br\t  Mt\t Šifra\t Roba\t Jm\t Količina\t Nabavna\t Marža[%]\t Osnovica\t Prodajna\t Račun/Tem.\t "
               "Pdv[%]\t Naknada\t ",
-              300, top, pageWidth, b + 20, 10, kArial7, kPen4);
+              300, top, pageWidth, b + 20, 10, kArialBold7, kPen4);
     y = top + b + 20 + 5;
     SetPitch(surface, Pitch::B);
     surface.SelectFont(kept);
