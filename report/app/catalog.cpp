@@ -4,6 +4,7 @@
 
 #include "report/books/output_invoice_book.h"
 #include "report/books/purchase_book.h"
+#include "report/levelling/price_change.h"
 #include "report/pos_printouts.h"
 #include "report/sales/items_sold.h"
 #include "report/sales/payments_by_cost_centre.h"
@@ -17,7 +18,7 @@ ReportCatalog MirvexCatalog() {
         std::vector<ReportCatalogRow> all;
         for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog(), ItemsSoldCatalog(),
                                        PaymentsByCostCentreCatalog(), TaxSummariesCatalog(), PurchaseBookCatalog(),
-                                       OutputInvoiceBookCatalog()}) {
+                                       OutputInvoiceBookCatalog(), PriceChangeCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;

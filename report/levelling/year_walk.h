@@ -1,0 +1,24 @@
+#pragma once
+// The walk of one article's movements of a year in a cost centre (register closings "Z", issues "I",
+// anything else incoming), in journal order, keeping its stock, current retail price, last and
+// average purchase price. Wherever a movement meets a retail price other than the current one while
+// stock is affected, it gives a levelling pair: a closing levels the quantity it sold, an incoming
+// movement the stock on hand before it, both rows at the last purchase price, under the movement's
+// number followed by "N".
+
+#include <vector>
+
+#include "db/item_row.h"
+
+struct ArticleWalk {
+    ReportItemRec article{};  // the running state (kolicina = stock, prodajna = current price, ...)
+    double inQty = 0;
+    double outQty = 0;
+};
+
+// A fresh walk of the article in the cost centre; the cost centre is there from the first movement.
+ArticleWalk StartArticleWalk(const char* article, const char* costCentre);
+
+// Takes one movement (a QDbGetMkObrada row) into the walk; the pair it builds, if any, is appended
+// to pairs. The movement's own quantity and purchase price always go into the averages.
+void WalkMovement(ArticleWalk& walk, const ReportItemRec& movement, std::vector<ReportItemRec>* pairs);
