@@ -1,0 +1,11 @@
+#pragma once
+// The POS printouts of production orders (the articles made or the components used, of one
+// document or of a period) and of the stored stock of components or trade goods for a date, in the
+// frame of report/pos_printouts.h.
+
+int PosPrintOrderItems();
+int PosPrintOrderComponents();
+int PosPrintOrderItemsPeriod();
+int PosPrintOrderComponentsPeriod();
+int PosPrintComponentStock();
+int PosPrintGoodsStock();
