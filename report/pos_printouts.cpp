@@ -276,6 +276,8 @@ const ReportCatalogRow kPosRows[] = {
     {"002", 208, "PosPrintOrderComponents", nullptr, &PosPrintOrderComponents},
     {"002", 209, "PosPrintOrderItemsPeriod", nullptr, &PosPrintOrderItemsPeriod},
     {"002", 210, "PosPrintOrderComponentsPeriod", nullptr, &PosPrintOrderComponentsPeriod},
+    {"002", 212, "PosPrintKeubDocument", nullptr, &PosPrintKeubDocument},
+    {"002", 214, "PosPrintKeubPeriod", nullptr, &PosPrintKeubPeriod},
     {"002", 251, "PosPrintComponentStock", nullptr, &PosPrintComponentStock},
     {"002", 351, "PosPrintGoodsStock", nullptr, &PosPrintGoodsStock},
 };

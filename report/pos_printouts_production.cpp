@@ -1,8 +1,10 @@
 #include "report/pos_printouts_production.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "db/stock_states.h"
 #include "platform/gui/host.h"
 #include "platform/sql/text.h"
+#include "report/closing_queries.h"
 #include "report/item_sum_queries.h"
 #include "report/pos_printouts.h"
 #include "report/purchase_cost_rpt.h"
@@ -206,7 +209,205 @@ void PrintStock(PosPrintoutFrame& f, bool goods, const std::vector<StockRow>& ro
     FinishWithSignature(f, goods ? "%s  PRODAJNA VRIJEDNOST (%3s)%13s" : "%s   NABAVNA VRIJEDNOST (%3s)%13s", total);
 }
 
+
+constexpr int kKeubProductsTotal = 12;
+constexpr int kKeubComponentsTotal = 0;
+
+// The recipe lines of each article of a cost centre's KEUB version (code key), by component.
+using KeubRecipes = std::map<std::string, std::vector<RecipeLineRec>>;
+
+bool ReadKeubRecipes(const KeubCostCentreRec& centre, KeubRecipes& out) {
+    OwnedList lines;
+    char errText[kErrMsgSize] = "";
+    if (QDbGetNormativi(&g_dbConnection, lines.get(), centre.version, centre.code, 1, errText) == 0) {
+        Message(errText);
+        return false;
+    }
+    for (const RecipeLineRec* r = ListFirstAs<RecipeLineRec>(lines.get()); r != nullptr; r = ListNextAs(r)) {
+        out[db::CodeKey(r->sifra_artikla)].push_back(*r);
+    }
+    for (auto& [article, recipe] : out) {
+        std::stable_sort(recipe.begin(), recipe.end(), [](const RecipeLineRec& a, const RecipeLineRec& b) {
+            return db::CodeKey(a.sifra_komponente) < db::CodeKey(b.sifra_komponente);
+        });
+    }
+    return true;
+}
+
+// Adds the kilograms of every row of the cost centre to its columns; false (with its message) on
+// a missing or wrong recipe.
+bool AccumulateKeub(KeubCostCentreRec& centre, ListAnchor* rows) {
+    KeubRecipes recipes;
+    if (!ReadKeubRecipes(centre, recipes)) {
+        return false;
+    }
+    const std::string key = db::CodeKey(centre.code);
+    char text[2 * kErrMsgSize];
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows); r != nullptr; r = ListNextAs(r)) {
+        if (db::CodeKey(r->sifra_mjesta_troska) != key) {
+            continue;
+        }
+        const auto found = recipes.find(db::CodeKey(r->sifra_robe));
+        if (found == recipes.end()) {
+            std::snprintf(text, sizeof text, "Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d ", r->sifra_robe,
+                          r->roba, centre.code, centre.version);
+            Message(text);
+            return false;
+        }
+        for (const RecipeLineRec& line : found->second) {
+            if (line.udio_komponente == 0) {
+                continue;
+            }
+            const long column = std::strtol(line.sifra_komponente, nullptr, 10);
+            if (column == kKeubProductsTotal) {
+                continue;
+            }
+            if (column < 1 || column > 19) {
+                std::snprintf(text, sizeof text,
+                              "Normativ [id=%d - MT=%s] za artikal [%s - %s] nije ispravan\nŠifra komponente [%s - %s] "
+                              "mora biti od 1-19 !!",
+                              centre.version, centre.code, r->sifra_robe, r->roba, line.sifra_komponente,
+                              line.naziv_komponente);
+                sql::Utf8FixTail(text);
+                Message(text);
+                return false;
+            }
+            const double kg = (line.kalo / 100 + 1) * line.udio_komponente * r->kolicina;
+            centre.columns.amounts[column] += kg;
+            centre.columns.amounts[column < kKeubProductsTotal ? kKeubProductsTotal : kKeubComponentsTotal] += kg;
+        }
+    }
+    return true;
+}
+
+void PrintKeubColumn(PosPrintoutFrame& f, const KeubCostCentreRec& centre, int column) {
+    const double kg = centre.columns.amounts[column];
+    if (column == kKeubComponentsTotal) {
+        f.Line("%s      %-22sKG%10s", f.Margin(), centre.columns.captions[column], PosAmount(kg, 3).c_str());
+    } else {
+        f.Line("%s%-6d%-22sKG%10s", f.Margin(), column, centre.columns.captions[column], PosAmount(kg, 3).c_str());
+    }
+}
+
+void PrintKeubCostCentre(PosPrintoutFrame& f, const KeubCostCentreRec& centre, bool period) {
+    const char* m = f.Margin();
+    f.HeaderStart(true);
+    f.Line("%sBlagajna (MKD): %s", m, PosRequestLine(21));
+    f.Line("%sID normativa  : %d", m, centre.version);
+    f.Line("%sMT: %s %s", m, centre.code, centre.description);
+    f.DashRule();
+    f.Title("        KEUB");
+    if (period) {
+        f.Line("%s      DATUM: %s - %s", m, PosRequestLine(6), PosRequestLine(7));
+    } else {
+        char order[sizeof g_reportRequest.key1];
+        StrSetPrefix3(order, PosRequestLine(8), "NAL");
+        f.Line("%s        TEMELJNICA: %s", m, order);
+        f.Line("%s           DATUM: %s", m, PosRequestLine(7));
+    }
+    f.EmptyLine();
+    f.Line("%sKol.  Naziv kolone          JM  Količina", m);
+    f.DashRule();
+    for (int column = 1; column < kKeubProductsTotal; ++column) {
+        if (centre.columns.amounts[column] != 0) {
+            PrintKeubColumn(f, centre, column);
+        }
+    }
+    f.DotRule();
+    PrintKeubColumn(f, centre, kKeubProductsTotal);
+    f.DotRule();
+    for (int column = 13; column <= 19; ++column) {
+        if (centre.columns.amounts[column] != 0) {
+            PrintKeubColumn(f, centre, column);
+        }
+    }
+    f.DotRule();
+    if (centre.columns.amounts[kKeubComponentsTotal] != 0) {
+        PrintKeubColumn(f, centre, kKeubComponentsTotal);
+    }
+    f.DashRule();
+    f.End();
+}
+
+int PrintKeub(bool period) {
+    PosPrintoutFrame f;
+    OwnedList rows;
+    char errText[kErrMsgSize] = "";
+    const char* registerCode = PosRequestLine(21);
+    const int read = period ? mirvex::QDbGetStOdDoNal(&g_dbConnection, rows.get(), DateToInt(PosRequestLine(6)),
+                                                      DateToInt(PosRequestLine(7)), registerCode, errText)
+                            : mirvex::QDbGetNalogStavkeRpt(&g_dbConnection, rows.get(), PosRequestLine(8),
+                                                           registerCode, errText);
+    if (read == 0) {
+        f.ReadFailed(errText);
+    }
+    if (ListIsEmpty(rows.get()) != 0) {
+        f.ReadFailed("Ne postoje stavke dokumenta ??");
+    }
+    // The cost centres with an active KEUB version, in order of first appearance, each asked once.
+    std::vector<KeubCostCentreRec> centres;
+    std::set<std::string> listed;
+    if (!f.Failed()) {
+        std::set<std::string> asked;
+        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr; r = ListNextAs(r)) {
+            if (!asked.insert(db::CodeKey(r->sifra_mjesta_troska)).second) {
+                continue;
+            }
+            int32_t version = -1;
+            if (mirvex::QDbGetIfMtActiv(&g_dbConnection, r->sifra_mjesta_troska, "K", &version, errText) == 0) {
+                continue;
+            }
+            KeubCostCentreRec centre{};
+            InitBreadReportLabels(&centre.columns);
+            centre.version = version;
+            StrCopyBounded(centre.code, r->sifra_mjesta_troska);
+            mirvex::QDbGetOpisMt(&g_dbConnection, centre.code, centre.description, errText);
+            centres.push_back(centre);
+            listed.insert(db::CodeKey(centre.code));
+        }
+    }
+    if (centres.empty()) {
+        f.ReadFailed("Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??");
+    }
+    // Returns and wholesale issues need a KEUB version of their own cost centre (whole codes).
+    if (!f.Failed()) {
+        int shown = 0;
+        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr && shown < 6;
+             r = ListNextAs(r)) {
+            if (r->aktivna > 100 && listed.count(db::CodeKey(r->sifra_mjesta_troska)) == 0) {
+                char text[2 * kErrMsgSize];
+                std::snprintf(text, sizeof text, "Artikal [%s - %s] predviđen za KEUB %s \nNema aktivan normativ KEUB-a ?? ",
+                              r->sifra_robe, r->roba, r->aktivna == 101 ? "povrat maloprodaja" : "izdano u veleprodaji");
+                f.ReadFailed(text);
+                ++shown;
+            }
+        }
+    }
+    if (!f.Failed()) {
+        for (KeubCostCentreRec& centre : centres) {
+            if (!AccumulateKeub(centre, rows.get())) {
+                f.Fail();
+                break;
+            }
+        }
+    }
+    if (f.Open()) {
+        for (const KeubCostCentreRec& centre : centres) {
+            PrintKeubCostCentre(f, centre, period);
+        }
+    }
+    return f.Close();
+}
+
 }  // namespace
+
+int PosPrintKeubDocument() {
+    return PrintKeub(false);
+}
+
+int PosPrintKeubPeriod() {
+    return PrintKeub(true);
+}
 
 int PosPrintOrderItems() {
     return PrintOrder(false, false);

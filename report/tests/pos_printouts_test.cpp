@@ -598,6 +598,164 @@ TEST_P(PosProductionPrintoutTest, StockPrintoutsPriceTheStoredStateAndFlagAnothe
 
 INSTANTIATE_TEST_SUITE_P(Engines, PosProductionPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
 
+class PosKeubPrintoutTest : public PosProductionPrintoutTest {
+protected:
+    void AddRow(const char* number, const char* costCentre, const char* code, const char* name, double quantity,
+                int32_t activity) {
+        ItemRec r{};
+        StrCopyBounded(r.broj_ulaza, number);
+        StrCopyBounded(r.sifra_blagajne, "01");
+        StrCopyBounded(r.sifra_mjesta_troska, costCentre);
+        StrCopyBounded(r.sifra_robe, code);
+        StrCopyBounded(r.roba, name);
+        StrCopyBounded(r.jedinica_mjere, "kom");
+        r.kolicina = quantity;
+        r.aktivna = activity;
+        r.dnevnik_knjizenja = 20260401;
+        ASSERT_GT(Insert("stavke_dokumenata", kItemFields, &r), 0) << number << ": " << errmsg;
+    }
+    void AddRecipeLine(int32_t version, const char* costCentre, const char* article, const char* component,
+                       double share, double loss) {
+        RecipeLineRec r{};
+        r.arhivski_broj = version;
+        StrCopyBounded(r.sifra_mjesta_troska, costCentre);
+        StrCopyBounded(r.sifra_artikla, article);
+        StrCopyBounded(r.sifra_komponente, component);
+        StrCopyBounded(r.naziv_komponente, (std::string("Komp ") + component).c_str());
+        r.udio_komponente = share;
+        r.kalo = loss;
+        ASSERT_GT(Insert("normativi", kRecipeLineFields, &r), 0) << errmsg;
+    }
+    void AddVersion(const char* costCentre, int32_t version, const char* status) {
+        Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES ('" +
+             std::string(costCentre) + "', " + std::to_string(version) + ", '" + status + "', 1)");
+    }
+    // Cost centres 11 (version 3, "Pekara") and 2 (version 4, no description) have KEUB versions,
+    // 1 only an ordinary one.
+    void AddRecipes() {
+        AddVersion("11", 3, "K");
+        AddVersion("2", 4, "K");
+        AddVersion("1", 5, "");
+        Exec("INSERT INTO mjesto_troska (sifra, opis) VALUES ('11', 'Pekara')");
+        AddRecipeLine(3, "11", "P1", "1", 0.5, 2);
+        AddRecipeLine(3, "11", "P1", "12", 9, 0);   // the products' own total: ignored
+        AddRecipeLine(3, "11", "P1", "20", 0, 0);   // share 0: ignored whatever its code
+        AddRecipeLine(3, "11", "P3", "13", 1, 0);
+        AddRecipeLine(3, "11", "PX", "20", 1, 0);
+        AddRecipeLine(3, "11", "PY", "ab", 1, 0);
+        AddRecipeLine(4, "2", "P2", "8", 0.25, 0);
+    }
+    std::string Expected(const char* centre, const char* version, const char* description, const std::string& dates,
+                         const std::string& columns, const std::string& products, const std::string& components,
+                         const std::string& total) {
+        const std::string dots = "  " + std::string(40, '.') + "\n";
+        return "           **PRIVREMENI DOKUMENT**\n  FIRMA d.o.o.\n  Ilica 1\n  Blagajna (MKD): 01\n  ID normativa  : " +
+               std::string(version) + "\n  MT: " + centre + " " + description + "\n" + dash + "  \x0e        KEUB\x14\n" +
+               dates + "\n  Kol.  Naziv kolone          JM  Količina\n" + dash + columns + dots +
+               "  12    UKUP.DNEVNO PROIZVODA KG" + products + "\n" + dots + components + dots + total + dash +
+               "\n\n\n\n\n\x1d\x56\x01";
+    }
+};
+
+TEST_P(PosKeubPrintoutTest, EachCostCentreWithAKeubVersionGetsItsOwnPrintout) {
+    UsePrinter(false);
+    AddRecipes();
+    AddRow("ZAK260000005", "11", "P1", "Kruh", 10, 0);
+    AddRow("ZAK260000005", "11", "P3", "Smjesa", 1, 102);  // wholesale adds like any line
+    AddRow("ZAK260000005", "2", "P2", "Pecivo", 4, 0);
+    AddRow("ZAK260000005", "1", "P1", "Kruh", 7, 0);  // no KEUB version: left out
+    const std::string c11 = "  1     BIJELI                KG     5.100\n";
+    const std::string k11 = "  13    BIJELO                KG     1.000\n";
+    const std::string t11 = "        UKU.DNEVNO KOMPONENTI KG     1.000\n";
+    const std::string c2 = "  8     PECIVO                KG     1.000\n";
+    struct Case {
+        int (*printout)();
+        const char* first;
+        std::string dates;
+    } cases[] = {
+        {&PosPrintKeubDocument, "", "          TEMELJNICA: NAL260000005\n             DATUM: 14.12.2026\n"},
+        {&PosPrintKeubPeriod, "01.04.2026", "        DATUM: 01.04.2026 - 14.12.2026\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dates);
+        Request(c.first, "14.12.2026");
+        EXPECT_EQ(Plain(c.printout),
+                  Expected("11", "3", "Pekara", c.dates, c11, "     5.100", k11, t11) +
+                      Expected("2", "4", "Error get MT description !!", c.dates, c2, "     1.000", "", ""));
+    }
+    EXPECT_TRUE(box.host.Texts().empty());
+
+    Request("", "14.12.2026");
+    StrCopyBounded(g_reportRequest.finalFlag, "T");
+    StrCopyBounded(g_reportRequest.key1, "ZAK260000006");
+    AddRow("ZAK260000006", "11", "P2", "Pecivo", 1, 0);
+    AddRecipeLine(3, "11", "P2", "12", 1, 0);
+    const std::string text = Plain(&PosPrintKeubDocument);
+    EXPECT_EQ(text.find("PRIVREMENI"), std::string::npos);
+    EXPECT_NE(text.find("  12    UKUP.DNEVNO PROIZVODA KG     0.000\n"), std::string::npos) << text;
+}
+
+TEST_P(PosKeubPrintoutTest, AnyFailedCheckShowsItsMessagesAndPrintsNothing) {
+    UsePrinter(false);
+    AddRecipes();
+    AddRow("ZAK260000011", "11", "PX", "Krivi", 1, 0);
+    AddRow("ZAK260000012", "11", "PY", "Slova", 1, 0);
+    AddRow("ZAK260000013", "11", "P1", "Kruh", 1, 0);
+    AddRow("ZAK260000013", "1", "P9", "Vraćeno", 1, 101);
+    AddRow("ZAK260000014", "1", "P1", "Kruh", 1, 0);
+    AddRow("ZAK260000015", "11", "P1", "Kruh", 1, 0);
+    for (const char* code : {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7"}) {
+        AddRow("ZAK260000015", "1", code, "Veleprodaja", 1, 102);
+    }
+    AddRow("ZAK260000016", "11", "PZ", "Bez", 1, 0);
+    const std::string wholesale =
+        "Artikal [Q%d - Veleprodaja] predviđen za KEUB izdano u veleprodaji \nNema aktivan normativ KEUB-a ?? ";
+    auto numbered = [&](int i) {
+        std::string text = wholesale;
+        text.replace(text.find("%d"), 2, std::to_string(i));
+        return text;
+    };
+    struct Case {
+        const char* number;
+        bool readFails;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"ZAK260000011", false,
+         {"Normativ [id=3 - MT=11] za artikal [PX - Krivi] nije ispravan\nŠifra komponente [20 - Komp 20] mora biti "
+          "od 1-19 !!"}},
+        {"ZAK260000012", false,
+         {"Normativ [id=3 - MT=11] za artikal [PY - Slova] nije ispravan\nŠifra komponente [ab - Komp ab] mora biti "
+          "od 1-19 !!"}},
+        {"ZAK260000013", false,
+         {"Artikal [P9 - Vraćeno] predviđen za KEUB povrat maloprodaja \nNema aktivan normativ KEUB-a ?? "}},
+        {"ZAK260000014", false, {"Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??"}},
+        {"ZAK260000015", false, {numbered(1), numbered(2), numbered(3), numbered(4), numbered(5), numbered(6)}},
+        {"ZAK260000016", false, {"Nije nađen normativ za artikal: PZ - Bez, MT=11, ID=3 "}},
+        {"ZAK260000013", true,
+         {"", "Ne postoje stavke dokumenta ??", "Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        Request("", "14.12.2026");
+        StrCopyBounded(g_reportRequest.key1, c.number);
+        box.host.Clear();
+        if (c.readFails) {
+            fake->FailOpen("stav_nal_cursor", 5);
+        }
+        EXPECT_EQ(PosPrintKeubDocument(), 0);
+        std::vector<std::string> texts = box.host.Texts();
+        if (c.readFails && !texts.empty()) {
+            EXPECT_EQ(texts[0].rfind("Error reading stav_nal_cursor :", 0), 0u) << texts[0];
+            texts[0].clear();
+        }
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_TRUE(Copies().empty());
+        EXPECT_EQ(PrintFilesLeft(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PosKeubPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
+
 TEST(DeleteFilesByMaskTest, DeletesMatchingFilesOnly) {
     postest::PosSandbox box;
     for (const char* name : {"MIRVEX002A.PRN", "MIRVEX003B.PRN", "OTHER.PRN"}) {
