@@ -87,6 +87,19 @@ const char* RecipeCode(const RecipeLineRec& r) {
     return r.sifra_komponente;
 }
 
+// The period of lines 6 and 7, or the order's number (line 8 as "NAL...") and its date (line 7).
+void PrintOrderDates(PosPrintoutFrame& f, bool period) {
+    const char* m = f.Margin();
+    if (period) {
+        f.Line("%s      DATUM: %s - %s", m, PosRequestLine(6), PosRequestLine(7));
+    } else {
+        char order[sizeof g_reportRequest.key1];
+        StrSetPrefix3(order, PosRequestLine(8), "NAL");
+        f.Line("%s        TEMELJNICA: %s", m, order);
+        f.Line("%s           DATUM: %s", m, PosRequestLine(7));
+    }
+}
+
 // The total, three empty lines, the signature line and the end of printout.
 void FinishWithSignature(PosPrintoutFrame& f, const char* totalFormat, double total) {
     const char* m = f.Margin();
@@ -105,13 +118,13 @@ int PrintOrder(bool components, bool period) {
     char errText[kErrMsgSize] = "";
     const char* registerCode = PosRequestLine(21);
     const char* number = PosRequestLine(8);
-    const char* first = PosRequestLine(6);
-    const char* last = PosRequestLine(7);
+    const int32_t first = DateToInt(PosRequestLine(6));
+    const int32_t last = DateToInt(PosRequestLine(7));
     int read = 0;
     if (period) {
-        read = components ? mirvex::QDbGetKompPNalog(&g_dbConnection, rows.get(), DateToInt(first), DateToInt(last),
+        read = components ? mirvex::QDbGetKompPNalog(&g_dbConnection, rows.get(), first, last,
                                                      registerCode, errText)
-                          : mirvex::QDbGetStOdDoNalog(&g_dbConnection, rows.get(), DateToInt(first), DateToInt(last),
+                          : mirvex::QDbGetStOdDoNalog(&g_dbConnection, rows.get(), first, last,
                                                       registerCode, errText);
     } else {
         read = components ? mirvex::QDbGetKompNalogRpt(&g_dbConnection, rows.get(), number, registerCode, errText)
@@ -140,14 +153,7 @@ int PrintOrder(bool components, bool period) {
             f.Line("%s              POPIS ARTIKALA", m);
         }
         f.EmptyLine();
-        if (period) {
-            f.Line("%s      DATUM: %s - %s", m, first, last);
-        } else {
-            char order[sizeof g_reportRequest.key1];
-            StrSetPrefix3(order, number, "NAL");
-            f.Line("%s        TEMELJNICA: %s", m, order);
-            f.Line("%s           DATUM: %s", m, last);
-        }
+        PrintOrderDates(f, period);
         f.EmptyLine();
         f.Line(components ? "%sŠifra      Komponente                 JM" : "%sŠifra      Prodajni artikal           JM", m);
         f.Line("%s   MT             Količina        Cijena", m);
@@ -297,14 +303,7 @@ void PrintKeubCostCentre(PosPrintoutFrame& f, const KeubCostCentreRec& centre, b
     f.Line("%sMT: %s %s", m, centre.code, centre.description);
     f.DashRule();
     f.Title("        KEUB");
-    if (period) {
-        f.Line("%s      DATUM: %s - %s", m, PosRequestLine(6), PosRequestLine(7));
-    } else {
-        char order[sizeof g_reportRequest.key1];
-        StrSetPrefix3(order, PosRequestLine(8), "NAL");
-        f.Line("%s        TEMELJNICA: %s", m, order);
-        f.Line("%s           DATUM: %s", m, PosRequestLine(7));
-    }
+    PrintOrderDates(f, period);
     f.EmptyLine();
     f.Line("%sKol.  Naziv kolone          JM  Količina", m);
     f.DashRule();

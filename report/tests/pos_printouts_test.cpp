@@ -391,7 +391,7 @@ protected:
     // A document or receipt line of stavke_dokumenata or komponente_stavke.
     void AddLine(const char* table, const char* number, const char* costCentre, const char* code, const char* name,
                  double quantity, double price, double cost, int32_t journal, const char* date,
-                 const char* group = "") {
+                 const char* group = "", int32_t activity = 0) {
         ItemRec r{};
         StrCopyBounded(r.broj_ulaza, number);
         StrCopyBounded(r.sifra_blagajne, "01");
@@ -405,6 +405,7 @@ protected:
         r.prodajna = price;
         r.cijena_dva = cost;
         r.dnevnik_knjizenja = journal;
+        r.aktivna = activity;
         ASSERT_GT(Insert(table, kItemFields, &r), 0) << number << ": " << errmsg;
     }
     void AddComponentState(const char* code, const char* name, const char* date, double quantity) {
@@ -602,17 +603,8 @@ class PosKeubPrintoutTest : public PosProductionPrintoutTest {
 protected:
     void AddRow(const char* number, const char* costCentre, const char* code, const char* name, double quantity,
                 int32_t activity) {
-        ItemRec r{};
-        StrCopyBounded(r.broj_ulaza, number);
-        StrCopyBounded(r.sifra_blagajne, "01");
-        StrCopyBounded(r.sifra_mjesta_troska, costCentre);
-        StrCopyBounded(r.sifra_robe, code);
-        StrCopyBounded(r.roba, name);
-        StrCopyBounded(r.jedinica_mjere, "kom");
-        r.kolicina = quantity;
-        r.aktivna = activity;
-        r.dnevnik_knjizenja = 20260401;
-        ASSERT_GT(Insert("stavke_dokumenata", kItemFields, &r), 0) << number << ": " << errmsg;
+        AddLine("stavke_dokumenata", number, costCentre, code, name, quantity, 0, 0, 20260401, "01.04.2026", "",
+                activity);
     }
     void AddRecipeLine(int32_t version, const char* costCentre, const char* article, const char* component,
                        double share, double loss) {
