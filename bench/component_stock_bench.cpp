@@ -30,34 +30,41 @@ constexpr char kCentre[] = "MT1";
 
 bool Generate(bench::Database& db) {
     const std::string perKind = std::to_string(kComponents * kReceiptDays);
-    const std::string month = "(1 + (i / " + std::to_string(kComponents) + ") % " + std::to_string(kReceiptDays) +
-                              " / 2)";
+    const std::string month =
+        "(1 + (i / " + std::to_string(kComponents) + ") % " + std::to_string(kReceiptDays) + " / 2)";
     const std::string day = "(1 + ((i / " + std::to_string(kComponents) + ") % 2) * 14)";
     const std::string kind = "(i / " + perKind + ")";
-    return db.Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
-                   "naziv_komponente, jedinica_mjere_komponente, udio_komponente, text_1, number_1) " +
-                   bench::Series(kComponents, 0) +
-                   "SELECT 1, 'MT1', 'P' || CAST(10000 + i / 4 AS TEXT), 'K' || CAST(10000 + i AS TEXT), "
-                   "'Komponenta', 'kg', 0.5, '31.12.2024', 1 + i % 7 FROM n") &&
-           db.Exec("INSERT INTO komponente_stavke (sifra_mjesta_troska, sifra_robe, roba, broj_ulaza, cijena_dva, "
-                   "kolicina, dnevnik_knjizenja, datum_promjene, aktivna) " +
-                   bench::Series(4 * kComponents * kReceiptDays, 0) + "SELECT CASE WHEN " + kind +
-                   " = 3 THEN 'MT2' ELSE 'MT1' END, 'K' || CAST(10000 + i % " + std::to_string(kComponents) +
-                   " AS TEXT), 'Komponenta', CASE " + kind +
-                   " WHEN 0 THEN 'DKP' WHEN 1 THEN 'DKI' WHEN 2 THEN 'ZAK' ELSE 'DKP' END || '24' || "
-                   "STRRIGHT('0000000' || CAST(i AS TEXT), 7), 1 + (i * 7 % 500) / 100.0, 10, 20240000 + " +
-                   month + " * 100 + " + day + ", '2024-' || STRRIGHT('0' || CAST(" + month +
-                   " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day + " AS TEXT), 2), 0 FROM n") &&
+    return db.Exec(
+               "INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
+               "naziv_komponente, jedinica_mjere_komponente, udio_komponente, text_1, number_1) " +
+               bench::Series(kComponents, 0) +
+               "SELECT 1, 'MT1', 'P' || CAST(10000 + i / 4 AS TEXT), 'K' || CAST(10000 + i AS TEXT), "
+               "'Komponenta', 'kg', 0.5, '31.12.2024', 1 + i % 7 FROM n") &&
+           db.Exec(
+               "INSERT INTO komponente_stavke (sifra_mjesta_troska, sifra_robe, roba, broj_ulaza, "
+               "cijena_dva, "
+               "kolicina, dnevnik_knjizenja, datum_promjene, aktivna) " +
+               bench::Series(4 * kComponents * kReceiptDays, 0) + "SELECT CASE WHEN " + kind +
+               " = 3 THEN 'MT2' ELSE 'MT1' END, 'K' || CAST(10000 + i % " + std::to_string(kComponents) +
+               " AS TEXT), 'Komponenta', CASE " + kind +
+               " WHEN 0 THEN 'DKP' WHEN 1 THEN 'DKI' WHEN 2 THEN 'ZAK' ELSE 'DKP' END || '24' || "
+               "STRRIGHT('0000000' || CAST(i AS TEXT), 7), 1 + (i * 7 % 500) / 100.0, 10, 20240000 + " +
+               month + " * 100 + " + day + ", '2024-' || STRRIGHT('0' || CAST(" + month +
+               " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day + " AS TEXT), 2), 0 FROM n") &&
            db.Exec("ANALYZE");
 }
 
 // Every component of the version with the price of its newest receipt in the range (0 for none).
 constexpr char kBaseline[] =
-    "SELECT c.sifra_komponente, COALESCE(w.cijena_dva, 0) FROM (SELECT DISTINCT sifra_komponente FROM normativi "
+    "SELECT c.sifra_komponente, COALESCE(w.cijena_dva, 0) FROM (SELECT DISTINCT sifra_komponente FROM "
+    "normativi "
     "WHERE arhivski_broj = 1 AND sifra_mjesta_troska = @p1) c LEFT JOIN (SELECT sifra_robe, cijena_dva FROM "
-    "(SELECT sifra_robe, cijena_dva, ROW_NUMBER() OVER (PARTITION BY sifra_robe ORDER BY datum_promjene DESC, id "
-    "DESC) AS newest FROM komponente_stavke WHERE sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) = 'DKP' OR "
-    "STRLEFT(broj_ulaza, 3) = 'DKI') AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3) x WHERE newest = 1) "
+    "(SELECT sifra_robe, cijena_dva, ROW_NUMBER() OVER (PARTITION BY sifra_robe ORDER BY datum_promjene "
+    "DESC, id "
+    "DESC) AS newest FROM komponente_stavke WHERE sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) = "
+    "'DKP' OR "
+    "STRLEFT(broj_ulaza, 3) = 'DKI') AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3) x WHERE "
+    "newest = 1) "
     "w ON w.sifra_robe = c.sifra_komponente ORDER BY c.sifra_komponente";
 
 bool ReadBaseline(double* total, int* components) {
@@ -102,9 +109,11 @@ int RunEngine(sql::Engine engine) {
     benchmark::ClearRegisteredBenchmarks();
     bench::RegisterRun(e + "/ComponentStockPrices", [&] {
         ListAnchor* rows = ListCreate();
-        bench::Check(QDbGetNormKomp(db->conn(), rows, 1, kCentre, 1, errmsg) == 1, std::string("QDbGetNormKomp: ") + errmsg);
+        bench::Check(QDbGetNormKomp(db->conn(), rows, 1, kCentre, 1, errmsg) == 1,
+                     std::string("QDbGetNormKomp: ") + errmsg);
         mirvex::NewestPrices prices;
-        bench::Check(mirvex::ReadNewestComponentPrices(kCentre, PurchasePeriodStart(2024), 20241231, prices, errmsg) == 1,
+        bench::Check(mirvex::ReadNewestComponentPrices(kCentre, PurchasePeriodStart(2024), 20241231, prices,
+                                                       errmsg) == 1,
                      std::string("ReadNewestComponentPrices: ") + errmsg);
         setTotal = 0;
         setComponents = 0;
@@ -115,8 +124,9 @@ int RunEngine(sql::Engine engine) {
         }
         ListDestroy(&rows);
     });
-    bench::RegisterRun(e + "/ComponentStockPrices_sql",
-                       [&] { bench::Check(ReadBaseline(&baseTotal, &baseComponents), "baseline statement"); });
+    bench::RegisterRun(e + "/ComponentStockPrices_sql", [&] {
+        bench::Check(ReadBaseline(&baseTotal, &baseComponents), "baseline statement");
+    });
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -125,10 +135,11 @@ int RunEngine(sql::Engine engine) {
     const double ratio = base > 0 ? set / base : 0.0;
     const bool same = setComponents == kComponents && baseComponents == kComponents &&
                       std::fabs(setTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
-    std::printf("%s component stock prices %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; sum %.2f / %.2f "
-                "(%d components)%s\n",
-                db->name(), set, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", setTotal, baseTotal,
-                setComponents, same ? "" : "  SUMS DIFFER");
+    std::printf(
+        "%s component stock prices %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; sum %.2f / %.2f "
+        "(%d components)%s\n",
+        db->name(), set, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", setTotal, baseTotal,
+        setComponents, same ? "" : "  SUMS DIFFER");
     return bench::AllPassed() && ratio <= kGoal && base > 0 && same ? 0 : 1;
 }
 

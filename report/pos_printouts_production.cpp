@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/dates.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
-#include "common/dates.h"
 #include "common/list.h"
 #include "common/number.h"
 #include "common/report_request.h"
@@ -122,13 +122,14 @@ int PrintOrder(bool components, bool period) {
     const int32_t last = DateToInt(PosRequestLine(7));
     int read = 0;
     if (period) {
-        read = components ? mirvex::QDbGetKompPNalog(&g_dbConnection, rows.get(), first, last,
-                                                     registerCode, errText)
-                          : mirvex::QDbGetStOdDoNalog(&g_dbConnection, rows.get(), first, last,
-                                                      registerCode, errText);
+        read =
+            components
+                ? mirvex::QDbGetKompPNalog(&g_dbConnection, rows.get(), first, last, registerCode, errText)
+                : mirvex::QDbGetStOdDoNalog(&g_dbConnection, rows.get(), first, last, registerCode, errText);
     } else {
-        read = components ? mirvex::QDbGetKompNalogRpt(&g_dbConnection, rows.get(), number, registerCode, errText)
-                          : mirvex::QDbGetStavNalog(&g_dbConnection, rows.get(), number, registerCode, errText);
+        read = components
+                   ? mirvex::QDbGetKompNalogRpt(&g_dbConnection, rows.get(), number, registerCode, errText)
+                   : mirvex::QDbGetStavNalog(&g_dbConnection, rows.get(), number, registerCode, errText);
     }
     if (read == 0) {
         f.ReadFailed(errText);
@@ -155,21 +156,23 @@ int PrintOrder(bool components, bool period) {
         f.EmptyLine();
         PrintOrderDates(f, period);
         f.EmptyLine();
-        f.Line(components ? "%sŠifra      Komponente                 JM" : "%sŠifra      Prodajni artikal           JM", m);
+        f.Line(components ? "%sŠifra      Komponente                 JM"
+                          : "%sŠifra      Prodajni artikal           JM",
+               m);
         f.Line("%s   MT             Količina        Cijena", m);
         f.DashRule();
         double total = 0.0;
         size_t i = 0;
-        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr; r = ListNextAs(r), ++i) {
+        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr;
+             r = ListNextAs(r), ++i) {
             const double price = components ? prices[i] : r->prodajna;
             f.Line("%s%-11s%-25s%4s", m, r->sifra_robe, r->roba, r->jedinica_mjere);
             f.Line("%s   %-11s%12s%14s", m, r->sifra_mjesta_troska, PosAmount(r->kolicina, 3).c_str(),
                    PosAmount(price, 2).c_str());
             total += RoundDec(r->kolicina * price, 2);
         }
-        FinishWithSignature(f,
-                            components ? "%s   NABAVNA VRIJEDNOST (%3s)%13s" : "%s  PRODAJNA VRIJEDNOST (%3s)%13s",
-                            total);
+        FinishWithSignature(
+            f, components ? "%s   NABAVNA VRIJEDNOST (%3s)%13s" : "%s  PRODAJNA VRIJEDNOST (%3s)%13s", total);
     }
     return f.Close();
 }
@@ -197,7 +200,9 @@ void PrintStock(PosPrintoutFrame& f, bool goods, const std::vector<StockRow>& ro
     f.Title(goods ? "STANJE TRGOVAČKE ROBE" : "   STANJE KOPONETI");
     f.Line("%s           ZA DATUM: %s", m, date);
     f.EmptyLine();
-    f.Line(goods ? "%sŠifra      Roba                       JM" : "%sŠifra      Komponenta                 JM", m);
+    f.Line(
+        goods ? "%sŠifra      Roba                       JM" : "%sŠifra      Komponenta                 JM",
+        m);
     f.Line("%s   MT               Cijena      Količina", m);
     f.DashRule();
     double total = 0.0;
@@ -212,9 +217,9 @@ void PrintStock(PosPrintoutFrame& f, bool goods, const std::vector<StockRow>& ro
             f.Line("%s%40s", m, "Error datum izračuna stanja");
         }
     }
-    FinishWithSignature(f, goods ? "%s  PRODAJNA VRIJEDNOST (%3s)%13s" : "%s   NABAVNA VRIJEDNOST (%3s)%13s", total);
+    FinishWithSignature(f, goods ? "%s  PRODAJNA VRIJEDNOST (%3s)%13s" : "%s   NABAVNA VRIJEDNOST (%3s)%13s",
+                        total);
 }
-
 
 constexpr int kKeubProductsTotal = 12;
 constexpr int kKeubComponentsTotal = 0;
@@ -255,8 +260,8 @@ bool AccumulateKeub(KeubCostCentreRec& centre, ListAnchor* rows) {
         }
         const auto found = recipes.find(db::CodeKey(r->sifra_robe));
         if (found == recipes.end()) {
-            std::snprintf(text, sizeof text, "Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d ", r->sifra_robe,
-                          r->roba, centre.code, centre.version);
+            std::snprintf(text, sizeof text, "Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d ",
+                          r->sifra_robe, r->roba, centre.code, centre.version);
             Message(text);
             return false;
         }
@@ -269,18 +274,20 @@ bool AccumulateKeub(KeubCostCentreRec& centre, ListAnchor* rows) {
                 continue;
             }
             if (column < 1 || column > 19) {
-                std::snprintf(text, sizeof text,
-                              "Normativ [id=%d - MT=%s] za artikal [%s - %s] nije ispravan\nŠifra komponente [%s - %s] "
-                              "mora biti od 1-19 !!",
-                              centre.version, centre.code, r->sifra_robe, r->roba, line.sifra_komponente,
-                              line.naziv_komponente);
+                std::snprintf(
+                    text, sizeof text,
+                    "Normativ [id=%d - MT=%s] za artikal [%s - %s] nije ispravan\nŠifra komponente [%s - %s] "
+                    "mora biti od 1-19 !!",
+                    centre.version, centre.code, r->sifra_robe, r->roba, line.sifra_komponente,
+                    line.naziv_komponente);
                 sql::Utf8FixTail(text);
                 Message(text);
                 return false;
             }
             const double kg = (line.kalo / 100 + 1) * line.udio_komponente * r->kolicina;
             centre.columns.amounts[column] += kg;
-            centre.columns.amounts[column < kKeubProductsTotal ? kKeubProductsTotal : kKeubComponentsTotal] += kg;
+            centre.columns.amounts[column < kKeubProductsTotal ? kKeubProductsTotal : kKeubComponentsTotal] +=
+                kg;
         }
     }
     return true;
@@ -291,7 +298,8 @@ void PrintKeubColumn(PosPrintoutFrame& f, const KeubCostCentreRec& centre, int c
     if (column == kKeubComponentsTotal) {
         f.Line("%s      %-22sKG%10s", f.Margin(), centre.columns.captions[column], PosAmount(kg, 3).c_str());
     } else {
-        f.Line("%s%-6d%-22sKG%10s", f.Margin(), column, centre.columns.captions[column], PosAmount(kg, 3).c_str());
+        f.Line("%s%-6d%-22sKG%10s", f.Margin(), column, centre.columns.captions[column],
+               PosAmount(kg, 3).c_str());
     }
 }
 
@@ -333,10 +341,11 @@ int PrintKeub(bool period) {
     OwnedList rows;
     char errText[kErrMsgSize] = "";
     const char* registerCode = PosRequestLine(21);
-    const int read = period ? mirvex::QDbGetStOdDoNal(&g_dbConnection, rows.get(), DateToInt(PosRequestLine(6)),
-                                                      DateToInt(PosRequestLine(7)), registerCode, errText)
-                            : mirvex::QDbGetNalogStavkeRpt(&g_dbConnection, rows.get(), PosRequestLine(8),
-                                                           registerCode, errText);
+    const int read = period
+                         ? mirvex::QDbGetStOdDoNal(&g_dbConnection, rows.get(), DateToInt(PosRequestLine(6)),
+                                                   DateToInt(PosRequestLine(7)), registerCode, errText)
+                         : mirvex::QDbGetNalogStavkeRpt(&g_dbConnection, rows.get(), PosRequestLine(8),
+                                                        registerCode, errText);
     if (read == 0) {
         f.ReadFailed(errText);
     }
@@ -348,12 +357,14 @@ int PrintKeub(bool period) {
     std::set<std::string> listed;
     if (!f.Failed()) {
         std::set<std::string> asked;
-        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr; r = ListNextAs(r)) {
+        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr;
+             r = ListNextAs(r)) {
             if (!asked.insert(db::CodeKey(r->sifra_mjesta_troska)).second) {
                 continue;
             }
             int32_t version = -1;
-            if (mirvex::QDbGetIfMtActiv(&g_dbConnection, r->sifra_mjesta_troska, "K", &version, errText) == 0) {
+            if (mirvex::QDbGetIfMtActiv(&g_dbConnection, r->sifra_mjesta_troska, "K", &version, errText) ==
+                0) {
                 continue;
             }
             KeubCostCentreRec centre{};
@@ -375,8 +386,10 @@ int PrintKeub(bool period) {
              r = ListNextAs(r)) {
             if (r->aktivna > 100 && listed.count(db::CodeKey(r->sifra_mjesta_troska)) == 0) {
                 char text[2 * kErrMsgSize];
-                std::snprintf(text, sizeof text, "Artikal [%s - %s] predviđen za KEUB %s \nNema aktivan normativ KEUB-a ?? ",
-                              r->sifra_robe, r->roba, r->aktivna == 101 ? "povrat maloprodaja" : "izdano u veleprodaji");
+                std::snprintf(text, sizeof text,
+                              "Artikal [%s - %s] predviđen za KEUB %s \nNema aktivan normativ KEUB-a ?? ",
+                              r->sifra_robe, r->roba,
+                              r->aktivna == 101 ? "povrat maloprodaja" : "izdano u veleprodaji");
                 f.ReadFailed(text);
                 ++shown;
             }
@@ -431,10 +444,11 @@ int PosPrintComponentStock() {
     StrCopyBounded(search, PosRequestLine(12));
     const char* costCentre = PosRequestLine(25);
     const int32_t version = PosRequestNumber(14);
-    const int read = StrIsBlank(search) != 0
-                         ? QDbGetNormKomp(&g_dbConnection, rows.get(), version, costCentre, 1, errText)
-                         : QDbGetNormTraKomp(&g_dbConnection, rows.get(), 0, search, PosRequestNumber(13) != 0 ? 1 : 0,
-                                             version, costCentre, 1, errText);
+    const int read =
+        StrIsBlank(search) != 0
+            ? QDbGetNormKomp(&g_dbConnection, rows.get(), version, costCentre, 1, errText)
+            : QDbGetNormTraKomp(&g_dbConnection, rows.get(), 0, search, PosRequestNumber(13) != 0 ? 1 : 0,
+                                version, costCentre, 1, errText);
     if (read == 0) {
         Message(errText);
         return 0;
@@ -446,7 +460,8 @@ int PosPrintComponentStock() {
     const std::vector<double> prices = ComponentPrices<RecipeLineRec, &RecipeCentre, &RecipeCode>(rows.get());
     std::vector<StockRow> lines;
     size_t i = 0;
-    for (const RecipeLineRec* r = ListFirstAs<RecipeLineRec>(rows.get()); r != nullptr; r = ListNextAs(r), ++i) {
+    for (const RecipeLineRec* r = ListFirstAs<RecipeLineRec>(rows.get()); r != nullptr;
+         r = ListNextAs(r), ++i) {
         lines.push_back({r->sifra_komponente, r->naziv_komponente, r->jedinica_mjere_komponente,
                          r->sifra_mjesta_troska, r->text_1, r->number_1, prices[i]});
     }
@@ -462,10 +477,11 @@ int PosPrintGoodsStock() {
     StrCopyBounded(search, PosRequestLine(12));
     const char* costCentre = PosRequestLine(25);
     const char* date = PosRequestLine(7);
-    const int read = StrRTrimLen(search) == 0
-                         ? mirvex::QDbGetStanjeTRobe(&g_dbConnection, rows.get(), costCentre, 1, errText)
-                         : mirvex::QDbGetStanjeTraRobe(&g_dbConnection, rows.get(), search,
-                                                       PosRequestNumber(13) != 0 ? 1 : 0, costCentre, 1, errText);
+    const int read =
+        StrRTrimLen(search) == 0
+            ? mirvex::QDbGetStanjeTRobe(&g_dbConnection, rows.get(), costCentre, 1, errText)
+            : mirvex::QDbGetStanjeTraRobe(&g_dbConnection, rows.get(), search,
+                                          PosRequestNumber(13) != 0 ? 1 : 0, costCentre, 1, errText);
     if (read == 0) {
         Message(errText);
         return 0;
