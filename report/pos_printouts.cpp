@@ -21,6 +21,7 @@
 #include "platform/process/process.h"
 #include "report/line_queries.h"
 #include "report/pos_output_rpt.h"
+#include "report/pos_printouts_production.h"
 #include "report/purchase_cost_rpt.h"
 #include "report/report_state.h"
 
@@ -271,6 +272,14 @@ const ReportCatalogRow kPosRows[] = {
     {"002", 3, "PosPrintChargeReceipt", nullptr, &PosPrintChargeReceipt},
     {"002", 103, "PosPrintRetailChargeList", nullptr, &PosPrintRetailChargeList},
     {"002", 104, "PosPrintRetailChargeListPeriod", nullptr, &PosPrintRetailChargeListPeriod},
+    {"002", 207, "PosPrintOrderItems", nullptr, &PosPrintOrderItems},
+    {"002", 208, "PosPrintOrderComponents", nullptr, &PosPrintOrderComponents},
+    {"002", 209, "PosPrintOrderItemsPeriod", nullptr, &PosPrintOrderItemsPeriod},
+    {"002", 210, "PosPrintOrderComponentsPeriod", nullptr, &PosPrintOrderComponentsPeriod},
+    {"002", 212, "PosPrintKeubDocument", nullptr, &PosPrintKeubDocument},
+    {"002", 214, "PosPrintKeubPeriod", nullptr, &PosPrintKeubPeriod},
+    {"002", 251, "PosPrintComponentStock", nullptr, &PosPrintComponentStock},
+    {"002", 351, "PosPrintGoodsStock", nullptr, &PosPrintGoodsStock},
 };
 
 }  // namespace

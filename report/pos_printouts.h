@@ -24,6 +24,8 @@ public:
     // A reader failed: its text in a message box; nothing is printed.
     void ReadFailed(const char* errText);
     bool Failed() const { return failed_; }
+    // A check of the printout failed (its message already shown): nothing is printed.
+    void Fail() { failed_ = true; }
     // Opens printer I unless something failed ("Error printer port!!" when it cannot be opened) and
     // takes the margin. True when the printout is to be written.
     bool Open();

@@ -57,11 +57,11 @@ int ReadRecipes(const char* costCentre, int32_t version, RecipeLines& out, char*
                                              });
 }
 
+}  // namespace
+
 // The price of the newest DKP/DKI line of each component of the cost centre within the days (what
 // QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
-using NewestPrices = std::map<std::string, double>;
-
-int ReadNewestPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out, char* errmsg) {
+int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out, char* errmsg) {
     static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "cijena_dva"});
     static const Statement st(
         "CalcListNormNabavna", "lst_komp_cursor", 91,
@@ -81,7 +81,25 @@ int ReadNewestPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, 
                                        });
 }
 
-}  // namespace
+int ReadNewestGoodsPrices(const char* costCentre, const char* date, NewestPrices& out, char* errmsg) {
+    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "prodajna"});
+    static const Statement st(
+        "ReadNewestGoodsPrices", "last_zadcjenaroba_cursor", 105,
+        "SELECT sifra_robe, prodajna FROM (SELECT sifra_robe, prodajna, ROW_NUMBER() OVER (PARTITION BY "
+        "sifra_robe ORDER BY datum_promjene DESC, id DESC) AS newest FROM stavke_dokumenata WHERE "
+        "sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DRP' OR STRLEFT(broj_ulaza, 3) "
+        "COLLATE brovan_ci = 'DRI') AND datum_promjene <= @p2) receipts WHERE newest = 1",
+        ReadingError("last_zadcjenaroba_cursor"));
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    return dbaccess::ReadList<ItemRec>(st.Spec(), fields, nullptr, {dbaccess::Key(costCentre), sql::InDate(day)},
+                                       errmsg, [&](ItemRec& r) {
+                                           if (r.sifra_robe[0] != '\0') {
+                                               out.emplace(db::CodeKey(r.sifra_robe), r.prodajna);
+                                           }
+                                           return dbaccess::RowAction::Skip;
+                                       });
+}
 
 int DateCompareRpt(const char* first, const char* second) {
     return DayNumber(first) - DayNumber(second);
@@ -190,7 +208,7 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
         if (p == prices.end()) {
             NewestPrices read;
             char readError[kErrMsgSize] = "";
-            pricesRead = ReadNewestPrices(row->sifra_mjesta_troska, firstDay, lastDay, read, readError) == 1;
+            pricesRead = ReadNewestComponentPrices(row->sifra_mjesta_troska, firstDay, lastDay, read, readError) == 1;
             p = prices.emplace(centre, std::move(read)).first;
             if (!pricesRead) {
                 prices.erase(p);

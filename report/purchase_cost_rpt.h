@@ -6,12 +6,24 @@
 // the receipts runs from 1 January of the year to the date ("dd.mm.yyyy").
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "common/db_connection.h"
 #include "common/list.h"
 #include "db/item_row.h"
 
 namespace mirvex {
+
+// Newest prices by code (db::CodeKey) of one cost centre, one statement for all its codes.
+using NewestPrices = std::map<std::string, double>;
+// The cijena_dva of the newest DKP/DKI line of each component posted within the days (what
+// QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
+int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out,
+                              char* errmsg);
+// The prodajna of the newest DRP/DRI line of each article of any year dated on or before the day
+// "dd.mm.yyyy" (what QDbGetLastZadCijena reads for one article; equal dates: the higher id).
+int ReadNewestGoodsPrices(const char* costCentre, const char* date, NewestPrices& out, char* errmsg);
 
 // Negative when the first date is earlier, 0 on the same day, positive when later (by the day
 // number of common/dates.h); a text that does not parse counts as 0.

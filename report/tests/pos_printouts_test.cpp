@@ -16,9 +16,11 @@
 #include "common/testing/pos_sandbox.h"
 #include "common/text.h"
 #include "db/inventory_book.h"
+#include "db/recipe_lines.h"
 #include "db/tests/document_fixture.h"
 #include "report/pos_output_rpt.h"
 #include "report/pos_printouts.h"
+#include "report/pos_printouts_production.h"
 #include "report/request_intake.h"
 #include "report/report_state.h"
 #include "report/testing/pos_fixture.h"
@@ -381,6 +383,370 @@ TEST_P(PosPrintoutTest, AFailingReaderShowsItsTextAndOpensNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PosPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
+
+// ---- production orders and stock ----------------------------------------------------------------
+
+class PosProductionPrintoutTest : public PosPrintoutTest {
+protected:
+    // A document or receipt line of stavke_dokumenata or komponente_stavke.
+    void AddLine(const char* table, const char* number, const char* costCentre, const char* code, const char* name,
+                 double quantity, double price, double cost, int32_t journal, const char* date,
+                 const char* group = "", int32_t activity = 0) {
+        ItemRec r{};
+        StrCopyBounded(r.broj_ulaza, number);
+        StrCopyBounded(r.sifra_blagajne, "01");
+        StrCopyBounded(r.sifra_mjesta_troska, costCentre);
+        StrCopyBounded(r.sifra_robe, code);
+        StrCopyBounded(r.roba, name);
+        StrCopyBounded(r.jedinica_mjere, "kg");
+        StrCopyBounded(r.sif_gr, group);
+        StrCopyBounded(r.datum_promjene, date);
+        r.kolicina = quantity;
+        r.prodajna = price;
+        r.cijena_dva = cost;
+        r.dnevnik_knjizenja = journal;
+        r.aktivna = activity;
+        ASSERT_GT(Insert(table, kItemFields, &r), 0) << number << ": " << errmsg;
+    }
+    void AddComponentState(const char* code, const char* name, const char* date, double quantity) {
+        RecipeLineRec r{};
+        r.arhivski_broj = 7;
+        StrCopyBounded(r.sifra_mjesta_troska, "2001");
+        StrCopyBounded(r.sifra_artikla, "P1");
+        StrCopyBounded(r.sifra_komponente, code);
+        StrCopyBounded(r.naziv_komponente, name);
+        StrCopyBounded(r.jedinica_mjere_komponente, "kg");
+        StrCopyBounded(r.text_1, date);
+        r.number_1 = quantity;
+        ASSERT_GT(Insert("normativi", kRecipeLineFields, &r), 0) << errmsg;
+    }
+    void AddGoodsState(const char* code, const char* name, const char* date, double quantity, double price) {
+        Exec(std::string("INSERT INTO cjenici (sifra_robe, roba, jedinica_mjere, opis_sif_nom, sifra_mjesta_troska, "
+                         "sif_gr, ulazna_kolicina, prodajna, aktivna) VALUES ('") +
+             code + "', '" + name + "', 'kom', '" + date + "', '2001', 'TB', " + std::to_string(quantity) + ", " +
+             std::to_string(price) + ", 1)");
+    }
+    // Receipts of K1 in cost centre 2001 around the stock date 14.12.2026 and the year 2026.
+    void AddComponentReceipts() {
+        AddLine("komponente_stavke", "DKP260000001", "2001", "K1", "Brašno", 10, 0, 1.5, 20260110, "10.01.2026");
+        AddLine("komponente_stavke", "DKI260000002", "2001", "K1", "Brašno", 10, 0, 2.25, 20260301, "01.03.2026");
+        AddLine("komponente_stavke", "DKP260000003", "2001", "K1", "Brašno", 10, 0, 9.99, 20261220, "20.12.2026");
+        AddLine("komponente_stavke", "DKP250000009", "2001", "K1", "Brašno", 10, 0, 8.88, 20251231, "31.12.2025");
+        AddLine("komponente_stavke", "DKP260000004", "2002", "K2", "Kvasac", 10, 0, 7.77, 20260301, "01.03.2026");
+    }
+    void Request(const char* first, const char* last) {
+        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        StrCopyBounded(g_reportRequest.key1, "ZAK260000005");
+        StrCopyBounded(g_reportRequest.param[7], "2026");
+        StrCopyBounded(g_reportRequest.param[10], "01");
+        StrCopyBounded(g_reportRequest.dateFrom, first);
+        StrCopyBounded(g_reportRequest.dateTo, last);
+        StrCopyBounded(g_reportRequest.costCentre, "2001");
+        StrCopyBounded(g_reportRequest.costCentreName, "Pekara");
+        StrCopyBounded(g_reportRequest.firmName, "FIRMA d.o.o.");
+        StrCopyBounded(g_reportRequest.firmLine2, "  Ilica 1  ");
+        StrCopyBounded(g_reportRequest.finalFlag, "");  // never read: no temporary-document line
+    }
+    // The printout as UTF-8 with "\n" line ends.
+    std::string Plain(int (*printout)()) {
+        std::string text;
+        for (char ch : Cp1250ToUtf8(Printout(printout))) {
+            if (ch != '\r') {
+                text += ch;
+            }
+        }
+        return text;
+    }
+    const std::string dash = "  " + std::string(40, '-') + "\n";
+    const std::string end = "\n\n\n\n  POTPIS: ____________________________\n\n\n\n\n\n\x1d\x56\x01";
+};
+
+TEST_P(PosProductionPrintoutTest, OrdersPrintTheirRowsWithTheNewestReceiptPriceOfTheYear) {
+    UsePrinter(false);
+    AddComponentReceipts();
+    AddLine("komponente_stavke", "ZAK260000005", "2001", "K1", "Brašno", 2, 0, 0, 20260401, "01.04.2026");
+    AddLine("komponente_stavke", "ZAK260000005", "2002", "K2", "Kvasac", 0.5, 0, 0, 20260401, "01.04.2026");
+    AddLine("komponente_stavke", "ZAK260000005", "2001", "K9", "Sol", 1, 0, 0, 20260401, "01.04.2026");
+    AddLine("stavke_dokumenata", "ZAK260000005", "2001", "P1", "Kruh", 3, 1.105, 0, 20260401, "01.04.2026");
+    AddLine("stavke_dokumenata", "ZAK260000005", "2001", "P1", "Kruh", 1, 1.105, 0, 20260401, "01.04.2026");
+    AddLine("stavke_dokumenata", "ZAK260000005", "2001", "T1", "Sok", 1, 9, 0, 20260401, "01.04.2026", "TB");
+    const std::string items = "  P1         Kruh                       kg\n     2001              4.000          1.11\n";
+    const std::string components = "  K1         Brašno                     kg\n     2001              2.000          2.25\n"
+                                   "  K9         Sol                        kg\n     2001              1.000          0.00\n"
+                                   "  K2         Kvasac                     kg\n     2002              0.500          7.77\n";
+    struct Case {
+        int (*printout)();
+        const char* first;
+        std::string title;
+        std::string dates;
+        std::string rows;
+        std::string total;
+    } cases[] = {
+        {&PosPrintOrderItems, "", "        NALOG\x14\n                POPIS ARTIKALA\n",
+         "          TEMELJNICA: NAL260000005\n             DATUM: 14.12.2026\n", items,
+         "    PRODAJNA VRIJEDNOST (EUR)         4.42"},
+        {&PosPrintOrderItemsPeriod, "01.04.2026", "        NALOG\x14\n                POPIS ARTIKALA\n",
+         "        DATUM: 01.04.2026 - 14.12.2026\n", items, "    PRODAJNA VRIJEDNOST (EUR)         4.42"},
+        {&PosPrintOrderComponents, "", "     NALOG UPORABA\x14\n              POPIS KOMPONENTI\n",
+         "          TEMELJNICA: NAL260000005\n             DATUM: 14.12.2026\n", components,
+         "     NABAVNA VRIJEDNOST (EUR)         8.39"},
+        {&PosPrintOrderComponentsPeriod, "01.04.2026", "   NALOG UPORABA\x14\n               POPIS KOMPONENTI\n",
+         "        DATUM: 01.04.2026 - 14.12.2026\n", components, "     NABAVNA VRIJEDNOST (EUR)         8.39"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Request(c.first, "14.12.2026");
+        const bool ofComponents = c.rows == components;
+        const std::string want =
+            "  FIRMA d.o.o.\n  Ilica 1\n  Blagajna (MKD): 01\n" + dash + "  \x0e" + c.title + "\n" + c.dates +
+            "\n" + (ofComponents ? "  Šifra      Komponente                 JM\n" : "  Šifra      Prodajni artikal           JM\n") +
+            "     MT             Količina        Cijena\n" + dash + c.rows + dash + c.total + end;
+        EXPECT_EQ(Plain(c.printout), want);
+    }
+    EXPECT_TRUE(box.host.Texts().empty());
+
+    // An order without lines prints nothing.
+    for (int (*printout)() : {&PosPrintOrderItems, &PosPrintOrderComponents, &PosPrintOrderItemsPeriod,
+                              &PosPrintOrderComponentsPeriod}) {
+        Request("01.01.2026", "14.12.2026");
+        StrCopyBounded(g_reportRequest.key1, "ZAK260000077");
+        StrCopyBounded(g_reportRequest.param[10], "02");
+        EXPECT_EQ(printout(), 0);
+    }
+    EXPECT_EQ(box.host.Texts(), std::vector<std::string>(4, "Ne postoje stavke dokumenta ??"));
+    EXPECT_TRUE(Copies().empty());
+}
+
+TEST_P(PosProductionPrintoutTest, AFailingPriceLookUpIsShownOnceAndPricesStayZero) {
+    UsePrinter(false);
+    AddComponentReceipts();
+    AddLine("komponente_stavke", "ZAK260000005", "2001", "K1", "Brašno", 2, 0, 0, 20260401, "01.04.2026");
+    AddLine("komponente_stavke", "ZAK260000005", "2002", "K2", "Kvasac", 1, 0, 0, 20260401, "01.04.2026");
+    Request("", "14.12.2026");
+    fake->FailOpen("lst_komp_cursor", 10);
+    const std::string text = Plain(&PosPrintOrderComponents);
+    ASSERT_EQ(box.host.Texts().size(), 1u);
+    EXPECT_EQ(box.host.Texts()[0].rfind("Error reading lst_komp_cursor :", 0), 0u) << box.host.Texts()[0];
+    EXPECT_NE(text.find("     2001              2.000          0.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NABAVNA VRIJEDNOST (EUR)         0.00"), std::string::npos) << text;
+}
+
+TEST_P(PosProductionPrintoutTest, StockPrintoutsPriceTheStoredStateAndFlagAnotherDate) {
+    UsePrinter(false);
+    AddComponentReceipts();
+    AddComponentState("K1", "Brašno", "14.12.2026", 4);
+    AddComponentState("K2", "Kvasac", "13.12.2026", 2);
+    AddComponentState("K3", "Sol", "4.12.2026", 1);
+    AddLine("komponente_stavke", "DKP260000006", "2001", "K2", "Kvasac", 1, 0, 0.505, 20260601, "01.06.2026");
+    AddGoodsState("G1", "Čaj", "14.12.2026", 5, 3);
+    AddGoodsState("G2", "Kava", "14.12.2026", 2, 6);
+    AddLine("stavke_dokumenata", "DRP250000003", "2001", "G2", "Kava", 1, 4.1, 0, 20251120, "20.11.2025");
+    AddLine("stavke_dokumenata", "DRI250000004", "2001", "G2", "Kava", 1, 4.4, 0, 20251120, "20.11.2025");
+    AddLine("stavke_dokumenata", "DRP260000007", "2001", "G2", "Kava", 1, 9.99, 0, 20261220, "20.12.2026");
+    AddLine("stavke_dokumenata", "DRP260000008", "2002", "G1", "Čaj", 1, 9.99, 0, 20260101, "01.01.2026");
+    const std::string k1 = "  K1         Brašno                     kg\n     2001               2.25         4.000\n";
+    const std::string k2 = "  K2         Kvasac                     kg\n               Error datum izračuna stanja\n";
+    const std::string k3 = "  K3         Sol                        kg\n               Error datum izračuna stanja\n";
+    const std::string g1 = "  G1         Čaj                       kom\n     2001               3.00         5.000\n";
+    const std::string g2 = "  G2         Kava                      kom\n     2001               4.40         2.000\n";
+    struct Case {
+        int (*printout)();
+        const char* search;
+        const char* kind;
+        std::string rows;
+        const char* total;
+    } cases[] = {
+        {&PosPrintComponentStock, "   ", "1", k1 + k2 + k3, "   NABAVNA VRIJEDNOST (EUR)        10.01"},
+        {&PosPrintComponentStock, "kv", "0", k2, "   NABAVNA VRIJEDNOST (EUR)         1.01"},
+        {&PosPrintComponentStock, "K1", "1", k1, "   NABAVNA VRIJEDNOST (EUR)         9.00"},
+        {&PosPrintGoodsStock, "", "1", g1 + g2, "  PRODAJNA VRIJEDNOST (EUR)        23.80"},
+        {&PosPrintGoodsStock, "ka", "0", g2, "  PRODAJNA VRIJEDNOST (EUR)         8.80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.search) + "/" + c.kind);
+        Request("", "14.12.2026");
+        StrCopyBounded(g_reportRequest.param[1], c.search);
+        StrCopyBounded(g_reportRequest.param[2], c.kind);
+        StrCopyBounded(g_reportRequest.param[3], "7");
+        const bool goods = c.printout == &PosPrintGoodsStock;
+        const std::string want =
+            "  FIRMA d.o.o.\n    Ilica 1\n  MT: 2001 - Pekara\n" + dash + "  \x0e" +
+            (goods ? "STANJE TRGOVAČKE ROBE" : "   STANJE KOPONETI") + "\x14\n             ZA DATUM: 14.12.2026\n\n" +
+            (goods ? "  Šifra      Roba                       JM\n" : "  Šifra      Komponenta                 JM\n") +
+            "     MT               Cijena      Količina\n" + dash + c.rows + dash + "  " + c.total + end;
+        EXPECT_EQ(Plain(c.printout), want);
+    }
+    EXPECT_TRUE(box.host.Texts().empty());
+
+    // Nothing found: the message, no printout.
+    Request("", "14.12.2026");
+    StrCopyBounded(g_reportRequest.param[1], "zz");
+    for (int (*printout)() : {&PosPrintComponentStock, &PosPrintGoodsStock}) {
+        EXPECT_EQ(printout(), 0);
+    }
+    EXPECT_EQ(box.host.Texts(), std::vector<std::string>(2, "Ne postojeći podaci ??"));
+    EXPECT_TRUE(Copies().empty());
+
+    // A failing goods look-up names the first article; the price-list prices stay.
+    Request("", "14.12.2026");
+    fake->FailOpen("last_zadcjenaroba_cursor", 10);
+    const std::string text = Plain(&PosPrintGoodsStock);
+    ASSERT_EQ(box.host.Texts().size(), 3u);
+    EXPECT_EQ(box.host.Texts()[2],
+              "Error zadnje zaduženje za šifru (G1), mjesto troška (2001), datum nivelacije (14.12.2026)");
+    EXPECT_NE(text.find("     2001               6.00         2.000\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PosProductionPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
+
+class PosKeubPrintoutTest : public PosProductionPrintoutTest {
+protected:
+    void AddRow(const char* number, const char* costCentre, const char* code, const char* name, double quantity,
+                int32_t activity) {
+        AddLine("stavke_dokumenata", number, costCentre, code, name, quantity, 0, 0, 20260401, "01.04.2026", "",
+                activity);
+    }
+    void AddRecipeLine(int32_t version, const char* costCentre, const char* article, const char* component,
+                       double share, double loss) {
+        RecipeLineRec r{};
+        r.arhivski_broj = version;
+        StrCopyBounded(r.sifra_mjesta_troska, costCentre);
+        StrCopyBounded(r.sifra_artikla, article);
+        StrCopyBounded(r.sifra_komponente, component);
+        StrCopyBounded(r.naziv_komponente, (std::string("Komp ") + component).c_str());
+        r.udio_komponente = share;
+        r.kalo = loss;
+        ASSERT_GT(Insert("normativi", kRecipeLineFields, &r), 0) << errmsg;
+    }
+    void AddVersion(const char* costCentre, int32_t version, const char* status) {
+        Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES ('" +
+             std::string(costCentre) + "', " + std::to_string(version) + ", '" + status + "', 1)");
+    }
+    // Cost centres 11 (version 3, "Pekara") and 2 (version 4, no description) have KEUB versions,
+    // 1 only an ordinary one.
+    void AddRecipes() {
+        AddVersion("11", 3, "K");
+        AddVersion("2", 4, "K");
+        AddVersion("1", 5, "");
+        Exec("INSERT INTO mjesto_troska (sifra, opis) VALUES ('11', 'Pekara')");
+        AddRecipeLine(3, "11", "P1", "1", 0.5, 2);
+        AddRecipeLine(3, "11", "P1", "12", 9, 0);   // the products' own total: ignored
+        AddRecipeLine(3, "11", "P1", "20", 0, 0);   // share 0: ignored whatever its code
+        AddRecipeLine(3, "11", "P3", "13", 1, 0);
+        AddRecipeLine(3, "11", "PX", "20", 1, 0);
+        AddRecipeLine(3, "11", "PY", "ab", 1, 0);
+        AddRecipeLine(4, "2", "P2", "8", 0.25, 0);
+    }
+    std::string Expected(const char* centre, const char* version, const char* description, const std::string& dates,
+                         const std::string& columns, const std::string& products, const std::string& components,
+                         const std::string& total) {
+        const std::string dots = "  " + std::string(40, '.') + "\n";
+        return "           **PRIVREMENI DOKUMENT**\n  FIRMA d.o.o.\n  Ilica 1\n  Blagajna (MKD): 01\n  ID normativa  : " +
+               std::string(version) + "\n  MT: " + centre + " " + description + "\n" + dash + "  \x0e        KEUB\x14\n" +
+               dates + "\n  Kol.  Naziv kolone          JM  Količina\n" + dash + columns + dots +
+               "  12    UKUP.DNEVNO PROIZVODA KG" + products + "\n" + dots + components + dots + total + dash +
+               "\n\n\n\n\n\x1d\x56\x01";
+    }
+};
+
+TEST_P(PosKeubPrintoutTest, EachCostCentreWithAKeubVersionGetsItsOwnPrintout) {
+    UsePrinter(false);
+    AddRecipes();
+    AddRow("ZAK260000005", "11", "P1", "Kruh", 10, 0);
+    AddRow("ZAK260000005", "11", "P3", "Smjesa", 1, 102);  // wholesale adds like any line
+    AddRow("ZAK260000005", "2", "P2", "Pecivo", 4, 0);
+    AddRow("ZAK260000005", "1", "P1", "Kruh", 7, 0);  // no KEUB version: left out
+    const std::string c11 = "  1     BIJELI                KG     5.100\n";
+    const std::string k11 = "  13    BIJELO                KG     1.000\n";
+    const std::string t11 = "        UKU.DNEVNO KOMPONENTI KG     1.000\n";
+    const std::string c2 = "  8     PECIVO                KG     1.000\n";
+    struct Case {
+        int (*printout)();
+        const char* first;
+        std::string dates;
+    } cases[] = {
+        {&PosPrintKeubDocument, "", "          TEMELJNICA: NAL260000005\n             DATUM: 14.12.2026\n"},
+        {&PosPrintKeubPeriod, "01.04.2026", "        DATUM: 01.04.2026 - 14.12.2026\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dates);
+        Request(c.first, "14.12.2026");
+        EXPECT_EQ(Plain(c.printout),
+                  Expected("11", "3", "Pekara", c.dates, c11, "     5.100", k11, t11) +
+                      Expected("2", "4", "Error get MT description !!", c.dates, c2, "     1.000", "", ""));
+    }
+    EXPECT_TRUE(box.host.Texts().empty());
+
+    Request("", "14.12.2026");
+    StrCopyBounded(g_reportRequest.finalFlag, "T");
+    StrCopyBounded(g_reportRequest.key1, "ZAK260000006");
+    AddRow("ZAK260000006", "11", "P2", "Pecivo", 1, 0);
+    AddRecipeLine(3, "11", "P2", "12", 1, 0);
+    const std::string text = Plain(&PosPrintKeubDocument);
+    EXPECT_EQ(text.find("PRIVREMENI"), std::string::npos);
+    EXPECT_NE(text.find("  12    UKUP.DNEVNO PROIZVODA KG     0.000\n"), std::string::npos) << text;
+}
+
+TEST_P(PosKeubPrintoutTest, AnyFailedCheckShowsItsMessagesAndPrintsNothing) {
+    UsePrinter(false);
+    AddRecipes();
+    AddRow("ZAK260000011", "11", "PX", "Krivi", 1, 0);
+    AddRow("ZAK260000012", "11", "PY", "Slova", 1, 0);
+    AddRow("ZAK260000013", "11", "P1", "Kruh", 1, 0);
+    AddRow("ZAK260000013", "1", "P9", "Vraćeno", 1, 101);
+    AddRow("ZAK260000014", "1", "P1", "Kruh", 1, 0);
+    AddRow("ZAK260000015", "11", "P1", "Kruh", 1, 0);
+    for (const char* code : {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7"}) {
+        AddRow("ZAK260000015", "1", code, "Veleprodaja", 1, 102);
+    }
+    AddRow("ZAK260000016", "11", "PZ", "Bez", 1, 0);
+    const std::string wholesale =
+        "Artikal [Q%d - Veleprodaja] predviđen za KEUB izdano u veleprodaji \nNema aktivan normativ KEUB-a ?? ";
+    auto numbered = [&](int i) {
+        std::string text = wholesale;
+        text.replace(text.find("%d"), 2, std::to_string(i));
+        return text;
+    };
+    struct Case {
+        const char* number;
+        bool readFails;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"ZAK260000011", false,
+         {"Normativ [id=3 - MT=11] za artikal [PX - Krivi] nije ispravan\nŠifra komponente [20 - Komp 20] mora biti "
+          "od 1-19 !!"}},
+        {"ZAK260000012", false,
+         {"Normativ [id=3 - MT=11] za artikal [PY - Slova] nije ispravan\nŠifra komponente [ab - Komp ab] mora biti "
+          "od 1-19 !!"}},
+        {"ZAK260000013", false,
+         {"Artikal [P9 - Vraćeno] predviđen za KEUB povrat maloprodaja \nNema aktivan normativ KEUB-a ?? "}},
+        {"ZAK260000014", false, {"Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??"}},
+        {"ZAK260000015", false, {numbered(1), numbered(2), numbered(3), numbered(4), numbered(5), numbered(6)}},
+        {"ZAK260000016", false, {"Nije nađen normativ za artikal: PZ - Bez, MT=11, ID=3 "}},
+        {"ZAK260000013", true,
+         {"", "Ne postoje stavke dokumenta ??", "Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        Request("", "14.12.2026");
+        StrCopyBounded(g_reportRequest.key1, c.number);
+        box.host.Clear();
+        if (c.readFails) {
+            fake->FailOpen("stav_nal_cursor", 5);
+        }
+        EXPECT_EQ(PosPrintKeubDocument(), 0);
+        std::vector<std::string> texts = box.host.Texts();
+        if (c.readFails && !texts.empty()) {
+            EXPECT_EQ(texts[0].rfind("Error reading stav_nal_cursor :", 0), 0u) << texts[0];
+            texts[0].clear();
+        }
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_TRUE(Copies().empty());
+        EXPECT_EQ(PrintFilesLeft(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PosKeubPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
 
 TEST(DeleteFilesByMaskTest, DeletesMatchingFilesOnly) {
     postest::PosSandbox box;
