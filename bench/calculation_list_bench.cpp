@@ -19,6 +19,7 @@
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "db/doc_header.h"
+#include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
 #include "stock/calculation_list_dlg.h"
 #include "ui/format_list_ctrl.h"
@@ -113,6 +114,7 @@ int RunEngine(sql::Engine engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedHeap();  // the program's heap policy, as kelmo sets it first thing
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The list's settings go to a folder of the run, never into the user's.
     char folder[] = "/tmp/calculation_list_bench.XXXXXX";

@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "db/doc_header.h"
 #include "platform/gui/list_control.h"
+#include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
 #include "wholesale/wholesale_doc_list_dlg.h"
 #include "wholesale/wholesale_docs.h"
@@ -129,6 +130,7 @@ int RunEngine(sql::Engine engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedHeap();  // the program's heap policy, as kelmo sets it first thing
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The list keeps its choices in the profile: a folder of its own, not the user's.
     const std::string home = QDir::tempPath().toStdString() + "/wholesale_doc_list_bench";
