@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/bench_database.h"
+#include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/db_core.h"
 #include "common/registry_settings.h"
@@ -32,18 +33,22 @@ constexpr int kRows = 10000;
 // count headers of the cost centre with numbers <kind><yy><serial>, half of them booked.
 std::string Headers(const char* centre, const char* kind, const char* yy, int count) {
     return "INSERT INTO glava_dokumenta (sifra_mjesta_troska, sifra_blagajne, datum_promjene, datum_upisa, "
-           "datum_racuna, vrijeme, broj_dostavnice, broj_fakture, sifra_partnera, naziv_partnera, dnevnik, broj_ulaza, "
+           "datum_racuna, vrijeme, broj_dostavnice, broj_fakture, sifra_partnera, naziv_partnera, dnevnik, "
+           "broj_ulaza, "
            "tip_racuna, vezni_dokument, vri_popusta, maticni_id_podkupca, opis_operatera, promjenjivost) " +
-           bench::Series(count) + "SELECT '" + centre + "', '01', '20" + yy +
-           "-03-15', '20" + yy + "-03-15', '20" + yy + "-03-14', '10:15:00', 'D-' || CAST(i AS TEXT), "
-           "'F-' || CAST(i AS TEXT), 'P' || CAST(i % 50 AS TEXT), 'Dobavljač ' || CAST(i % 50 AS TEXT), 20" + yy +
-           "0315, '" + kind + yy + "' || substr(CAST(10000000 + i AS TEXT), 2), CASE WHEN i % 3 = 0 THEN 'INT' "
+           bench::Series(count) + "SELECT '" + centre + "', '01', '20" + yy + "-03-15', '20" + yy +
+           "-03-15', '20" + yy +
+           "-03-14', '10:15:00', 'D-' || CAST(i AS TEXT), "
+           "'F-' || CAST(i AS TEXT), 'P' || CAST(i % 50 AS TEXT), 'Dobavljač ' || CAST(i % 50 AS TEXT), 20" +
+           yy + "0315, '" + kind + yy +
+           "' || substr(CAST(10000000 + i AS TEXT), 2), CASE WHEN i % 3 = 0 THEN 'INT' "
            "ELSE 'R1' END, '', 12.5 * (i % 40), '      125.00', 'Ana', i % 2 FROM n";
 }
 
 bool Generate(bench::Database& db) {
-    return db.Exec("INSERT INTO mjesto_troska (sifra, opis, sif_ps, djelatnost, blg_dflt, blg_possible, aktivan) "
-                   "VALUES ('6001', 'Trgovina', 'F1', 'T', '01', '01', 1)") &&
+    return db.Exec(
+               "INSERT INTO mjesto_troska (sifra, opis, sif_ps, djelatnost, blg_dflt, blg_possible, aktivan) "
+               "VALUES ('6001', 'Trgovina', 'F1', 'T', '01', '01', 1)") &&
            db.Exec(Headers("6001", "DRP", "24", kRows)) && db.Exec(Headers("6002", "DRP", "24", kRows)) &&
            db.Exec(Headers("6001", "DRI", "23", kRows / 2)) && db.Exec("ANALYZE");
 }
@@ -54,18 +59,8 @@ int RawFetch() {
         "glava_dokumenta", kDocHeaderFields,
         "WHERE sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p2 OR "
         "STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p3) ORDER BY broj_ulaza DESC");
-    auto rec = std::make_unique<DocHeaderRec>();
-    const std::vector<sql::HostVar> targets = sql::BindAll(kDocHeaderFields, rec.get());
-    const sql::HostVar keys[] = {dbaccess::Key("6001"), dbaccess::Key("DRP24"), dbaccess::Key("DRI24")};
-    if (SqlOpen("bench_cursor", sql, keys) < 0) {
-        return -1;
-    }
-    int rows = 0;
-    while (SqlFetch("bench_cursor", targets) == 0) {
-        ++rows;
-    }
-    SqlClose("bench_cursor");
-    return rows;
+    return bench::RawFetch<DocHeaderRec>(
+        sql, kDocHeaderFields, {dbaccess::Key("6001"), dbaccess::Key("DRP24"), dbaccess::Key("DRI24")});
 }
 
 int RunEngine(sql::Engine engine) {
@@ -87,26 +82,36 @@ int RunEngine(sql::Engine engine) {
     dlg.show();
     bench::Check(!dlg.IsEnded(), "the list opens");
 
-    benchmark::RegisterBenchmark("refill", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            dlg.RefreshList();
-            QApplication::processEvents();
-            bench::Check(dlg.List().ItemCount() == kRows, "the list shows every calculation of the year");
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-    benchmark::RegisterBenchmark("raw", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            bench::Check(RawFetch() == kRows, "the raw fetch reads every calculation of the year");
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    benchmark::RegisterBenchmark("refill",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         dlg.RefreshList();
+                                         QApplication::processEvents();
+                                         bench::Check(dlg.List().ItemCount() == kRows,
+                                                      "the list shows every calculation of the year");
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("raw",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         bench::Check(RawFetch() == kRows,
+                                                      "the raw fetch reads every calculation of the year");
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
     const double refill = collector.ms["refill"];
     const double raw = collector.ms["raw"];
     const double ratio = raw > 0 ? refill / raw : 0;
-    std::printf("%s: refill %.1f ms, raw fetch %.1f ms, ratio %.2f (goal %.1f)\n", db->name(), refill, raw, ratio,
-                kGoal);
+    std::printf("%s: refill %.1f ms, raw fetch %.1f ms, ratio %.2f (goal %.1f)\n", db->name(), refill, raw,
+                ratio, kGoal);
     g_dbConnection = DbConnection{};
     return bench::AllPassed() && ratio <= kGoal ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/bench_database.h"
+#include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/db_core.h"
 #include "common/registry_settings.h"
@@ -33,21 +34,25 @@ constexpr int kRows = 10000;
 bool Generate(bench::Database& db) {
     const std::string month = "(1 + i % 12)";
     const std::string day = "(1 + i % 28)";
-    return db.Exec("INSERT INTO mjesto_troska (sifra, opis, sif_ps, blg_dflt, blg_possible, aktivan) "
-                   "VALUES ('MT1', 'Veleprodaja', '1', '01', '01', 1)") &&
-           db.Exec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna) "
-                   "VALUES ('01', 'Skladište', '1', 1)") &&
-           db.Exec("INSERT INTO glava_dokumenta (sifra_blagajne, broj_ulaza, datum_promjene, naziv_partnera, "
-                   "sifra_partnera, tip_racuna, text_dva, promjenjivost, vri_nabave, vri_popusta, "
-                   "maticni_id_podkupca, opis_operatera, vrijeme, text_jedan, dnevnik) " +
-                   bench::Series(kRows) + "SELECT '01', CASE i % 3 WHEN 0 THEN 'IRP' WHEN 1 THEN 'IRI' ELSE 'PON' END "
-                   "|| '24' || STRRIGHT('0000000' || CAST(i AS TEXT), 7), '2024-' || STRRIGHT('0' || CAST(" +
-                   month + " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day +
-                   " AS TEXT), 2), 'Kupac ' || CAST(i % 300 AS TEXT), 'P' || CAST(i % 300 AS TEXT), 'R1', "
-                   "CASE WHEN i % 5 = 0 THEN 'Trgovačka roba' WHEN i % 7 = 0 THEN 'T' ELSE '' END, "
-                   "CASE WHEN i % 4 = 0 THEN 0 ELSE 1 END, 10.5 * (i % 100), 12.5 * (i % 100), "
-                   "'         125.00', 'Iva', '10:15:00', 'Opis dokumenta', 20240000 + " +
-                   month + " * 100 + " + day + " FROM n") &&
+    return db.Exec(
+               "INSERT INTO mjesto_troska (sifra, opis, sif_ps, blg_dflt, blg_possible, aktivan) "
+               "VALUES ('MT1', 'Veleprodaja', '1', '01', '01', 1)") &&
+           db.Exec(
+               "INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna) "
+               "VALUES ('01', 'Skladište', '1', 1)") &&
+           db.Exec(
+               "INSERT INTO glava_dokumenta (sifra_blagajne, broj_ulaza, datum_promjene, naziv_partnera, "
+               "sifra_partnera, tip_racuna, text_dva, promjenjivost, vri_nabave, vri_popusta, "
+               "maticni_id_podkupca, opis_operatera, vrijeme, text_jedan, dnevnik) " +
+               bench::Series(kRows) +
+               "SELECT '01', CASE i % 3 WHEN 0 THEN 'IRP' WHEN 1 THEN 'IRI' ELSE 'PON' END "
+               "|| '24' || STRRIGHT('0000000' || CAST(i AS TEXT), 7), '2024-' || STRRIGHT('0' || CAST(" +
+               month + " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day +
+               " AS TEXT), 2), 'Kupac ' || CAST(i % 300 AS TEXT), 'P' || CAST(i % 300 AS TEXT), 'R1', "
+               "CASE WHEN i % 5 = 0 THEN 'Trgovačka roba' WHEN i % 7 = 0 THEN 'T' ELSE '' END, "
+               "CASE WHEN i % 4 = 0 THEN 0 ELSE 1 END, 10.5 * (i % 100), 12.5 * (i % 100), "
+               "'         125.00', 'Iva', '10:15:00', 'Opis dokumenta', 20240000 + " +
+               month + " * 100 + " + day + " FROM n") &&
            db.Exec("ANALYZE");
 }
 
@@ -55,21 +60,12 @@ bool Generate(bench::Database& db) {
 int RawFetch() {
     static const std::string sql = sql::SelectSql(
         "glava_dokumenta", kDocHeaderFields,
-        "WHERE sifra_blagajne = @p1 AND (STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p2 OR STRLEFT(broj_ulaza, 5) "
+        "WHERE sifra_blagajne = @p1 AND (STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p2 OR "
+        "STRLEFT(broj_ulaza, 5) "
         "COLLATE brovan_ci = @p3 OR STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p4) ORDER BY datum_promjene");
-    DocHeaderRec rec{};
-    const std::vector<sql::HostVar> targets = sql::BindAll(kDocHeaderFields, &rec);
-    const sql::HostVar keys[] = {dbaccess::Key("01"), dbaccess::Key("PON24"), dbaccess::Key("IRP24"),
-                                 dbaccess::Key("IRI24")};
-    if (SqlOpen("bench_cursor", sql, keys) < 0) {
-        return -1;
-    }
-    int rows = 0;
-    while (SqlFetch("bench_cursor", targets) == 0) {
-        ++rows;
-    }
-    SqlClose("bench_cursor");
-    return rows;
+    return bench::RawFetch<DocHeaderRec>(
+        sql, kDocHeaderFields,
+        {dbaccess::Key("01"), dbaccess::Key("PON24"), dbaccess::Key("IRP24"), dbaccess::Key("IRI24")});
 }
 
 int RunEngine(sql::Engine engine) {
@@ -94,35 +90,49 @@ int RunEngine(sql::Engine engine) {
     dlg.Begin();
     bench::Check(!dlg.IsEnded(), "the list opens");
 
-    benchmark::RegisterBenchmark("fill", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            dlg.Refill();
-            bench::Check(dlg.List().ItemCount() == kRows, "the fill shows every row");
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    benchmark::RegisterBenchmark("fill",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         dlg.Refill();
+                                         bench::Check(dlg.List().ItemCount() == kRows,
+                                                      "the fill shows every row");
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
     // The list's reader alone, to tell its share of the fill from the list control's.
-    benchmark::RegisterBenchmark("read", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            OwnedList docs;
-            char errmsg[kErrMsgSize] = "";
-            bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet, "IRP24", 2024, "", "-",
-                                           "", "01", errmsg) == 1,
-                         "the reader reads");
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-    benchmark::RegisterBenchmark("raw", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            bench::Check(RawFetch() == kRows, "the raw fetch reads every row");
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    benchmark::RegisterBenchmark(
+        "read",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                OwnedList docs;
+                char errmsg[kErrMsgSize] = "";
+                bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet, "IRP24",
+                                               2024, "", "-", "", "01", errmsg) == 1,
+                             "the reader reads");
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("raw",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         bench::Check(RawFetch() == kRows, "the raw fetch reads every row");
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
     const double fill = collector.ms["fill"];
     const double raw = collector.ms["raw"];
     const double ratio = raw > 0 ? fill / raw : 0;
-    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)\n", db->name(),
-                fill, collector.ms["read"], raw, ratio, kGoal);
+    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)\n",
+                db->name(), fill, collector.ms["read"], raw, ratio, kGoal);
     g_dbConnection = DbConnection{};
     return bench::AllPassed() && ratio <= kGoal ? 0 : 1;
 }
