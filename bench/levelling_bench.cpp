@@ -207,7 +207,8 @@ int RunEngine(sql::Engine engine) {
         return ms[ms.size() / 2];
     };
 
-    const int documents = kYearItems / kItemsPerDocument;
+    // The year's generated documents and the levelling the save runs keep storing.
+    const int documents = kYearItems / kItemsPerDocument + 1;
     const bool same = groups == documents && rawGroups == documents &&
                       std::fabs(groupTotal - rawTotal) <= 1e-6 * (1 + std::fabs(rawTotal));
     if (!same) {

@@ -254,24 +254,15 @@ void CWholesaleDocListDlg::Fill() {
     int select = 0;
     int index = 0;
     for (auto* h = ListFirstAs<DocHeaderRec>(docs_.get()); h != nullptr; h = ListNextAs(h), ++index) {
-        rows.push_back({RowTexts(*h, false), WholesaleRowMarkOf(*h).image, reinterpret_cast<std::intptr_t>(h), {}});
+        // A row's colour goes in with the row: no per-cell colour records for a long list.
+        const WholesaleRowMark mark = WholesaleRowMarkOf(*h);
+        rows.push_back({RowTexts(*h, false), mark.image, reinterpret_cast<std::intptr_t>(h),
+                        mark.coloured ? QColorFromBgr(mark.colour) : QColor()});
         if (!selectNumber_.empty() && selectNumber_ == h->broj_ulaza) {
             select = index;
         }
     }
     list_->AppendRows(std::move(rows));
-    // The colours of fresh rows are set without a change notice per cell; one repaint follows.
-    const int columns = list_->ColumnCount();
-    const bool blocked = list_->model()->blockSignals(true);
-    index = 0;
-    for (auto* h = ListFirstAs<DocHeaderRec>(docs_.get()); h != nullptr; h = ListNextAs(h), ++index) {
-        const WholesaleRowMark mark = WholesaleRowMarkOf(*h);
-        if (mark.coloured) {
-            ColourRow(list_->topLevelItem(index), columns, QColorFromBgr(mark.colour));
-        }
-    }
-    list_->model()->blockSignals(blocked);
-    list_->viewport()->update();
     if (list_->ItemCount() > 0) {
         list_->EnsureVisible(select);
         list_->SelectRow(select);
