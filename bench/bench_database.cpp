@@ -117,4 +117,23 @@ std::string Series(int count, int first) {
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
 }
 
+bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows) {
+    char code[32] = "";
+    double value = 0;
+    if (SqlOpen("bench_cursor", statement, params) < 0) {
+        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
+        return false;
+    }
+    *total = 0;
+    *rows = 0;
+    int32_t rc = 0;
+    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(value)};
+    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+        *total += value;
+        ++*rows;
+    }
+    SqlClose("bench_cursor");
+    return rc == sql::kSqlNoRow;
+}
+
 }  // namespace bench

@@ -51,6 +51,10 @@ bool AllPassed();
 // repetition only the aggregates are reported (MedianCollector keeps the median).
 void RegisterRun(const std::string& name, std::function<void()> body, int repetitions = 3);
 
+// Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
+// count; false with the message printed when the statement fails.
+bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows);
+
 // "WITH RECURSIVE n(i) AS (...) " of count numbers from first on, to generate rows by one
 // INSERT ... SELECT.
 std::string Series(int count, int first = 1);

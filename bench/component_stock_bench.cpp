@@ -68,25 +68,10 @@ constexpr char kBaseline[] =
     "w ON w.sifra_robe = c.sifra_komponente ORDER BY c.sifra_komponente";
 
 bool ReadBaseline(double* total, int* components) {
-    char code[32] = "";
-    double price = 0;
     const int32_t first = 20240101;
     const int32_t last = 20241231;
-    const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In(first), sql::In(last)};
-    if (SqlOpen("bench_cursor", kBaseline, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
-    *total = 0;
-    *components = 0;
-    int32_t rc = 0;
-    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(price)};
-    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
-        *total += price;
-        ++*components;
-    }
-    SqlClose("bench_cursor");
-    return rc == sql::kSqlNoRow;
+    return bench::SumCodeValues(kBaseline, {sql::In(kCentre), sql::In(first), sql::In(last)}, total,
+                                components);
 }
 
 int RunEngine(sql::Engine engine) {

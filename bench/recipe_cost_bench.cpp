@@ -32,33 +32,39 @@ bool Generate(bench::Database& db) {
     const int recipeLines = kProducts * kComponentsPerProduct;
     const std::string perKind = std::to_string(kComponents * kReceiptDays);
     // Line i: component i mod 200, receipt day slot (i / 200) mod 48 (4 days a month), kind i / (200 x 48).
-    const std::string month = "(1 + (i / " + std::to_string(kComponents) + ") % " + std::to_string(kReceiptDays) +
-                              " / 4)";
+    const std::string month =
+        "(1 + (i / " + std::to_string(kComponents) + ") % " + std::to_string(kReceiptDays) + " / 4)";
     const std::string day = "(1 + ((i / " + std::to_string(kComponents) + ") % 4) * 7)";
     const std::string kind = "(i / " + perKind + ")";
-    return db.Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES "
-                   "('MT1', 1, '', 1), ('MT1', 2, '', 0)") &&
-           db.Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
-                   "naziv_komponente, udio_komponente, kalo) " +
-                   bench::Series(2 * recipeLines, 0) + "SELECT 1 + i / " + std::to_string(recipeLines) +
-                   ", 'MT1', 'P' || CAST(10000 + (i % " + std::to_string(recipeLines) +
-                   ") / 8 AS TEXT), 'K' || CAST(1000 + ((i % " + std::to_string(recipeLines) +
-                   ") / 8 + (i % 8) * 25) % 200 AS TEXT), 'Komponenta', 0.1 * (1 + i % 8), i % 8 FROM n") &&
-           db.Exec("INSERT INTO komponente_stavke (sifra_mjesta_troska, sifra_robe, roba, broj_ulaza, cijena_dva, "
-                   "kolicina, dnevnik_knjizenja, datum_promjene, aktivna) " +
-                   bench::Series(4 * kComponents * kReceiptDays, 0) + "SELECT CASE WHEN " + kind +
-                   " = 3 THEN 'MT2' ELSE 'MT1' END, 'K' || CAST(1000 + i % 200 AS TEXT), 'Komponenta', CASE " +
-                   kind + " WHEN 0 THEN 'DKP' WHEN 1 THEN 'DKI' WHEN 2 THEN 'ZAK' ELSE 'DKP' END || '24' || "
-                   "STRRIGHT('0000000' || CAST(i AS TEXT), 7), 1 + (i * 7 % 500) / 100.0, 10, 20240000 + " +
-                   month + " * 100 + " + day + ", '2024-' || STRRIGHT('0' || CAST(" + month +
-                   " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day + " AS TEXT), 2), 0 FROM n") &&
+    return db.Exec(
+               "INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES "
+               "('MT1', 1, '', 1), ('MT1', 2, '', 0)") &&
+           db.Exec(
+               "INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
+               "naziv_komponente, udio_komponente, kalo) " +
+               bench::Series(2 * recipeLines, 0) + "SELECT 1 + i / " + std::to_string(recipeLines) +
+               ", 'MT1', 'P' || CAST(10000 + (i % " + std::to_string(recipeLines) +
+               ") / 8 AS TEXT), 'K' || CAST(1000 + ((i % " + std::to_string(recipeLines) +
+               ") / 8 + (i % 8) * 25) % 200 AS TEXT), 'Komponenta', 0.1 * (1 + i % 8), i % 8 FROM n") &&
+           db.Exec(
+               "INSERT INTO komponente_stavke (sifra_mjesta_troska, sifra_robe, roba, broj_ulaza, "
+               "cijena_dva, "
+               "kolicina, dnevnik_knjizenja, datum_promjene, aktivna) " +
+               bench::Series(4 * kComponents * kReceiptDays, 0) + "SELECT CASE WHEN " + kind +
+               " = 3 THEN 'MT2' ELSE 'MT1' END, 'K' || CAST(1000 + i % 200 AS TEXT), 'Komponenta', CASE " +
+               kind +
+               " WHEN 0 THEN 'DKP' WHEN 1 THEN 'DKI' WHEN 2 THEN 'ZAK' ELSE 'DKP' END || '24' || "
+               "STRRIGHT('0000000' || CAST(i AS TEXT), 7), 1 + (i * 7 % 500) / 100.0, 10, 20240000 + " +
+               month + " * 100 + " + day + ", '2024-' || STRRIGHT('0' || CAST(" + month +
+               " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" + day + " AS TEXT), 2), 0 FROM n") &&
            db.Exec("ANALYZE");
 }
 
 // The same costs in one statement: the newest receipt price per component, joined to the recipe
 // lines of the active version, summed per product.
 constexpr char kBaseline[] =
-    "SELECT r.sifra_artikla, SUM((1 + r.kalo / 100) * r.udio_komponente * w.cijena_dva) FROM normativi r JOIN "
+    "SELECT r.sifra_artikla, SUM((1 + r.kalo / 100) * r.udio_komponente * w.cijena_dva) FROM normativi r "
+    "JOIN "
     "(SELECT sifra_robe, cijena_dva FROM (SELECT sifra_robe, cijena_dva, ROW_NUMBER() OVER (PARTITION BY "
     "sifra_robe ORDER BY datum_promjene DESC, id DESC) AS newest FROM komponente_stavke WHERE "
     "sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) = 'DKP' OR STRLEFT(broj_ulaza, 3) = 'DKI') AND "
@@ -68,25 +74,10 @@ constexpr char kBaseline[] =
     "r.udio_komponente <> 0.0 GROUP BY r.sifra_artikla";
 
 bool ReadBaseline(double* total, int* products) {
-    char code[32] = "";
-    double cost = 0;
     const int32_t first = 20240101;
     const int32_t last = 20241231;
-    const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In(first), sql::In(last)};
-    if (SqlOpen("bench_cursor", kBaseline, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
-    *total = 0;
-    *products = 0;
-    int32_t rc = 0;
-    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(cost)};
-    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
-        *total += cost;
-        ++*products;
-    }
-    SqlClose("bench_cursor");
-    return rc == sql::kSqlNoRow;
+    return bench::SumCodeValues(kBaseline, {sql::In(kCentre), sql::In(first), sql::In(last)}, total,
+                                products);
 }
 
 ListAnchor* ProductRows() {
@@ -131,7 +122,7 @@ int RunEngine(sql::Engine engine) {
         ListDestroy(&rows);
     });
     bench::RegisterRun(e + "/CalcListNormNabavna_sql",
-             [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); });
+                       [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); });
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -139,10 +130,11 @@ int RunEngine(sql::Engine engine) {
     const double base = collector.ms[e + "/CalcListNormNabavna_sql"];
     const double ratio = base > 0 ? list / base : 0.0;
     const bool same = baseProducts == kProducts && std::fabs(listTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
-    std::printf("%s CalcListNormNabavna %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; total %.2f / %.2f "
-                "(%d products)%s\n",
-                db->name(), list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", listTotal, baseTotal,
-                baseProducts, same ? "" : "  TOTALS DIFFER");
+    std::printf(
+        "%s CalcListNormNabavna %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; total %.2f / %.2f "
+        "(%d products)%s\n",
+        db->name(), list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", listTotal, baseTotal,
+        baseProducts, same ? "" : "  TOTALS DIFFER");
     return bench::AllPassed() && ratio <= kGoal && base > 0 && same ? 0 : 1;
 }
 
