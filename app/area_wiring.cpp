@@ -35,6 +35,10 @@
 #include "masterdata/void_reason_dialogs.h"
 #include "stock/calculation_list_dlg.h"
 #include "stock/inventory_book_dlg.h"
+#include "stock/component_dlgs.h"
+#include "stock/recipe_version_dlgs.h"
+#include "stock/prod_order_list_dlg.h"
+#include "stock/stock_state_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
@@ -180,4 +184,12 @@ void WireAreaDialogs() {
     // Calculations of received trade goods and the purchase inventory book.
     WireAreaDialog(2019, RunDialog<CCalcListDlg>);
     WireAreaDialog(1226, RunDialog<CInventoryBookDlg>);
+    WireAreaDialog(1224, RunDialog<CComponentListDlg>);
+    WireAreaDialog(1225, RunDialog<CRecipeIdDlg>);
+    // Production orders.
+    WireAreaDialog(1228, RunDialog<CProdOrderListDlg>);
+    // Stock per cost centre and the purchase cost of products.
+    WireAreaDialog(1231, RunDialog<CComponentStockDlg>);
+    WireAreaDialog(1232, RunDialog<CGoodsStockDlg>);
+    WireAreaDialog(1230, RunDialog<CProductCostDlg>);
 }

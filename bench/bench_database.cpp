@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/print/page_loop.h"
+#include "platform/print/recording_surface.h"
 #include "schema/schema.h"
 
 namespace bench {
@@ -134,6 +136,30 @@ bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& param
     }
     SqlClose("bench_cursor");
     return rc == sql::kSqlNoRow;
+}
+
+bool PrintReport(CReportBase& report, int* pages) {
+    char error[kReportErrorSize] = "";
+    if (!report.Prepare(error, sizeof error)) {
+        std::fprintf(stderr, "Prepare: %s\n", error);
+        return false;
+    }
+    platform::print::RecordingSurface surface;
+    platform::print::PrintInfo info;
+    std::string printError;
+    platform::print::PrintDocument(
+        surface, info,
+        [&](platform::print::Surface& s, platform::print::PrintInfo& i) {
+            report.PrepareFonts(s, i);
+            report.PrintPage(s, i, i.currentPage);
+            i.continuePrinting = report.morePages != 0;
+        },
+        printError);
+    *pages = static_cast<int>(surface.Pages().size());
+    if (!printError.empty()) {
+        std::fprintf(stderr, "printing: %s\n", printError.c_str());
+    }
+    return printError.empty();
 }
 
 }  // namespace bench

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/db_core.h"
+#include "report/report_base.h"
 #include "platform/sql/session.h"
 
 namespace bench {
@@ -58,5 +59,9 @@ bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& param
 // "WITH RECURSIVE n(i) AS (...) " of count numbers from first on, to generate rows by one
 // INSERT ... SELECT.
 std::string Series(int count, int first = 1);
+
+// A report as the report program runs it: Prepare, then every page on the recording surface until
+// the report ends the job. False with the message printed when Prepare refuses or printing fails.
+bool PrintReport(CReportBase& report, int* pages);
 
 }  // namespace bench

@@ -82,38 +82,16 @@ int RunEngine(sql::Engine engine) {
     dlg.show();
     bench::Check(!dlg.IsEnded(), "the list opens");
 
-    benchmark::RegisterBenchmark("refill",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         dlg.RefreshList();
-                                         QApplication::processEvents();
-                                         bench::Check(dlg.List().ItemCount() == kRows,
-                                                      "the list shows every calculation of the year");
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("raw",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         bench::Check(RawFetch() == kRows,
-                                                      "the raw fetch reads every calculation of the year");
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::ClearRegisteredBenchmarks();
-    const double refill = collector.ms["refill"];
-    const double raw = collector.ms["raw"];
-    const double ratio = raw > 0 ? refill / raw : 0;
-    std::printf("%s: refill %.1f ms, raw fetch %.1f ms, ratio %.2f (goal %.1f)\n", db->name(), refill, raw,
-                ratio, kGoal);
+    const bool passed = bench::FillAgainstRaw(
+        *db,
+        [&] {
+            dlg.RefreshList();
+            QApplication::processEvents();
+            bench::Check(dlg.List().ItemCount() == kRows, "the list shows every calculation of the year");
+        },
+        [] { bench::Check(RawFetch() == kRows, "the raw fetch reads every calculation of the year"); }, kGoal);
     g_dbConnection = DbConnection{};
-    return bench::AllPassed() && ratio <= kGoal ? 0 : 1;
+    return passed ? 0 : 1;
 }
 
 }  // namespace

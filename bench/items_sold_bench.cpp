@@ -18,8 +18,6 @@
 #include "common/db_access.h"
 #include "common/report_request.h"
 #include "common/text.h"
-#include "platform/print/page_loop.h"
-#include "platform/print/recording_surface.h"
 #include "report/article_sales_queries.h"
 #include "report/report_state.h"
 #include "report/sales/items_sold.h"
@@ -95,30 +93,14 @@ bool ReadAggregate(double* quantity, int* rows) {
 bool RunReport(DbConnection* conn, double* quantity, int* rows, int* pages) {
     CRptItemsFiltered report("14.12.2026");
     report.connection = conn;
-    char error[kReportErrorSize] = "";
-    if (!report.Prepare(error, sizeof error)) {
-        std::fprintf(stderr, "605: %s\n", error);
-        return false;
-    }
-    platform::print::RecordingSurface surface;
-    platform::print::PrintInfo info;
-    std::string printError;
-    platform::print::PrintDocument(
-        surface, info,
-        [&](platform::print::Surface& s, platform::print::PrintInfo& i) {
-            report.PrepareFonts(s, i);
-            report.PrintPage(s, i, i.currentPage);
-            i.continuePrinting = report.morePages != 0;
-        },
-        printError);
+    const bool printed = bench::PrintReport(report, pages);
     *quantity = 0;
     *rows = 0;
     for (const auto* r = ListFirstAs<ReportItemRec>(report.rows[0]); r != nullptr; r = ListNextAs(r)) {
         *quantity += r->kolicina;
         ++*rows;
     }
-    *pages = static_cast<int>(surface.Pages().size());
-    return report.filter == 11 && printError.empty();
+    return report.filter == 11 && printed;
 }
 
 int RunEngine(sql::Engine engine) {

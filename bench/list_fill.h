@@ -64,6 +64,10 @@ inline int RawFetchPriceList() {
 // and the ratio is within goal.
 inline bool FillAgainstRaw(const Database& db, const std::function<void()>& fill, const std::function<void()>& raw,
                            double goal) {
+    // One untimed run of each first: the first fill grows the heap to its working size and the
+    // first fetch warms the database's caches; the timed runs measure the refill a user repeats.
+    fill();
+    raw();
     benchmark::RegisterBenchmark("fill", [&](benchmark::State& state) {
         for (auto _ : state) {
             fill();

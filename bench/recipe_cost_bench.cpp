@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_database.h"
+#include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/list.h"
 #include "db/item_row.h"
@@ -92,16 +93,10 @@ ListAnchor* ProductRows() {
     return rows;
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
-                    error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
+bool Run(bench::Database& database) {
+    bench::Database* db = &database;
     if (!Generate(*db)) {
-        return 1;
+        return false;
     }
     const std::string e = db->name();
     double listTotal = 0;
@@ -135,14 +130,12 @@ int RunEngine(sql::Engine engine) {
         "(%d products)%s\n",
         db->name(), list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", listTotal, baseTotal,
         baseProducts, same ? "" : "  TOTALS DIFFER");
-    return bench::AllPassed() && ratio <= kGoal && base > 0 && same ? 0 : 1;
+    return bench::AllPassed() && ratio <= kGoal && base > 0 && same;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("recipe_cost_bench", Run);
 }

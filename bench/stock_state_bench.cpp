@@ -1,8 +1,9 @@
 // The stock states of a whole cost centre: the list forms against one hand-written statement each
 // over the same generated data (10,000 merchandise articles, 1,000,000 document lines, 200,000
-// daily lines, 1,000,000 component lines, recipes of 2,000 products). Goal: the list form takes at
-// most 1.5 times the statement. The per-article path and the storing of the states are printed for
-// information only.
+// daily lines, 1,000,000 component lines of 10,000 components, recipes of 2,000 products). Goals:
+// the list form takes at most 1.5 times the statement; the whole computation of the stock dialogs
+// (ComputeGoodsStock with the last purchases, ComputeComponentStock, both storing every state) at
+// most 2 times. The per-article path and the per-article storing are printed for information only.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,12 @@
 #include "db/recipe_lines.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
+#include "stock/stock_compute.h"
 
 namespace {
 
 constexpr double kGoal = 1.5;
+constexpr double kComputeGoal = 2.0;
 constexpr char kCentre[] = "4001";
 constexpr int32_t kYear = 2024;
 constexpr int32_t kFirst = 20240101;
@@ -65,14 +68,14 @@ bool Generate(bench::Database& db) {
                    IsoDay("2023") + " ELSE " + IsoDay("2024") +
                    " END, CASE WHEN i % 13 = 0 THEN 'NAR' ELSE '' END FROM n") &&
            db.Exec("INSERT INTO komponente_stavke" + lineColumns + bench::Series(1000000) +
-                   "SELECT 'K' || CAST(1000 + i % 1000 AS TEXT), CASE i % 9 WHEN 0 THEN 'DKP24' WHEN 1 THEN 'DKI24' "
+                   "SELECT 'K' || CAST(10000 + i % 10000 AS TEXT), CASE i % 9 WHEN 0 THEN 'DKP24' WHEN 1 THEN 'DKI24' "
                    "WHEN 2 THEN 'ZAK24' WHEN 3 THEN 'IRP24' WHEN 4 THEN 'IRI24' WHEN 5 THEN 'GPI24' WHEN 6 THEN "
                    "'DKP23' WHEN 7 THEN 'DRP24' ELSE 'DKP24' END || '0000001', " + kPosting +
                    ", 1 + i % 5, '', " + kFilters + ", 0, " + IsoDay("2024") + ", '' FROM n") &&
            db.Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
                    "naziv_komponente, jedinica_mjere_komponente, udio_komponente, kalo, text_1, number_1) " +
-                   bench::Series(6000) +
-                   "SELECT 1, '4001', 'P' || CAST(10000 + (i - 1) / 3 AS TEXT), 'K' || CAST(1000 + i % 1000 AS TEXT),"
+                   bench::Series(20000) +
+                   "SELECT 1, '4001', 'P' || CAST(10000 + (i - 1) / 10 AS TEXT), 'K' || CAST(10000 + i % 10000 AS TEXT),"
                    " 'Komponenta', 'kg', CASE WHEN i % 50 = 0 THEN 0 ELSE 0.1 * (1 + i % 5) END, (i % 3) * 5.0, '', "
                    "0 FROM n") &&
            db.Exec("ANALYZE");
@@ -264,6 +267,25 @@ int RunEngine(sql::Engine engine) {
             }
         }
     }, 1);
+    // The dialogs' computations without the window: read, last purchases, every state stored.
+    const StockRun run{kYear, kLastDate, kCentre, kVersion};
+    ListAnchor* goodsRun = ListCreate();
+    ListAnchor* compsRun = ListCreate();
+    bench::Check(QDbGetTrgRobaMt(db->conn(), goodsRun, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
+    bench::Check(QDbGetNormKomp(db->conn(), compsRun, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
+    reg(e + "/merchandise_compute", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            bool computed = false;
+            bench::Check(ComputeGoodsStock(db->conn(), goodsRun, run, {}, &computed, errmsg) == 1 && computed, errmsg);
+        }
+    }, 3);
+    reg(e + "/component_compute", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            bool computed = false;
+            bench::Check(ComputeComponentStock(db->conn(), compsRun, run, {}, &computed, errmsg) == 1 && computed,
+                         errmsg);
+        }
+    }, 3);
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -272,8 +294,27 @@ int RunEngine(sql::Engine engine) {
     const double listComps = ListTotal(comps, true);
     bench::Check(std::fabs(listGoods - Total(goodsBase, "M")) < 1e-6 * (1 + std::fabs(listGoods)), "merchandise totals");
     bench::Check(std::fabs(listComps - Total(compBase, "K")) < 1e-6 * (1 + std::fabs(listComps)), "component totals");
+    const double runGoods = ListTotal(goodsRun, false);
+    const double runComps = ListTotal(compsRun, true);
+    bench::Check(std::fabs(runGoods - listGoods) < 1e-6 * (1 + std::fabs(listGoods)), "computed merchandise totals");
+    bench::Check(std::fabs(runComps - listComps) < 1e-6 * (1 + std::fabs(listComps)), "computed component totals");
+    double total = 0;
+    int storedGoods = 0;
+    int storedComps = 0;
+    bench::Check(bench::SumCodeValues("SELECT sifra_robe, ulazna_kolicina FROM cjenici WHERE opis_sif_nom = @p1",
+                                      {sql::In(kLastDate)}, &total, &storedGoods) &&
+                     std::fabs(total - listGoods) < 1e-6 * (1 + std::fabs(listGoods)),
+                 "stored merchandise states");
+    bench::Check(bench::SumCodeValues("SELECT sifra_komponente, MIN(number_1) FROM normativi WHERE text_1 = @p1 "
+                                      "GROUP BY sifra_komponente",
+                                      {sql::In(kLastDate)}, &total, &storedComps) &&
+                     std::fabs(total - listComps) < 1e-6 * (1 + std::fabs(listComps)),
+                 "stored component states");
+    std::printf("%s stored: %d merchandise rows, %d components\n", db->name(), storedGoods, storedComps);
     ListDestroy(&goods);
     ListDestroy(&comps);
+    ListDestroy(&goodsRun);
+    ListDestroy(&compsRun);
 
     int rc = bench::AllPassed() ? 0 : 1;
     for (const char* what : {"merchandise", "component"}) {
@@ -283,6 +324,16 @@ int RunEngine(sql::Engine engine) {
         std::printf("%s %s state: list form %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n", db->name(), what,
                     list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
         if (ratio > kGoal || base <= 0) {
+            rc = 1;
+        }
+    }
+    for (const char* what : {"merchandise", "component"}) {
+        const double computeMs = collector.ms[e + "/" + what + "_compute"];
+        const double base = collector.ms[e + "/" + what + "_sql"];
+        const double ratio = base > 0 ? computeMs / base : 0.0;
+        std::printf("%s %s computation with storing: %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n",
+                    db->name(), what, computeMs, base, ratio, kComputeGoal, ratio > kComputeGoal ? "  MISSED" : "");
+        if (ratio > kComputeGoal || base <= 0) {
             rc = 1;
         }
     }

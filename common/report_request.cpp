@@ -17,6 +17,32 @@
 
 ReportRequest g_reportRequest{};
 
+char* ReportRequestLine(int number) {
+    static char none[1];
+    none[0] = '\0';
+    ReportRequest& r = g_reportRequest;
+    switch (number) {
+        case 6:
+            return r.dateFrom;
+        case 7:
+            return r.dateTo;
+        case 8:
+            return r.key1;
+        case 9:
+            return r.key2;
+        case 10:
+            return r.title;
+        case 22:
+            return r.operatorName;
+        case 23:
+            return r.operatorId;
+        case 24:
+            return r.serverDate;
+        default:
+            return number >= 11 && number <= 21 ? r.param[number - 11] : none;
+    }
+}
+
 namespace {
 
 constexpr int kLineCount = 31;

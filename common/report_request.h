@@ -37,6 +37,10 @@ struct ReportRequest {
 
 extern ReportRequest g_reportRequest;
 
+// Line 6 to 24 of g_reportRequest by its number in the request file; a line without a field is "".
+// The text is the request's own, so that a report may trim it in place.
+char* ReportRequestLine(int number);
+
 // "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN" of the codes and the time.
 std::string ReportRequestFileName(const char* programCode, const char* reportCode, const LocalTime& time);
 

@@ -1,10 +1,12 @@
 #include "db/last_receipts.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/db_access.h"
 #include "common/text.h"
+#include "db/state_lists.h"
 
 namespace {
 
@@ -60,23 +62,34 @@ std::string StatementOf(const NewestLineDef& d) {
                               "4)" + d.further + " ORDER BY " + d.order);
 }
 
+std::string CursorOf(const NewestLineDef& d) {
+    const std::string cursor = d.cursor;
+    return cursor.substr(0, cursor.find(' '));
+}
+
+// The two kinds of a reader as bound: with the year's two digits, or the three letters alone.
+struct KindKeys {
+    char first[11];
+    char second[11];
+    KindKeys(const NewestLineDef& d, int32_t year) {
+        if (d.kinds == Kinds::YearPrefix) {
+            MakeDocPrefix(year, d.kind1, first);
+            MakeDocPrefix(year, d.kind2, second);
+        } else {
+            dbaccess::CopyKey(first, d.kind1);
+            dbaccess::CopyKey(second, d.kind2);
+        }
+    }
+};
+
 // extra: the further host variables (@p5...).
 int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, const char* code, int32_t year,
                std::vector<sql::HostVar> extra, char* errmsg) {
     const std::string sql = StatementOf(d);
-    std::string cursor = d.cursor;
-    cursor = cursor.substr(0, cursor.find(' '));
+    const std::string cursor = CursorOf(d);
     const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
-    char kind1[11];
-    char kind2[11];
-    if (d.kinds == Kinds::YearPrefix) {
-        MakeDocPrefix(year, d.kind1, kind1);
-        MakeDocPrefix(year, d.kind2, kind2);
-    } else {
-        dbaccess::CopyKey(kind1, d.kind1);
-        dbaccess::CopyKey(kind2, d.kind2);
-    }
-    std::vector<sql::HostVar> params{Key(costCentre), Key(code), sql::In(kind1), sql::In(kind2)};
+    const KindKeys kinds(d, year);
+    std::vector<sql::HostVar> params{Key(costCentre), Key(code), sql::In(kinds.first), sql::In(kinds.second)};
     params.insert(params.end(), extra.begin(), extra.end());
     bool found = false;
     int ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
@@ -95,6 +108,42 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
         TrimItemRec(row);
     }
     return found ? 1 : d.noRowResult;
+}
+
+// The set form of a reader: the newest line of every code, the code's parameter left out (the
+// further bounds move one place down).
+int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
+                     db::NewestLines& out, char* errmsg) {
+    const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
+    const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
+    std::string further = d.further;
+    for (const char* n : {"5", "6"}) {
+        const std::string from = std::string("@p") + n;
+        const size_t at = further.find(from);
+        if (at != std::string::npos) {
+            further.replace(at, from.size(), "@p" + std::to_string(std::atoi(n) - 1));
+        }
+    }
+    const std::string cursor = CursorOf(d);
+    // The newest id of every code is ranked on the few columns it needs; only those lines are then
+    // read whole. The cost centre is compared without its index: nearly every line of the table
+    // belongs to a busy cost centre, and one pass beats a lookup per line.
+    const std::string sql =
+        "/* " + cursor + " set nohold */ " +
+        sql::SelectSql(d.table, kItemFields,
+                       "WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY sifra_robe ORDER BY "
+                       "datum_promjene DESC, id DESC) AS newest FROM " + std::string(d.table) +
+                           " WHERE (sifra_mjesta_troska || '') COLLATE brovan_ci = @p1 AND (" + kind + "2 OR " + kind +
+                           "3)" + further + ") ranked WHERE newest = 1)");
+    const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
+    const KindKeys kinds(d, year);
+    std::vector<sql::HostVar> params{Key(costCentre), sql::In(kinds.first), sql::In(kinds.second)};
+    params.insert(params.end(), extra.begin(), extra.end());
+    return dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
+        TrimItemRec(&r);
+        out[db::CodeKey(r.sifra_robe)] = r;
+        return dbaccess::RowAction::Skip;
+    });
 }
 
 }  // namespace
@@ -129,3 +178,22 @@ int QDbGetGodNabRobe(DbConnection*, ItemRec* row, const char* costCentre, const 
                      int32_t lastDay, char* errmsg) {
     return ReadNewest(kGodNabRobe, row, costCentre, code, 0, {sql::In(firstDay), sql::In(lastDay)}, errmsg);
 }
+
+namespace db {
+
+int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLines& out, char* errmsg) {
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    return ReadNewestOfEach(kLastZadCijena, costCentre, 0, {sql::InDate(day)}, out, errmsg);
+}
+
+int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg) {
+    return ReadNewestOfEach(kLastRobaUlaz, costCentre, year, {}, out, errmsg);
+}
+
+int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestLines& out,
+                                char* errmsg) {
+    return ReadNewestOfEach(kLstKompUlaz, costCentre, 0, {sql::In(firstDay), sql::In(lastDay)}, out, errmsg);
+}
+
+}  // namespace db

@@ -9,6 +9,8 @@
 // 0 with the error text: a cut-off read is never taken for "no receipt". Codes are bound whole.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "common/db_connection.h"
 #include "db/item_row.h"
@@ -31,3 +33,16 @@ int QDbGetLstKompUlaz(DbConnection* conn, ItemRec* row, const char* costCentre, 
 // Newest DRP/DRI line of any year posted within the days; 1 found, 0 none or error.
 int QDbGetGodNabRobe(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, int32_t firstDay,
                      int32_t lastDay, char* errmsg);
+
+namespace db {
+// The newest line of every code of the cost centre by one statement, as the reader named beside
+// each gives it for one code (of lines of one day, the last entered), by db::CodeKey of the code.
+using NewestLines = std::unordered_map<std::string, ItemRec>;
+// QDbGetLastZadCijena: DRP/DRI of any year dated on or before the day "dd.mm.yyyy".
+int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLines& out, char* errmsg);
+// QDbGetLastRobaUlaz: DRP/DRI of the year.
+int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg);
+// QDbGetLstKompUlaz: DKP/DKI of any year posted within the days.
+int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestLines& out,
+                                char* errmsg);
+}  // namespace db

@@ -24,3 +24,6 @@ int QDbGetNormKompArt(DbConnection* conn, ListAnchor* list, const char* articleC
 // Stores marza, opis_popusta, knjizio_arhiva and tecaj_valute_dva on every row of the register's
 // article in the cost centre; without a transaction of its own. No row changed is no failure.
 int QDbSaveNormNabavna(DbConnection* conn, const ItemRec* product, const char* costCentre, char* errmsg);
+// QDbSaveNormNabavna for every product row of the list (the marker row left out), in one
+// transaction.
+int QDbSaveNormNabavnaList(DbConnection* conn, ListAnchor* products, const char* costCentre, char* errmsg);

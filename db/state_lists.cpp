@@ -1,9 +1,12 @@
 #include "db/state_lists.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "common/db_core.h"
 #include "common/trace.h"
+#include "platform/sql/record.h"
 
 namespace db {
 
@@ -28,6 +31,36 @@ void TraceName(const char* name, const int* result) {
     } else {
         TraceWrite("%s(), ok = %d", name, *result);
     }
+}
+
+int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
+               const std::vector<sql::HostVar>& rowValues, char* errmsg) {
+    // Each statement passes over the table once, so fewer are faster: PostgreSQL takes up to 65535
+    // host variables a statement. SQLite finds a named host variable by a walk over all of them, so
+    // there a statement's binding grows with the square of its values: a few hundred rows a
+    // statement keep it small.
+    sql::Session* session = SqlCurrentSession();
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const size_t kValuesPerStatement = postgres ? 60000 : 1500;
+    const size_t width = update.numeric.size();
+    const size_t chunk = std::max<size_t>(1, (kValuesPerStatement - fixed.size()) / width) * width;
+    dbaccess::Writer w({.name = update.name}, conn, errmsg);
+    for (size_t first = 0; first < rowValues.size() && w.ok(); first += chunk) {
+        const size_t end = std::min(rowValues.size(), first + chunk);
+        std::string sql = std::string("UPDATE ") + update.table + " SET " + update.set + " FROM (VALUES ";
+        std::vector<sql::HostVar> params(fixed);
+        for (size_t i = first; i < end; ++i) {
+            const size_t column = (i - first) % width;
+            const std::string param = "@p" + std::to_string(params.size() + 1);
+            sql += column == 0 ? (i == first ? "(" : ", (") : ", ";
+            sql += update.numeric[column] ? "CAST(" + param + " AS DOUBLE PRECISION)" : param;
+            sql += column + 1 == width ? ")" : "";
+            params.push_back(rowValues[i]);
+        }
+        sql += std::string(") v WHERE ") + update.where;
+        w.Run(sql.c_str(), params, update.errorText, {}, dbaccess::Rows::Optional);
+    }
+    return w.Finish();
 }
 
 std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/db_access.h"
 #include "db/item_row.h"
@@ -38,6 +39,21 @@ int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor
         },
         all);
 }
+
+// Stores computed values of many rows in one transaction of its own: per chunk of rows one
+// "UPDATE <table> SET <set> FROM (VALUES (...), ...) v WHERE <where>", the fixed host variables
+// first (@p1, @p2 ...), then each row's values; the tuple's columns are v.column1, v.column2 ...
+// (numeric: the value is a double). An UPDATE that meets no row is no failure.
+struct RowsUpdate {
+    const char* name;  // of the writer (trace lines)
+    const char* table;
+    const char* set;
+    const char* where;
+    std::vector<bool> numeric;  // per value of a row's tuple
+    const char* errorText;      // format with one %s for SqlErrorText
+};
+int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
+               const std::vector<sql::HostVar>& rowValues, char* errmsg);
 
 // The merchandise list of a cost centre (cjenici): code, name, unit, then either the description
 // and the recorded quantity or the group, the mean price of the grouped rows and the marker's

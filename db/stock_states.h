@@ -44,6 +44,10 @@ int QDbGetArtProdano(DbConnection* conn, RecipeLineRec* article, int32_t year, c
 // Stores text_1 and number_1 on every recipe line of the component in the version.
 int QDbSaveNormArtikli(DbConnection* conn, const RecipeLineRec* component, int32_t version, const char* costCentre,
                        char* errmsg);
+// QDbSaveNormArtikli for every component of the list (the marker row left out), in one transaction:
+// all are stored or none.
+int QDbSaveNormArtikliList(DbConnection* conn, ListAnchor* components, int32_t version, const char* costCentre,
+                           char* errmsg);
 // 1 when a component document with the number exists in the cost centre, 2 when not, 0 on error.
 int QDbCheckFirstInv(DbConnection* conn, const char* documentNumber, const char* costCentre, char* errmsg);
 
@@ -87,6 +91,8 @@ int AddGoodsStock(const GoodsStockQuery& query, double* quantity, char* failText
 }  // namespace db
 // Stores ulazna_kolicina and opis_sif_nom on every price-list row of the article in the cost centre.
 int QDbSaveStanjeRobe(DbConnection* conn, const ItemRec* article, const char* costCentre, char* errmsg);
+// QDbSaveStanjeRobe for every article of the list (the marker row left out), in one transaction.
+int QDbSaveStanjeRobeList(DbConnection* conn, ListAnchor* articles, const char* costCentre, char* errmsg);
 // 1 when a goods document with the number exists in the cost centre, 2 when not, 0 on error.
 int QDbCheckTrgFirstInv(DbConnection* conn, const char* documentNumber, const char* costCentre, char* errmsg);
 // For every line: sifra_objekta := the cost centre of its merchandise row in the register's price

@@ -11,7 +11,9 @@
 #include "common/dates.h"
 #include "common/db_access.h"
 #include "common/text.h"
+#include "platform/gui/host.h"
 #include "platform/sql/text.h"
+#include "db/last_receipts.h"
 #include "db/product_cost.h"
 #include "db/purchase_cost.h"
 #include "db/record_fields.h"
@@ -62,43 +64,58 @@ int ReadRecipes(const char* costCentre, int32_t version, RecipeLines& out, char*
 // The price of the newest DKP/DKI line of each component of the cost centre within the days (what
 // QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
 int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out, char* errmsg) {
-    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "cijena_dva"});
+    db::NewestLines lines;
+    const int read = db::ReadNewestComponentReceipts(costCentre, firstDay, lastDay, lines, errmsg);
+    for (const auto& [code, line] : lines) {
+        out.emplace(code, line.cijena_dva);
+    }
+    return read;
+}
+
+int ReadNewestComponentReceipts(int32_t firstDay, int32_t lastDay, NewestReceipts& out, char* errmsg) {
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kItemFields, {"sifra_mjesta_troska", "sifra_robe", "cijena_dva", "posto_poreza"});
     static const Statement st(
-        "CalcListNormNabavna", "lst_komp_cursor", 91,
-        "SELECT sifra_robe, cijena_dva FROM (SELECT sifra_robe, cijena_dva, ROW_NUMBER() OVER (PARTITION BY "
-        "sifra_robe ORDER BY datum_promjene DESC, id DESC) AS newest FROM komponente_stavke WHERE "
-        "sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DKP' OR STRLEFT(broj_ulaza, 3) "
-        "COLLATE brovan_ci = 'DKI') AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3) receipts WHERE "
-        "newest = 1",
+        "QDbGetLstKompUlaz", "lst_komp_cursor", 91,
+        "SELECT sifra_mjesta_troska, sifra_robe, cijena_dva, posto_poreza FROM (SELECT sifra_mjesta_troska, "
+        "sifra_robe, cijena_dva, posto_poreza, ROW_NUMBER() OVER (PARTITION BY RTRIM(sifra_mjesta_troska), sifra_robe "
+        "ORDER BY datum_promjene DESC, id DESC) AS newest FROM komponente_stavke WHERE (STRLEFT(broj_ulaza, 3) "
+        "COLLATE brovan_ci = 'DKP' OR STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DKI') AND dnevnik_knjizenja >= @p1 "
+        "AND dnevnik_knjizenja <= @p2) receipts WHERE newest = 1",
         ReadingError("lst_komp_cursor"));
-    return dbaccess::ReadList<ItemRec>(st.Spec(), fields, nullptr,
-                                       {dbaccess::Key(costCentre), sql::In(firstDay), sql::In(lastDay)}, errmsg,
+    return dbaccess::ReadList<ItemRec>(st.Spec(), fields, nullptr, {sql::In(firstDay), sql::In(lastDay)}, errmsg,
                                        [&](ItemRec& r) {
-                                           if (r.sifra_robe[0] != '\0') {
-                                               out.emplace(db::CodeKey(r.sifra_robe), r.cijena_dva);
-                                           }
+                                           out[{db::CodeKey(r.sifra_mjesta_troska), db::CodeKey(r.sifra_robe)}] = {
+                                               r.cijena_dva, r.posto_poreza};
                                            return dbaccess::RowAction::Skip;
                                        });
 }
 
+void PriceAtNewestComponentReceipts(ListAnchor* rows, int32_t firstDay, int32_t lastDay) {
+    NewestReceipts receipts;
+    char error[kErrMsgSize] = "";
+    const bool read = ReadNewestComponentReceipts(firstDay, lastDay, receipts, error) != 0;
+    if (!read) {
+        gui::DefaultHost().Message(error);
+    }
+    for (auto* r = ListFirstAs<ReportItemRec>(rows); r != nullptr; r = ListNextAs(r)) {
+        r->cijena_dva = 0;
+        if (!read) {
+            continue;
+        }
+        const auto found = receipts.find({db::CodeKey(r->sifra_mjesta_troska), db::CodeKey(r->sifra_robe)});
+        r->posto_poreza = found != receipts.end() ? found->second.vatRate : 0;
+        r->cijena_dva = found != receipts.end() ? found->second.price : 0;
+    }
+}
+
 int ReadNewestGoodsPrices(const char* costCentre, const char* date, NewestPrices& out, char* errmsg) {
-    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "prodajna"});
-    static const Statement st(
-        "ReadNewestGoodsPrices", "last_zadcjenaroba_cursor", 105,
-        "SELECT sifra_robe, prodajna FROM (SELECT sifra_robe, prodajna, ROW_NUMBER() OVER (PARTITION BY "
-        "sifra_robe ORDER BY datum_promjene DESC, id DESC) AS newest FROM stavke_dokumenata WHERE "
-        "sifra_mjesta_troska = @p1 AND (STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DRP' OR STRLEFT(broj_ulaza, 3) "
-        "COLLATE brovan_ci = 'DRI') AND datum_promjene <= @p2) receipts WHERE newest = 1",
-        ReadingError("last_zadcjenaroba_cursor"));
-    char day[16];
-    dbaccess::CopyKey(day, date);
-    return dbaccess::ReadList<ItemRec>(st.Spec(), fields, nullptr, {dbaccess::Key(costCentre), sql::InDate(day)},
-                                       errmsg, [&](ItemRec& r) {
-                                           if (r.sifra_robe[0] != '\0') {
-                                               out.emplace(db::CodeKey(r.sifra_robe), r.prodajna);
-                                           }
-                                           return dbaccess::RowAction::Skip;
-                                       });
+    db::NewestLines lines;
+    const int read = db::ReadNewestGoodsPurchases(costCentre, date, lines, errmsg);
+    for (const auto& [code, line] : lines) {
+        out.emplace(code, line.prodajna);
+    }
+    return read;
 }
 
 int DateCompareRpt(const char* first, const char* second) {

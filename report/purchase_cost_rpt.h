@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "common/db_connection.h"
 #include "common/list.h"
@@ -21,6 +22,19 @@ using NewestPrices = std::map<std::string, double>;
 // QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
 int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out,
                               char* errmsg);
+// The newest DKP/DKI line of every component in every cost centre posted within the days (what
+// QDbGetLstKompUlaz reads for one), by (trimmed cost centre, db::CodeKey of the code): its purchase
+// price and VAT rate. One statement for all; of lines of one day, the last entered.
+struct NewestReceipt {
+    double price;
+    double vatRate;
+};
+using NewestReceipts = std::map<std::pair<std::string, std::string>, NewestReceipt>;
+int ReadNewestComponentReceipts(int32_t firstDay, int32_t lastDay, NewestReceipts& out, char* errmsg);
+// Every ReportItemRec row of the list at its component's newest receipt within the days: cijena_dva
+// and posto_poreza from it, or price and VAT 0 without one. A failed read is shown once (the host's
+// message box); the rows then keep their VAT rate and get price 0.
+void PriceAtNewestComponentReceipts(ListAnchor* rows, int32_t firstDay, int32_t lastDay);
 // The prodajna of the newest DRP/DRI line of each article of any year dated on or before the day
 // "dd.mm.yyyy" (what QDbGetLastZadCijena reads for one article; equal dates: the higher id).
 int ReadNewestGoodsPrices(const char* costCentre, const char* date, NewestPrices& out, char* errmsg);

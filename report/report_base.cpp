@@ -1,5 +1,8 @@
 #include "report/report_base.h"
 
+#include <cstdio>
+#include <string>
+
 #include <cstring>
 
 #include "common/report_request.h"
@@ -11,6 +14,14 @@ CReportBase::CReportBase() {
     for (ListAnchor*& list : rows) {
         list = ListCreate();
     }
+}
+
+CReportBase::CReportBase(const char* date, bool landscapeReport) : CReportBase() {
+    rowsPerPage = 0;
+    morePages = 1;
+    SetLandscape(landscapeReport);
+    StrCopyBounded(dateText, date != nullptr ? date : "");
+    firstRowOfPage = 0;
 }
 
 CReportBase::~CReportBase() {
@@ -137,4 +148,22 @@ void CReportBase::SetLandscape(bool on) {
     landscape = on ? 1 : 0;
     pageWidth = on ? 3200 : 2300;
     pageHeight = on ? 2300 : 3200;
+}
+
+std::string CReportBase::PageText(int page) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %d", "Stranica:", page);
+    return text;
+}
+
+void CReportBase::PrintPageNumber(print::Surface& surface, int page, bool signature) {
+    const print::Font kept = surface.SelectFont(fonts[kArial7]);
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    surface.DrawText(pageWidth, pageHeight - 150, PageText(page));
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    if (signature) {
+        std::snprintf(line, sizeof line, "%s", "Potpis:____________________________");
+        surface.DrawText(300, pageHeight - 150, line);
+    }
+    surface.SelectFont(kept);
 }

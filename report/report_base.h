@@ -34,6 +34,8 @@ struct ReportTabStop {
 class CReportBase {
 public:
     CReportBase();
+    // A report's start: no rows per page yet, pages to print, the orientation and the date text.
+    CReportBase(const char* date, bool landscapeReport);
     virtual ~CReportBase();
     CReportBase(const CReportBase&) = delete;
     CReportBase& operator=(const CReportBase&) = delete;
@@ -68,6 +70,12 @@ public:
     // receives the text's height in any case.
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
                        int32_t* height);
+
+    // "Stranica: <n>".
+    static std::string PageText(int page);
+    // In Arial 7 pt "Stranica: <n>" right-aligned at (page width, page height - 150) and, with
+    // signature, the "Potpis:" line left-aligned at (300, page height - 150); the font is kept.
+    void PrintPageNumber(platform::print::Surface& surface, int page, bool signature);
 
     // Switches the page to landscape (3200 x 2300) or portrait (2300 x 3200).
     void SetLandscape(bool on);

@@ -10,17 +10,10 @@ namespace print = platform::print;
 
 namespace {
 
-constexpr char kSignatureLine[] = "Potpis:____________________________";
 
 }  // namespace
 
-CReportPage::CReportPage(const char* date, bool landscapeReport) {
-    rowsPerPage = 0;
-    morePages = 1;
-    SetLandscape(landscapeReport);
-    StrCopyBounded(dateText, date != nullptr ? date : "");
-    firstRowOfPage = 0;
-}
+CReportPage::CReportPage(const char* date, bool landscapeReport) : CReportBase(date, landscapeReport) {}
 
 int CReportPage::SampleHeight(print::Surface& surface, int font, const char* sample) {
     const print::Font saved = surface.SelectFont(fonts[static_cast<size_t>(font)]);
@@ -66,12 +59,6 @@ void CReportPage::SetPitch(print::Surface& surface, Pitch pitch, int reserve) {
         lineGap = 0;
         rowsPerPage = RowsPerPage(pageHeight, y, lineHeight + lineGap, reserve);
     }
-}
-
-std::string CReportPage::PageText(int page) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%s %d", "Stranica:", page);
-    return text;
 }
 
 void CReportPage::PrintPage(print::Surface& surface, print::PrintInfo& info, int) {
@@ -142,14 +129,7 @@ void CReportPage::RuleFooter(print::Surface& surface, print::PrintInfo& info, bo
         top += 10;
         PrintTotals(surface, top);
     }
-    surface.SelectFont(fonts[kArial7]);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 150, PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    if (last) {
-        std::snprintf(line, sizeof line, "%s", kSignatureLine);
-        surface.DrawText(300, pageHeight - 150, line);
-    }
+    PrintPageNumber(surface, info.currentPage, last);
     y = 0;
     surface.SelectFont(saved);
 }
@@ -159,12 +139,13 @@ void CReportPage::StampFooter(print::Surface& surface, print::PrintInfo& info, b
     surface.SelectPen(pens[kPen4]);
     surface.DrawLine(300, top, pageWidth, top);
     top += 5;
-    surface.SelectFont(fonts[kArial10]);
+    surface.SelectFont(fonts[static_cast<size_t>(last ? stampLastFont : stampFont)]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     std::snprintf(line, sizeof line, "Operater: %s", g_reportRequest.operatorName);
     surface.DrawText(300, top, line);
     if (last) {
         PrintTotals(surface, top);
+        top += lastStampDrop;
     }
     top += lineHeight;
     surface.SelectFont(fonts[kArial7]);

@@ -57,8 +57,6 @@ public:
     // rowsPerPage from y, the row advance and the reserve; never below 1.
     static int32_t RowsPerPage(int32_t pageHeight, int32_t firstRowY, int32_t advance, int reserve);
 
-    // "Stranica: <n>".
-    static std::string PageText(int page);
 
 protected:
     // The report's page header; leaves y just below the column band and sets the pitch.
@@ -85,6 +83,9 @@ protected:
     int rowFont = kArial10;  // selected for the rows and left for the footer
     int32_t pageLimit = 2700;  // rows ending at or below it push the last footer on
     FooterShape footer = FooterShape::Sales;
+    int stampFont = kArial10;      // the Stamp shape's operator line on the pages before the last
+    int stampLastFont = kArial10;  // and on the last page
+    int32_t lastStampDrop = 0;  // the stamp block of the last page sits this much lower
     std::string totalsText;
 
 private:

@@ -1,7 +1,9 @@
 #include "report/report_rows.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/db_access.h"
 #include "common/number.h"
@@ -20,6 +22,38 @@ int SlashOf(char* text) {
 }
 
 }  // namespace
+
+TaxRecapAmounts TaxRecapAmountsOf(const TaxRecapRow& row) {
+    TaxRecapAmounts a{};
+    a.gross = RoundDec(row.netBase + row.vatAmount + row.pnpAmount, 2);
+    a.base = RoundDec(row.netBase, 2);
+    a.consumption = RoundDec(row.pnpAmount, 2);
+    a.deposit = RoundDec(row.deductionSum, 2);
+    a.vat = a.gross - a.consumption - a.base;
+    return a;
+}
+
+std::vector<std::string> TaxRecapLines(const ListAnchor* recap, double* depositSum) {
+    std::vector<std::string> lines;
+    double deposits = 0;
+    char text[256];
+    for (const auto* r = ListFirstAs<TaxRecapRow>(recap); r != nullptr; r = ListNextAs(r)) {
+        const TaxRecapAmounts a = TaxRecapAmountsOf(*r);
+        std::snprintf(text, sizeof text, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->code, r->vatRate, a.base,
+                      a.vat, a.gross);
+        lines.emplace_back(text);
+        if (a.consumption != 0) {
+            std::snprintf(text, sizeof text, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", r->code, r->pnpRate, "[%]",
+                          "  -->", a.consumption);
+            lines.emplace_back(text);
+        }
+        deposits += a.deposit;
+    }
+    if (depositSum != nullptr) {
+        *depositSum = deposits;
+    }
+    return lines;
+}
 
 // The parts are read where they stand (a number never runs across the slash), so no part, however
 // long, is copied into a buffer of its own.
@@ -74,3 +108,29 @@ int QDbGetGrupiranjeOpis(DbConnection*, const char* code, char* description) {
 }
 
 }  // namespace mirvex
+
+namespace {
+
+// Copies the fields of one item layout into the other; only opis_popusta differs in size.
+template <class From, class To>
+void CopyItemFields(const From& from, To* to) {
+    constexpr auto src = ItemFieldTable<From>();
+    constexpr auto dst = ItemFieldTable<To>();
+    for (size_t i = 0; i < src.size(); ++i) {
+        const void* s = src[i].at(const_cast<From*>(&from));
+        void* d = dst[i].at(to);
+        if (src[i].size == dst[i].size) {
+            std::memcpy(d, s, dst[i].size);
+        } else {
+            StrCopyBounded(static_cast<char*>(d), dst[i].size, static_cast<const char*>(s));
+        }
+    }
+}
+
+}  // namespace
+
+ReportItemRec ToReportItem(const ItemRec& rec) {
+    ReportItemRec out{};
+    CopyItemFields(rec, &out);
+    return out;
+}

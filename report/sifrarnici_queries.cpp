@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,39 @@ int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const c
     return ReadCard(st, fields, list, article, costCentre, yearCode.c_str(), {}, errmsg);
 }
 
+int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText,
+                     const std::function<void(const ReportItemRec&)>& onMovement, char* errmsg) {
+    // The cost centre is the key's: a year's movements are a million rows, each column counts.
+    static const Statement st(
+        "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
+        std::string("SELECT sifra_robe, sifra_blagajne, roba, SUM(kolicina), prodajna, posto_poreza, "
+                    "posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, "
+                    "dnevnik_knjizenja, broj_ulaza, ") +
+            MeanOf("cijena_dva") +
+            ", MAX(CASE WHEN substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE "
+            "brovan_ci <> 'TU' AND " +
+            kNoRecipe + " THEN 1 ELSE 0 END)" +
+            " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2 AND "
+            "substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND aktivna >= 0 AND aktivna < 100 GROUP BY "
+            "sifra_robe, sifra_blagajne, roba, prodajna, posto_poreza, posto_potrosnje, jedinica_mjere, "
+            "nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza ORDER BY sifra_robe, "
+            "dnevnik_knjizenja, broj_ulaza, prodajna, sifra_blagajne, nak_jedinicna_cijena, nak_broj_komada, "
+            "posto_poreza, posto_potrosnje, jedinica_mjere, roba, sif_gr",
+        ReadingError("mkobr_mt_cursor"));
+    static const std::vector<sql::Field> fields = db::PickFields(
+        kReportItemFields, {"sifra_robe", "sifra_blagajne", "roba", "kolicina", "prodajna", "posto_poreza",
+                            "posto_potrosnje", "jedinica_mjere", "nak_broj_komada", "nak_jedinicna_cijena", "sif_gr",
+                            "dnevnik_knjizenja", "broj_ulaza", "cijena_dva", "aktivna"});
+    const std::string year = yearText != nullptr ? yearText : "";
+    const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
+    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, nullptr, {Key(costCentre), Key(yearCode.c_str())},
+                                             errmsg, [&](ReportItemRec& r) {
+                                                 dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
+                                                 onMovement(r);
+                                                 return RowAction::Skip;
+                                             });
+}
+
 int QDbGetKrmKompRpt(DbConnection*, ListAnchor* list, const char* costCentre, const char* component,
                      int32_t journalFrom, int32_t journalTo, char* errmsg) {
     static const Statement st("QDbGetKrmKompRpt", "krm_komp_cursor", 40, ComponentCardSelect(true),
@@ -364,16 +398,39 @@ int QDGetLstTemGlNal(DbConnection*, ListAnchor* list, int32_t allRows, const cha
 
 // ---- recapitulation, receipts, operators ------------------------------------------------------
 
+namespace {
+
+// The sales lines of a recapitulation: the register's documents with the first bound's prefix (kind
+// and two-digit year) within the bounds, lines not returned, trade goods without a recipe. Bound as
+// @p1 register, @p2 prefix, @p3 and @p4 the bounds.
+std::string RecapLinesWhere() {
+    return std::string("WHERE sifra_blagajne = @p1 AND STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p2 AND "
+                       "broj_ulaza >= @p3 AND broj_ulaza <= @p4 AND aktivna >= 0 AND aktivna < 100 AND "
+                       "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND ") +
+           kNoRecipe;
+}
+
+template <class Row>
+int ReadRecapLines(const Statement& st, const std::vector<sql::Field>& fields, ListAnchor* list,
+                   const char* firstNumber, const char* lastNumber, const char* registerCode, char* errmsg,
+                   const std::function<dbaccess::RowAction(Row&)>& onRow = {}) {
+    char prefix[11] = "";
+    StrLeft(prefix, firstNumber != nullptr ? firstNumber : "", 5);
+    return dbaccess::ReadList<Row>(st.Spec(), fields, list,
+                                   {Key(registerCode), sql::In(prefix), Key(firstNumber), Key(lastNumber)}, errmsg,
+                                   onRow);
+}
+
+}  // namespace
+
 int QDbGetRekapStOdDo(DbConnection*, ListAnchor* list, const char* firstNumber, const char* lastNumber,
                       const char* registerCode, char* errmsg) {
     static const Statement st(
         "QDbGetRekapStOdDo", "rekapst_oddo_cursor", 75,
-        std::string("SELECT broj_ulaza, datum_promjene, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, "
-                    "SUM(kolicina), posto_poreza, posto_potrosnje, prodajna, nak_broj_komada, nak_jedinicna_cijena, "
-                    "sif_gr FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND STRLEFT(broj_ulaza, 5) COLLATE "
-                    "brovan_ci = @p2 AND broj_ulaza >= @p3 AND broj_ulaza <= @p4 AND aktivna >= 0 AND aktivna < 100 "
-                    "AND STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND ") +
-            kNoRecipe +
+        "SELECT broj_ulaza, datum_promjene, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, SUM(kolicina), "
+        "posto_poreza, posto_potrosnje, prodajna, nak_broj_komada, nak_jedinicna_cijena, sif_gr FROM "
+        "stavke_dokumenata " +
+            RecapLinesWhere() +
             " GROUP BY broj_ulaza, datum_promjene, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, "
             "posto_poreza, posto_potrosnje, prodajna, nak_jedinicna_cijena, nak_broj_komada, sif_gr ORDER BY "
             "broj_ulaza, sifra_mjesta_troska, sifra_robe, datum_promjene, roba, jedinica_mjere, posto_poreza, "
@@ -383,11 +440,28 @@ int QDbGetRekapStOdDo(DbConnection*, ListAnchor* list, const char* firstNumber, 
         kReportItemFields, {"broj_ulaza", "datum_promjene", "sifra_mjesta_troska", "sifra_robe", "roba",
                             "jedinica_mjere", "kolicina", "posto_poreza", "posto_potrosnje", "prodajna",
                             "nak_broj_komada", "nak_jedinicna_cijena", "sif_gr"});
-    char prefix[11] = "";
-    StrLeft(prefix, firstNumber != nullptr ? firstNumber : "", 5);
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list,
-                                             {Key(registerCode), sql::In(prefix), Key(firstNumber), Key(lastNumber)},
-                                             errmsg);
+    return ReadRecapLines<ReportItemRec>(st, fields, list, firstNumber, lastNumber, registerCode, errmsg);
+}
+
+int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,
+                           const char* registerCode, char* errmsg) {
+    static const Statement st(
+        "ReadRecapPurchaseLines", "last_zadcjenaroba_cursor", 105,
+        "SELECT sifra_mjesta_troska, sifra_robe, datum_promjene, cijena_pr, zav_trosak_kupca, cijena_dva FROM "
+        "(SELECT s.sifra_mjesta_troska, s.sifra_robe, s.datum_promjene, p.cijena_pr, p.zav_trosak_kupca, "
+        "p.cijena_dva, ROW_NUMBER() OVER (PARTITION BY s.sifra_mjesta_troska, s.sifra_robe, s.datum_promjene "
+        "ORDER BY p.datum_promjene DESC, p.id DESC) AS newest FROM (SELECT DISTINCT sifra_mjesta_troska, "
+        "sifra_robe, datum_promjene FROM stavke_dokumenata " +
+            RecapLinesWhere() +
+            ") s JOIN stavke_dokumenata p ON p.sifra_mjesta_troska = s.sifra_mjesta_troska AND p.sifra_robe = "
+            "s.sifra_robe AND p.datum_promjene <= s.datum_promjene AND (substr(p.broj_ulaza, 1, 3) COLLATE "
+            "brovan_ci = 'DRP' OR substr(p.broj_ulaza, 1, 3) COLLATE brovan_ci = 'DRI')) purchases WHERE newest = 1",
+        ReadingError("last_zadcjenaroba_cursor"));
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReportItemFields, {"sifra_mjesta_troska", "sifra_robe", "datum_promjene", "cijena_pr",
+                                           "zav_trosak_kupca", "cijena_dva"});
+    return ReadRecapLines<ReportItemRec>(st, fields, list, firstNumber, lastNumber, registerCode, errmsg,
+                                         TrimmedRow<ReportItemRec, TrimItemRec>);
 }
 
 int QDbGetGlavaR1(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,

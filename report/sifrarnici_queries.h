@@ -12,9 +12,11 @@
 // books are kept per work year, so a range over a year end lists the first year's documents.
 
 #include <cstdint>
+#include <functional>
 
 #include "common/db_connection.h"
 #include "common/list.h"
+#include "db/item_row.h"
 
 namespace mirvex {
 
@@ -35,6 +37,11 @@ int QDbGetKrmOdDo(DbConnection* conn, ListAnchor* list, const char* article, con
 // The whole year (its last two digits) of the article, with the mean cijena_dva.
 int QDbGetMkObrada(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                    const char* yearText, char* errmsg);
+// The same movements of every article of the cost centre through one cursor, by article code, then
+// as above; each row goes to onMovement and is not kept. aktivna is 1 on a movement of trade goods
+// (T groups but TU) without recipe, else 0: the articles of QDbGetNivObrada are those with one.
+int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
+                     const std::function<void(const ReportItemRec&)>& onMovement, char* errmsg);
 // One component (all components) of a cost centre per journal, document, register and VAT rate.
 int QDbGetKrmKompRpt(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* component,
                      int32_t journalFrom, int32_t journalTo, char* errmsg);
@@ -68,6 +75,12 @@ int QDGetLstTemGlNal(DbConnection* conn, ListAnchor* list, int32_t allRows, cons
 // summed per document and article (ReportItemRec).
 int QDbGetRekapStOdDo(DbConnection* conn, ListAnchor* list, const char* firstNumber, const char* lastNumber,
                       const char* registerCode, char* errmsg);
+// For the lines QDbGetRekapStOdDo reads, one statement: the cijena_pr, zav_trosak_kupca and
+// cijena_dva of the newest DRP/DRI line of the article in the line's cost centre dated on or before
+// the line's date (what QDbGetLastZadCijena reads for one line; equal dates: the higher id), one
+// ReportItemRec per cost centre, article and date that has one, keyed by those three fields.
+int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,
+                           const char* registerCode, char* errmsg);
 // Archived receipts with a customer text, not voided, of the day-closing range (ReceiptHeaderRec).
 int QDbGetGlavaR1(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
                   const char* registerCode, char* errmsg);

@@ -272,19 +272,12 @@ void CCalcListDlg::FillList() {
     int selected = 0;
     int row = 0;
     for (auto* d = ListFirstAs<DocHeaderRec>(docs_); d != nullptr; d = ListNextAs(d), ++row) {
-        rows.push_back({RowTexts(*d), 0, reinterpret_cast<std::intptr_t>(d), {}});
+        rows.push_back({RowTexts(*d), 0, reinterpret_cast<std::intptr_t>(d), AppendedRowColour(d->promjenjivost == 0)});
         if (remembered_[0] != '\0' && std::strcmp(d->broj_ulaza, remembered_) == 0) {
             selected = row;
         }
     }
     list.AppendRows(std::move(rows));
-    row = 0;
-    for (auto* d = ListFirstAs<DocHeaderRec>(docs_); d != nullptr; d = ListNextAs(d), ++row) {
-        if (d->promjenjivost == 0) {
-            list.SetItemTextColour(row, kOpenRowColour, false);
-            list.SetItemStyle(row, kOpenRowStyle, false);
-        }
-    }
     list.setUpdatesEnabled(true);
     if (list.ItemCount() > 0) {
         list.EnsureVisible(selected);
@@ -336,31 +329,20 @@ void CCalcListDlg::EditDocument() {
         return;
     }
     char errmsg[kErrMsgSize] = "";
-    if (m_bNewDoc != 0) {
-        char prefix[8];
-        MakeDocPrefix(Year(), rec->tip_racuna[0] == 'I' ? "DRI" : "DRP", prefix);
-        if (InsertWithNextNumber(&g_dbConnection, rec.get(), prefix, CostCentre(), QDbNextTemKalk,
-                                 QDbInsTemKalk, errmsg) == 0) {
-            Message(errmsg);
-            return;
-        }
-        StrCopyBounded(remembered_, rec->broj_ulaza);
-        RefreshList();
-        MonthLog(Text("Ulaz komponente nova temeljnica: %s, Operater: %s (%s)", rec->broj_ulaza,
-                      g_currentOperator.ime, g_currentOperator.id_radnika)
-                     .c_str());
+    char prefix[8];
+    MakeDocPrefix(Year(), rec->tip_racuna[0] == 'I' ? "DRI" : "DRP", prefix);
+    if (StoreEditedHeader(rec.get(), m_bNewDoc != 0, prefix, CostCentre(), QDbNextTemKalk, QDbInsTemKalk,
+                          QDbSavTemKalk, errmsg) == 0) {
+        Message(errmsg);
         return;
     }
-    rec->dnevnik = DateToInt(rec->datum_promjene);
-    if (QDbSavTemKalk(&g_dbConnection, rec.get(), errmsg) == 0) {
-        Message(errmsg);
+    if (m_bNewDoc != 0) {
+        StrCopyBounded(remembered_, rec->broj_ulaza);
+        RefreshList();
         return;
     }
     *node = *rec;
     UpdateRow(row, *node);
-    MonthLog(Text("Ulaz komponente izmjena temeljnice: %s, Operater: %s (%s)", rec->broj_ulaza,
-                  g_currentOperator.ime, g_currentOperator.id_radnika)
-                 .c_str());
 }
 
 void CCalcListDlg::OnOpenLines() {

@@ -304,18 +304,11 @@ void CInventoryBookDlg::FillList() {
     double discharged = 0;
     int row = 0;
     for (auto* r = ListFirstAs<InventoryBookRec>(rows_); r != nullptr; r = ListNextAs(r), ++row) {
-        rows.push_back({BookRowTexts(row, *r), 0, reinterpret_cast<std::intptr_t>(r), {}});
+        rows.push_back({BookRowTexts(row, *r), 0, reinterpret_cast<std::intptr_t>(r), AppendedRowColour(r->promjenjiv == 0)});
         charged += r->zaduzenje;
         discharged += r->razduzenje;
     }
     list.AppendRows(std::move(rows));
-    row = 0;
-    for (auto* r = ListFirstAs<InventoryBookRec>(rows_); r != nullptr; r = ListNextAs(r), ++row) {
-        if (r->promjenjiv == 0) {
-            list.SetItemTextColour(row, kOpenRowColour, false);
-            list.SetItemStyle(row, kOpenRowStyle, false);
-        }
-    }
     SetItemText(kTotalCharge, FormatFixedComma(RoundDec(charged, 3), 15, 3));
     SetItemText(kTotalDischarge, FormatFixedComma(RoundDec(discharged, 3), 15, 3));
     SetItemText(kTotalDifference, FormatFixedComma(RoundDec(charged - discharged, 3), 15, 3));

@@ -1,18 +1,25 @@
 #include "stock/stock_list.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "common/dates.h"
 #include "common/db_core.h"
+#include "common/month_log.h"
 #include "common/operators.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/gui/dialog.h"
+#include "masterdata/edit_look.h"
+#include "ui/bgr_colour.h"
 #include "platform/sql/outcome.h"
+#include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
+#include "ui/format_list_ctrl.h"
 
 namespace {
 
@@ -27,7 +34,33 @@ size_t Utf8Length(const std::string& text) {
     return n;
 }
 
+// Runs the handler when the watched field takes the focus from within the dialog.
+class FocusInHook : public QObject {
+public:
+    FocusInHook(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                handler_();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
 }  // namespace
+
+void OnFocusIn(gui::Dialog& dialog, int id, std::function<void()> handler) {
+    if (QWidget* field = dialog.Item(id)) {
+        field->installEventFilter(new FocusInHook(&dialog, std::move(handler)));
+    }
+}
 
 CDateEdit* NewDateField() {
     auto* field = new CDateEdit;
@@ -59,6 +92,8 @@ std::string TrimmedText(std::string_view text) {
     const auto last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
 }
+
+QColor AppendedRowColour(bool open) { return open ? QColorFromBgr(kOpenRowColour) : QColor(); }
 
 PickerSearch PickerSearchOf(const std::string& typed) {
     PickerSearch s;
@@ -93,6 +128,42 @@ void FillCommonRequestLines(ReportRequest& r, const char* costCentre, const std:
     StrCopyBounded(r.finalFlag, booked ? "T" : "");
 }
 
+CFormatListCtrl* AddStockList(gui::Dialog& dialog, int id, const QRect& rect, const char* colours,
+                              std::span<const StockColumn> columns, int heightSetting) {
+    auto* list = new CFormatListCtrl;
+    dialog.AttachControl(id, list, rect);
+    list->setRootIsDecorated(false);
+    list->setStyleSheet(QString("QTreeWidget { %1 }").arg(colours));
+    int column = 0;
+    for (const StockColumn& c : columns) {
+        list->InsertColumn(column++, c.title, c.width, c.align);
+    }
+    list->SetRowImages({610, 612}, heightSetting);
+    return list;
+}
+
+void ShowRowTexts(gui::ListControl& list, int row, const std::vector<std::string>& texts, int image) {
+    for (size_t c = 0; c < texts.size(); ++c) {
+        list.SetItemText(row, static_cast<int>(c), texts[c]);
+    }
+    list.SetItemImage(row, image);
+}
+
+void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, int y) {
+    int x = 10;
+    for (const StockButton& b : buttons) {
+        AddListButton(dialog, b.id, b.caption, {x, y, 95, 34}, b.icon, b.hoverIcon);
+        x += 100;
+    }
+}
+
+void SendReportRequest(gui::Dialog& dialog) {
+    std::string message;
+    if (WriteReportRequest(&message) == 0 && !message.empty()) {
+        dialog.Message(message, gui::Icon::Exclamation);
+    }
+}
+
 int InsertWithNextNumber(DbConnection* conn, DocHeaderRec* header, const char* prefix, const char* key,
                          NextNumberFn next, const std::function<int(DbConnection*, DocHeaderRec*, char*)>& insert,
                          char* errmsg) {
@@ -111,3 +182,36 @@ int InsertWithNextNumber(DbConnection* conn, DocHeaderRec* header, const char* p
     }
     return 0;
 }
+
+int StoreEditedHeader(DocHeaderRec* header, bool isNew, const char* prefix, const char* key, NextNumberFn next,
+                      int (*insert)(DbConnection*, DocHeaderRec*, char*), SaveHeaderFn save, char* errmsg) {
+    if (isNew) {
+        if (InsertWithNextNumber(&g_dbConnection, header, prefix, key, next, insert, errmsg) == 0) {
+            return 0;
+        }
+    } else {
+        header->dnevnik = DateToInt(header->datum_promjene);
+        if (save(&g_dbConnection, header, errmsg) == 0) {
+            return 0;
+        }
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, isNew ? "Ulaz komponente nova temeljnica: %s, Operater: %s (%s)"
+                                           : "Ulaz komponente izmjena temeljnice: %s, Operater: %s (%s)",
+                  header->broj_ulaza, g_currentOperator.ime, g_currentOperator.id_radnika);
+    MonthLog(line);
+    return 1;
+}
+
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32]) {
+    CDateDlg dates(&parent);
+    dates.range = 1;
+    dates.year = year;
+    if (dates.DoModal() == 0) {
+        return false;
+    }
+    StrCopyBounded(from, dates.dateFrom);
+    StrCopyBounded(to, dates.dateTo);
+    return true;
+}
+

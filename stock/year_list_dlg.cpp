@@ -1,7 +1,6 @@
 #include "stock/year_list_dlg.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -20,30 +19,6 @@
 #include "ui/list_dialog_helpers.h"
 #include "stock/stock_list.h"
 #include "common/params.h"
-
-namespace {
-
-// Runs the handler when the watched field takes the focus from within the dialog.
-class FocusInHook : public QObject {
-public:
-    FocusInHook(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                handler_();
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
-}  // namespace
 
 CYearListDlgBase::CYearListDlgBase(const Shape& shape, QWidget* parent)
     : gui::Dialog(shape.templateId, parent), shape_(shape) {
@@ -81,7 +56,7 @@ CYearListDlgBase::CYearListDlgBase(const Shape& shape, QWidget* parent)
     }
     const std::pair<int, int> searches[] = {{kNumberFilter, kByNumber}, {kDateFilter, kByDate}, {kNameFilter, kByName}};
     for (const auto& [id, mode] : searches) {
-        Item(id)->installEventFilter(new FocusInHook(this, [this, mode = mode] { SetSearchMode(mode); }));
+        OnFocusIn(*this, id, [this, mode = mode] { SetSearchMode(mode); });
     }
     year->onLeave = [this] { OnYearKillFocus(); };
     OnCommand(kSearch, [this] { RefreshList(); });
@@ -211,21 +186,6 @@ void CYearListDlgBase::SetCostCentre(const char* code, const std::string& captio
     caption_ = caption;
 }
 
-bool CYearListDlgBase::AskPeriod(char (&from)[32], char (&to)[32]) {
-    CDateDlg dates(this);
-    dates.range = 1;
-    dates.year = year_;
-    if (dates.DoModal() == 0) {
-        return false;
-    }
-    StrCopyBounded(from, dates.dateFrom);
-    StrCopyBounded(to, dates.dateTo);
-    return true;
-}
+bool CYearListDlgBase::AskPeriod(char (&from)[32], char (&to)[32]) { return AskPeriodOfYear(*this, year_, from, to); }
 
-void CYearListDlgBase::SendReportRequest() {
-    std::string message;
-    if (WriteReportRequest(&message) == 0 && !message.empty()) {
-        Message(message, gui::Icon::Exclamation);
-    }
-}
+void CYearListDlgBase::SendReportRequest() { ::SendReportRequest(*this); }

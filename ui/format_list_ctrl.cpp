@@ -50,6 +50,15 @@ public:
         QStyledItemDelegate::paint(painter, opt, index);
     }
 
+protected:
+    // A row appended with its own colour already counts in the resolved look; the item's brush
+    // must not override the selection's colour again.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        const QColor text = option->palette.color(QPalette::Text);
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setColor(QPalette::Text, text);
+    }
+
 private:
     CFormatListCtrl* list_;
 };
@@ -459,8 +468,11 @@ const CellFont& CFormatListCtrl::BaseFont() {
 ResolvedCell CFormatListCtrl::CellLook(int row, int column) {
     const QTreeWidgetItem* item = topLevelItem(row);
     CellFormatRec* rec = Record(row, false);
-    const ListColours colours{BgrFromQColor(palette().color(QPalette::Text)),
-                              BgrFromQColor(palette().color(QPalette::Base)), selText_, selBack_};
+    // A row appended with a colour (gui::ListControl::Row) has it as its own plain text colour.
+    const QVariant rowColour = item ? item->data(0, Qt::ForegroundRole) : QVariant();
+    const Colour text = rowColour.isValid() ? BgrFromQColor(rowColour.value<QBrush>().color())
+                                            : BgrFromQColor(palette().color(QPalette::Text));
+    const ListColours colours{text, BgrFromQColor(palette().color(QPalette::Base)), selText_, selBack_};
     if (!rec || column < 0) {
         return {colours.text, colours.back, std::nullopt};
     }

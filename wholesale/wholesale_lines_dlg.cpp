@@ -133,7 +133,7 @@ void CWholesaleLinesDlg::Refill() {
     }
     int row = 0;
     for (auto* l = ListFirstAs<ItemRec>(lines_); l != nullptr; l = ListNextAs(l), ++row) {
-        WholesaleRowRecompute(*l);
+        SellingRowRecompute(*l);
         InsertRow(row, l);
         list_->SetItemImage(row, 0);
     }
@@ -234,7 +234,7 @@ void CWholesaleLinesDlg::EditLine(bool newLine) {
         return;
     }
     StrCopyBounded(line->sifra_blagajne, m_mkd);
-    WholesaleVpcFromBase(*line);
+    SellingVpcFromBase(*line);
     line->dnevnik_knjizenja = 102;
 
     if (!newLine) {

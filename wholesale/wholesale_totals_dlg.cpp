@@ -1,31 +1,14 @@
 #include "wholesale/wholesale_totals_dlg.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "common/db_core.h"
 #include "common/number.h"
 #include "common/operators.h"
-#include "platform/gui/window_text.h"
 #include "ui/list_dialog_helpers.h"
+#include "ui/text_box.h"
 #include "wholesale/wholesale_booking.h"
 #include "wholesale/wholesale_calc.h"
-
-namespace {
-
-// A read-only text box of several lines ("\r\n" as the line break).
-class TextBox : public QPlainTextEdit, public gui::WindowText {
-public:
-    TextBox() { setReadOnly(true); }
-    void SetWindowTextUtf8(const std::string& text) override {
-        QString t = QString::fromStdString(text);
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        setPlainText(t);
-    }
-    std::string WindowTextUtf8() const override { return toPlainText().toStdString(); }
-};
-
-}  // namespace
 
 CWholesaleTotalsDlg::CWholesaleTotalsDlg(QWidget* parent) : gui::Dialog(kTemplate, parent) {
     SetTitle("Suma stavki veleprodaje");
@@ -45,8 +28,8 @@ CWholesaleTotalsDlg::CWholesaleTotalsDlg(QWidget* parent) : gui::Dialog(kTemplat
         SetItemReadOnly(r.id, true);
         y += 26;
     }
-    AttachControl(kProblems, new TextBox, {360, 10, 430, 204});
-    AttachControl(kRecap, new TextBox, {10, y + 6, 780, 150});
+    AttachControl(kProblems, new CTextBox, {360, 10, 430, 204});
+    AttachControl(kRecap, new CTextBox, {10, y + 6, 780, 150});
     CreateStatic(kProgress, "", {10, y + 162, 560, 22});
     CreateButton(gui::IDOK, "PROKNJIŽI", {580, y + 160, 100, 30});
     CreateButton(gui::IDCANCEL, "ODUSTANI", {690, y + 160, 100, 30});
@@ -69,7 +52,7 @@ void CWholesaleTotalsDlg::OnTimer(int id) {
 }
 
 void CWholesaleTotalsDlg::Compute() {
-    const WholesaleTotals t = ComputeWholesaleTotals(&g_dbConnection, m_pLines, *m_pHeader,
+    const SellingTotals t = ComputeWholesaleTotals(&g_dbConnection, m_pLines, *m_pHeader,
                                                      [this](const std::string& s) { SetItemText(kProgress, s); });
     SetItemText(kProgress, "-- End  calculation --");
     SetItemText(kRecap, t.recap);

@@ -45,6 +45,16 @@
 #include "stock/calculation_lines_dlg.h"
 #include "stock/calculation_list_dlg.h"
 #include "stock/inventory_book_dlg.h"
+#include "stock/component_dlgs.h"
+#include "stock/recipe_line_dlgs.h"
+#include "stock/recipe_version_dlgs.h"
+#include "stock/prod_order_header_dlg.h"
+#include "stock/prod_order_line_dlg.h"
+#include "stock/prod_order_lines_dlg.h"
+#include "stock/prod_order_list_dlg.h"
+#include "stock/prod_order_totals_dlg.h"
+#include "stock/component_card_dlg.h"
+#include "stock/stock_state_dlg.h"
 #include "wholesale/master_import_dlg.h"
 #include "wholesale/price_list_prepare_dlg.h"
 #include "wholesale/register_review_dlg.h"
@@ -91,6 +101,11 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
     WholesaleMsgRec wholesaleMsg{};
     DocHeaderRec calculation{};
     InventoryBookRec bookRow{};
+    ItemRec component{};
+    RecipeVersionRec recipeVersion{};
+    RecipeLineRec recipeLine{};
+    ItemRec orderLine{};
+    OwnedList orderLines;
     struct Window {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
@@ -273,6 +288,78 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
              edit->m_pRow = &bookRow;
              edit->m_nYear = 2024;
              return dialog(std::move(edit));
+         }},
+        {"components", [&] { return dialog(std::make_unique<CComponentListDlg>()); }},
+        {"component edit",
+         [&] {
+             auto edit = std::make_unique<CComponentEditDlg>(&owner);
+             edit->m_pRec = &component;
+             edit->m_bNew = 1;
+             return dialog(std::move(edit));
+         }},
+        {"recipe versions", [&] { return dialog(std::make_unique<CRecipeIdDlg>()); }},
+        {"recipe version edit",
+         [&] {
+             auto edit = std::make_unique<CRecipeIdEditDlg>(&owner);
+             edit->m_pRec = &recipeVersion;
+             return dialog(std::move(edit));
+         }},
+        {"recipe lines",
+         [&] {
+             auto lines = std::make_unique<CRecipeLinesDlg>(&owner);
+             lines->m_pVersion = &recipeVersion;
+             return dialog(std::move(lines));
+         }},
+        {"recipe line",
+         [&] {
+             auto edit = std::make_unique<CRecipeLineDlg>(&owner);
+             edit->m_pRec = &recipeLine;
+             edit->m_bKeub = 1;
+             return dialog(std::move(edit));
+         }},
+        {"production orders", [&] { return dialog(std::make_unique<CProdOrderListDlg>()); }},
+        {"production order header",
+         [&] {
+             auto edit = std::make_unique<CProdOrderHeaderDlg>(&owner);
+             edit->m_pRec = &calculation;
+             edit->m_nYear = 2024;
+             return dialog(std::move(edit));
+         }},
+        {"production order lines",
+         [&] {
+             auto lines = std::make_unique<CProdOrderLinesDlg>(&owner);
+             lines->m_pHeader = &calculation;
+             return dialog(std::move(lines));
+         }},
+        {"production order line",
+         [&] {
+             auto edit = std::make_unique<CProdOrderLineDlg>(&owner);
+             edit->m_pLine = &orderLine;
+             edit->m_pHeader = &calculation;
+             return dialog(std::move(edit));
+         }},
+        {"production order totals",
+         [&] {
+             auto totals = std::make_unique<CProdOrderTotalsDlg>(&owner);
+             totals->m_pLines = orderLines.get();
+             totals->m_pHeader = &calculation;
+             return dialog(std::move(totals));
+         }},
+        {"component stock", [&] { return dialog(std::make_unique<CComponentStockDlg>()); }},
+        {"goods stock", [&] { return dialog(std::make_unique<CGoodsStockDlg>()); }},
+        {"product cost", [&] { return dialog(std::make_unique<CProductCostDlg>()); }},
+        {"stock card print",
+         [&] {
+             auto card = std::make_unique<CStockCardPrintDlg>(&owner);
+             card->m_nKind = 4;
+             card->m_nYear = 2024;
+             return dialog(std::move(card));
+         }},
+        {"component card",
+         [&] {
+             auto card = std::make_unique<CComponentCardDlg>(&owner);
+             card->m_nYear = 2024;
+             return dialog(std::move(card));
          }},
     };
     for (const Window& w : windows) {

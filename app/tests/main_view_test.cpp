@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "devices/service_params_dlg.h"
 #include "common/params.h"
 #include "platform/gui/scripted_host.h"
+#include "stock/prod_order_list_dlg.h"
+#include "stock/stock_state_dlg.h"
 #include "stock/year_list_dlg.h"
 #include "ui/exchange_rate_dlg.h"
 
@@ -267,6 +270,29 @@ TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
         EXPECT_TRUE(IsAreaDialogWired(command)) << command;
         wired_.push_back(command);
         host_.OnDialog<CYearListDlgBase>([](CYearListDlgBase& dlg) { dlg.PressButton(gui::IDCANCEL); });
+        view.PressButton(command);
+        EXPECT_EQ(DialogsShown().back(), templateId) << command;
+    }
+
+    // The components and the recipe versions.
+    for (const auto& [command, templateId] : {std::pair{1224, "536"}, std::pair{1225, "540"}}) {
+        EXPECT_TRUE(IsAreaDialogWired(command)) << command;
+        wired_.push_back(command);
+        host_.OnDialogId(std::atoi(templateId), [](gui::Dialog& dlg) { dlg.EndDialog(0); });
+        view.PressButton(command);
+        EXPECT_EQ(DialogsShown().back(), templateId) << command;
+    }
+    // The production orders.
+    EXPECT_TRUE(IsAreaDialogWired(1228));
+    wired_.push_back(1228);
+    host_.OnDialog<CProdOrderListDlg>([](CProdOrderListDlg& dlg) { dlg.PressButton(gui::IDCANCEL); });
+    view.PressButton(1228);
+    EXPECT_EQ(DialogsShown().back(), "589");
+    // The stock of a cost centre and the purchase cost of products.
+    for (const auto& [command, templateId] : {std::pair{1231, "611"}, std::pair{1232, "615"}, std::pair{1230, "616"}}) {
+        EXPECT_TRUE(IsAreaDialogWired(command)) << command;
+        wired_.push_back(command);
+        host_.OnDialog<CStockStateDlgBase>([](CStockStateDlgBase& dlg) { dlg.PressButton(CStockStateDlgBase::kExit); });
         view.PressButton(command);
         EXPECT_EQ(DialogsShown().back(), templateId) << command;
     }

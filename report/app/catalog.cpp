@@ -4,12 +4,26 @@
 
 #include "report/books/output_invoice_book.h"
 #include "report/books/purchase_book.h"
+#include "report/books/retail_sales_recap.h"
+#include "report/cards/cards_catalog.h"
 #include "report/levelling/price_change.h"
+#include "report/levelling/year_runs.h"
 #include "report/pos_printouts.h"
 #include "report/sales/items_sold.h"
 #include "report/sales/payments_by_cost_centre.h"
 #include "report/sales/period_totals.h"
 #include "report/sales/tax_summaries.h"
+#include "report/sales/customer_receipts.h"
+#include "report/sales/operator_list.h"
+#include "report/sales/products_sold.h"
+#include "report/stock/charge_calculation.h"
+#include "report/stock/charge_documents.h"
+#include "report/stock/charge_receipt.h"
+#include "report/stock/delivery_notes.h"
+#include "report/stock/goods_receipt_calc.h"
+#include "report/stock/keub.h"
+#include "report/stock/posted_orders.h"
+#include "report/stock/product_cost_list.h"
 
 // A report joins with one row: {"002", <code>, "<class>", &MakeReport<class>, nullptr}, or
 // {"002", <code>, "<printout>", nullptr, &<printout>} for a POS printout.
@@ -18,7 +32,12 @@ ReportCatalog MirvexCatalog() {
         std::vector<ReportCatalogRow> all;
         for (ReportCatalog family : {PosPrintoutCatalog(), PeriodTotalsCatalog(), ItemsSoldCatalog(),
                                        PaymentsByCostCentreCatalog(), TaxSummariesCatalog(), PurchaseBookCatalog(),
-                                       OutputInvoiceBookCatalog(), PriceChangeCatalog()}) {
+                                       OutputInvoiceBookCatalog(), PriceChangeCatalog(),
+                                       RetailSalesRecapCatalog(), ChargeCalculationCatalog(), KeubCatalog(),
+                                       ProductCostListCatalog(), RegisterItemListCatalog(), PostedOrdersCatalog(),
+                                       ChargeReceiptCatalog(), GoodsReceiptCalcCatalog(), ProductsSoldCatalog(),
+                                       CustomerReceiptsCatalog(), OperatorListCatalog(), DeliveryNotesCatalog(),
+                                       CardsCatalog(), YearRunCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;

@@ -67,13 +67,7 @@ void InsertCarryRows(ListAnchor* list, double charges, double discharges, bool r
     }
 }
 
-CRptPurchaseBook::CRptPurchaseBook(const char* date) {
-    rowsPerPage = 0;
-    morePages = 1;
-    SetLandscape(false);
-    StrCopyBounded(dateText, date != nullptr ? date : "");
-    firstRowOfPage = 0;
-}
+CRptPurchaseBook::CRptPurchaseBook(const char* date) : CReportBase(date, false) {}
 
 bool CRptPurchaseBook::LoadBook(ListAnchor* list, char* errorText, size_t errorSize) {
     const ReportRequest& r = g_reportRequest;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "common/dates.h"
 #include "common/report_request.h"
@@ -13,7 +14,9 @@
 #include "db/doc_line_lists.h"
 #include "db/last_receipts.h"
 #include "report/levelling_storage.h"
+#include "report/report_rows.h"
 #include "report/report_formulas.h"
+#include "report/report_rows.h"
 
 namespace print = platform::print;
 
@@ -24,22 +27,6 @@ constexpr int kDocLines = 1;   // the document's lines as read
 constexpr int kRecap = 5;      // per VAT rate, consumption-tax rate and cost centre
 
 const char* RegisterLine() { return g_reportRequest.param[2]; }  // request line 13
-
-// Copies the fields of one item layout into the other; only opis_popusta differs in size.
-template <class From, class To>
-void CopyItemFields(const From& from, To* to) {
-    constexpr auto src = ItemFieldTable<From>();
-    constexpr auto dst = ItemFieldTable<To>();
-    for (size_t i = 0; i < src.size(); ++i) {
-        const void* s = src[i].at(const_cast<From*>(&from));
-        void* d = dst[i].at(to);
-        if (src[i].size == dst[i].size) {
-            std::memcpy(d, s, dst[i].size);
-        } else {
-            StrCopyBounded(static_cast<char*>(d), dst[i].size, static_cast<const char*>(s));
-        }
-    }
-}
 
 void FinishRow(ReportItemRec* r, int number, const LevellingStamp& stamp) {
     r->id = number;
@@ -59,12 +46,6 @@ int YearOf(const char* date) {
 
 }  // namespace
 
-ReportItemRec ToReportItem(const ItemRec& rec) {
-    ReportItemRec out{};
-    CopyItemFields(rec, &out);
-    return out;
-}
-
 void BuildLevellingPair(const ReportItemRec& line, const ReportItemRec& receipt, double quantity, int number,
                         const LevellingStamp& stamp, ReportItemRec* oldRow, ReportItemRec* newRow) {
     *oldRow = receipt;
@@ -80,11 +61,8 @@ void BuildLevellingPair(const ReportItemRec& line, const ReportItemRec& receipt,
 }
 
 CRptPriceChange::CRptPriceChange(const char* date, bool entryDocument)
-    : CReportPage(date, true), entry_(entryDocument) {
+    : CLevellingPage(date), entry_(entryDocument) {
     printedList = kLevelRows;
-    rowFont = kArial85;
-    pageLimit = 2700;
-    footer = FooterShape::Signature;
 }
 
 bool CRptPriceChange::ReadLines(char* errorText, size_t errorSize) {
@@ -237,49 +215,15 @@ bool CRptPriceChange::Prepare(char* errorText, size_t errorSize) {
     static constexpr ReportTabStop kTabs[] = {{305, 0},  {400, 0},  {570, 0},  {750, 0},  {1500, 0},
                                               {1800, 1}, {2000, 1}, {2200, 1}, {2400, 1}, {2600, 1},
                                               {2860, 1}, {3000, 1}, {3195, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
     return true;
 }
 
 void CRptPriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
-    const print::Font kept = surface.SelectFont(fonts[kArialBold8]);
-    PrintCommonHeader(surface, info, 300);
-    int top = y;
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.SelectFont(fonts[kArialBold8]);
-    std::snprintf(line, sizeof line, "Naplatni uređaj: %s", RegisterLine());
-    surface.DrawText(300, top, line);
-
-    top += SampleHeight(surface, kArialBold14, kCapsSample);
-    surface.SelectFont(fonts[kArialBold14]);
-    std::snprintf(line, sizeof line, "MALOPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN", g_reportRequest.key1);
-    int32_t titleHeight = 0;
-    PrintCentered(surface, line, 305, top, pageWidth, &titleHeight);
-    top += titleHeight + titleHeight / 10;
-
-    surface.SelectFont(fonts[kArial10]);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Datum dokumenta: %s", g_reportRequest.dateTo);
-    surface.DrawText(pageWidth, top, line);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-
-    surface.SelectFont(fonts[kArial8]);
-    const int b = SampleHeight(surface, kArial8);
-    const print::Pen pen = surface.SelectPen(pens[kPen2]);
-    surface.DrawRectangle(300, top, 600, top + b + 10);
-    surface.SelectPen(pen);
-    surface.DrawText(340, top + 5, g_reportRequest.operatorName);
-    top += b + 20;
-
-    PrintBand(surface,
-              " Br\t  Mt\t Šifra\t Roba\t Jm\t Količina\t Nabavna\t Marža[%]\t Osnovica\t Prodajna\t Račun/Tem.\t "
-              "Pdv[%]\t Naknada\t ",
-              300, top, pageWidth, b + 20, 10, kArialBold7, kPen4);
-    y = top + b + 20 + 5;
-    SetPitch(surface, Pitch::B);
-    surface.SelectFont(kept);
+    char title[160];
+    std::snprintf(title, sizeof title, "MALOPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN",
+                  g_reportRequest.key1);
+    DrawHeader(surface, info, RegisterLine(), title);
 }
 
 void CRptPriceChange::FormatRow(const void* row, int) {
@@ -298,11 +242,7 @@ bool CRptPriceChange::SkipsRow(const void* row) const {
 
 void CRptPriceChange::LastFooter(print::Surface& surface, print::PrintInfo& info) {
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
-    int top = y + 10;
-    const print::Pen pen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, top, pageWidth, top);
-    surface.SelectPen(pen);
-    top += 10;
+    int top = DrawLastRule(surface);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     std::snprintf(line, sizeof line, "UKUPNA RAZLIKA MARŽE:%16.5f [Kn]", marginDiffTotal);
     surface.DrawText(300, top, line);
@@ -312,41 +252,8 @@ void CRptPriceChange::LastFooter(print::Surface& surface, print::PrintInfo& info
     top += lineHeight;
 
     static constexpr ReportTabStop kRecapTabs[] = {{2195, 0}, {2395, 0}, {2795, 1}, {2995, 1}, {3195, 1}};
-    for (size_t i = 0; i < std::size(kRecapTabs); ++i) {
-        tabs[i] = kRecapTabs[i];
-    }
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t", "Mt", "Stopa[%]", "Osnovica[Kn]", "PDV[Kn]",
-                  "Iznos[Kn]");
-    PrintTabbedLine(surface, top, line);
-    top += lineHeight;
-    double deposit = 0;
-    for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
-        const double base = RoundDec(r->netBase, 2);
-        const double amount = RoundDec(r->netBase + r->vatAmount + r->pnpAmount, 2);
-        const double consumption = RoundDec(r->pnpAmount, 2);
-        std::snprintf(line, sizeof line, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->code, r->vatRate, base,
-                      amount - consumption - base, amount);
-        PrintTabbedLine(surface, top, line);
-        top += lineHeight;
-        if (consumption != 0) {
-            std::snprintf(line, sizeof line, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", r->code, r->pnpRate, "[%]",
-                          "  -->", consumption);
-            PrintTabbedLine(surface, top, line);
-            top += lineHeight;
-        }
-        deposit += RoundDec(r->deductionSum, 2);
-    }
-    if (deposit != 0) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "", "Povratna naknada ->", "", "", deposit);
-        PrintTabbedLine(surface, top, line);
-    }
-    surface.SelectFont(fonts[kArial7]);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 150, PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "%s", "Potpis:____________________________");
-    surface.DrawText(300, pageHeight - 150, line);
-    y = 0;
+    DrawRecapitulation(surface, top, rows[kRecap], kRecapTabs);
+    DrawSignature(surface, info);
     surface.SelectFont(kept);
 }
 

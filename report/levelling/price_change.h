@@ -12,11 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/db_connection.h"
-#include "common/db_core.h"
 #include "db/item_row.h"
+#include "report/levelling/levelling_page.h"
 #include "report/report_catalog.h"
-#include "report/report_page.h"
+#include "report/report_rows.h"
 
 // What both rows of every pair of one levelling share.
 struct LevellingStamp {
@@ -32,17 +31,12 @@ struct LevellingStamp {
 void BuildLevellingPair(const ReportItemRec& line, const ReportItemRec& receipt, double quantity, int number,
                         const LevellingStamp& stamp, ReportItemRec* oldRow, ReportItemRec* newRow);
 
-// The same record in the report program's layout.
-ReportItemRec ToReportItem(const ItemRec& rec);
-
-class CRptPriceChange : public CReportPage {
+class CRptPriceChange : public CLevellingPage {
 public:
     CRptPriceChange(const char* date, bool entryDocument);
 
     bool Prepare(char* errorText, size_t errorSize) override;
 
-    DbConnection* connection = &g_dbConnection;
-    char dbError[kErrMsgSize] = {};
     double marginDiffTotal = 0;
 
 protected:
@@ -51,10 +45,12 @@ protected:
     bool SkipsRow(const void* row) const override;
     void LastFooter(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
 
+    // The margin difference and the recapitulation of the printed rows.
+    void Recapitulate();
+
 private:
     bool ReadLines(char* errorText, size_t errorSize);
     bool BuildPairs(char* errorText, size_t errorSize);
-    void Recapitulate();
     bool Store(char* errorText, size_t errorSize);
 
     bool entry_;

@@ -24,6 +24,17 @@ void Stamp(ReportItemRec* row, const ReportItemRec& m, const char* levelling, do
     Price(row);
 }
 
+void LevellingNumber(const ReportItemRec& m, char* out, size_t size) {
+    std::snprintf(out, size, "%sN", m.broj_ulaza);
+}
+
+void Keep(std::vector<ReportItemRec>* pairs, const ReportItemRec& oldRow, const ReportItemRec& newRow) {
+    if (pairs != nullptr) {
+        pairs->push_back(oldRow);
+        pairs->push_back(newRow);
+    }
+}
+
 }  // namespace
 
 ArticleWalk StartArticleWalk(const char* article, const char* costCentre) {
@@ -35,12 +46,12 @@ ArticleWalk StartArticleWalk(const char* article, const char* costCentre) {
 
 void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportItemRec>* pairs) {
     ReportItemRec& a = walk.article;
-    char levelling[sizeof a.broj_ulaza + 1];
-    std::snprintf(levelling, sizeof levelling, "%sN", m.broj_ulaza);
+    char levelling[sizeof a.broj_ulaza + 1] = "";
     const char kind = m.broj_ulaza[0];
     if (kind == 'Z' || kind == 'I') {
         walk.outQty += m.kolicina;
         if (kind == 'Z' && m.prodajna != a.prodajna && m.kolicina != 0) {
+            LevellingNumber(m, levelling, sizeof levelling);
             ReportItemRec oldRow = a;
             StrCopyBounded(oldRow.broj_racuna, m.broj_ulaza);
             StrCopyBounded(oldRow.sifra_blagajne, m.sifra_blagajne);
@@ -49,8 +60,7 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
             Stamp(&oldRow, m, levelling, a.cijena_dva);
             ReportItemRec newRow = m;
             Stamp(&newRow, m, levelling, a.cijena_dva);
-            pairs->push_back(oldRow);
-            pairs->push_back(newRow);
+            Keep(pairs, oldRow, newRow);
         }
         if (kind == 'Z') {
             a.cijena_pr = AvgPrice(m.prodajna, m.kolicina, a.cijena_pr, a.kolicina);
@@ -60,6 +70,7 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
         walk.inQty += m.kolicina;
         bool levelled = false;
         if (m.prodajna != a.prodajna && a.kolicina != 0) {
+            LevellingNumber(m, levelling, sizeof levelling);
             ReportItemRec oldRow = a;
             StrCopyBounded(oldRow.broj_racuna, a.broj_ulaza);
             StrCopyBounded(oldRow.jedinica_mjere, m.jedinica_mjere);
@@ -70,8 +81,7 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
             newRow.sifra_blagajne[0] = '\0';
             newRow.kolicina = a.kolicina;
             Stamp(&newRow, m, levelling, a.cijena_dva);
-            pairs->push_back(oldRow);
-            pairs->push_back(newRow);
+            Keep(pairs, oldRow, newRow);
             levelled = true;
         }
         a.cijena_nabave = AvgPrice(m.cijena_dva, m.kolicina, a.cijena_nabave, a.kolicina);
@@ -81,6 +91,11 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
         StrCopyBounded(a.broj_ulaza, levelled ? levelling : m.broj_ulaza);
         a.ulazna_kolicina = walk.inQty;
     }
+    if (walk.negativeDay == 0 && RoundDec(a.kolicina, 3) < 0) {
+        walk.negativeDay = m.dnevnik_knjizenja;
+        walk.negativeStock = a.kolicina;
+    }
+    StrCopyBounded(a.jedinica_mjere, m.jedinica_mjere);
     a.posto_poreza = m.posto_poreza;
     a.posto_potrosnje = m.posto_potrosnje;
     a.nak_jedinicna_cijena = m.nak_jedinicna_cijena;
@@ -90,9 +105,11 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
     if (m.sifra_mjesta_troska[0] != '\0') {
         StrCopyBounded(a.sifra_mjesta_troska, m.sifra_mjesta_troska);
     }
-    if (a.nak_jedinicna_cijena != 0 && a.nak_broj_komada != 0) {
-        std::snprintf(a.opis, sizeof a.opis, "%15.2f*", a.prodajna);
-    } else {
-        std::snprintf(a.opis, sizeof a.opis, "%15.2f", a.prodajna);
+    // Formatted again only when the price or the deposit mark changed: a year has a million movements.
+    const bool deposit = a.nak_jedinicna_cijena != 0 && a.nak_broj_komada != 0;
+    if (a.opis[0] == '\0' || a.prodajna != walk.opisPrice || deposit != walk.opisDeposit) {
+        std::snprintf(a.opis, sizeof a.opis, deposit ? "%15.2f*" : "%15.2f", a.prodajna);
+        walk.opisPrice = a.prodajna;
+        walk.opisDeposit = deposit;
     }
 }

@@ -6,6 +6,7 @@
 // movement the stock on hand before it, both rows at the last purchase price, under the movement's
 // number followed by "N".
 
+#include <cstdint>
 #include <vector>
 
 #include "db/item_row.h"
@@ -14,11 +15,18 @@ struct ArticleWalk {
     ReportItemRec article{};  // the running state (kolicina = stock, prodajna = current price, ...)
     double inQty = 0;
     double outQty = 0;
+    // The first movement after which the stock came out below zero (to three decimals), if any.
+    int32_t negativeDay = 0;
+    double negativeStock = 0;
+    // What the article's opis was last formatted from.
+    double opisPrice = 0;
+    bool opisDeposit = false;
 };
 
 // A fresh walk of the article in the cost centre; the cost centre is there from the first movement.
 ArticleWalk StartArticleWalk(const char* article, const char* costCentre);
 
 // Takes one movement (a QDbGetMkObrada row) into the walk; the pair it builds, if any, is appended
-// to pairs. The movement's own quantity and purchase price always go into the averages.
+// to pairs (null: none kept). The movement's own quantity and purchase price always go into the
+// averages.
 void WalkMovement(ArticleWalk& walk, const ReportItemRec& movement, std::vector<ReportItemRec>* pairs);

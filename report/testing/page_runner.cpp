@@ -15,6 +15,11 @@ print::Orientation OrientationOf(const CReportBase& report) {
 }  // namespace
 
 ReportRun RunReport(CReportBase& report, bool preview, int pageCap) {
+    print::RecordingSurface surface(OrientationOf(report));
+    return RunReport(report, surface, preview, pageCap);
+}
+
+ReportRun RunReport(CReportBase& report, print::RecordingSurface& surface, bool preview, int pageCap) {
     ReportRun run;
     char text[kReportErrorSize] = "";
     run.prepared = report.Prepare(text, sizeof text);
@@ -22,7 +27,6 @@ ReportRun RunReport(CReportBase& report, bool preview, int pageCap) {
         run.errorText = text;
         return run;
     }
-    print::RecordingSurface surface(OrientationOf(report));
     print::PrintInfo info;
     info.preview = preview;
     info.continuePrinting = report.morePages != 0;

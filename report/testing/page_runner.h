@@ -21,6 +21,9 @@ struct ReportRun {
 // Prepare, then pages 1, 2, ... until the report ends the job (at most pageCap pages). preview keeps
 // the job a preview, where only the last page set ends it.
 ReportRun RunReport(CReportBase& report, bool preview = false, int pageCap = 50);
+// The same on the caller's surface (one of another printable size, say).
+ReportRun RunReport(CReportBase& report, platform::print::RecordingSurface& surface, bool preview = false,
+                    int pageCap = 50);
 
 // The page drawn once more on a surface of its own, with the job's state given (preview pages).
 platform::print::RecordedPage DrawPageAgain(CReportBase& report, platform::print::PrintInfo& info);

@@ -1,9 +1,11 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ui/bgr_colour.h"
 #include "ui/cell_format.h"
 #include "ui/format_list_ctrl.h"
 
@@ -213,6 +215,27 @@ TEST_F(FormatListTest, RowColourShowsOnceItsStyleSaysSo) {
     list.SetItemSelTextColour(1, kGreen, false);
     list.SetItemSelStyle(1, kFmtTextColour, true);
     EXPECT_EQ(list.CellLook(1, 1).text, kGreen);
+}
+
+TEST_F(FormatListTest, RowAppendedWithItsColour) {
+    // A long list gives a row its colour as it is appended; it is the row's plain text colour,
+    // below the selection colours and below a format of the row's own.
+    const Colour normalText = list.CellLook(0, 1).text;
+    std::vector<gui::ListControl::Row> rows;
+    rows.push_back({{"S3", "artikl 3"}, -1, 0, QColorFromBgr(kRed)});
+    rows.push_back({{"S4", "artikl 4"}, -1, 0, QColor()});
+    list.AppendRows(std::move(rows));
+    EXPECT_EQ(list.CellLook(3, 0).text, kRed);
+    EXPECT_EQ(list.CellLook(3, 2).text, kRed);
+    EXPECT_EQ(list.CellLook(4, 1).text, normalText);
+
+    list.SetSelTextColour(kGrey);
+    list.SelectRow(3);
+    EXPECT_EQ(list.CellLook(3, 1).text, kGrey);
+    list.SelectRow(4);
+    list.SetItemTextColour(3, kGreen, false);
+    list.SetItemStyle(3, kFmtTextColour, true);
+    EXPECT_EQ(list.CellLook(3, 1).text, kGreen);
 }
 
 TEST_F(FormatListTest, CellAndColumnFormats) {

@@ -28,7 +28,7 @@ ItemRec Article(double mpc, double vat, const char* group = "TB1") {
 TEST(WholesaleCalc, LineCalculatorCases) {
     struct Step {
         int code;
-        WholesaleLineTyped typed;
+        SellingLineTyped typed;
     };
     struct Case {
         const char* what;
@@ -58,10 +58,10 @@ TEST(WholesaleCalc, LineCalculatorCases) {
     for (const Case& c : cases) {
         ItemRec l = c.line;
         l.rabat_ulaz_izlaz = 15;
-        WholesaleLineStart(l, true, c.internalIssue, c.atCost);
+        SellingLineStart(l, true, c.internalIssue, c.atCost);
         EXPECT_EQ(l.posto_potrosnje, 0) << c.what;
         for (const Step& s : c.steps) {
-            WholesaleLineCalc(l, s.code, s.typed);
+            SellingLineCalc(l, s.code, s.typed);
         }
         if (!c.internalIssue && c.steps.empty()) {
             EXPECT_NEAR(l.rabat_ulaz_izlaz, 0, 1e-9) << c.what << ": a new line starts without discount";
@@ -76,11 +76,11 @@ TEST(WholesaleCalc, LineCalculatorCases) {
 TEST(WholesaleCalc, DisplayAndMarginOfALine) {
     ItemRec l = Article(125, 25);
     l.cijena_dva = 80;
-    WholesaleLineStart(l, true, false, false);
-    WholesaleLineCalc(l, kCodeQuantity, {2, 0, 0, 0});
-    WholesaleLineCalc(l, kCodeVpc, {0, 100, 0, 0});
+    SellingLineStart(l, true, false, false);
+    SellingLineCalc(l, kCodeQuantity, {2, 0, 0, 0});
+    SellingLineCalc(l, kCodeVpc, {0, 100, 0, 0});
     EXPECT_NEAR(l.marza, 25, 1e-9);
-    const auto d = WholesaleLineDisplay(l);
+    const auto d = SellingLineDisplay(l);
     EXPECT_EQ(d[0], "            2,000");
     EXPECT_EQ(d[7], "          25,00000") << "VAT per unit";
     EXPECT_EQ(d[8], "          50,00000");
@@ -113,10 +113,10 @@ TEST(WholesaleCalc, OkRefusals) {
         if (f == "sifra_robe") dbaccess::CopyKey(l.sifra_robe, "  ");
         if (f == "roba") l.roba[0] = '\0';
         if (f == "jedinica_mjere") l.jedinica_mjere[0] = '\0';
-        EXPECT_STREQ(WholesaleLineRefusal(l), c.text);
+        EXPECT_STREQ(SellingLineRefusal(l), c.text);
     }
     const ItemRec fine = Article(10, 25);
-    EXPECT_EQ(WholesaleLineRefusal(fine), nullptr);
+    EXPECT_EQ(SellingLineRefusal(fine), nullptr);
 }
 
 TEST(WholesaleCalc, RowRecomputeOfTheLineList) {
@@ -133,7 +133,7 @@ TEST(WholesaleCalc, RowRecomputeOfTheLineList) {
         l.posto_potrosnje = 0;
         l.cijena_pr = c.w;
         l.rabat_ulaz_izlaz = c.r;
-        WholesaleRowRecompute(l);
+        SellingRowRecompute(l);
         EXPECT_NEAR(l.porezna_osnovica, c.wantB, 1e-9) << c.what;
         EXPECT_NEAR(l.cijena_pr, c.wantW, 1e-9) << c.what;
         EXPECT_NEAR(l.rabat_ulaz_izlaz, c.wantR, 1e-9) << c.what;
@@ -148,13 +148,13 @@ TEST(WholesaleCalc, TotalsPerRateAndProblems) {
     for (const ItemRec& l : {Article(125, 25), Article(125, 25), Article(50, 0)}) {
         ItemRec x = l;
         x.posto_potrosnje = 0;
-        WholesaleRowRecompute(x);
+        SellingRowRecompute(x);
         ListAppendCopy(lines.get(), &x, sizeof x);
     }
     auto* last = ListFirstAs<ItemRec>(lines.get());
     dbaccess::CopyKey(last->opis_popusta, "Nema ulaza ?");
     int told = 0;
-    WholesaleTotals t = SumWholesaleLines(lines.get(), {}, [&](const std::string& s) {
+    SellingTotals t = SumWholesaleLines(lines.get(), {}, [&](const std::string& s) {
         EXPECT_EQ(s, "A1 - Sok");
         ++told;
     });

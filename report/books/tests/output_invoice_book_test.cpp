@@ -25,6 +25,9 @@ class OutputInvoiceBookTest : public salestest::SalesTest {
 protected:
     void SetUp() override {
         salestest::SalesTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
         ReportRequest& r = g_reportRequest;
         StrCopyBounded(r.finalFlag, "T");

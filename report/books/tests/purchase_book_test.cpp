@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "db/inventory_book.h"
 #include "db/tests/document_fixture.h"
+#include "platform/print/recording_surface.h"
 #include "report/report_page.h"
 #include "report/report_state.h"
 #include "report/testing/page_runner.h"
@@ -188,6 +189,35 @@ TEST_P(PurchaseBookTest, CarryRowsOfTheWholeYear) {
     for (const char* text : {"02.01.2026", "Dobavljac", "DRP26100001", "1.00", "Odgovorna osoba", "M.P."}) {
         EXPECT_NE(first.FindText(text), nullptr) << text;
     }
+}
+
+// A printer whose printable width is less than the page prints larger letters.
+class NarrowSurface : public print::RecordingSurface {
+public:
+    print::Size PrintableSize() const override { return {2000, PageSize().cy}; }
+};
+
+// When the last entry of the book ends at y 2700 or below, its page gets the page footer and the
+// last footer follows on a page of its own with the header alone.
+TEST_P(PurchaseBookTest, LastEntryLowOnThePageMovesTheLastFooterOn) {
+    AddRows(1, 39, "02.01.2026");
+    CRptPurchaseBook report("14.12.2026");
+    report.connection = &conn;
+    NarrowSurface surface;
+    const ReportRun run = report::testing::RunReport(report, surface);
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    const std::vector<print::RecordedPage>& pages = run.pages;
+    ASSERT_EQ(pages.size(), 2U);
+    const print::Operation* carry = pages[0].FindText("Z A   P R I J E N O S :");
+    ASSERT_NE(carry, nullptr);
+    EXPECT_GE(carry->box.bottom, 2700);
+    EXPECT_EQ(PageSummary(pages[0]), "DONOS 0.00 0.00|1-39|PRIJENOS 780.00 39.00|Razlika = 741.00 EUR");
+    EXPECT_EQ(PageSummary(pages[1]), "Razlika = 741.00 EUR");
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_NE(pages[static_cast<size_t>(p - 1)].FindText(CReportPage::PageText(p)), nullptr) << p;
+    }
+    EXPECT_EQ(run.maxPage, 2);
+    EXPECT_EQ(run.morePages, 0);
 }
 
 // The period's rows keep their year numbers; the rows before it are carried in. The book is read

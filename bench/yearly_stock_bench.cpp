@@ -1,0 +1,179 @@
+// The yearly retail stock of a cost centre: report 50082 (Prepare and every page on the recording
+// surface) against the hand-written SQL that reads the same movement groups ordered by article,
+// journal and document and sums each article's stock. Data: one cost centre's year of 10,000 trade
+// articles and 1,000,000 movement lines from a seeded generator: receipts, register closings,
+// issues and receipts at a new retail price, with last year's lines beside them. Goal: the report
+// takes at most 2 times the hand-written read, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_database.h"
+#include "common/db_access.h"
+#include "common/report_request.h"
+#include "common/text.h"
+#include "report/levelling/year_runs.h"
+#include "report/levelling_storage.h"
+#include "report/sifrarnici_queries.h"
+
+namespace {
+
+constexpr double kGoal = 2.0;
+constexpr int kLines = 1000000;
+constexpr int kOldLines = 50000;
+constexpr int kArticles = 10000;
+constexpr int kLinesPerDocument = 50;
+constexpr int kSeed = 58;
+constexpr char kCentre[] = "MT1";
+
+// Line i belongs to document i / 50, whose kind follows its number (3 in 10 receipts, 5 closings,
+// 1 issue, 1 receipt at the next retail price); journals rise with the documents through the year.
+// The article comes from a seeded multiplier; its retail price rises by 0.50 a quarter. Lines after
+// the year's are last year's.
+bool Generate(bench::Database& db) {
+    const std::string a =
+        "(((i % 100003) * 7919 + " + std::to_string(kSeed) + ") % " + std::to_string(kArticles) + ")";
+    const std::string doc = "(i / " + std::to_string(kLinesPerDocument) + ")";
+    const std::string docs = std::to_string(kLines / kLinesPerDocument);
+    const std::string kind = "(" + doc + " % 10)";
+    const std::string old = "(i >= " + std::to_string(kLines) + ")";
+    const std::string quarter =
+        "(" + doc + " * 4 / " + docs + " + CASE WHEN " + kind + " = 9 THEN 1 ELSE 0 END)";
+    const std::string retail = "(1 + " + a + " % 40 + 0.5 * " + quarter + ")";
+    const std::string month = "(1 + " + doc + " * 12 / " + docs + ")";
+    const std::string day = "(1 + " + doc + " % 28)";
+    return db.Exec(
+               "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_mjesta_troska, "
+               "sifra_robe, roba, sif_gr, ima_normativ, aktivna, kolicina, prodajna, cijena_dva, "
+               "posto_poreza, "
+               "jedinica_mjere, dnevnik_knjizenja, datum_promjene) " +
+               bench::Series(kLines + kOldLines, 0) + "SELECT '01', CASE WHEN " + kind + " < 3 OR " + kind +
+               " = 9 THEN 'DRP' WHEN " + kind + " < 8 THEN 'ZAK' ELSE 'IRP' END || CASE WHEN " + old +
+               " THEN '23' ELSE '24' END || "
+               "STRRIGHT('0000000' || CAST(" +
+               doc +
+               " AS TEXT), 7), STRRIGHT('00000000' || CAST(i AS TEXT), 8), "
+               "'MT1', 'A' || CAST(10000 + " +
+               a + " AS TEXT), 'Artikl ' || CAST(" + a + " AS TEXT), 'TB', 'NE', 0, CASE WHEN " + kind +
+               " < 3 OR " + kind + " = 9 THEN 5 + i % 10 WHEN " + kind + " < 8 THEN 1 + i % 3 ELSE 1 END, " +
+               retail + ", CASE WHEN " + kind + " < 3 OR " + kind + " = 9 THEN " + retail +
+               " * 0.6 ELSE 0 END, 25, 'kom', CASE WHEN " + old + " THEN 20231231 ELSE 20240000 + " + month +
+               " * 100 + " + day + " END, '2024-01-01' FROM n") &&
+           db.Exec("ANALYZE");
+}
+
+// The movement groups by hand: article, document and summed quantity fetched, the stock of each
+// article summed (closings and issues out, anything else in).
+bool ReadMovements(double* stock, int* articles) {
+    static const char kSql[] =
+        "SELECT sifra_robe, broj_ulaza, SUM(kolicina) FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 "
+        "AND substr(broj_ulaza, 4, 2) = @p2 AND substr(broj_ulaza, 1, 3) <> 'PON' AND aktivna >= 0 AND "
+        "aktivna < 100 GROUP BY sifra_robe, sifra_mjesta_troska, sifra_blagajne, roba, prodajna, "
+        "posto_poreza, "
+        "posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, "
+        "broj_ulaza ORDER BY sifra_robe, dnevnik_knjizenja, broj_ulaza";
+    char code[32] = "";
+    char number[32] = "";
+    double quantity = 0;
+    const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In("24")};
+    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(number), sql::Out(quantity)};
+    if (SqlOpen("bench_cursor", kSql, params) < 0) {
+        std::fprintf(stderr, "movements: %s\n", SqlErrorText);
+        return false;
+    }
+    *stock = 0;
+    *articles = 0;
+    std::string previous;
+    int32_t result = 0;
+    while ((result = SqlFetch("bench_cursor", targets)) == 0) {
+        if (previous != code) {
+            previous = code;
+            ++*articles;
+        }
+        *stock += number[0] == 'Z' || number[0] == 'I' ? -quantity : quantity;
+    }
+    SqlClose("bench_cursor");
+    return result == sql::kSqlNoRow;
+}
+
+// Report 50082 as the report program runs it: Prepare, then every page until the report ends.
+bool RunReport(DbConnection* conn, double* stock, int* articles, int* pages) {
+    CRptRetailStockAvgPrice report("14.12.2026");
+    report.connection = conn;
+    const bool printed = bench::PrintReport(report, pages);
+    *stock = 0;
+    *articles = 0;
+    for (const auto* r = ListFirstAs<ReportItemRec>(report.rows[0]); r != nullptr; r = ListNextAs(r)) {
+        *stock += r->kolicina;
+        ++*articles;
+    }
+    return printed;
+}
+
+int RunEngine(sql::Engine engine) {
+    std::string error;
+    auto db = bench::Database::Open(engine, &error);
+    if (db == nullptr) {
+        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
+                    error.c_str());
+        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
+    }
+    std::printf("%s: generating %d movement lines...\n", db->name(), kLines);
+    std::fflush(stdout);
+    if (!Generate(*db)) {
+        return 1;
+    }
+    std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    StrCopyBounded(g_reportRequest.costCentre, kCentre);
+    StrCopyBounded(g_reportRequest.param[7], "2024");
+    StrCopyBounded(g_reportRequest.dateTo, "31.12.2024");
+
+    const std::string e = db->name();
+    double reportStock = 0;
+    double sqlStock = 0;
+    int reportArticles = 0;
+    int sqlArticles = 0;
+    int pages = 0;
+    benchmark::ClearRegisteredBenchmarks();
+    bench::RegisterRun(e + "/report_50082", [&] {
+        bench::Check(RunReport(db->conn(), &reportStock, &reportArticles, &pages), "report 50082");
+    });
+    bench::RegisterRun(e + "/report_50082_sql",
+                       [&] { bench::Check(ReadMovements(&sqlStock, &sqlArticles), "movements"); });
+    // For information: the report's read alone.
+    bench::RegisterRun(e + "/movements_query", [&] {
+        char errText[kErrMsgSize] = "";
+        int rows = 0;
+        bench::Check(mirvex::QDbGetMkObradaMt(
+                         db->conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; }, errText) == 1,
+                     errText);
+    });
+    bench::MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    const double report = collector.ms[e + "/report_50082"];
+    const double base = collector.ms[e + "/report_50082_sql"];
+    const double ratio = base > 0 ? report / base : 0.0;
+    const bool same =
+        reportArticles == sqlArticles && std::fabs(reportStock - sqlStock) <= 1e-6 * (1 + sqlStock);
+    std::printf(
+        "%s report 50082: %d articles on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
+        "read %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
+        db->name(), reportArticles, pages, report, collector.ms[e + "/movements_query"], base, ratio, kGoal,
+        ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+    return bench::AllPassed() && base > 0 && ratio <= kGoal && same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rc = RunEngine(sql::Engine::Sqlite);
+    rc |= RunEngine(sql::Engine::Postgres);
+    return rc;
+}

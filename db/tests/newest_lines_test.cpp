@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/db_access.h"
+#include "db/item_row.h"
+#include "db/last_receipts.h"
+#include "db/state_lists.h"
+#include "db/stock_states.h"
+#include "db/tests/document_fixture.h"
+
+namespace {
+
+class NewestLinesTest : public dbtest::DocumentTest {
+protected:
+    void Line(const char* table, const char* code, const char* number, const char* date, double price,
+              const char* centre = "4001") {
+        ItemRec r{};
+        dbaccess::CopyKey(r.sifra_robe, code);
+        dbaccess::CopyKey(r.broj_ulaza, number);
+        dbaccess::CopyKey(r.datum_promjene, date);
+        dbaccess::CopyKey(r.sifra_mjesta_troska, centre);
+        r.dnevnik_knjizenja = 20240000 + 100 * std::stoi(std::string(date).substr(3, 2)) +
+                              std::stoi(std::string(date).substr(0, 2));
+        r.cijena_dva = price;
+        Insert(table, kItemFields, &r);
+    }
+};
+
+// The set readers give for every code what the reader of one code gives.
+TEST_P(NewestLinesTest, EveryCodeAsItsOwnReaderGivesIt) {
+    Line("stavke_dokumenata", "A", "DRP240000001", "10.03.2024", 1);
+    Line("stavke_dokumenata", "A", "DRI240000002", "10.03.2024", 2);  // same day, entered later
+    Line("stavke_dokumenata", "A", "DRP250000001", "10.01.2025", 3);  // after the date
+    Line("stavke_dokumenata", "A", "ZAK240000001", "11.03.2024", 4);  // no receipt
+    Line("stavke_dokumenata", "B", "DRP230000001", "10.03.2023", 5);  // an earlier year
+    Line("stavke_dokumenata", "B", "DRP240000009", "10.03.2024", 6, "4002");
+    Line("komponente_stavke", "K", "DKP240000001", "01.02.2024", 7);
+    Line("komponente_stavke", "K", "DKI240000001", "01.07.2024", 8);
+    db::NewestLines purchases;
+    ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", purchases, errmsg), 1) << errmsg;
+    db::NewestLines receipts;
+    ASSERT_EQ(db::ReadNewestGoodsReceipts("4001", 2024, receipts, errmsg), 1) << errmsg;
+    db::NewestLines components;
+    ASSERT_EQ(db::ReadNewestComponentReceipts("4001", 20240101, 20240630, components, errmsg), 1) << errmsg;
+    EXPECT_EQ(purchases.size(), 2u);
+    EXPECT_EQ(purchases["A"].cijena_dva, 2);
+    EXPECT_EQ(purchases["B"].cijena_dva, 5);
+    EXPECT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts["A"].cijena_dva, 2);
+    EXPECT_EQ(components.size(), 1u);
+    EXPECT_EQ(components["K"].cijena_dva, 7);
+    for (const char* code : {"A", "B"}) {
+        ItemRec one{};
+        ASSERT_EQ(QDbGetLastZadCijena(&conn, &one, "4001", code, "31.12.2024", errmsg), 1);
+        EXPECT_STREQ(one.broj_ulaza, purchases[code].broj_ulaza) << code;
+    }
+}
+
+// More rows than one SQLite statement takes: every one is stored, nothing of another cost centre.
+TEST_P(NewestLinesTest, StatesOfALongListAreStoredWhole) {
+    Exec("INSERT INTO cjenici (sifra_robe, sifra_mjesta_troska, ulazna_kolicina, opis_sif_nom) WITH RECURSIVE "
+         "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) SELECT CAST(i AS TEXT), '4001', 0, '' "
+         "FROM n UNION ALL SELECT '7', '4002', 0, ''");
+    OwnedList list;
+    for (int i = 1; i <= 10001; ++i) {
+        ItemRec r{};
+        dbaccess::CopyKey(r.sifra_robe, std::to_string(i).c_str());
+        dbaccess::CopyKey(r.sifra_mjesta_troska, "4001");
+        dbaccess::CopyKey(r.opis_sif_nom, "30.06.2024");
+        r.ulazna_kolicina = i;
+        ListAppendCopy(list.get(), &r, sizeof r);
+    }
+    ItemRec marker{};
+    dbaccess::CopyKey(marker.sifra_mjesta_troska, "<break>");
+    ListAppendCopy(list.get(), &marker, sizeof marker);
+    ASSERT_EQ(QDbSaveStanjeRobeList(&conn, list.get(), "4001", errmsg), 1) << errmsg;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE opis_sif_nom = '30.06.2024' AND ulazna_kolicina = "
+                    "CAST(sifra_robe AS INTEGER)"),
+              10001);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE sifra_mjesta_troska = '4002' AND opis_sif_nom = ''"), 1);
+
+    // A failing statement stores none of them (on SQLite the second of them).
+    Exec("UPDATE cjenici SET opis_sif_nom = ''");
+    fake->FailAfter(sql::FakeOp::Execute, "UPDATE cjenici", fake->engine() == sql::Engine::Postgres ? 0 : 1);
+    EXPECT_EQ(QDbSaveStanjeRobeList(&conn, list.get(), "4001", errmsg), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE opis_sif_nom <> ''"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewestLinesTest, sql::testing::Engines(), sql::testing::EngineName);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "report/cards/card_page.h"
+
+#include "common/report_request.h"
+
+namespace print = platform::print;
+
+namespace cards {
+
+const char* RequestParam(int number) {
+    return number >= 11 && number <= 21 ? g_reportRequest.param[number - 11] : "";
+}
+
+void SetTabs(CReportBase& page, std::initializer_list<ReportTabStop> stops) {
+    size_t i = 0;
+    for (const ReportTabStop& t : stops) {
+        page.tabs[i++] = t;
+    }
+}
+
+void DrawRight(print::Surface& surface, int x, int top, const std::string& text) {
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    surface.DrawText(x, top, text);
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+}
+
+}  // namespace cards

@@ -1,0 +1,119 @@
+#include "report/document_report.h"
+
+#include <cstdio>
+
+#include "common/number.h"
+#include "common/report_request.h"
+#include "common/text.h"
+#include "report/report_state.h"
+
+namespace print = platform::print;
+
+CDocumentReport::CDocumentReport(const char* date, int rowsFont) : CReportPage(date, false) {
+    footer = FooterShape::Stamp;
+    pageLimit = 2700;
+    rowFont = rowsFont;
+}
+
+void CDocumentReport::PrintLabelLine(print::Surface& surface, const char* label, const char* value,
+                                     int& top) {
+    const print::Font saved = surface.SelectFont(fonts[kArial10]);
+    const int h = surface.TextExtent(kRowSample).cy;
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.DrawText(300, top, label);
+    surface.DrawText(600, top, ":");
+    surface.DrawText(620, top, value);
+    top += h + 5;
+    surface.SelectFont(saved);
+}
+
+void CDocumentReport::PrintCenteredLine(print::Surface& surface, const char* text, int font, int divisor,
+                                        int& top) {
+    const print::Font saved = surface.SelectFont(fonts[static_cast<size_t>(font)]);
+    int32_t height = 0;
+    PrintCentered(surface, text, 305, top, kPortraitTitleRight, &height);
+    top += height + height / divisor;
+    surface.SelectFont(saved);
+}
+
+void CDocumentReport::SkipLine(print::Surface& surface, int& top) {
+    top += SampleHeight(surface, kArial10, kRowSample) + 5;
+}
+
+void CDocumentReport::Header(print::Surface& surface, print::PrintInfo& info) {
+    const print::Font kept = surface.SelectFont(fonts[kArialBold8]);
+    PrintCommonHeader(surface, info, 300);
+    int top = y;
+    HeadLines(surface, top);
+    const int h = SampleHeight(surface, kArial10, kRowSample);
+    PrintBand(surface, band, 300, top, pageWidth, h + 10, 5, kArial10, kPen4);
+    y = top + h + 15;
+    SetPitch(surface, Pitch::A);
+    surface.SelectFont(kept);
+}
+
+void CDocumentReport::SetTabs(std::span<const ReportTabStop> stops) {
+    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
+        tabs[i] = stops[i];
+    }
+}
+
+void CDocumentReport::SetTotals(const char* format) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, DefaultCurrency, total);
+    totalsText = text;
+}
+
+bool CDocumentReport::Refused(int loaded, char* errorText, size_t errorSize) {
+    return PrepareFailed(loaded != 0, dbError, errorText, errorSize) ||
+           NoRows(0, kNoDocumentLinesText, errorText, errorSize);
+}
+
+CItemListReport::CItemListReport(const char* date, const ItemListKind& listKind)
+    : CDocumentReport(date, listKind.rowFont), kind(listKind) {
+    band = kind.band;
+}
+
+bool CItemListReport::Prepare(char* errorText, size_t errorSize) {
+    ListClear(rows[0]);
+    dbError[0] = '\0';
+    if (Refused(kind.load(*this), errorText, errorSize)) {
+        return false;
+    }
+    total = 0;
+    if (kind.shape != ItemRowShape::Blank) {
+        for (const auto* r = ListFirstAs<ReportItemRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
+            total +=
+                RoundDec(r->kolicina * (kind.shape == ItemRowShape::Usage ? r->cijena_dva : r->prodajna), 2);
+        }
+    }
+    SetTabs(kind.tabs);
+    SetTotals(kind.totals);
+    return true;
+}
+
+void CItemListReport::HeadLines(print::Surface& surface, int& top) {
+    kind.headLines(*this, surface, top);
+}
+
+void CItemListReport::FormatRow(const void* row, int) {
+    const auto* r = static_cast<const ReportItemRec*>(row);
+    switch (kind.shape) {
+        case ItemRowShape::Sale:
+            std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
+                          r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->posto_poreza,
+                          r->kolicina, r->prodajna, RoundDec(r->kolicina * r->prodajna, 2));
+            break;
+        case ItemRowShape::Usage:
+            std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
+                          r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere,
+                          r->sifra_partnera, r->posto_poreza, r->kolicina, r->cijena_dva,
+                          RoundDec(r->kolicina * r->cijena_dva, 2));
+            break;
+        case ItemRowShape::Blank:
+            std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %s\t %14.2f\t %s",
+                          r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->posto_poreza,
+                          "____________________", r->prodajna, "_____________");
+            break;
+    }
+}

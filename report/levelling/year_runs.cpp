@@ -1,0 +1,313 @@
+#include "report/levelling/year_runs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "common/db_core.h"
+#include "common/month_log.h"
+#include "common/number.h"
+#include "common/report_request.h"
+#include "common/tax.h"
+#include "common/text.h"
+#include "common/transaction_steps.h"
+#include "report/levelling_storage.h"
+#include "report/report_formulas.h"
+#include "report/sifrarnici_queries.h"
+
+namespace print = platform::print;
+
+namespace {
+
+constexpr int kRows = 0;    // the articles, then what is printed
+constexpr int kGroups = 1;  // the sums per levelling document
+constexpr int kRecap = 5;
+
+// Request line 18: the work year.
+const char* YearLine() {
+    return g_reportRequest.param[7];
+}
+
+// The start and end lines of a run in the monthly log, both with the server time read at the start.
+class RunLog {
+  public:
+    RunLog(DbConnection* conn, const char* startFormat) {
+        // A failed read leaves the block as it was; the lines then carry those texts.
+        SqlGetDateTime(conn, &g_serverDateTime);
+        StrCopyBounded(date_, g_serverDateTime.dateText);
+        StrCopyBounded(time_, g_serverDateTime.timeText);
+        Line(startFormat);
+    }
+    void Line(const char* format) const {
+        char text[200];
+        std::snprintf(text, sizeof text, format, date_, time_);
+        MonthLog(text);
+    }
+
+  private:
+    char date_[sizeof g_serverDateTime.dateText] = "";
+    char time_[sizeof g_serverDateTime.timeText] = "";
+};
+
+// errorText := text, logged; false.
+bool Refuse(const char* text, char* errorText, size_t errorSize) {
+    StrCopyBounded(errorText, errorSize, text);
+    MonthLog(errorText);
+    return false;
+}
+
+// The trade goods of the cost centre and year, each walked through its movements. A failed read
+// stops the run (an article is never printed at a stock it was not given): false with the text in
+// errorText, logged; so is a year without trade goods.
+bool WalkArticles(DbConnection* conn, bool keepPairs, const char* negativeFormat,
+                  std::vector<WalkedArticle>* walked, char* dbError, char* errorText, size_t errorSize) {
+    const ReportRequest& r = g_reportRequest;
+    if (WalkYear(conn, r.costCentre, YearLine(), keepPairs, negativeFormat, walked, dbError) == 0) {
+        return Refuse(dbError, errorText, errorSize);
+    }
+    if (walked->empty()) {
+        return Refuse(kNoRecordsText, errorText, errorSize);
+    }
+    return true;
+}
+
+void Price(ReportItemRec* r) {
+    r->porezna_osnovica = ReportFormulaBlock::CalcNetOfRetail(*r);
+    r->marza = ReportFormulaBlock::CalcCostMarginPct(*r);
+}
+
+}  // namespace
+
+int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool keepPairs,
+             const char* negativeFormat, std::vector<WalkedArticle>* walked, char* errmsg) {
+    struct Walked {
+        WalkedArticle article;
+        bool tradeGoods = false;
+    };
+    std::vector<Walked> all;
+    std::unordered_map<std::string, size_t> byCode;
+    Walked* current = nullptr;
+    const int ok = mirvex::QDbGetMkObradaMt(
+        conn, costCentre, year,
+        [&](const ReportItemRec& m) {
+            if (current == nullptr ||
+                std::strcmp(current->article.walk.article.sifra_robe, m.sifra_robe) != 0) {
+                const auto [at, added] = byCode.emplace(m.sifra_robe, all.size());
+                if (added) {
+                    all.push_back({{StartArticleWalk(m.sifra_robe, costCentre), {}}, false});
+                }
+                current = &all[at->second];
+            }
+            current->tradeGoods = current->tradeGoods || m.aktivna == 1;
+            WalkMovement(current->article.walk, m, keepPairs ? &current->article.pairs : nullptr);
+        },
+        errmsg);
+    walked->clear();
+    if (ok == 0) {
+        return 0;
+    }
+    for (Walked& w : all) {
+        if (!w.tradeGoods) {
+            continue;
+        }
+        const ArticleWalk& walk = w.article.walk;
+        if (walk.negativeDay != 0) {
+            char text[200];
+            std::snprintf(text, sizeof text, negativeFormat, static_cast<int>(walk.negativeDay),
+                          walk.negativeStock, walk.article.sifra_robe, walk.article.roba);
+            MonthLog(text);
+        }
+        walked->push_back(std::move(w.article));
+    }
+    return 1;
+}
+
+// ---- the levelling run ------------------------------------------------------------------------
+
+// The items of every levelled article, the book rows of the year from all items of the year, and
+// the items read back for the print, as one unit.
+bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* noGroups) {
+    const ReportRequest& r = g_reportRequest;
+    ListAnchor* groups = rows[kGroups];
+    ListAnchor* items = rows[kRows];
+    return SqlRunInTransaction(
+               connection,
+               {[&](DbConnection* c, char* e) {
+                    OwnedList pairs;
+                    for (const WalkedArticle& w : walked) {
+                        if (w.pairs.empty()) {
+                            continue;  // its earlier items of the year stay
+                        }
+                        ListClear(pairs.get());
+                        for (const ReportItemRec& p : w.pairs) {
+                            ListAppendCopy(pairs.get(), &p, sizeof p);
+                        }
+                        if (mirvex::QDbSavMkStavNivGod(c, pairs.get(), w.walk.article.sifra_robe,
+                                                       r.costCentre, YearLine(), e) == 0) {
+                            return 0;
+                        }
+                    }
+                    return 1;
+                },
+                [&](DbConnection* c, char* e) {
+                    ListClear(groups);
+                    if (mirvex::QDbGetGroupNive(c, groups, r.costCentre, YearLine(), e) == 0) {
+                        return 0;
+                    }
+                    *noGroups = ListIsEmpty(groups) != 0;
+                    return *noGroups ? 0 : 1;
+                },
+                [&](DbConnection* c, char* e) {
+                    return mirvex::QDbSavMtGrNivTgGod(c, groups, r.costCentre, YearLine(), e);
+                },
+                [&](DbConnection* c, char* e) {
+                    ListClear(items);
+                    if (mirvex::QDbGetAllNive(c, items, r.costCentre, YearLine(), e) == 0) {
+                        return 0;
+                    }
+                    if (ListIsEmpty(items) != 0) {
+                        StrCopyBounded(e, kErrMsgSize, "Ne postoje podaci za nivelaciju");
+                        return 0;
+                    }
+                    return 1;
+                }},
+               dbError) != 0;
+}
+
+bool CRptYearLevelling::Prepare(char* errorText, size_t errorSize) {
+    errorText[0] = '\0';
+    dbError[0] = '\0';
+    const RunLog log(connection, "OBRADA: Nivelacije početak -> %s - %s");
+    ListAnchor* items = rows[kRows];
+    std::vector<WalkedArticle> walked;
+    if (!WalkArticles(connection, true, "OBRADA: Nivelacija datum (%d) negativna količina (%16.3f) -> %s-%s",
+                      &walked, dbError, errorText, errorSize)) {
+        return false;
+    }
+    bool noGroups = false;
+    if (!Store(walked, &noGroups)) {
+        if (noGroups) {
+            MonthLog("Ne postoje stavke nivelacije");
+            return false;
+        }
+        return Refuse(dbError, errorText, errorSize);
+    }
+
+    // One number per levelling document, in the order read.
+    int number = 0;
+    const char* previous = "XXXyyyZZZ";
+    for (auto* item = ListFirstAs<ReportItemRec>(items); item != nullptr; item = ListNextAs(item)) {
+        if (std::string_view(item->broj_ulaza) != previous) {
+            previous = item->broj_ulaza;
+            ++number;
+        }
+        item->id = number;
+        Price(item);
+    }
+    Recapitulate();
+    SetTabs(kYearTabs);
+    log.Line("OBRADA: Nivelacije završetak -> %s - %s");
+    return true;
+}
+
+void CRptYearLevelling::Header(print::Surface& surface, print::PrintInfo& info) {
+    char title[160];
+    std::snprintf(title, sizeof title, "MALOPRODAJA - STAVKE ZAPISNIK O PROMJENI CIJENE ZA GODINU: %s",
+                  YearLine());
+    DrawHeader(surface, info, nullptr, title);
+}
+
+void CRptYearLevelling::FormatRow(const void* row, int) {
+    FormatYearRow(*static_cast<const ReportItemRec*>(row));
+}
+
+// ---- the stock runs ---------------------------------------------------------------------------
+
+CRptRetailStock::CRptRetailStock(const char* date, bool averagePrice)
+    : CLevellingPage(date), average_(averagePrice) {
+    printedList = kRows;
+}
+
+bool CRptRetailStock::Prepare(char* errorText, size_t errorSize) {
+    errorText[0] = '\0';
+    dbError[0] = '\0';
+    const RunLog log(connection, "OBRADA: Stanje početak -> %s - %s");
+    ListAnchor* articles = rows[kRows];
+    std::vector<WalkedArticle> walked;
+    if (!WalkArticles(connection, false, "OBRADA: Stanje datum (%d) negativna količina (%16.3f) -> %s-%s",
+                      &walked, dbError, errorText, errorSize)) {
+        return false;
+    }
+
+    ListClear(articles);
+    ListAnchor* recap = rows[kRecap];
+    ListClear(recap);
+    purchaseValueTotal = marginTotal = retailValueTotal = 0;
+    int number = 0;
+    for (const WalkedArticle& w : walked) {
+        ReportItemRec a = w.walk.article;
+        a.id = ++number;
+        char number12[13];
+        StrLeft(number12, a.broj_ulaza, 12);
+        StrCopyBounded(a.broj_ulaza, number12);
+        retailValueTotal += a.kolicina * a.prodajna;
+        purchaseValueTotal += a.kolicina * (average_ ? a.cijena_nabave : a.cijena_dva);
+        Price(&a);
+        marginTotal += (a.porezna_osnovica - a.cijena_dva) * a.kolicina;
+        TaxRecapAddCoded(recap, a.posto_poreza, a.posto_potrosnje, RoundDec(a.kolicina * a.prodajna, 2),
+                         a.nak_broj_komada * a.nak_jedinicna_cijena * a.kolicina, a.sifra_mjesta_troska, 0);
+        ListAppendCopy(articles, &a, sizeof a);
+    }
+    TaxRecapAddCoded(recap, 0, 0, 0, 0, "", 1);
+    SetTabs(kYearTabs);
+    log.Line("OBRADA: Stanje završetak -> %s - %s");
+    return true;
+}
+
+void CRptRetailStock::Header(print::Surface& surface, print::PrintInfo& info) {
+    char title[160];
+    std::snprintf(title, sizeof title,
+                  average_ ? "MALOPRODAJA - STANJE PO PROSJEČNOJ NABAVNOJ: %s god."
+                           : "MALOPRODAJA - STANJE PO ZADNJOJ NABAVNOJ: %s god.",
+                  YearLine());
+    DrawHeader(surface, info, nullptr, title);
+}
+
+void CRptRetailStock::FormatRow(const void* row, int) {
+    FormatYearRow(*static_cast<const ReportItemRec*>(row));
+}
+
+// An article at a retail price of 0 is not printed; it keeps its number and counts in the totals.
+bool CRptRetailStock::SkipsRow(const void* row) const {
+    return static_cast<const ReportItemRec*>(row)->prodajna == 0;
+}
+
+void CRptRetailStock::LastFooter(print::Surface& surface, print::PrintInfo& info) {
+    const print::Font kept = surface.SelectFont(fonts[kArial85]);
+    int top = DrawLastRule(surface);
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    const double totals[][2] = {{2050, purchaseValueTotal}, {2250, marginTotal}, {2600, retailValueTotal}};
+    for (const auto& t : totals) {
+        std::snprintf(line, sizeof line, "%16.2f", t[1]);
+        surface.DrawText(static_cast<int>(t[0]), top, line);
+    }
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.DrawText(300, top, "REKAPITULACIJA POREZA I OSNOVICA SKLADIŠTA MALOPRODAJE");
+    top += lineHeight;
+    static constexpr ReportTabStop kRecapTabs[] = {{300, 0}, {500, 0}, {900, 1}, {1100, 1}, {1300, 1}};
+    DrawRecapitulation(surface, top, rows[kRecap], kRecapTabs);
+    DrawSignature(surface, info);
+    surface.SelectFont(kept);
+}
+
+ReportCatalog YearRunCatalog() {
+    static const ReportCatalogRow rows[] = {
+        {"002", 5008, "CRptYearLevelling", &MakeReport<CRptYearLevelling>, nullptr},
+        {"002", 50081, "CRptRetailStockLastPrice", &MakeReport<CRptRetailStockLastPrice>, nullptr},
+        {"002", 50082, "CRptRetailStockAvgPrice", &MakeReport<CRptRetailStockAvgPrice>, nullptr},
+    };
+    return rows;
+}
