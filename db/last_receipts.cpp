@@ -1,6 +1,8 @@
 #include "db/last_receipts.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,11 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
     return found ? 1 : d.noRowResult;
 }
 
+void KeepNewest(ItemRec& r, db::NewestLines& out) {
+    TrimItemRec(&r);
+    out[db::CodeKey(r.sifra_robe)] = r;
+}
+
 // The set form of a reader: the newest line of every code, the code's parameter left out (the
 // further bounds move one place down).
 int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
@@ -140,10 +147,54 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
     std::vector<sql::HostVar> params{Key(costCentre), sql::In(kinds.first), sql::In(kinds.second)};
     params.insert(params.end(), extra.begin(), extra.end());
     return dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
-        TrimItemRec(&r);
-        out[db::CodeKey(r.sifra_robe)] = r;
+        KeepNewest(r, out);
         return dbaccess::RowAction::Skip;
     });
+}
+
+// The newest purchase of each code the caller names, found through the index over the purchase
+// lines alone (one entry a code instead of a pass over every line of the cost centre), then read
+// whole; one statement per chunk of codes. The kinds are named as the index names them, or the
+// index is not used. Each code is cast to the column's type so that PostgreSQL compares it on the
+// index.
+int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::vector<const char*>& codes,
+                          db::NewestLines& out, char* errmsg) {
+    constexpr size_t kCodeWidth = sizeof ItemRec::sifra_robe - 1;
+    const NewestLineDef& d = kLastZadCijena;
+    const std::string newest = std::string("SELECT id FROM ") + d.table +
+                               " WHERE sifra_mjesta_troska = @p1 AND sifra_robe = v.column1 AND " +
+                               db::kGoodsPurchaseLines + " AND datum_promjene <= @p2 ORDER BY " + d.order + " LIMIT 1";
+    const std::string cursor = CursorOf(d);
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    const std::vector<sql::HostVar> fixed{Key(costCentre), sql::InDate(day)};
+    // A code longer than the column has no line (the cast would cut it to somebody else's code).
+    std::vector<const char*> keys;
+    for (const char* code : codes) {
+        if (code != nullptr && std::strlen(code) <= kCodeWidth) {
+            keys.push_back(code);
+        }
+    }
+    const size_t chunk = db::ValuesPerStatement() - fixed.size();
+    int ok = 1;
+    for (size_t first = 0; first < keys.size() && ok == 1; first += chunk) {
+        std::vector<sql::HostVar> params(fixed);
+        std::string values;
+        for (size_t i = first; i < std::min(keys.size(), first + chunk); ++i) {
+            params.push_back(Key(keys[i]));
+            values += (i == first ? "(CAST(@p" : ", (CAST(@p") + std::to_string(params.size()) + " AS CHARACTER(" +
+                      std::to_string(kCodeWidth) + ")))";
+        }
+        const std::string sql = "/* " + cursor + " codes nohold */ " +
+                                sql::SelectSql(d.table, kItemFields,
+                                               "WHERE id IN (SELECT (" + newest + ") FROM (VALUES " + values + ") v)");
+        const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
+        ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
+            KeepNewest(r, out);
+            return dbaccess::RowAction::Skip;
+        });
+    }
+    return ok;
 }
 
 }  // namespace
@@ -185,6 +236,11 @@ int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLin
     char day[16];
     dbaccess::CopyKey(day, date);
     return ReadNewestOfEach(kLastZadCijena, costCentre, 0, {sql::InDate(day)}, out, errmsg);
+}
+
+int ReadNewestGoodsPurchases(const char* costCentre, const char* date, const std::vector<const char*>& codes,
+                             NewestLines& out, char* errmsg) {
+    return ReadNewestPurchasesOf(costCentre, date, codes, out, errmsg);
 }
 
 int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg) {
