@@ -154,7 +154,7 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
 
 // The newest purchase of each code the caller names, found through the index over the purchase
 // lines alone (one entry a code instead of a pass over every line of the cost centre), then read
-// whole; one statement per chunk of codes. The kinds are named as the index names them, or the
+// whole by its id; one statement per chunk of codes, the codes read first. The kinds are named as the index names them, or the
 // index is not used. Each code is cast to the column's type so that PostgreSQL compares it on the
 // index.
 int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::vector<const char*>& codes,
@@ -185,9 +185,9 @@ int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::v
             values += (i == first ? "(CAST(@p" : ", (CAST(@p") + std::to_string(params.size()) + " AS CHARACTER(" +
                       std::to_string(kCodeWidth) + ")))";
         }
-        const std::string sql = "/* " + cursor + " codes nohold */ " +
-                                sql::SelectSql(d.table, kItemFields,
-                                               "WHERE id IN (SELECT (" + newest + ") FROM (VALUES " + values + ") v)");
+        const std::string sql = "/* " + cursor + " codes nohold */ SELECT " + sql::ColumnList(kItemFields, {}, "s") +
+                                " FROM (VALUES " + values + ") v CROSS JOIN " + d.table + " s WHERE s.id = (" +
+                                newest + ")";
         const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
         ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
             KeepNewest(r, out);
