@@ -8,7 +8,9 @@
 #include "common/text.h"
 #include "db/inventory_book.h"
 #include "db/item_row.h"
+#include "db/record_fields.h"
 #include "report/query_frame.h"
+#include "report/sifrarnici_queries.h"
 
 namespace mirvex {
 
@@ -79,6 +81,90 @@ int QDbGetPorVelStav(DbConnection*, ListAnchor* list, const char* number, const 
             TrimItemRec(&row);
             return StrIsSpaces(row.sifra_robe) == 1 ? dbaccess::RowAction::Skip : dbaccess::RowAction::Append;
         });
+}
+
+namespace {
+
+constexpr size_t kHeadListCount = 6;
+
+bool ByCostCentre(HeadList list) { return list == HeadList::Ulaz || list == HeadList::IntUlaz; }
+
+// The lines at the rate (@p2) of the selected heads (@p3 on) of the key (@p1), as the per-head
+// readers select them.
+std::string VatLinesFrom(const HeadSelection& heads) {
+    if (ByCostCentre(heads.list())) {
+        return "stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND posto_poreza = @p2 AND broj_ulaza IN (" +
+               heads.NumbersSelect(3) + ")";
+    }
+    return "stavke_dokumenata WHERE sifra_blagajne = @p1 AND posto_poreza = @p2 AND aktivna >= 0 AND aktivna < 100 "
+           "AND " +
+           std::string(kNoRecipe) +
+           " AND substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE brovan_ci <> 'TU' "
+           "AND broj_ulaza IN (" +
+           heads.NumbersSelect(3) + ")";
+}
+
+std::vector<sql::HostVar> VatLineParams(const HeadSelection& heads, const double& vatPercent) {
+    std::vector<sql::HostVar> params{Key(heads.key()), sql::In(vatPercent)};
+    const std::vector<sql::HostVar> more = heads.Params();
+    params.insert(params.end(), more.begin(), more.end());
+    return params;
+}
+
+// One statement per period list, made when first used.
+template <class Make>
+const Statement& StatementFor(std::array<Statement, kHeadListCount>& all, HeadList list, Make make) {
+    Statement& st = all[static_cast<size_t>(list)];
+    if (st.sql.empty()) {
+        st = make();
+    }
+    return st;
+}
+
+}  // namespace
+
+int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
+    static const std::vector<sql::Field> fields = db::PickFields(
+        kReportItemFields, {"broj_ulaza", "sifra_mjesta_troska", "sifra_robe", "datum_promjene", "kolicina", "tara",
+                            "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca",
+                            "posto_poreza", "posto_potrosnje", "prodajna", "nak_broj_komada",
+                            "nak_jedinicna_cijena"});
+    static std::array<Statement, kHeadListCount> statements;
+    const bool receipts = ByCostCentre(heads.list());
+    const Statement& st = StatementFor(statements, heads.list(), [&] {
+        const char* cursor = receipts ? "stav_por_cursor" : "por_velstav_cursor";
+        return Statement("ReadVatLinesOfHeads", cursor, receipts ? 10 : 11,
+                         sql::SelectSql("", fields) + VatLinesFrom(heads) + " ORDER BY broj_ulaza, id",
+                         ReadingError(cursor));
+    });
+    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText,
+                                             [receipts](ReportItemRec& row) {
+                                                 TrimItemRec(&row);
+                                                 // A wholesale line without an article is no merchandise.
+                                                 return !receipts && StrIsSpaces(row.sifra_robe) == 1
+                                                            ? dbaccess::RowAction::Skip
+                                                            : dbaccess::RowAction::Append;
+                                             });
+}
+
+int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
+    static const std::vector<sql::Field> prices = db::PickFields(
+        kReportItemFields,
+        {"kolicina", "tara", "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca"});
+    static const std::vector<sql::Field> fields = db::PickFields(
+        kReportItemFields, {"sifra_mjesta_troska", "sifra_robe", "datum_promjene", "kolicina", "tara",
+                            "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca"});
+    static std::array<Statement, kHeadListCount> statements;
+    const Statement& st = StatementFor(statements, heads.list(), [&] {
+        return Statement("ReadVatLinePurchases", "last_zadcjenaroba_cursor", 105,
+                         NewestPurchaseLinesSelect(
+                             "SELECT DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM " +
+                                 VatLinesFrom(heads),
+                             prices),
+                         ReadingError("last_zadcjenaroba_cursor"));
+    });
+    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText,
+                                             TrimmedRow<ReportItemRec, TrimItemRec>);
 }
 
 }  // namespace mirvex

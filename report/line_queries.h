@@ -11,6 +11,7 @@
 
 #include "common/db_connection.h"
 #include "common/list.h"
+#include "report/head_queries.h"
 
 namespace mirvex {
 
@@ -29,5 +30,17 @@ int QDbGetStavPor(DbConnection* conn, ListAnchor* list, const char* number, cons
 // Error "Error reading por_velstav_cursor :\n %s".
 int QDbGetPorVelStav(DbConnection* conn, ListAnchor* list, const char* number, const char* registerCode,
                      double vatPercent, char* errText);
+
+// The lines of every head of a period list at the rate, in one statement, by number, then id:
+// for the goods receipt lists (DRP, DRI of a cost centre) what QDbGetStavPor reads per head, for
+// the wholesale lists (IRP, IRI of a register) what QDbGetPorVelStav reads per head. Only the
+// number, cost centre, article, date and the quantity, price, rate and deposit columns are read.
+// Error texts as those readers'.
+int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText);
+// For the lines ReadVatLinesOfHeads gives, one statement: each line's newest purchase line
+// (mirvex::NewestPurchaseLinesSelect) with the columns of the purchase unit price, one row per cost
+// centre, article and date that has one, keyed by mirvex::PurchaseLineKey. Error "Error reading
+// last_zadcjenaroba_cursor :\n %s".
+int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText);
 
 }  // namespace mirvex
