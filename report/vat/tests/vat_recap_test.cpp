@@ -11,6 +11,7 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/doc_header.h"
+#include "report/line_queries.h"
 #include "report/report_state.h"
 #include "report/testing/page_runner.h"
 #include "report/tests/sales_fixture.h"
@@ -316,6 +317,22 @@ TEST_P(WholesaleVatRecapTest, PagesOfRows) {
     }
     EXPECT_EQ(rows, 60);
     EXPECT_EQ(Texts(run.pages.back(), "MPV", true), "480.00|120.00|600.00|150.00|0.00|0.00|750.00");
+}
+
+// The set readers answer a selection without heads, or heads without lines, with success.
+TEST_P(WholesaleVatRecapTest, EmptySelectionsSucceed) {
+    AddHead({"IRP240000001", "05.03.2024", "P1"});
+    AddItem({"IRP240000001", "A1", 5, 1, 0, 10});
+    for (const char* year : {"2023", "2024"}) {
+        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, std::atoi(year), "01", "01.03.2024", "31.03.2024");
+        for (auto* read : {&mirvex::ReadVatLinesOfHeads, &mirvex::ReadVatLinePurchases}) {
+            ListClear(list);
+            std::strcpy(errmsg, "x");
+            EXPECT_EQ(read(list, heads, 25.0, errmsg), 1) << year << ": " << errmsg;
+            EXPECT_EQ(errmsg[0], '\0');
+            EXPECT_NE(ListIsEmpty(list), 0) << year;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseVatRecapTest, sql::testing::Engines(), sql::testing::EngineName);
