@@ -20,6 +20,7 @@
 #include "common/db_core.h"
 #include "common/report_request.h"
 #include "common/text.h"
+#include "report/line_queries.h"
 #include "report/query_frame.h"
 #include "report/vat/purchase_vat_recap.h"
 #include "report/vat/wholesale_vat_recap.h"
@@ -224,6 +225,25 @@ int RunEngine(sql::Engine engine) {
     });
     bench::RegisterRun(e + "/report_143_sql",
                        [&] { bench::Check(ReadSums(InvoiceSql(), invoiceParams, &invoiceSums), "invoice sums"); });
+    // For information: the reads of the lines and of the purchase lines alone.
+    bench::RegisterRun(e + "/lines_13", [&] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(mirvex::HeadList::Ulaz, 2024, kCentre, "01.01.2024", "31.12.2024");
+        bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
+    });
+    bench::RegisterRun(e + "/lines_143", [&] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024", "31.12.2024");
+        bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
+    });
+    bench::RegisterRun(e + "/purchases_143", [&] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024", "31.12.2024");
+        bench::Check(mirvex::ReadVatLinePurchases(lines.get(), heads, rate, errText) == 1, errText);
+    });
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -242,9 +262,10 @@ int RunEngine(sql::Engine engine) {
         const double ratio = base > 0 ? report / base : 0.0;
         const bool same =
             p.report.rows == p.sums.documents && Near(p.report.first, p.sqlFirst) && Near(p.report.second, p.sqlSecond);
-        std::printf("%s report %s: %d documents on %d pages in %.0f ms, hand-written SQL %.0f ms, ratio %.2f (goal "
-                    "%.1f)%s%s\n",
-                    db->name(), p.code, p.report.rows, p.report.pages, report, base, ratio, kGoal,
+        std::printf("%s report %s: %d documents on %d pages in %.0f ms (its line read alone %.0f ms), hand-written "
+                    "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
+                    db->name(), p.code, p.report.rows, p.report.pages, report,
+                    collector.ms[e + "/lines_" + p.code], base, ratio, kGoal,
                     ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
         if (!same) {
             std::printf("  report %.2f %.2f, SQL %.2f %.2f over %d documents\n", p.report.first, p.report.second,

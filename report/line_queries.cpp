@@ -124,27 +124,50 @@ const Statement& StatementFor(std::array<Statement, kHeadListCount>& all, HeadLi
 }  // namespace
 
 int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
-    static const std::vector<sql::Field> fields = db::PickFields(
-        kReportItemFields, {"broj_ulaza", "sifra_mjesta_troska", "sifra_robe", "datum_promjene", "kolicina", "tara",
-                            "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca",
-                            "posto_poreza", "posto_potrosnje", "prodajna", "nak_broj_komada",
-                            "nak_jedinicna_cijena"});
+    using R = VatLineRec;
+    // The goods receipt recapitulation needs no article, cost centre or date of its lines.
+    static const std::vector<sql::Field> receiptFields{
+        sql::Col<&R::id>("id"),
+        sql::Col<&R::broj_ulaza>("broj_ulaza"),
+        sql::Col<&R::kolicina>("kolicina"),
+        sql::Col<&R::tara>("tara"),
+        sql::Col<&R::cijena_nabave>("cijena_nabave"),
+        sql::Col<&R::rabat_ulaz_izlaz>("rabat_ulaz_izlaz"),
+        sql::Col<&R::zav_trosak_dobavljaca>("zav_trosak_dobavljaca"),
+        sql::Col<&R::zav_trosak_kupca>("zav_trosak_kupca"),
+        sql::Col<&R::posto_poreza>("posto_poreza"),
+        sql::Col<&R::posto_potrosnje>("posto_potrosnje"),
+        sql::Col<&R::prodajna>("prodajna"),
+        sql::Col<&R::nak_broj_komada>("nak_broj_komada"),
+        sql::Col<&R::nak_jedinicna_cijena>("nak_jedinicna_cijena")};
+    static const std::vector<sql::Field> wholesaleFields{
+        sql::Col<&R::id>("id"),
+        sql::Col<&R::broj_ulaza>("broj_ulaza"),
+        sql::Col<&R::sifra_mjesta_troska>("sifra_mjesta_troska"),
+        sql::Col<&R::sifra_robe>("sifra_robe"),
+        sql::DateCol<&R::datum_promjene>("datum_promjene"),
+        sql::Col<&R::kolicina>("kolicina"),
+        sql::Col<&R::posto_poreza>("posto_poreza"),
+        sql::Col<&R::posto_potrosnje>("posto_potrosnje"),
+        sql::Col<&R::prodajna>("prodajna"),
+        sql::Col<&R::nak_broj_komada>("nak_broj_komada"),
+        sql::Col<&R::nak_jedinicna_cijena>("nak_jedinicna_cijena")};
     static std::array<Statement, kHeadListCount> statements;
     const bool receipts = ByCostCentre(heads.list());
+    const std::vector<sql::Field>& fields = receipts ? receiptFields : wholesaleFields;
     const Statement& st = StatementFor(statements, heads.list(), [&] {
         const char* cursor = receipts ? "stav_por_cursor" : "por_velstav_cursor";
         return Statement("ReadVatLinesOfHeads", cursor, receipts ? 10 : 11,
-                         sql::SelectSql("", fields) + VatLinesFrom(heads) + " ORDER BY broj_ulaza, id",
-                         ReadingError(cursor));
+                         sql::SelectSql("", fields) + VatLinesFrom(heads), ReadingError(cursor));
     });
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText,
-                                             [receipts](ReportItemRec& row) {
-                                                 TrimItemRec(&row);
-                                                 // A wholesale line without an article is no merchandise.
-                                                 return !receipts && StrIsSpaces(row.sifra_robe) == 1
-                                                            ? dbaccess::RowAction::Skip
-                                                            : dbaccess::RowAction::Append;
-                                             });
+    // The texts arrive right-trimmed.
+    return dbaccess::ReadList<VatLineRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText,
+                                          [receipts](VatLineRec& row) {
+                                              // A wholesale line without an article is no merchandise.
+                                              return !receipts && StrIsSpaces(row.sifra_robe) == 1
+                                                         ? dbaccess::RowAction::Skip
+                                                         : dbaccess::RowAction::Append;
+                                          });
 }
 
 int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {

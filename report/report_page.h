@@ -40,7 +40,7 @@ public:
     CReportPage(const char* date, bool landscapeReport);
 
     // Header, the rows of this page and the page's footer (the last one on the last page).
-    void PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page) final;
+    void PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page) override;
 
     // The height of the sample text in the font.
     int SampleHeight(platform::print::Surface& surface, int font, const char* sample = kLineSample);

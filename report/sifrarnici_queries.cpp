@@ -455,8 +455,12 @@ std::string NewestPurchaseLinesSelect(const std::string& keys, sql::Fields purch
            "COLLATE brovan_ci = 'DRI') ORDER BY q.datum_promjene DESC, q.id DESC LIMIT 1)";
 }
 
+std::string PurchaseLineKey(const char* costCentre, const char* code, const char* date) {
+    return db::CodeKey(costCentre) + '\x1f' + db::CodeKey(code) + '\x1f' + date;
+}
+
 std::string PurchaseLineKey(const ReportItemRec& r) {
-    return db::CodeKey(r.sifra_mjesta_troska) + '\x1f' + db::CodeKey(r.sifra_robe) + '\x1f' + r.datum_promjene;
+    return PurchaseLineKey(r.sifra_mjesta_troska, r.sifra_robe, r.datum_promjene);
 }
 
 int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,

@@ -89,6 +89,7 @@ int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char
 // without such a line give no row.
 std::string NewestPurchaseLinesSelect(const std::string& keys, sql::Fields purchaseColumns);
 // The key by which a line meets its purchase line: cost centre and article (db::CodeKey) and date.
+std::string PurchaseLineKey(const char* costCentre, const char* code, const char* date);
 std::string PurchaseLineKey(const ReportItemRec& r);
 // Archived receipts with a customer text, not voided, of the day-closing range (ReceiptHeaderRec).
 int QDbGetGlavaR1(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,

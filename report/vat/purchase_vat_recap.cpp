@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "common/calc_formula_block.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/tax.h"
@@ -17,6 +18,8 @@ struct PurchaseVatRecapKind {
 };
 
 namespace {
+
+using F = CalcFormulaBlock<mirvex::VatLineRec>;
 
 constexpr char kTitle[] =
     "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po dokumentima za period od %s  do  %s";
@@ -57,25 +60,24 @@ bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const Document
     double zeroRateNet = 0;
     double retail = 0;
     bool summed = false;
-    for (const ReportItemRec* item : lines) {
+    for (const mirvex::VatLineRec* item : lines) {
         if (item->posto_poreza != vatRate) {
             continue;
         }
         summed = true;
-        calc_.CalcRow = item;
-        const double amount = calc_.CalcInvoiceValue();
-        const double supplierCosts = calc_.CalcSupplierCostValue();
-        const double discount = calc_.CalcDiscountValue();
+        const double amount = F::CalcInvoiceValue(*item);
+        const double supplierCosts = F::CalcSupplierCostValue(*item);
+        const double discount = F::CalcDiscountValue(*item);
         row.vri_nabave += amount;
         row.vri_ztd += supplierCosts;
         row.vri_rabata += discount;
         TaxRecapAddSimple(Recap(), item->posto_poreza, amount - discount + supplierCosts, 0);
         row.dec_jedan += item->nak_broj_komada * item->nak_jedinicna_cijena * item->kolicina;
         row.vri_ztk += item->kolicina * item->zav_trosak_kupca;
-        purchase += calc_.CalcPurchaseUnitPrice() * item->kolicina;
-        vatInRetail += calc_.CalcVatInRetail() * item->kolicina;
+        purchase += F::CalcPurchaseUnitPrice(*item) * item->kolicina;
+        vatInRetail += F::CalcVatInRetail(*item) * item->kolicina;
         if (item->posto_poreza == 0) {
-            zeroRateNet += (calc_.CalcPurchaseUnitPrice() + calc_.CalcRealMarginUnit()) * item->kolicina;
+            zeroRateNet += (F::CalcPurchaseUnitPrice(*item) + F::CalcRealMarginUnit(*item)) * item->kolicina;
         }
         retail += RoundDec(item->kolicina * item->prodajna, 2);
     }

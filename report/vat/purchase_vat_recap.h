@@ -8,7 +8,6 @@
 #include <cstddef>
 
 #include "report/report_catalog.h"
-#include "report/report_formulas.h"
 #include "report/vat/vat_recap_page.h"
 
 struct PurchaseVatRecapKind;
@@ -50,7 +49,6 @@ protected:
 
 private:
     const PurchaseVatRecapKind& kind_;
-    CalcRowFormulas calc_;
 };
 
 template <int Code>

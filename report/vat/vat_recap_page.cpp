@@ -1,7 +1,9 @@
 #include "report/vat/vat_recap_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/report_request.h"
 #include "common/text.h"
@@ -77,14 +79,18 @@ bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
     if (result && !LoadMore(selection)) {
         result = false;
     }
-    std::unordered_map<std::string, DocumentLines> byNumber;
-    for (const auto* l = ListFirstAs<ReportItemRec>(Lines()); l != nullptr; l = ListNextAs(l)) {
+    // The lines come in no order: grouped by document here, each document's in the order entered.
+    std::unordered_map<std::string_view, DocumentLines> byNumber;
+    for (const auto* l = ListFirstAs<mirvex::VatLineRec>(Lines()); l != nullptr; l = ListNextAs(l)) {
         byNumber[l->broj_ulaza].push_back(l);
+    }
+    for (auto& [number, lines] : byNumber) {
+        std::sort(lines.begin(), lines.end(), [](const mirvex::VatLineRec* a, const mirvex::VatLineRec* b) { return a->id < b->id; });
     }
 
     int32_t counter = 0;
     for (const auto* h = ListFirstAs<ReportDocHeaderRec>(Heads()); h != nullptr; h = ListNextAs(h)) {
-        const auto found = byNumber.find(h->broj_ulaza);
+        const auto found = byNumber.find(std::string_view(h->broj_ulaza));
         if (found == byNumber.end()) {
             continue;
         }
@@ -103,8 +109,26 @@ bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
         ListAppendCopy(Rows(), &row, sizeof row);
     }
     ListClear(Heads());
+    printed_.clear();
+    for (const auto* r = ListFirstAs<ReportDocHeaderRec>(Rows()); r != nullptr; r = ListNextAs(r)) {
+        printed_.push_back(r);
+    }
     Finish();
     return result;
+}
+
+void CVatRecapPage::PrintPage(print::Surface& surface, print::PrintInfo& info, int) {
+    Header(surface, info);
+    surface.SelectFont(fonts[static_cast<size_t>(rowFont)]);
+    int top = y;
+    firstRowOfPage = (info.currentPage - 1) * rowsPerPage;
+    int drawn = 0;
+    for (size_t i = static_cast<size_t>(firstRowOfPage); i < printed_.size() && drawn < rowsPerPage; ++i) {
+        DrawRow(surface, printed_[i], static_cast<int>(i) + 1, top);
+        ++drawn;
+    }
+    // A page that ends on its last possible row leaves the last footer to the next one.
+    EndPage(surface, info, top, drawn < rowsPerPage, drawn > 0, pageLimit);
 }
 
 void CVatRecapPage::SetTabs(const std::vector<int32_t>& xs, size_t firstRight) {

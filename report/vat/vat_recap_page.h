@@ -15,6 +15,7 @@
 #include "db/doc_header.h"
 #include "db/item_row.h"
 #include "report/head_queries.h"
+#include "report/line_queries.h"
 #include "report/report_page.h"
 
 class CVatRecapPage : public CReportPage {
@@ -22,6 +23,9 @@ public:
     CVatRecapPage(const char* date, mirvex::HeadList heads, double rate);
 
     bool Prepare(char* errorText, size_t errorSize) override;
+    // As the skeleton's page, but a page finds its first row by index: a year of documents fills
+    // hundreds of pages, and walking the list from its start for each would cost more than the rest.
+    void PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page) override;
 
     DbConnection* connection = &g_dbConnection;
     char dbError[kErrMsgSize] = {};
@@ -31,7 +35,7 @@ public:
 
 protected:
     // The lines of one document at the rate, in line order.
-    using DocumentLines = std::vector<const ReportItemRec*>;
+    using DocumentLines = std::vector<const mirvex::VatLineRec*>;
 
     // The cost centre or register whose documents are selected.
     virtual const char* SelectionKey() const = 0;
@@ -72,5 +76,6 @@ private:
     bool ReadHeads();
 
     mirvex::HeadList heads_;
+    std::vector<const ReportDocHeaderRec*> printed_;  // the rows of List1, indexed
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "common/calc_formula_block.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/tax.h"
@@ -83,16 +84,16 @@ bool CRptWholesaleVatRecap::SumDocument(const ReportDocHeaderRec&, const Documen
     ListClear(Recap());
     double purchase = 0;
     bool summed = false;
-    for (const ReportItemRec* item : lines) {
+    for (const mirvex::VatLineRec* item : lines) {
         if (item->posto_poreza != vatRate) {
             continue;
         }
         summed = true;
         TaxRecapAdd(Recap(), item->posto_poreza, item->posto_potrosnje, RoundDec(item->kolicina * item->prodajna, 2),
                     item->nak_broj_komada * item->nak_jedinicna_cijena * item->kolicina, 0);
-        calc_.CalcRow = item;
-        double unitPrice = calc_.CalcNetOfRetail();
-        const auto found = purchases_.find(mirvex::PurchaseLineKey(*item));
+        double unitPrice = CalcFormulaBlock<mirvex::VatLineRec>::CalcNetOfRetail(*item);
+        const auto found =
+            purchases_.find(mirvex::PurchaseLineKey(item->sifra_mjesta_troska, item->sifra_robe, item->datum_promjene));
         if (found != purchases_.end()) {
             calc_.CalcRow = found->second;
             unitPrice = calc_.CalcPurchaseUnitPrice();
