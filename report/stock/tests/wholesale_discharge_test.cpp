@@ -314,14 +314,14 @@ TEST_P(WholesaleDischargeTest, PriceChangeRecordsTheChangedLines) {
     Add({"DRP240000002", "B1", 10, 10, "01.03.2024"});
     Add({"DRP240000003", "C1", 10, 4, "01.03.2024"});
     for (int i = 0; i < 60; ++i) {
-        Add({kIrp, "C1", 1, 4});  // unchanged lines first: no page of their own
+        Add({kIrp, "C1", 1, 4, "05.03.2024", "MT1", 0, 0, 0, 0, 0, 0, 0, 4});  // unchanged first: not a page
     }
     Add({kIrp, "A1", 10, 15});
     Add({kIrp, "B1", 2, 8});
     Add({kIrp, "D1", 1, 5, "05.03.2024", "MT1", 0, 0, 0, 0, 0, 0, 0, 4});  // printed with its own prices
     ReportRun run = RunOn<CRptWholesalePriceChange>(kIrp);
     ASSERT_TRUE(run.prepared) << run.errorText;
-    ASSERT_EQ(run.pages.size(), 1u);
+    ASSERT_EQ(run.pages.size(), 1u) << AllTexts(run);
     std::string texts = AllTexts(run);
     for (const char* expected :
          {"|Naplatni uređaj: 01|VELEPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: IRP240000001N|"
