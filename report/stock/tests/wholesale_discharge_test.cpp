@@ -266,6 +266,7 @@ TEST_P(WholesaleDischargeTest, FailuresStoreNothingAndPrintNothing) {
     Add({"DRP240000001", "A1", 10, 12.5, "01.03.2024"});
     Add({kIrp, "A1", 2, 14});
     Add({kIrp, "A1", 1, 14, "05.03.2024", "MT2"});
+    Add({kIrp, "Z1", 3, 0, "05.03.2024", "MT3"});  // a value of 0: no book row
     Exec(std::string("INSERT INTO knjiga_popisa_nabave (mjesto_troska, mkd, broj_ulaza, zaduzenje, naziv_knjizenja) "
                      "VALUES ('MT9', '01', '") +
          kIrp + "', 7, 'Povrat u veleprodaju')");
@@ -306,6 +307,8 @@ TEST_P(WholesaleDischargeTest, FailuresStoreNothingAndPrintNothing) {
     EXPECT_THAT(host.Texts()[0], StartsWith("Error reading vel_zadcjena_cursor :\n"));
     EXPECT_THAT(AllTexts(run), HasSubstr("|1|A1|Roba A1||kom|||Error - not found!|MT1||2.000|"));
     EXPECT_THAT(AllTexts(run), HasSubstr("|2|A1|Roba A1||kom|||Error - not found!|MT2||1.000|"));
+    EXPECT_EQ(Book(kIrp), "MT1 01 28 Povrat u veleprodaju; MT2 01 14 Povrat u veleprodaju");
+    EXPECT_EQ(Mark(kIrp), "[NT]");
 }
 
 // Old price 12.50 (the purchase) against new prices: higher, lower, equal, and a line never bought.
