@@ -14,6 +14,7 @@
 #include "report/report_formulas.h"
 #include "report/report_rows.h"
 #include "report/report_state.h"
+#include "report/stock/stock_page.h"
 
 namespace print = platform::print;
 
@@ -22,6 +23,7 @@ namespace {
 using F = ReportFormulaBlock;
 
 constexpr char kNotFound[] = "Error - not found!";
+constexpr char kRecapTitle[] = "REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE MALOPRODAJE";
 
 // A text field of a tabbed line: an empty one would take the next column's stop.
 const char* Shown(const char* text) { return text[0] != '\0' ? text : " "; }
@@ -121,12 +123,7 @@ void CWholesaleRetailRecord::DrawRecordHeader(print::Surface& surface, print::Pr
     surface.DrawText(pageWidth, top, line);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
-    surface.SelectFont(fonts[kArial8]);
-    const int h = SampleHeight(surface, kArial8);
-    const print::Pen pen = surface.SelectPen(pens[kPen2]);
-    surface.DrawRectangle(300, top, 600, top + h + 10);
-    surface.SelectPen(pen);
-    surface.DrawText(340, top + 5, g_reportRequest.operatorName);
+    const int h = stockrpt::PrintOperatorBox(*this, surface, top);
     top += h + 20;
 
     PrintBand(surface, parts.band, 300, top, pageWidth, h + 20, 10, kArialBold7, kPen4);
@@ -135,8 +132,20 @@ void CWholesaleRetailRecord::DrawRecordHeader(print::Surface& surface, print::Pr
     surface.SelectFont(kept);
 }
 
-int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top, int* lines, double* total,
-                                           double* deposit) {
+int CWholesaleRetailRecord::DrawClosingRule(print::Surface& surface) {
+    const int top = y + 10;
+    const print::Pen pen = surface.SelectPen(pens[kPen4]);
+    surface.DrawLine(300, top, pageWidth, top);
+    surface.SelectPen(pen);
+    return top + 10;
+}
+
+int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top, std::span<const ReportTabStop> stops,
+                                           int* lines, double* total, double* deposit) {
+    SetTabs(stops);
+    StrCopyBounded(line, mirvex::kTaxRecapBand);
+    PrintTabbedLine(surface, top, line);
+    top += lineHeight;
     for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
         *deposit += RoundDec(r->deductionSum, 2);
         const double base = RoundDec(r->netBase, 2);
@@ -265,25 +274,15 @@ void CRptWholesaleRetail::FormatRow(const void* row, int) {
 }
 
 void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& info) {
-    int top = y + 10;
-    const print::Pen pen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, top, pageWidth, top);
-    surface.SelectPen(pen);
-    top += 10;
-
+    const int top = DrawClosingRule(surface);
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(400, top + 20, "REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE MALOPRODAJE");
-    int left = top + 20 + lineHeight;
+    surface.DrawText(400, top + 20, kRecapTitle);
     static constexpr ReportTabStop kRecapTabs[] = {{400, 0}, {600, 0}, {1000, 1}, {1200, 1}, {1400, 1}};
-    SetTabs(kRecapTabs);
-    StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, left, line);
-    left += lineHeight;
     int lines = 0;
     double total = 0;
     double deposit = 0;
-    left = DrawRecapLines(surface, left, &lines, &total, &deposit);
+    const int left = DrawRecapLines(surface, top + 20 + lineHeight, kRecapTabs, &lines, &total, &deposit);
     if (deposit != 0) {
         std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", " ", " ", " ", deposit);
         PrintTabbedLine(surface, left, line);
@@ -401,33 +400,25 @@ void CRptWholesalePriceChange::FormatRow(const void* row, int) {
 }
 
 void CRptWholesalePriceChange::LastFooter(print::Surface& surface, print::PrintInfo& info) {
-    int top = y + 10;
-    const print::Pen pen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, top, pageWidth, top);
-    top += 10;
-
+    int top = DrawClosingRule(surface);
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(3195, top, "REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE MALOPRODAJE");
+    surface.DrawText(3195, top, kRecapTitle);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    top += lineHeight;
     static constexpr ReportTabStop kRecapTabs[] = {{2195, 0}, {2395, 0}, {2795, 1}, {2995, 1}, {3195, 1}};
-    SetTabs(kRecapTabs);
-    StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, top, line);
-    top += lineHeight;
     int lines = 0;
     double total = 0;
     double deposit = 0;
-    top = DrawRecapLines(surface, top, &lines, &total, &deposit);
+    top = DrawRecapLines(surface, top + lineHeight, kRecapTabs, &lines, &total, &deposit);
     if (lines > 1) {
+        const print::Pen pen = surface.SelectPen(pens[kPen4]);
         surface.DrawLine(2195, top, pageWidth, top);
+        surface.SelectPen(pen);
         top += 5;
         std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "RAZLIKA MALOPRODAJNE VRIJEDNOSTI", " ", " ",
                       " ", total);
         PrintTabbedLine(surface, top, line);
     }
-    surface.SelectPen(pen);
 
     surface.SelectFont(fonts[kArial7]);
     PrintPageNumber(surface, info.currentPage, true);
