@@ -38,13 +38,18 @@ int ReadDocumentNewestPurchases(const char* docNumber, const char* registerCode,
     static const mirvex::Statement st(
         "ReadDocumentNewestPurchases", "vel_zadcjena_cursor", 105,
         "SELECT " + sql::ColumnList(kReportItemFields) +
-            ", key_centre, key_code, key_date FROM (SELECT p.*, s.sifra_mjesta_troska AS key_centre, s.sifra_robe "
-            "AS key_code, s.datum_promjene AS key_date, ROW_NUMBER() OVER (PARTITION BY s.sifra_mjesta_troska, "
-            "s.sifra_robe, s.datum_promjene ORDER BY p.datum_promjene DESC, p.id DESC) AS newest FROM (SELECT "
-            "DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM stavke_dokumenata WHERE sifra_blagajne "
+            ", key_centre, key_code, key_date FROM (SELECT p.*, s.sifra_mjesta_troska AS key_centre, "
+            "s.sifra_robe "
+            "AS key_code, s.datum_promjene AS key_date, ROW_NUMBER() OVER (PARTITION BY "
+            "s.sifra_mjesta_troska, "
+            "s.sifra_robe, s.datum_promjene ORDER BY p.datum_promjene DESC, p.id DESC) AS newest FROM "
+            "(SELECT "
+            "DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM stavke_dokumenata WHERE "
+            "sifra_blagajne "
             "= @p1 AND broj_ulaza = @p2 AND aktivna < 100 AND " +
             mirvex::kNoRecipe +
-            " AND substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE brovan_ci <> 'TU') "
+            " AND substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE brovan_ci <> "
+            "'TU') "
             "s JOIN stavke_dokumenata p ON p.sifra_mjesta_troska = s.sifra_mjesta_troska AND p.sifra_robe = "
             "s.sifra_robe AND p.datum_promjene <= s.datum_promjene AND (substr(p.broj_ulaza, 1, 3) COLLATE "
             "brovan_ci = 'DRP' OR substr(p.broj_ulaza, 1, 3) COLLATE brovan_ci = 'DRI')) purchases WHERE "

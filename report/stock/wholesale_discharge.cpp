@@ -26,7 +26,9 @@ constexpr char kNotFound[] = "Error - not found!";
 constexpr char kRecapTitle[] = "REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE MALOPRODAJE";
 
 // A text field of a tabbed line: an empty one would take the next column's stop.
-const char* Shown(const char* text) { return text[0] != '\0' ? text : " "; }
+const char* Shown(const char* text) {
+    return text[0] != '\0' ? text : " ";
+}
 
 // clang-format off
 constexpr DischargeKind kDischarge{1,
@@ -58,8 +60,12 @@ CWholesaleRetailRecord::CWholesaleRetailRecord(const char* date) : CReportPage(d
     footer = FooterShape::Signature;
 }
 
-const char* CWholesaleRetailRecord::DocNumber() const { return g_reportRequest.key1; }        // line 8
-const char* CWholesaleRetailRecord::RegisterCode() const { return g_reportRequest.param[10]; }  // line 21
+const char* CWholesaleRetailRecord::DocNumber() const {
+    return g_reportRequest.key1;
+}  // line 8
+const char* CWholesaleRetailRecord::RegisterCode() const {
+    return g_reportRequest.param[10];
+}  // line 21
 
 void CWholesaleRetailRecord::SetTabs(std::span<const ReportTabStop> stops) {
     for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
@@ -83,8 +89,8 @@ void CWholesaleRetailRecord::ReadPurchases() {
 }
 
 const ReportItemRec* CWholesaleRetailRecord::PurchaseOf(const ReportItemRec& line) const {
-    const auto found =
-        purchases_.find(stockrpt::NewestPurchaseKey(line.sifra_mjesta_troska, line.sifra_robe, line.datum_promjene));
+    const auto found = purchases_.find(
+        stockrpt::NewestPurchaseKey(line.sifra_mjesta_troska, line.sifra_robe, line.datum_promjene));
     return found != purchases_.end() && found->second.sifra_robe[0] != '\0' ? &found->second : nullptr;
 }
 
@@ -140,8 +146,9 @@ int CWholesaleRetailRecord::DrawClosingRule(print::Surface& surface) {
     return top + 10;
 }
 
-int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top, std::span<const ReportTabStop> stops,
-                                           int* lines, double* total, double* deposit) {
+int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top,
+                                           std::span<const ReportTabStop> stops, int* lines, double* total,
+                                           double* deposit) {
     SetTabs(stops);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
     PrintTabbedLine(surface, top, line);
@@ -152,14 +159,14 @@ int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top, std
         const double amount = RoundDec(r->netBase + r->vatAmount, 2);
         const double consTax = RoundDec(r->pnpAmount, 2);
         *total += amount + consTax;
-        std::snprintf(line, sizeof line, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", Shown(r->code), r->vatRate, base,
-                      amount - base, amount);
+        std::snprintf(line, sizeof line, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", Shown(r->code),
+                      r->vatRate, base, amount - base, amount);
         PrintTabbedLine(surface, top, line);
         top += lineHeight;
         ++*lines;
         if (consTax != 0) {
-            std::snprintf(line, sizeof line, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", Shown(r->code), r->pnpRate, "[%]",
-                          "  -->", consTax);
+            std::snprintf(line, sizeof line, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", Shown(r->code),
+                          r->pnpRate, "[%]", "  -->", consTax);
             PrintTabbedLine(surface, top, line);
             top += lineHeight;
             ++*lines;
@@ -217,7 +224,8 @@ bool CRptWholesaleRetail::Prepare(char* errorText, size_t errorSize) {
         }
         r->id = ++n;
         TaxRecapAddCoded(recap, r->posto_poreza, r->posto_potrosnje, RoundDec(r->kolicina * r->prodajna, 2),
-                         r->nak_broj_komada * r->nak_jedinicna_cijena * r->kolicina, r->sifra_mjesta_troska, 0);
+                         r->nak_broj_komada * r->nak_jedinicna_cijena * r->kolicina, r->sifra_mjesta_troska,
+                         0);
     }
     TaxRecapAddCoded(recap, 0, 0, 0, 0, "", 1);
 
@@ -239,7 +247,8 @@ bool CRptWholesaleRetail::Prepare(char* errorText, size_t errorSize) {
              return mirvex::QDbSetOznakaNiv(c, newMark.c_str(), DocNumber(), RegisterCode(), e);
          },
          [&](DbConnection* c, char* e) {
-             return mirvex::QDbSaveKnjPopisa(c, recap, DocNumber(), RegisterCode(), g_reportRequest.dateTo, e);
+             return mirvex::QDbSaveKnjPopisa(c, recap, DocNumber(), RegisterCode(), g_reportRequest.dateTo,
+                                             e);
          }},
         dbError);
     return !PrepareFailed(stored != 0, dbError, errorText, errorSize);
@@ -248,29 +257,32 @@ bool CRptWholesaleRetail::Prepare(char* errorText, size_t errorSize) {
 void CRptWholesaleRetail::Header(print::Surface& surface, print::PrintInfo& info) {
     const char* number = DocNumber();
     char title[200];
-    std::snprintf(title, sizeof title, number[0] != '\0' && number[1] != '\0' && number[2] == 'P' ? kind_.title
-                                                                                                   : kind_.internalTitle,
-                  number);
-    static constexpr ReportTabStop kTabs[] = {{305, 0},  {400, 0},  {520, 0},  {1050, 1}, {1250, 1}, {1400, 1},
-                                              {1570, 1}, {1690, 1}, {1810, 0}, {1980, 1}, {2100, 1}, {2270, 1},
-                                              {2410, 1}, {2590, 1}, {2710, 1}, {2810, 1}, {3000, 1}, {3195, 1}};
+    std::snprintf(
+        title, sizeof title,
+        number[0] != '\0' && number[1] != '\0' && number[2] == 'P' ? kind_.title : kind_.internalTitle,
+        number);
+    static constexpr ReportTabStop kTabs[] = {
+        {305, 0},  {400, 0},  {520, 0},  {1050, 1}, {1250, 1}, {1400, 1}, {1570, 1}, {1690, 1}, {1810, 0},
+        {1980, 1}, {2100, 1}, {2270, 1}, {2410, 1}, {2590, 1}, {2710, 1}, {2810, 1}, {3000, 1}, {3195, 1}};
     SetTabs(kTabs);
-    DrawRecordHeader(surface, info,
-                     {nullptr, title, g_reportRequest.param[0], "Datum:",
-                      " Br\t Šifra\t Roba\t  \t  Jm\t  \t  \t Napomena\t MT\t   \t Količina\t Nabavna\t Marža[%]\t "
-                      "Osnovica\t PDV[%]\t Nak.\t Mpc\t Mpv"});
+    DrawRecordHeader(
+        surface, info,
+        {nullptr, title, g_reportRequest.param[0], "Datum:",
+         " Br\t Šifra\t Roba\t  \t  Jm\t  \t  \t Napomena\t MT\t   \t Količina\t Nabavna\t Marža[%]\t "
+         "Osnovica\t PDV[%]\t Nak.\t Mpc\t Mpv"});
 }
 
 void CRptWholesaleRetail::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     const ReportItemRec stored = PricedAsStored(*r);
-    std::snprintf(line, sizeof line,
-                  " %d\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %15.3f\t %14.2f\t %7.2f\t %14.2f\t %7.2f\t "
-                  "%14.2f\t %14.2f\t %15.2f\t",
-                  r->id, Shown(r->sifra_robe), Shown(r->roba), " ", Shown(r->jedinica_mjere), " ", " ",
-                  Shown(r->knjizio_arhiva), Shown(r->sifra_mjesta_troska), " ", r->kolicina,
-                  F::CalcPurchaseUnitPrice(stored), F::CalcRealMarginPct(stored), F::CalcNetOfRetail(*r),
-                  r->posto_poreza, F::CalcDepositValue(*r), r->prodajna, F::CalcRetailValue(*r));
+    std::snprintf(
+        line, sizeof line,
+        " %d\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %15.3f\t %14.2f\t %7.2f\t %14.2f\t %7.2f\t "
+        "%14.2f\t %14.2f\t %15.2f\t",
+        r->id, Shown(r->sifra_robe), Shown(r->roba), " ", Shown(r->jedinica_mjere), " ", " ",
+        Shown(r->knjizio_arhiva), Shown(r->sifra_mjesta_troska), " ", r->kolicina,
+        F::CalcPurchaseUnitPrice(stored), F::CalcRealMarginPct(stored), F::CalcNetOfRetail(*r),
+        r->posto_poreza, F::CalcDepositValue(*r), r->prodajna, F::CalcRetailValue(*r));
 }
 
 void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& info) {
@@ -284,7 +296,8 @@ void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& 
     double deposit = 0;
     const int left = DrawRecapLines(surface, top + 20 + lineHeight, kRecapTabs, &lines, &total, &deposit);
     if (deposit != 0) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", " ", " ", " ", deposit);
+        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", " ", " ", " ",
+                      deposit);
         PrintTabbedLine(surface, left, line);
     }
 
@@ -324,7 +337,8 @@ void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& 
     surface.SelectFont(kept);
 }
 
-CRptWholesaleRetailDischarge::CRptWholesaleRetailDischarge(const char* date) : CRptWholesaleRetail(date, kDischarge) {}
+CRptWholesaleRetailDischarge::CRptWholesaleRetailDischarge(const char* date)
+    : CRptWholesaleRetail(date, kDischarge) {}
 CRptWholesaleRetailStorno::CRptWholesaleRetailStorno(const char* date) : CRptWholesaleRetail(date, kStorno) {}
 
 // ---- 121 ----------------------------------------------------------------------------------------
@@ -355,8 +369,9 @@ bool CRptWholesalePriceChange::Prepare(char* errorText, size_t errorSize) {
         r->id = ++n;
         const double deposit = r->nak_broj_komada * r->nak_jedinicna_cijena;
         // The old value leaves the stock, the new one enters it.
-        TaxRecapAddCoded(recap, r->posto_poreza, r->posto_potrosnje, RoundDec(-r->kolicina * r->cijena_popusta, 2),
-                         deposit * -r->kolicina, r->sifra_mjesta_troska, 0);
+        TaxRecapAddCoded(recap, r->posto_poreza, r->posto_potrosnje,
+                         RoundDec(-r->kolicina * r->cijena_popusta, 2), deposit * -r->kolicina,
+                         r->sifra_mjesta_troska, 0);
         TaxRecapAddCoded(recap, r->posto_poreza, r->posto_potrosnje, RoundDec(r->kolicina * r->prodajna, 2),
                          deposit * r->kolicina, r->sifra_mjesta_troska, 0);
     }
@@ -373,15 +388,17 @@ bool CRptWholesalePriceChange::Prepare(char* errorText, size_t errorSize) {
 
 void CRptWholesalePriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
     char title[200];
-    std::snprintf(title, sizeof title, "VELEPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN", DocNumber());
+    std::snprintf(title, sizeof title, "VELEPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN",
+                  DocNumber());
     static constexpr ReportTabStop kTabs[] = {{305, 0},  {400, 0},  {570, 0},  {750, 0},  {1500, 0},
                                               {1800, 1}, {2000, 1}, {2200, 1}, {2400, 1}, {2600, 1},
                                               {2800, 1}, {3000, 1}, {3195, 1}};
     SetTabs(kTabs);
-    DrawRecordHeader(surface, info,
-                     {RegisterCode(), title, nullptr, "Datum dokumenta:",
-                      " Br\t  Mt\t Šifra\t Roba\t Jm\t Količina\t Cijena Zad.\t Rab[%]\t Prodajna\t Razlika\t "
-                      "Račun\t Pdv[%]\t Naknada\t "});
+    DrawRecordHeader(
+        surface, info,
+        {RegisterCode(), title, nullptr, "Datum dokumenta:",
+         " Br\t  Mt\t Šifra\t Roba\t Jm\t Količina\t Cijena Zad.\t Rab[%]\t Prodajna\t Razlika\t "
+         "Račun\t Pdv[%]\t Naknada\t "});
 }
 
 bool CRptWholesalePriceChange::SkipsRow(const void* row) const {
@@ -392,11 +409,12 @@ bool CRptWholesalePriceChange::SkipsRow(const void* row) const {
 void CRptWholesalePriceChange::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     const double discountPct = r->cijena_popusta == 0 ? 0 : 100 - r->prodajna * 100 / r->cijena_popusta;
-    std::snprintf(line, sizeof line,
-                  " %d\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %7.2f\t %14.2f\t %14.2f\t %s\t %7.2f\t %14.2f\t ", r->id,
-                  Shown(r->sifra_mjesta_troska), Shown(r->sifra_robe), Shown(r->roba), Shown(r->jedinica_mjere),
-                  r->kolicina, r->cijena_popusta, discountPct, r->prodajna, r->prodajna - r->cijena_popusta,
-                  Shown(r->broj_racuna), r->posto_poreza, 0.0);
+    std::snprintf(
+        line, sizeof line,
+        " %d\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %7.2f\t %14.2f\t %14.2f\t %s\t %7.2f\t %14.2f\t ", r->id,
+        Shown(r->sifra_mjesta_troska), Shown(r->sifra_robe), Shown(r->roba), Shown(r->jedinica_mjere),
+        r->kolicina, r->cijena_popusta, discountPct, r->prodajna, r->prodajna - r->cijena_popusta,
+        Shown(r->broj_racuna), r->posto_poreza, 0.0);
 }
 
 void CRptWholesalePriceChange::LastFooter(print::Surface& surface, print::PrintInfo& info) {
@@ -415,8 +433,8 @@ void CRptWholesalePriceChange::LastFooter(print::Surface& surface, print::PrintI
         surface.DrawLine(2195, top, pageWidth, top);
         surface.SelectPen(pen);
         top += 5;
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "RAZLIKA MALOPRODAJNE VRIJEDNOSTI", " ", " ",
-                      " ", total);
+        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "RAZLIKA MALOPRODAJNE VRIJEDNOSTI",
+                      " ", " ", " ", total);
         PrintTabbedLine(surface, top, line);
     }
 

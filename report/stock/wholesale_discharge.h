@@ -32,13 +32,13 @@ std::string DischargeMark(const char* read, bool lines);
 // The frame of the three: the merchandise lines of the document, their last purchases, the
 // landscape header and the recapitulation lines.
 class CWholesaleRetailRecord : public CReportPage {
-public:
+  public:
     explicit CWholesaleRetailRecord(const char* date);
 
     DbConnection* connection = &g_dbConnection;
     char dbError[kErrMsgSize] = {};
 
-protected:
+  protected:
     struct HeaderParts {
         const char* registerCode;  // "Naplatni uređaj:" above the title; null: none
         const char* title;
@@ -74,7 +74,7 @@ protected:
     static constexpr int kLines = 0;
     static constexpr int kRecap = 5;
 
-private:
+  private:
     stockrpt::NewestPurchases purchases_;
 };
 
@@ -85,7 +85,7 @@ struct DischargeKind {
 };
 
 class CRptWholesaleRetail : public CWholesaleRetailRecord {
-public:
+  public:
     CRptWholesaleRetail(const char* date, const DischargeKind& kind);
 
     bool Prepare(char* errorText, size_t errorSize) override;
@@ -101,33 +101,33 @@ public:
     // The line priced with its quantity as stored: a storno prices as the discharge and negates.
     ReportItemRec PricedAsStored(const ReportItemRec& row) const;
 
-protected:
+  protected:
     void Header(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
     void FormatRow(const void* row, int number) override;
     void LastFooter(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
 
-private:
+  private:
     const DischargeKind kind_;
 };
 
 class CRptWholesaleRetailDischarge : public CRptWholesaleRetail {
-public:
+  public:
     explicit CRptWholesaleRetailDischarge(const char* date);
 };
 class CRptWholesaleRetailStorno : public CRptWholesaleRetail {
-public:
+  public:
     explicit CRptWholesaleRetailStorno(const char* date);
 };
 
 class CRptWholesalePriceChange : public CWholesaleRetailRecord {
-public:
+  public:
     explicit CRptWholesalePriceChange(const char* date);
 
     bool Prepare(char* errorText, size_t errorSize) override;
 
     char docSerial[8] = {};  // the last 7 characters of the document number
 
-protected:
+  protected:
     void Header(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
     void FormatRow(const void* row, int number) override;
     // Lines whose old price equals the new one are neither printed nor counted.

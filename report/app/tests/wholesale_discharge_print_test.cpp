@@ -61,8 +61,8 @@ TEST(WholesaleDischargePrint, DischargeThenPriceChangeRecord) {
           "Vrijednost nabave", "79.00", "Vrijednost marže", "21.00", "Stranica: 1", "Potpis:"}},
         {"121",
          {"Naplatni uređaj: 01", "VELEPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: IRP260000007N",
-          "Datum dokumenta: 14.12.2026", "Cijena Zad.", "Rab[%]", "12.50", "-20.00", "15.00", "2.50", "0000007",
-          "Iznos[Kn]", "20.00", "Stranica: 1"}},
+          "Datum dokumenta: 14.12.2026", "Cijena Zad.", "Rab[%]", "12.50", "-20.00", "15.00", "2.50",
+          "0000007", "Iznos[Kn]", "20.00", "Stranica: 1"}},
     };
     for (const Run& run : runs) {
         sandbox.AddRequest("002", run.code, "A", {2026, 12, 14, 10, 0, 0, 0}, [](ReportRequest& r) {

@@ -28,7 +28,7 @@ struct L {
     double retail;
     const char* date = "05.03.2024";
     const char* centre = "MT1";
-    double cons = 0;  // consumption-tax rate
+    double cons = 0;     // consumption-tax rate
     int32_t pieces = 0;  // deposit pieces at 0.50
     double invoice = 0;  // cijena_nabave
     double rebate = 0;
@@ -39,7 +39,7 @@ struct L {
 };
 
 class WholesaleDischargeTest : public stocktest::CalcTest {
-protected:
+  protected:
     void SetUp() override {
         stocktest::CalcTest::SetUp();
         if (IsSkipped()) {
@@ -80,7 +80,8 @@ protected:
     }
 
     template <class Report>
-    ReportRun RunOn(const char* number, std::unique_ptr<Report>* keep = nullptr, gui::ScriptedHost* host = nullptr) {
+    ReportRun RunOn(const char* number, std::unique_ptr<Report>* keep = nullptr,
+                    gui::ScriptedHost* host = nullptr) {
         StrCopyBounded(g_reportRequest.key1, number);
         auto report = std::make_unique<Report>("14.12.2026");
         ReportRun run = Run(*report, host);
@@ -91,11 +92,13 @@ protected:
     }
 
     void SetMark(const char* number, const char* mark) {
-        Exec(std::string("UPDATE glava_dokumenta SET sifra_mjesta_troska = '") + mark + "' WHERE broj_ulaza = '" +
-             number + "'");
+        Exec(std::string("UPDATE glava_dokumenta SET sifra_mjesta_troska = '") + mark +
+             "' WHERE broj_ulaza = '" + number + "'");
     }
     // The stored mark between brackets, so that a leading blank shows.
-    std::string Mark(const char* number) { return "[" + Text("COALESCE(sifra_mjesta_troska, '')", "glava_dokumenta", number) + "]"; }
+    std::string Mark(const char* number) {
+        return "[" + Text("COALESCE(sifra_mjesta_troska, '')", "glava_dokumenta", number) + "]";
+    }
 
     // "centre register value text" of the book rows of the document, by id.
     std::string Book(const char* number) {
@@ -107,27 +110,30 @@ protected:
         };
         static const sql::Field fields[] = {sql::Col<&Row::centre>("c"), sql::Col<&Row::reg>("r"),
                                             sql::Col<&Row::value>("v"), sql::Col<&Row::text>("t")};
-        const dbaccess::ReadSpec spec{"Book", "book_cursor",
-                                      "SELECT mjesto_troska, mkd, zaduzenje, naziv_knjizenja FROM knjiga_popisa_nabave "
-                                      "WHERE broj_ulaza = @p1 ORDER BY id",
-                                      "%s"};
+        const dbaccess::ReadSpec spec{
+            "Book", "book_cursor",
+            "SELECT mjesto_troska, mkd, zaduzenje, naziv_knjizenja FROM knjiga_popisa_nabave "
+            "WHERE broj_ulaza = @p1 ORDER BY id",
+            "%s"};
         OwnedList read;
-        EXPECT_EQ(dbaccess::ReadList<Row>(spec, fields, read.get(), {dbaccess::Key(number)}, errmsg), 1) << errmsg;
+        EXPECT_EQ(dbaccess::ReadList<Row>(spec, fields, read.get(), {dbaccess::Key(number)}, errmsg), 1)
+            << errmsg;
         std::string out;
         for (auto* r = ListFirstAs<Row>(read.get()); r != nullptr; r = ListNextAs(r)) {
-            out += (out.empty() ? "" : "; ") + std::string(r->centre) + " " + r->reg + " " + salestest::Num(r->value) +
-                   " " + r->text;
+            out += (out.empty() ? "" : "; ") + std::string(r->centre) + " " + r->reg + " " +
+                   salestest::Num(r->value) + " " + r->text;
         }
         return out;
     }
 
-private:
+  private:
     std::string Text(const char* column, const char* table, const char* number) {
         char value[64] = "";
         const std::string sql =
             std::string("SELECT ") + column + " FROM " + table + " WHERE broj_ulaza = @p1 ORDER BY id";
         const dbaccess::RowSpec spec{.name = "Text", .sql = sql.c_str(), .errorText = "%s", .trace = false};
-        EXPECT_EQ(dbaccess::ReadRow(spec, {sql::Out(value)}, {dbaccess::Key(number)}, errmsg, dbaccess::NoRow::Fails),
+        EXPECT_EQ(dbaccess::ReadRow(spec, {sql::Out(value)}, {dbaccess::Key(number)}, errmsg,
+                                    dbaccess::NoRow::Fails),
                   1)
             << errmsg;
         std::string text = value;
@@ -141,7 +147,7 @@ TEST(DischargeMarkTest, KeepsTheFirstCharacterAndSetsTheSecond) {
         bool lines;
         const char* expected;
     };
-    const Case cases[] = {{"", true, " T"},  {"N", true, "NT"},  {"NT", true, "NT"}, {"n", true, "nT"},
+    const Case cases[] = {{"", true, " T"},   {"N", true, "NT"},  {"NT", true, "NT"}, {"n", true, "nT"},
                           {"Nt", true, "NT"}, {"T", true, " T"},  {"N", false, "Nt"}, {"", false, ""},
                           {"T", false, " t"}, {"NT", false, "Nt"}};
     for (const Case& c : cases) {
@@ -167,7 +173,8 @@ TEST_P(WholesaleDischargeTest, DischargeValuesLinesAtTheirNewestPurchase) {
         ASSERT_EQ(run.pages.size(), 1u);
         const std::string texts = AllTexts(run);
         for (const char* expected :
-             {"| VELEPRODAJA - IZLAZNA KALKULACIJA RAZDUŽENJA MALOPRODAJE Br: IRP240000001|Kupac: Kupac d.o.o.|"
+             {"| VELEPRODAJA - IZLAZNA KALKULACIJA RAZDUŽENJA MALOPRODAJE Br: IRP240000001|Kupac: Kupac "
+              "d.o.o.|"
               "Datum: 05.03.2024|Pero|",
               "|1|A1|Roba A1||kom||||MT1||10.000|7.90|26.58|10.00|25.00|0.00|12.50|125.00|",
               "|2|B1|Roba B1||kom|||Error - not found!|MT1||2.000|0.00|0.00|4.00|25.00|0.00|5.00|10.00|",
@@ -216,7 +223,8 @@ TEST_P(WholesaleDischargeTest, StornoIsTheNegatedDischargeAlsoWithATare) {
 
     const std::string a = AllTexts(out);
     const std::string b = AllTexts(back);
-    EXPECT_THAT(a, HasSubstr("| VELEPRODAJA INTERNA - IZLAZNA KALKULACIJA RAZDUŽENJA MALOPRODAJE Br: IRI240000002|"));
+    EXPECT_THAT(
+        a, HasSubstr("| VELEPRODAJA INTERNA - IZLAZNA KALKULACIJA RAZDUŽENJA MALOPRODAJE Br: IRI240000002|"));
     EXPECT_THAT(b, HasSubstr("| VELEPRODAJA INTERNA - STORNO ZADUŽENJA MALOPRODAJE Br: IRI240000002|"));
     EXPECT_THAT(a, HasSubstr("|1|A1|Roba A1||kom||||MT1||4.000|8.80|13.64|10.00|25.00|0.00|12.50|50.00|"));
     EXPECT_THAT(b, HasSubstr("|1|A1|Roba A1||kom||||MT1||-4.000|8.80|13.64|10.00|25.00|0.00|12.50|-50.00|"));
@@ -238,8 +246,9 @@ TEST_P(WholesaleDischargeTest, MarksFollowTheProtocol) {
         bool priceChange;  // 121 instead of 123
         const char* after;
     };
-    const Case cases[] = {{"", true, false, "[ T]"},  {"N", true, false, "[NT]"}, {"NT", true, false, "[NT]"},
-                          {"N", false, false, "[Nt]"}, {"", false, false, "[]"},   {"NT", true, true, "[N]"},
+    const Case cases[] = {{"", true, false, "[ T]"},   {"N", true, false, "[NT]"},
+                          {"NT", true, false, "[NT]"}, {"N", false, false, "[Nt]"},
+                          {"", false, false, "[]"},    {"NT", true, true, "[N]"},
                           {"NT", false, true, "[n]"}};
     int serial = 10;
     for (const Case& c : cases) {
@@ -267,8 +276,9 @@ TEST_P(WholesaleDischargeTest, FailuresStoreNothingAndPrintNothing) {
     Add({kIrp, "A1", 2, 14});
     Add({kIrp, "A1", 1, 14, "05.03.2024", "MT2"});
     Add({kIrp, "Z1", 3, 0, "05.03.2024", "MT3"});  // a value of 0: no book row
-    Exec(std::string("INSERT INTO knjiga_popisa_nabave (mjesto_troska, mkd, broj_ulaza, zaduzenje, naziv_knjizenja) "
-                     "VALUES ('MT9', '01', '") +
+    Exec(std::string(
+             "INSERT INTO knjiga_popisa_nabave (mjesto_troska, mkd, broj_ulaza, zaduzenje, naziv_knjizenja) "
+             "VALUES ('MT9', '01', '") +
          kIrp + "', 7, 'Povrat u veleprodaju')");
     SetMark(kIrp, "N");
 
@@ -332,7 +342,8 @@ TEST_P(WholesaleDischargeTest, PriceChangeRecordsTheChangedLines) {
           "|1|MT1|A1|Roba A1|kom|10.000|12.50|-20.00|15.00|2.50|0000001|25.00|0.00|",
           "|2|MT1|B1|Roba B1|kom|2.000|10.00|20.00|8.00|-2.00|0000001|25.00|0.00|",
           "|0|MT1|D1|Roba D1|kom|1.000|4.00|-25.00|5.00|1.00|R1|25.00|0.00|",
-          "|REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE MALOPRODAJE|Mt|Stopa[%]|Osnovica[Kn]|PDV[Kn]|Iznos[Kn]|"
+          "|REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE "
+          "MALOPRODAJE|Mt|Stopa[%]|Osnovica[Kn]|PDV[Kn]|Iznos[Kn]|"
           "MT1|25.00|16.80|4.20|21.00|Stranica: 1|Potpis:"}) {
         EXPECT_THAT(texts, HasSubstr(expected));
     }
