@@ -203,10 +203,11 @@ int StoreEditedHeader(DocHeaderRec* header, bool isNew, const char* prefix, cons
     return 1;
 }
 
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32]) {
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom) {
     CDateDlg dates(&parent);
     dates.range = 1;
     dates.year = year;
+    StrCopyBounded(dates.dateFrom, presetFrom);
     if (dates.DoModal() == 0) {
         return false;
     }
