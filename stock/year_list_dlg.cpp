@@ -94,7 +94,7 @@ int CYearListDlgBase::ResolveCostCentre(const char* preferred) {
     char errmsg[kErrMsgSize] = "";
     const int found = QDbGetMtForPs(&g_dbConnection, preferred, shape_.activity, g_registrySettings.FirSifra, code, opis, dflt,
                                     possible, errmsg);
-    if (found != 1) {
+    if (found == 0 || found == 3) {
         Message(errmsg);
         return 0;
     }

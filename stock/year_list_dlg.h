@@ -76,7 +76,7 @@ protected:
 
     void OnInitDialog() override;
     // Resolves the preferred cost centre among the firm's of the activity: code, caption, default
-    // and possible registers. 1 = 1 found; 0 after the error text (the caller ends the dialog).
+    // and possible registers (of the first when the preferred is not among them). 1; 0 after the error text (the caller ends the dialog).
     int ResolveCostCentre(const char* preferred);
     void ShowCostCentre();
     // The date range of the date search field (and of dialogs opened from the list): the year.
