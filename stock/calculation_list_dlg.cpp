@@ -220,23 +220,12 @@ int CCalcListDlg::TakeCostCentre(const char* code, const std::string& caption) {
     return kTaken;
 }
 
-int CCalcListDlg::RunHeaderDialog(bool isNew, DocHeaderRec* rec) {
-    CCalcHeaderDlg dlg(this);
-    dlg.m_bNew = isNew ? 1 : 0;
-    dlg.m_pRec = rec;
-    dlg.m_nYear = Year();
-    StrCopyBounded(dlg.m_szMt, CostCentre());
-    dlg.m_sMtCaption = CostCentreCaption();
-    return dlg.DoModal();
+std::unique_ptr<CDocHeaderDlgBase> CCalcListDlg::NewHeaderDialog() {
+    return std::make_unique<CCalcHeaderDlg>(this);
 }
 
-void CCalcListDlg::RunLinesDialog(DocHeaderRec* doc) {
-    CCalcLinesDlg dlg(this);
-    dlg.m_pHeader = doc;
-    dlg.m_nYear = Year();
-    StrCopyBounded(dlg.m_szMt, CostCentre());
-    dlg.m_sMtCaption = CostCentreCaption();
-    dlg.DoModal();
+std::unique_ptr<CDocLinesDlgBase> CCalcListDlg::NewLinesDialog() {
+    return std::make_unique<CCalcLinesDlg>(this);
 }
 
 void CCalcListDlg::OnPickRegister() {

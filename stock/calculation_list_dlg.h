@@ -24,8 +24,8 @@ public:
 protected:
     void OnInitDialog() override;
     int TakeCostCentre(const char* code, const std::string& caption) override;
-    int RunHeaderDialog(bool isNew, DocHeaderRec* rec) override;
-    void RunLinesDialog(DocHeaderRec* doc) override;
+    std::unique_ptr<CDocHeaderDlgBase> NewHeaderDialog() override;
+    std::unique_ptr<CDocLinesDlgBase> NewLinesDialog() override;
 
 private:
     // The default register must exist; it becomes the working register.

@@ -323,23 +323,12 @@ void CComponentReceiptListDlg::OnInitDialog() {
     ShowItem(kAutoBooking, g_settingsFlags.bKnjAutoZe != 0);
 }
 
-int CComponentReceiptListDlg::RunHeaderDialog(bool isNew, DocHeaderRec* rec) {
-    CComponentReceiptDlg dlg(this);
-    dlg.m_bNew = isNew ? 1 : 0;
-    dlg.m_pRec = rec;
-    dlg.m_nYear = Year();
-    StrCopyBounded(dlg.m_szMt, CostCentre());
-    dlg.m_sMtCaption = CostCentreCaption();
-    return dlg.DoModal();
+std::unique_ptr<CDocHeaderDlgBase> CComponentReceiptListDlg::NewHeaderDialog() {
+    return std::make_unique<CComponentReceiptDlg>(this);
 }
 
-void CComponentReceiptListDlg::RunLinesDialog(DocHeaderRec* doc) {
-    CComponentReceiptLinesDlg dlg(this);
-    dlg.m_pHeader = doc;
-    dlg.m_nYear = Year();
-    StrCopyBounded(dlg.m_szMt, CostCentre());
-    dlg.m_sMtCaption = CostCentreCaption();
-    dlg.DoModal();
+std::unique_ptr<CDocLinesDlgBase> CComponentReceiptListDlg::NewLinesDialog() {
+    return std::make_unique<CComponentReceiptLinesDlg>(this);
 }
 
 void CComponentReceiptListDlg::OnPrintChoice(int index) {

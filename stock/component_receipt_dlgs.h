@@ -55,8 +55,8 @@ public:
 
 protected:
     void OnInitDialog() override;
-    int RunHeaderDialog(bool isNew, DocHeaderRec* rec) override;
-    void RunLinesDialog(DocHeaderRec* doc) override;
+    std::unique_ptr<CDocHeaderDlgBase> NewHeaderDialog() override;
+    std::unique_ptr<CDocLinesDlgBase> NewLinesDialog() override;
 };
 
 // The print entries of the receipt list (index: text).

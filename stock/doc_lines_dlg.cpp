@@ -14,7 +14,6 @@
 #include "platform/settings/settings_store.h"
 #include "stock/doc_totals_dlg.h"
 #include "stock/receipt_line_dlg.h"
-#include "ui/flat_button.h"
 #include "ui/format_list_ctrl.h"
 #include "ui/list_dialog_helpers.h"
 
@@ -45,23 +44,7 @@ CDocLinesDlgBase::CDocLinesDlgBase(int templateId, const DocLinesKind& kind, QWi
         list_->InsertColumn(column++, c.title, c.width, c.align);
     }
     list_->SetRowImages({239, 240}, ProgramSettings().GetInt("Params", "Height", 0));
-    const struct {
-        int id;
-        int icon;
-        int hover;
-        int x;
-    } buttons[] = {
-        {kNew, 182, 332, 10}, {kChange, 179, 247, 76}, {kDelete, 199, 200, 142}, {kKeyboard, 201, 332, 208},
-        {gui::IDCANCEL, 162, 178, 730},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new CFlatButton;
-        SetUpDialogButton(*button, b.icon, b.hover);
-        if (b.id == gui::IDCANCEL) {
-            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
-        }
-        AttachControl(b.id, button, {b.x, 474, 60, 48});
-    }
+    AddLineFlatButtons(*this);
     CreateButton(kInsertAbove, kind.insertCaption, {290, 480, 110, 36});
     CreateButton(kTotals, "Suma dokumenta", {420, 480, 160, 36});
 

@@ -12,6 +12,8 @@
 #include "db/doc_numbering.h"
 #include "db/item_row.h"
 #include "masterdata/cost_centre_dialogs.h"
+#include "stock/calculation_header_dlg.h"
+#include "stock/doc_lines_dlg.h"
 #include "ui/flat_button.h"
 #include "ui/format_list_ctrl.h"
 #include "platform/settings/settings_store.h"
@@ -146,7 +148,13 @@ void CDocListDlgBase::EditDocument() {
     } else {
         *rec = *node;
     }
-    if (RunHeaderDialog(m_bNewDoc != 0, rec.get()) == 0) {
+    std::unique_ptr<CDocHeaderDlgBase> dlg = NewHeaderDialog();
+    dlg->m_bNew = m_bNewDoc;
+    dlg->m_pRec = rec.get();
+    dlg->m_nYear = Year();
+    StrCopyBounded(dlg->m_szMt, CostCentre());
+    dlg->m_sMtCaption = CostCentreCaption();
+    if (dlg->DoModal() == 0) {
         return;
     }
     char errmsg[kErrMsgSize] = "";
@@ -173,7 +181,12 @@ void CDocListDlgBase::OnOpenLines() {
         Message(gui::kNoRowSelected);
         return;
     }
-    RunLinesDialog(node);
+    std::unique_ptr<CDocLinesDlgBase> dlg = NewLinesDialog();
+    dlg->m_pHeader = node;
+    dlg->m_nYear = Year();
+    StrCopyBounded(dlg->m_szMt, CostCentre());
+    dlg->m_sMtCaption = CostCentreCaption();
+    dlg->DoModal();
     UpdateRow(row, *node);
     FocusItem(kList);
 }

@@ -6,6 +6,7 @@
 // document of a series, the mirror of a finished internal document into another cost centre, and
 // the export to the central system. What differs between the two is the table of the kind.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "stock/year_list_dlg.h"
 
 class QWidget;
+class CDocHeaderDlgBase;
+class CDocLinesDlgBase;
 
 // The data access and texts of one kind of document list.
 struct DocListKind {
@@ -80,9 +83,9 @@ protected:
     void OnInitDialog() override;
     int ReadRows(int mode, const std::string& number, const std::string& dateText, const std::string& name,
                  char* errmsg) override;
-    // The header dialog over the copy; non-zero after OK.
-    virtual int RunHeaderDialog(bool isNew, DocHeaderRec* rec) = 0;
-    virtual void RunLinesDialog(DocHeaderRec* doc) = 0;
+    // The kind's header and lines dialogs, run by the list over its year and cost centre.
+    virtual std::unique_ptr<CDocHeaderDlgBase> NewHeaderDialog() = 0;
+    virtual std::unique_ptr<CDocLinesDlgBase> NewLinesDialog() = 0;
 
     DocHeaderRec* SelectedDocument();
     // The number to select after the next refill.

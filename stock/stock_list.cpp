@@ -19,6 +19,7 @@
 #include "platform/sql/outcome.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
+#include "ui/flat_button.h"
 #include "ui/format_list_ctrl.h"
 
 namespace {
@@ -154,6 +155,26 @@ void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, 
     for (const StockButton& b : buttons) {
         AddListButton(dialog, b.id, b.caption, {x, y, 95, 34}, b.icon, b.hoverIcon);
         x += 100;
+    }
+}
+
+void AddLineFlatButtons(gui::Dialog& dialog) {
+    const struct {
+        int id;
+        int icon;
+        int hover;
+        int x;
+    } buttons[] = {
+        {1057, 182, 332, 10}, {1058, 179, 247, 76}, {1130, 199, 200, 142}, {2116, 201, 332, 208},
+        {gui::IDCANCEL, 162, 178, 730},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new CFlatButton;
+        SetUpDialogButton(*button, b.icon, b.hover);
+        if (b.id == gui::IDCANCEL) {
+            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
+        }
+        dialog.AttachControl(b.id, button, {b.x, 474, 60, 48});
     }
 }
 

@@ -108,6 +108,9 @@ struct StockButton {
     int hoverIcon;
 };
 void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, int y);
+// The flat buttons of a lines dialog at the foot: new (1057), change (1058), delete (1130), the
+// on-screen keyboard (2116) and close (white caption).
+void AddLineFlatButtons(gui::Dialog& dialog);
 
 // Writes g_reportRequest and starts its program; a failure is told over the dialog.
 void SendReportRequest(gui::Dialog& dialog);
