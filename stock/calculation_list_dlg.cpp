@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "central/document_export.h"
 #include "common/db_core.h"
@@ -249,21 +250,11 @@ void CCalcListDlg::OnPickRegister() {
 }
 
 void CCalcListDlg::OnPrintChoice(int index) {
-    if (index <= 0) {
-        return;
-    }
-    const DocHeaderRec* node = SelectedDocument();
+    const bool entry = index > 0 && index < static_cast<int>(std::size(kCalcPrintEntries));
+    const DocHeaderRec* node = PrintedDocument(index, entry && CalcPrintEntryPrints(index), entry ? kCalcPrintEntries[index] : "");
     if (node == nullptr) {
-        Message(gui::kNoRowSelected);
         return;
     }
-    if (!CalcPrintEntryPrints(index)) {
-        return;
-    }
-    if (Program().CheckRights("VMOIEC", kCalcPrintEntries[index]) != 1) {
-        return;
-    }
-    RefreshServerDateTime();
     char from[32] = "";
     char to[32] = "";
     if (CalcPrintNeedsPeriod(index) && !AskPeriod(from, to)) {

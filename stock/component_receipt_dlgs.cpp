@@ -323,6 +323,12 @@ void CComponentReceiptListDlg::OnInitDialog() {
     ShowItem(kAutoBooking, g_settingsFlags.bKnjAutoZe != 0);
 }
 
+int CComponentReceiptListDlg::TakeCostCentre(const char* code, const std::string& caption) {
+    SetCostCentre(code, caption);
+    RefreshList();
+    return kTaken;
+}
+
 std::unique_ptr<CDocHeaderDlgBase> CComponentReceiptListDlg::NewHeaderDialog() {
     return std::make_unique<CComponentReceiptDlg>(this);
 }
@@ -332,21 +338,11 @@ std::unique_ptr<CDocLinesDlgBase> CComponentReceiptListDlg::NewLinesDialog() {
 }
 
 void CComponentReceiptListDlg::OnPrintChoice(int index) {
-    if (index <= 0) {
-        return;
-    }
-    const DocHeaderRec* node = SelectedDocument();
+    const bool entry = index > 0 && index < static_cast<int>(std::size(kCompReceiptPrintEntries));
+    const DocHeaderRec* node = PrintedDocument(index, entry && CompReceiptPrintEntryPrints(index), entry ? kCompReceiptPrintEntries[index] : "");
     if (node == nullptr) {
-        Message(gui::kNoRowSelected);
         return;
     }
-    if (!CompReceiptPrintEntryPrints(index)) {
-        return;
-    }
-    if (Program().CheckRights("VMOIEC", kCompReceiptPrintEntries[index]) != 1) {
-        return;
-    }
-    RefreshServerDateTime();
     const ReceiptPrintAsk ask = CompReceiptPrintAskOf(index);
     std::string line11;
     std::string line19;

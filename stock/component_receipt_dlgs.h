@@ -55,6 +55,8 @@ public:
 
 protected:
     void OnInitDialog() override;
+    // The picked cost centre is taken as it is and listed.
+    int TakeCostCentre(const char* code, const std::string& caption) override;
     std::unique_ptr<CDocHeaderDlgBase> NewHeaderDialog() override;
     std::unique_ptr<CDocLinesDlgBase> NewLinesDialog() override;
 };

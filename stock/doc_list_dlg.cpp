@@ -15,7 +15,9 @@
 #include "stock/calculation_header_dlg.h"
 #include "stock/doc_lines_dlg.h"
 #include "ui/flat_button.h"
+#include "ui/date_entry_dialog.h"
 #include "ui/format_list_ctrl.h"
+#include "ui/program_services.h"
 #include "platform/settings/settings_store.h"
 
 namespace {
@@ -130,6 +132,22 @@ void CDocListDlgBase::UpdateRow(int row, const DocHeaderRec& rec) {
 }
 
 DocHeaderRec* CDocListDlgBase::SelectedDocument() { return SelectedRecord<DocHeaderRec>(List()); }
+
+const DocHeaderRec* CDocListDlgBase::PrintedDocument(int index, bool prints, const char* entryText) {
+    if (index <= 0) {
+        return nullptr;
+    }
+    const DocHeaderRec* node = SelectedDocument();
+    if (node == nullptr) {
+        Message(gui::kNoRowSelected);
+        return nullptr;
+    }
+    if (!prints || Program().CheckRights("VMOIEC", entryText) != 1) {
+        return nullptr;
+    }
+    RefreshServerDateTime();
+    return node;
+}
 
 void CDocListDlgBase::RememberNumber(const char* number) { StrCopyBounded(remembered_, number); }
 

@@ -88,6 +88,10 @@ protected:
     virtual std::unique_ptr<CDocLinesDlgBase> NewLinesDialog() = 0;
 
     DocHeaderRec* SelectedDocument();
+    // The document a print choice prints, after the server date is read again; null for entry 0,
+    // without a selected row (told), for an entry that prints nothing and when the rights check
+    // refused.
+    const DocHeaderRec* PrintedDocument(int index, bool prints, const char* entryText);
     // The number to select after the next refill.
     void RememberNumber(const char* number);
 

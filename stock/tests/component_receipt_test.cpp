@@ -204,6 +204,13 @@ TEST_P(ComponentReceiptTest, DeleteAndTransferUseTheComponentTables) {
     dlg.List().SelectRow(RowOf(dlg, No("DKI", 1).c_str()));
     dlg.TransferToCostCentre();
     EXPECT_EQ(host.Texts().back(), "Za ovaj dokument je međuskladišnica već napravljena !");
+
+    // "MT": the picked cost centre is listed and remembered.
+    CostCentrePicked("2002");
+    dlg.OnPickCostCentre();
+    EXPECT_STREQ(dlg.CostCentre(), "2002");
+    EXPECT_EQ(dlg.List().ItemCount(), 1) << "the transferred receipt";
+    EXPECT_EQ(ProgramSettings().GetString("Gastro", "m_sMtSifra", ""), "2002");
 }
 
 TEST_P(ComponentReceiptTest, LinesKeepOrReplaceTheirValuesInsertAndDelete) {
