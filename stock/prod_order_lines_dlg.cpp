@@ -23,9 +23,9 @@
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
 #include "stock/prod_order_line_dlg.h"
+#include "stock/stock_list.h"
 #include "stock/prod_order_totals_dlg.h"
 #include "stock/prod_orders.h"
-#include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
@@ -77,23 +77,7 @@ CProdOrderLinesDlg::CProdOrderLinesDlg(QWidget* parent) : gui::Dialog(kTemplate,
     }
     list_->SetImageList({LoadIconResource(239), LoadIconResource(240)},
                         RowIconSize(ProgramSettings().GetInt("Params", "Height", 0)));
-    const struct {
-        int id;
-        int icon;
-        int hover;
-        int x;
-    } buttons[] = {
-        {kNew, 182, 332, 10}, {kChange, 179, 247, 76}, {kDelete, 199, 200, 142}, {kKeyboard, 201, 332, 208},
-        {gui::IDCANCEL, 162, 178, 730},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new CFlatButton;
-        SetUpDialogButton(*button, b.icon, b.hover);
-        if (b.id == gui::IDCANCEL) {
-            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
-        }
-        AttachControl(b.id, button, {b.x, 474, 60, 48});
-    }
+    AddLineFlatButtons(*this);
     CreateButton(kTotals, "Suma dokumenta", {300, 480, 160, 36});
     CreateButton(kUnbook, "Rasknjiži dokument", {470, 480, 160, 36});
     CreateStatic(kMkd, "", {10, 530, 500, 22});

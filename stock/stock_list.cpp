@@ -19,6 +19,7 @@
 #include "platform/sql/outcome.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
+#include "ui/flat_button.h"
 #include "ui/format_list_ctrl.h"
 
 namespace {
@@ -157,6 +158,26 @@ void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, 
     }
 }
 
+void AddLineFlatButtons(gui::Dialog& dialog) {
+    const struct {
+        int id;
+        int icon;
+        int hover;
+        int x;
+    } buttons[] = {
+        {1057, 182, 332, 10}, {1058, 179, 247, 76}, {1130, 199, 200, 142}, {2116, 201, 332, 208},
+        {gui::IDCANCEL, 162, 178, 730},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new CFlatButton;
+        SetUpDialogButton(*button, b.icon, b.hover);
+        if (b.id == gui::IDCANCEL) {
+            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
+        }
+        dialog.AttachControl(b.id, button, {b.x, 474, 60, 48});
+    }
+}
+
 void SendReportRequest(gui::Dialog& dialog) {
     std::string message;
     if (WriteReportRequest(&message) == 0 && !message.empty()) {
@@ -203,10 +224,11 @@ int StoreEditedHeader(DocHeaderRec* header, bool isNew, const char* prefix, cons
     return 1;
 }
 
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32]) {
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom) {
     CDateDlg dates(&parent);
     dates.range = 1;
     dates.year = year;
+    StrCopyBounded(dates.dateFrom, presetFrom);
     if (dates.DoModal() == 0) {
         return false;
     }
