@@ -15,18 +15,6 @@ CDocumentReport::CDocumentReport(const char* date, int rowsFont) : CReportPage(d
     rowFont = rowsFont;
 }
 
-void CDocumentReport::PrintLabelLine(print::Surface& surface, const char* label, const char* value,
-                                     int& top) {
-    const print::Font saved = surface.SelectFont(fonts[kArial10]);
-    const int h = surface.TextExtent(kRowSample).cy;
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(300, top, label);
-    surface.DrawText(600, top, ":");
-    surface.DrawText(620, top, value);
-    top += h + 5;
-    surface.SelectFont(saved);
-}
-
 void CDocumentReport::PrintCenteredLine(print::Surface& surface, const char* text, int font, int divisor,
                                         int& top) {
     const print::Font saved = surface.SelectFont(fonts[static_cast<size_t>(font)]);

@@ -26,9 +26,6 @@ class CDocumentReport : public CReportPage {
     char dbError[kErrMsgSize] = {};  // the data calls write up to kErrMsgSize bytes
     double total = 0;
 
-    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt; top
-    // advances by h + 5.
-    void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top);
     // The text centred between x 305 and 2295 in the font; top advances by th + th / divisor.
     void PrintCenteredLine(platform::print::Surface& surface, const char* text, int font, int divisor,
                            int& top);

@@ -264,14 +264,8 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
     const print::Pen keptPen = surface.SelectPen(pens[kPen4]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     if (source_ != KeubSource::CostCentre) {
-        auto labelled = [&](const char* label, const char* value) {
-            surface.DrawText(300, top, label);
-            surface.DrawText(600, top, ":");
-            surface.DrawText(620, top, value);
-            top += h + 5;
-        };
-        labelled("Blagajna (MKD)", registerCode);
-        labelled("ID normativa", std::to_string(block->version).c_str());
+        PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
+        PrintLabelLine(surface, "ID normativa", std::to_string(block->version).c_str(), top);
         std::snprintf(line, sizeof line, "MT: %s %s", block->costCentre, block->description);
         surface.DrawText(300, top, line);
         top += h + 5;
