@@ -1,7 +1,5 @@
 #include "wholesale/wholesale_lines_dlg.h"
 
-#include <QAbstractButton>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
+#include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "wholesale/wholesale_articles_dlg.h"
 #include "wholesale/wholesale_calc.h"
@@ -69,20 +68,25 @@ CWholesaleLinesDlg::CWholesaleLinesDlg(QWidget* parent) : gui::Dialog(kTemplate,
     }
     list_->SetImageList({LoadIconResource(239), LoadIconResource(240)},
                         RowIconSize(ProgramSettings().GetInt("Params", "Height", 0)));
-    CreateButton(kNew, "", {10, 484, 60, 48});
-    CreateButton(kChange, "", {76, 484, 60, 48});
-    CreateButton(kDelete, "", {142, 484, 60, 48});
-    CreateButton(kKeyboard, "", {208, 484, 60, 48});
-    CreateButton(kTotals, "Suma dokumenta", {420, 490, 160, 36});
-    CreateButton(gui::IDCANCEL, "", {730, 484, 60, 48});
-    CreateStatic(kMkd, "", {10, 538, 500, 22});
-    const std::pair<int, int> icons[] = {{kNew, 182}, {kChange, 179}, {kDelete, 199}, {kKeyboard, 201},
-                                         {gui::IDCANCEL, 162}};
-    for (const auto& [id, icon] : icons) {
-        if (auto* b = ItemAs<QAbstractButton>(id)) {
-            b->setIcon(LoadIconResource(icon));
+    const struct {
+        int id;
+        int icon;
+        int hover;
+        int x;
+    } buttons[] = {
+        {kNew, 182, 332, 10}, {kChange, 179, 247, 76}, {kDelete, 199, 200, 142}, {kKeyboard, 201, 332, 208},
+        {gui::IDCANCEL, 162, 178, 730},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new CFlatButton;
+        SetUpDialogButton(*button, b.icon, b.hover);
+        if (b.id == gui::IDCANCEL) {
+            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
         }
+        AttachControl(b.id, button, {b.x, 484, 60, 48});
     }
+    CreateButton(kTotals, "Suma dokumenta", {420, 490, 160, 36});
+    CreateStatic(kMkd, "", {10, 538, 500, 22});
     OnCommand(kNew, [this] { OnNewLine(); });
     OnCommand(kChange, [this] { OnChangeLine(); });
     OnCommand(kDelete, [this] { OnDeleteLine(); });
