@@ -62,8 +62,9 @@ TEST_P(WholesaleLinesTest, ListNewLineDeleteAndTotals) {
     EXPECT_STREQ(g_registrySettings.Blagajna, "01");
     ASSERT_EQ(dlg.List().ItemCount(), 1);
     EXPECT_EQ(dlg.List().ColumnCount(), 19);
-    for (const int id : std::initializer_list<int>{CWholesaleLinesDlg::kNew, CWholesaleLinesDlg::kChange, CWholesaleLinesDlg::kDelete,
-                   CWholesaleLinesDlg::kKeyboard, gui::IDCANCEL}) {
+    for (const int id : std::initializer_list<int>{CWholesaleLinesDlg::kNew, CWholesaleLinesDlg::kChange,
+                                                   CWholesaleLinesDlg::kDelete, CWholesaleLinesDlg::kKeyboard,
+                                                   gui::IDCANCEL}) {
         const auto* button = dlg.ItemAs<CFlatButton>(id);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_TRUE(button->HasIcons()) << id;
