@@ -13,7 +13,6 @@
 #include "db/single_rows.h"
 #include "masterdata/selling_line_dlg.h"
 #include "platform/settings/settings_store.h"
-#include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 
 namespace {
@@ -42,26 +41,6 @@ void CSellingLinesDlgBase::CreateLineList(const QRect& rect, std::span<const Col
     }
     list_->SetImageList({LoadIconResource(239), LoadIconResource(240)},
                         RowIconSize(ProgramSettings().GetInt("Params", "Height", 0)));
-}
-
-void CSellingLinesDlgBase::AddLineButtons(int y) {
-    const struct {
-        int id;
-        int icon;
-        int hover;
-        int x;
-    } buttons[] = {
-        {kNew, 182, 332, 10}, {kChange, 179, 247, 76}, {kDelete, 199, 200, 142}, {kKeyboard, 201, 332, 208},
-        {gui::IDCANCEL, 162, 178, 730},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new CFlatButton;
-        SetUpDialogButton(*button, b.icon, b.hover);
-        if (b.id == gui::IDCANCEL) {
-            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
-        }
-        AttachControl(b.id, button, {b.x, y, 60, 48});
-    }
 }
 
 void CSellingLinesDlgBase::ShowDocument() {

@@ -1,11 +1,10 @@
 #pragma once
 // What the line lists of selling documents share (wholesale document lines, production order
-// lines): the lines read into a list container with one row each, the flat buttons of new, change,
-// delete, keyboard and close, and the commands on a line. A new or changed line is picked from a
-// price list, read by its id, stamped with the document's keys and the operator, priced in the
-// line dialog (CSellingLineDlg) and stored at once; a deleted one after the question. What differs
-// by kind of document (picker, line dialog, journal, texts) is the derived dialog's. The header is
-// the caller's.
+// lines): the lines read into a list container with one row each, and the commands on a line. A
+// new or changed line is picked from a price list, read by its id, stamped with the document's
+// keys and the operator, priced in the line dialog (CSellingLineDlg) and stored at once; a deleted
+// one after the question. What differs by kind of document (picker, line dialog, journal, texts)
+// is the derived dialog's. The header is the caller's.
 
 #include <memory>
 #include <span>
@@ -56,8 +55,6 @@ protected:
 
     // The line list at rect with its columns and the row icons 239 and 240.
     void CreateLineList(const QRect& rect, std::span<const Column> columns);
-    // The flat buttons new, change, delete, keyboard and close in one row at y.
-    void AddLineButtons(int y);
     // On opening, after the lines were read: the list focused with its last row selected, the
     // header's partner, number and date, the MKD line; the MKD becomes the working register.
     void ShowDocument();

@@ -17,6 +17,7 @@
 #include "masterdata/price_list_dialogs.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "ui/flat_button.h"
 #include "stock/prod_order_line_dlg.h"
 #include "stock/prod_order_totals_dlg.h"
 #include "stock/prod_orders.h"
@@ -66,7 +67,7 @@ CProdOrderLinesDlg::CProdOrderLinesDlg(QWidget* parent) : CSellingLinesDlgBase(k
         {"Marža[%]", 120, ColumnAlign::Centre},     {"Opis", 240, ColumnAlign::Centre},
     };
     CreateLineList({10, 36, 780, 430}, columns);
-    AddLineButtons(474);
+    AddDocumentLineButtons(*this, {kNew, kChange, kDelete, kKeyboard}, 474);
     CreateButton(kTotals, "Suma dokumenta", {300, 480, 160, 36});
     CreateButton(kUnbook, "Rasknjiži dokument", {470, 480, 160, 36});
     CreateStatic(kMkd, "", {10, 530, 500, 22});

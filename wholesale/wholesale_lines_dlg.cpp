@@ -11,6 +11,7 @@
 #include "db/doc_lines.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "ui/flat_button.h"
 #include "wholesale/wholesale_articles_dlg.h"
 #include "wholesale/wholesale_calc.h"
 #include "wholesale/wholesale_line_dlg.h"
@@ -50,7 +51,7 @@ CWholesaleLinesDlg::CWholesaleLinesDlg(QWidget* parent) : CSellingLinesDlgBase(k
         {"Opis", 240, ColumnAlign::Centre},
     };
     CreateLineList({10, 36, 780, 440}, columns);
-    AddLineButtons(484);
+    AddDocumentLineButtons(*this, {kNew, kChange, kDelete, kKeyboard}, 484);
     CreateButton(kTotals, "Suma dokumenta", {420, 490, 160, 36});
     CreateStatic(kMkd, "", {10, 538, 500, 22});
     OnCommand(kNew, [this] { OnNewLine(); });
