@@ -24,6 +24,7 @@
 #include "report/stock/keub.h"
 #include "report/stock/posted_orders.h"
 #include "report/stock/product_cost_list.h"
+#include "report/stock/wholesale_discharge.h"
 
 // A report joins with one row: {"002", <code>, "<class>", &MakeReport<class>, nullptr}, or
 // {"002", <code>, "<printout>", nullptr, &<printout>} for a POS printout.
@@ -37,7 +38,7 @@ ReportCatalog MirvexCatalog() {
                                        ProductCostListCatalog(), RegisterItemListCatalog(), PostedOrdersCatalog(),
                                        ChargeReceiptCatalog(), GoodsReceiptCalcCatalog(), ProductsSoldCatalog(),
                                        CustomerReceiptsCatalog(), OperatorListCatalog(), DeliveryNotesCatalog(),
-                                       CardsCatalog(), YearRunCatalog()}) {
+                                       CardsCatalog(), YearRunCatalog(), WholesaleDischargeCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;
