@@ -159,23 +159,7 @@ void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, 
 }
 
 void AddLineFlatButtons(gui::Dialog& dialog) {
-    const struct {
-        int id;
-        int icon;
-        int hover;
-        int x;
-    } buttons[] = {
-        {1057, 182, 332, 10}, {1058, 179, 247, 76}, {1130, 199, 200, 142}, {2116, 201, 332, 208},
-        {gui::IDCANCEL, 162, 178, 730},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new CFlatButton;
-        SetUpDialogButton(*button, b.icon, b.hover);
-        if (b.id == gui::IDCANCEL) {
-            button->SetColors(0xFFFFFF, 0xFFFF00, 0, 12);
-        }
-        dialog.AttachControl(b.id, button, {b.x, 474, 60, 48});
-    }
+    AddDocumentLineButtons(dialog, {1057, 1058, 1130, 2116}, 474);
 }
 
 void SendReportRequest(gui::Dialog& dialog) {
