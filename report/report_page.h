@@ -19,11 +19,6 @@ inline constexpr char kNoDocumentLinesText[] = "Ne postoje stavke dokumenta ??";
 inline constexpr char kNoRecordsText[] = "Ne postoje stavke?";
 inline constexpr char kNoListDataText[] = "Ne postojeći podaci ??";
 
-// The sample texts whose heights stand for a font's line height.
-inline constexpr char kRowSample[] = "Lj";
-inline constexpr char kCapsSample[] = "LJ";
-inline constexpr char kLineSample[] = "Neki Text";
-
 inline constexpr int kPortraitTitleRight = 2295;
 inline constexpr int kLandscapeTitleRight = 3195;
 

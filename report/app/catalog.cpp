@@ -24,6 +24,7 @@
 #include "report/stock/keub.h"
 #include "report/stock/posted_orders.h"
 #include "report/stock/product_cost_list.h"
+#include "report/stock/wholesale_discharge.h"
 #include "report/vat/purchase_vat_recap.h"
 #include "report/vat/wholesale_vat_recap.h"
 
@@ -39,8 +40,8 @@ ReportCatalog MirvexCatalog() {
                                        ProductCostListCatalog(), RegisterItemListCatalog(), PostedOrdersCatalog(),
                                        ChargeReceiptCatalog(), GoodsReceiptCalcCatalog(), ProductsSoldCatalog(),
                                        CustomerReceiptsCatalog(), OperatorListCatalog(), DeliveryNotesCatalog(),
-                                       CardsCatalog(), YearRunCatalog(), PurchaseVatRecapCatalog(),
-                                       WholesaleVatRecapCatalog()}) {
+                                       CardsCatalog(), YearRunCatalog(), WholesaleDischargeCatalog(),
+                                       PurchaseVatRecapCatalog(), WholesaleVatRecapCatalog()}) {
             all.insert(all.end(), family.begin(), family.end());
         }
         return all;

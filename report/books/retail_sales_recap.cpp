@@ -209,10 +209,7 @@ void CRptRetailSalesRecap::Header(print::Surface& surface, print::PrintInfo& inf
     surface.SelectFont(fonts[kArial10]);
     const int h = surface.TextExtent(kRowSample).cy;
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(kLeft, top, "Blagajna (MKD)");
-    surface.DrawText(600, top, ":");
-    surface.DrawText(620, top, registerCode);
-    top += h + 20;
+    PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top, 20);
 
     surface.SelectFont(fonts[kArialBold12]);
     std::snprintf(line, sizeof line, "TRGOVINA NA MALO - REKAPITULACIJA PRODAJE: %s - %s", g_reportRequest.dateFrom,
