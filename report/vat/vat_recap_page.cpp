@@ -193,16 +193,7 @@ void CVatRecapPage::Footer(print::Surface& surface, print::PrintInfo& info, bool
         PrintTabbedLine(surface, top, line);
         surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     }
-    surface.SelectFont(fonts[kArial7]);
-    surface.DrawText(kLeft, pageHeight - 50, "M.P.");
-    top = pageHeight - 50 + lineHeight;
-    surface.DrawLine(400, top, 700, top);
-    top += 5;
-    surface.DrawText(450, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
+    PrintFootStamp(surface, info);
 }
 
 void CVatRecapPage::PageFooter(print::Surface& surface, print::PrintInfo& info) { Footer(surface, info, false); }
