@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_database.h"
+#include "bench/list_fill.h"
 #include "common/db_core.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -182,17 +183,11 @@ bool RunReport(DbConnection* conn, Outcome* out) {
     return printed;
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    std::printf("%s: generating %d receipt and %d invoice lines...\n", db->name(), kLines, kLines);
+bool Run(bench::Database& db) {
+    std::printf("%s: generating %d receipt and %d invoice lines...\n", db.name(), kLines, kLines);
     std::fflush(stdout);
-    if (!Generate(*db)) {
-        return 1;
+    if (!Generate(db)) {
+        return false;
     }
     std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
     StrCopyBounded(g_reportRequest.finalFlag, "T");
@@ -209,19 +204,19 @@ int RunEngine(sql::Engine engine) {
     const std::vector<sql::HostVar> invoiceParams{sql::In(kRegister), sql::In("IRP24"), days.First(), days.Until(),
                                                   sql::In(rate)};
 
-    const std::string e = db->name();
+    const std::string e = db.name();
     Outcome receipts;
     Outcome invoices;
     Sums receiptSums;
     Sums invoiceSums;
     benchmark::ClearRegisteredBenchmarks();
     bench::RegisterRun(e + "/report_13", [&] {
-        bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db->conn(), &receipts), "report 13");
+        bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13");
     });
     bench::RegisterRun(e + "/report_13_sql",
                        [&] { bench::Check(ReadSums(ReceiptSql(), receiptParams, &receiptSums), "receipt sums"); });
     bench::RegisterRun(e + "/report_143", [&] {
-        bench::Check(RunReport<CRptWholesaleVatRecap25>(db->conn(), &invoices), "report 143");
+        bench::Check(RunReport<CRptWholesaleVatRecap25>(db.conn(), &invoices), "report 143");
     });
     bench::RegisterRun(e + "/report_143_sql",
                        [&] { bench::Check(ReadSums(InvoiceSql(), invoiceParams, &invoiceSums), "invoice sums"); });
@@ -247,7 +242,7 @@ int RunEngine(sql::Engine engine) {
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    int rc = bench::AllPassed() ? 0 : 1;
+    bool passed = bench::AllPassed();
     struct Pair {
         const char* code;
         const Outcome& report;
@@ -264,7 +259,7 @@ int RunEngine(sql::Engine engine) {
             p.report.rows == p.sums.documents && Near(p.report.first, p.sqlFirst) && Near(p.report.second, p.sqlSecond);
         std::printf("%s report %s: %d documents on %d pages in %.0f ms (its line read alone %.0f ms), hand-written "
                     "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-                    db->name(), p.code, p.report.rows, p.report.pages, report,
+                    db.name(), p.code, p.report.rows, p.report.pages, report,
                     collector.ms[e + "/lines_" + p.code], base, ratio, kGoal,
                     ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
         if (!same) {
@@ -272,17 +267,15 @@ int RunEngine(sql::Engine engine) {
                         p.sqlFirst, p.sqlSecond, p.sums.documents);
         }
         if (base <= 0 || ratio > kGoal || !same) {
-            rc = 1;
+            passed = false;
         }
     }
-    return rc;
+    return passed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("vat_recap_bench", Run);
 }
