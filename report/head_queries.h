@@ -1,7 +1,7 @@
 #pragma once
 // Document heads of glava_dokumenta for the report program: one head by number for the goods
 // receipt and calculation printout, and the heads of one kind, year and range of days for the VAT
-// recapitulations, which then read each head's lines (line_queries.h).
+// recapitulations, which read the lines of all those heads at once (line_queries.h).
 //
 // The lists take the heads whose number begins with the kind and the last two digits of the year
 // ("IRP" and 2024: IRP24), whose datum_promjene lies from the first to the last day, both included

@@ -1,7 +1,7 @@
 #pragma once
 // The report program's readers of book rows and document lines: the purchase inventory book of a
-// register for the printed book and the retail-charge printouts, and the lines of one document at
-// one VAT rate for the VAT recapitulations (one call per head of head_queries.h).
+// register for the printed book and the retail-charge printouts, and the lines of a document at one
+// VAT rate, of one head or of all heads of a period list of head_queries.h.
 //
 // Each appends one trimmed row per line to the list and returns 1, or 0 with its error text in
 // errText (kErrMsgSize bytes); rows read before a FETCH error stay in the list. Keys are bound

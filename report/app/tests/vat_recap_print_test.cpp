@@ -70,6 +70,8 @@ TEST(VatRecapPrint, PurchaseAndWholesaleRecapitulationsPrint) {
     AddLine(sandbox, "DRP260000001", 8, 12.5);
     AddHead(sandbox, "IRP260000001", "K7", "Kupac Sedam");
     AddLine(sandbox, "IRP260000001", 0, 12.5);
+    AddHead(sandbox, "DRI260000001", "12", "Dobavljač d.o.o.");
+    AddLine(sandbox, "DRI260000001", 8, 12.5);
     {
         const std::string text = Printed(sandbox, "13");
         for (const char* expected :
@@ -79,6 +81,10 @@ TEST(VatRecapPrint, PurchaseAndWholesaleRecapitulationsPrint) {
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         }
     }
+    // The internal receipts' title is the longest; on the page it still fits.
+    EXPECT_NE(Printed(sandbox, "17").find("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
+                                          "dokumentima za period od 01.03.2026 do 31.03.2026"),
+              std::string::npos);
     const std::string text = Printed(sandbox, "143");
     for (const char* expected :
          {"MKD (naplatno mjesto): 01", "Veleprodaja - Rekapitulacija izlaza ( porez 25.00 % ) po dokumentima", "IRP26",
