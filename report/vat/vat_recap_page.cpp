@@ -49,6 +49,8 @@ bool CVatRecapPage::ReadHeads() {
 }
 
 bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
+    // A failure shown in a message box leaves the text empty: the view then says nothing more.
+    errorText[0] = '\0';
     bool result = true;
     ListClear(Heads());
     ListClear(Rows());
@@ -156,7 +158,17 @@ void CVatRecapPage::Header(print::Surface& surface, print::PrintInfo& info) {
 
     char title[sizeof line];
     FormatTitle(title, sizeof title);
-    PrintTitle(surface, title, top, kLandscapeTitleRight, 10);
+    // The internal receipts' title is wider than the span in Arial Bold 12 pt and would not print
+    // at all: such a title takes Arial Bold 10 pt.
+    surface.SelectFont(fonts[kArialBold12]);
+    if (surface.TextExtent(title).cx <= kLandscapeTitleRight - 305) {
+        PrintTitle(surface, title, top, kLandscapeTitleRight, 10);
+    } else {
+        surface.SelectFont(fonts[kArialBold10]);
+        int32_t height = 0;
+        PrintCentered(surface, title, 305, top, kLandscapeTitleRight, &height);
+        top += height + height / 10;
+    }
     surface.SelectFont(fonts[kArial10]);
     PrintUnderTitle(surface, top, h);
 

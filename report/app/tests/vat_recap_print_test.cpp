@@ -81,7 +81,7 @@ TEST(VatRecapPrint, PurchaseAndWholesaleRecapitulationsPrint) {
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         }
     }
-    // The internal receipts' title is the longest; on the page it still fits.
+    // The internal receipts' title is the longest; it prints smaller to fit the page.
     EXPECT_NE(Printed(sandbox, "17").find("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
                                           "dokumentima za period od 01.03.2026 do 31.03.2026"),
               std::string::npos);

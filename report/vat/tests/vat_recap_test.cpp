@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/report_request.h"
+#include "platform/gui/scripted_host.h"
 #include "common/text.h"
 #include "db/doc_header.h"
 #include "report/line_queries.h"
@@ -199,8 +200,7 @@ TEST_P(PurchaseVatRecapTest, MarginPercentWithoutPurchaseValue) {
     EXPECT_EQ(cells[20 + 13], "0.00");
 }
 
-// Internal receipts (their title is wider than the page's span and is left out, as any such title);
-// selected documents without items at the rate print the
+// Internal receipts under their own title (smaller, to fit the page); selected documents without items at the rate print the
 // header, no row and zero totals; an unfinished document or a year that selects nothing stops.
 TEST_P(PurchaseVatRecapTest, SelectionsAndStops) {
     AddHead({"DRI240000001", "04.03.2024"});
@@ -210,6 +210,9 @@ TEST_P(PurchaseVatRecapTest, SelectionsAndStops) {
         ASSERT_TRUE(run.prepared) << run.errorText;
         EXPECT_EQ(Split(Texts(run.pages.at(0), "MPV", false)).size(), 20U);
         EXPECT_NE(run.pages[0].FindText("DRI24"), nullptr);
+        EXPECT_NE(run.pages[0].FindText("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
+                                        "dokumentima za period od 01.03.2024  do  31.03.2024"),
+                  nullptr);
     }
     {
         const ReportRun run = Run<CRptPurchaseVatRecapInt5>();
@@ -317,6 +320,25 @@ TEST_P(WholesaleVatRecapTest, PagesOfRows) {
     }
     EXPECT_EQ(rows, 60);
     EXPECT_EQ(Texts(run.pages.back(), "MPV", true), "480.00|120.00|600.00|150.00|0.00|0.00|750.00");
+}
+
+// A failing set read shows its message once and nothing prints, the view's text left empty: the
+// lines of all documents, and the purchase lines of all items.
+TEST_P(WholesaleVatRecapTest, FailedSetReadsStopOnce) {
+    AddHead({"IRP240000001", "05.03.2024", "P1"});
+    AddHead({"IRP240000002", "06.03.2024", "P1"});
+    AddItem({"IRP240000001", "A1", 25, 1, 0, 10});
+    AddItem({"IRP240000002", "A1", 25, 1, 0, 10});
+    for (const char* cursor : {"por_velstav_cursor", "last_zadcjenaroba_cursor"}) {
+        fake->FailOpen(cursor, 5);
+        gui::ScriptedHost host;
+        gui::ScopedHost scoped(host);
+        const ReportRun run = Run<CRptWholesaleVatRecap25>();
+        EXPECT_FALSE(run.prepared) << cursor;
+        EXPECT_EQ(run.errorText, "") << cursor;
+        ASSERT_EQ(host.Texts().size(), 1U) << cursor;
+        EXPECT_EQ(host.Texts()[0].rfind(std::string("Error reading ") + cursor + " :\n ", 0), 0U) << host.Texts()[0];
+    }
 }
 
 // The set readers answer a selection without heads, or heads without lines, with success.
