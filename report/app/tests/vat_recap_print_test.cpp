@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "common/text.h"
@@ -12,9 +11,6 @@
 #include "report/testing/mirvex_sandbox.h"
 
 namespace {
-
-using Answer = gui::ScriptedHost::PrintAnswer;
-using report::testing::PdfText;
 
 void AddHead(report::testing::MirvexSandbox& sandbox, const char* number, const char* partner, const char* name) {
     DocHeaderRec h{};
@@ -48,20 +44,13 @@ void AddLine(report::testing::MirvexSandbox& sandbox, const char* number, double
 }
 
 std::string Printed(report::testing::MirvexSandbox& sandbox, const char* code) {
-    sandbox.AddRequest("002", code, "A", {2026, 12, 14, 10, 0, 0, 0}, [](ReportRequest& r) {
+    return report::testing::PrintedPdfText(sandbox, MirvexCatalog(), code, [](ReportRequest& r) {
         StrCopyBounded(r.dateFrom, "01.03.2026");
         StrCopyBounded(r.dateTo, "31.03.2026");
         StrCopyBounded(r.param[7], "2026");
         StrCopyBounded(r.param[10], "01");
         StrCopyBounded(r.costCentre, "51");
     });
-    const std::string pdf = sandbox.Root() + "/" + code + ".pdf";
-    gui::ScriptedHost host;
-    host.QueuePrint({Answer::Kind::Pdf, pdf});
-    EXPECT_EQ(sandbox.Run("mirvex002", MirvexCatalog(), host, 60000), 0);
-    const std::string text = PdfText(pdf);
-    std::filesystem::remove(pdf);
-    return text;
 }
 
 TEST(VatRecapPrint, PurchaseAndWholesaleRecapitulationsPrint) {
