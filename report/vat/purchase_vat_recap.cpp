@@ -24,7 +24,8 @@ using F = CalcFormulaBlock<mirvex::VatLineRec>;
 constexpr char kTitle[] =
     "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po dokumentima za period od %s  do  %s";
 constexpr char kInternalTitle[] =
-    "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po internim dokumentima za period od %s  do  %s";
+    "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po internim dokumentima za period od %s  do "
+    " %s";
 
 // clang-format off
 const PurchaseVatRecapKind kKinds[] = {
@@ -50,7 +51,9 @@ const PurchaseVatRecapKind& KindOf(int code) {
 CRptPurchaseVatRecap::CRptPurchaseVatRecap(const char* date, int code)
     : CVatRecapPage(date, KindOf(code).heads, KindOf(code).rate), kind_(KindOf(code)) {}
 
-const char* CRptPurchaseVatRecap::SelectionKey() const { return g_reportRequest.costCentre; }
+const char* CRptPurchaseVatRecap::SelectionKey() const {
+    return g_reportRequest.costCentre;
+}
 
 bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const DocumentLines& lines,
                                        ReportDocHeaderRec& row) {
@@ -111,8 +114,8 @@ bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const Document
 }
 
 void CRptPurchaseVatRecap::Finish() {
-    SetTabs({305, 380, 550, 695, 775, 1245, 1410, 1550, 1690, 1830, 1990, 2105, 2255, 2365, 2515, 2665, 2780, 2930,
-             3045, 3195},
+    SetTabs({305,  380,  550,  695,  775,  1245, 1410, 1550, 1690, 1830,
+             1990, 2105, 2255, 2365, 2515, 2665, 2780, 2930, 3045, 3195},
             5);
 }
 
@@ -121,9 +124,9 @@ void CRptPurchaseVatRecap::FormatTitle(char* text, size_t size) const {
 }
 
 const char* CRptPurchaseVatRecap::ColumnTitles() const {
-    static const std::string titles =
-        TabbedTitles({"Rbk", "Datum", "Dokum.", "Sifra", "Dobavljać", "PredPor.", "Iznos", "%Rab", "Rabat", "ZTD",
-                      "Fakt.", "ZTK", "Nabav.", "%Mar", "RUC", "BezPdv", "%Pdv", "PDV", "Pov.", "MPV"});
+    static const std::string titles = TabbedTitles(
+        {"Rbk",   "Datum", "Dokum.", "Sifra", "Dobavljać", "PredPor.", "Iznos", "%Rab", "Rabat", "ZTD",
+         "Fakt.", "ZTK",   "Nabav.", "%Mar",  "RUC",       "BezPdv",   "%Pdv",  "PDV",  "Pov.",  "MPV"});
     return titles.c_str();
 }
 
@@ -140,20 +143,22 @@ void CRptPurchaseVatRecap::FormatRow(const void* data, int) {
     marginPct = r.vri_nabave == 0 || purchaseValue == 0 ? 0 : r.vri_marze * 100 / purchaseValue;
     netValue = purchaseValue + r.vri_marze;
     vatAmount = netValue * vatRate / 100;
-    std::snprintf(line, sizeof line,
-                  "%d\t %s\t %s\t %04d\t %s\t %14.2f\t %14.2f\t %12.2f\t %12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t "
-                  "%12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t %12.2f\t %14.2f\t ",
-                  r.id, r.datum_promjene, docSerial, supplierCode, supplier, r.vri_poreza, r.vri_nabave, discountPct,
-                  r.vri_rabata, r.vri_ztd, invoiceValue, r.vri_ztk, purchaseValue, marginPct, r.vri_marze,
-                  r.vri_bez_poreza, vatRate, vatAmount, r.dec_jedan, std::atof(r.maticni_id_podkupca));
+    std::snprintf(
+        line, sizeof line,
+        "%d\t %s\t %s\t %04d\t %s\t %14.2f\t %14.2f\t %12.2f\t %12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t "
+        "%12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t %12.2f\t %14.2f\t ",
+        r.id, r.datum_promjene, docSerial, supplierCode, supplier, r.vri_poreza, r.vri_nabave, discountPct,
+        r.vri_rabata, r.vri_ztd, invoiceValue, r.vri_ztk, purchaseValue, marginPct, r.vri_marze,
+        r.vri_bez_poreza, vatRate, vatAmount, r.dec_jedan, std::atof(r.maticni_id_podkupca));
 }
 
 void CRptPurchaseVatRecap::FormatTotals() {
-    std::snprintf(line, sizeof line,
-                  " \t \t \t \t UKUPNO:\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t  %14.2f\t %14.2f\t %14.2f\t %s\t "
-                  "%14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t",
-                  totInputVat, totAmount, " ", totDiscount, totSupplierCosts, totInvoice, totBuyerCosts, totPurchase,
-                  " ", totMargin, totZeroRateNet, " ", totVat, totDeposit, totRetail);
+    std::snprintf(
+        line, sizeof line,
+        " \t \t \t \t UKUPNO:\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t  %14.2f\t %14.2f\t %14.2f\t %s\t "
+        "%14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t",
+        totInputVat, totAmount, " ", totDiscount, totSupplierCosts, totInvoice, totBuyerCosts, totPurchase,
+        " ", totMargin, totZeroRateNet, " ", totVat, totDeposit, totRetail);
 }
 
 ReportCatalog PurchaseVatRecapCatalog() {

@@ -13,7 +13,7 @@
 struct PurchaseVatRecapKind;
 
 class CRptPurchaseVatRecap : public CVatRecapPage {
-public:
+  public:
     CRptPurchaseVatRecap(const char* date, int code);
 
     // Working values of the row being printed.
@@ -38,22 +38,23 @@ public:
     double totDeposit = 0;
     double totRetail = 0;
 
-protected:
+  protected:
     const char* SelectionKey() const override;
-    bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines, ReportDocHeaderRec& row) override;
+    bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines,
+                     ReportDocHeaderRec& row) override;
     void Finish() override;
     void FormatTitle(char* text, size_t size) const override;
     const char* ColumnTitles() const override;
     void FormatTotals() override;
     void FormatRow(const void* row, int number) override;
 
-private:
+  private:
     const PurchaseVatRecapKind& kind_;
 };
 
 template <int Code>
 class CRptPurchaseVatRecapOf : public CRptPurchaseVatRecap {
-public:
+  public:
     explicit CRptPurchaseVatRecapOf(const char* date) : CRptPurchaseVatRecap(date, Code) {}
 };
 

@@ -39,11 +39,13 @@ bool CVatRecapPage::ReadHeads() {
         case mirvex::HeadList::IrpIzl:
             return mirvex::QDbGetGlavaIrpIzl(connection, list, year, key, from, to, dbError) != 0;
         case mirvex::HeadList::IrpIzlPart:
-            return mirvex::QDbGetGlavaIrpIzlPart(connection, list, year, key, from, to, partner, dbError) != 0;
+            return mirvex::QDbGetGlavaIrpIzlPart(connection, list, year, key, from, to, partner, dbError) !=
+                   0;
         case mirvex::HeadList::IriIzl:
             return mirvex::QDbGetGlavaIriIzl(connection, list, year, key, from, to, dbError) != 0;
         case mirvex::HeadList::IriIzlPart:
-            return mirvex::QDbGetGlavaIriIzlPart(connection, list, year, key, from, to, partner, dbError) != 0;
+            return mirvex::QDbGetGlavaIriIzlPart(connection, list, year, key, from, to, partner, dbError) !=
+                   0;
     }
     return false;
 }
@@ -87,7 +89,8 @@ bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
         byNumber[l->broj_ulaza].push_back(l);
     }
     for (auto& [number, lines] : byNumber) {
-        std::sort(lines.begin(), lines.end(), [](const mirvex::VatLineRec* a, const mirvex::VatLineRec* b) { return a->id < b->id; });
+        std::sort(lines.begin(), lines.end(),
+                  [](const mirvex::VatLineRec* a, const mirvex::VatLineRec* b) { return a->id < b->id; });
     }
 
     int32_t counter = 0;
@@ -130,7 +133,7 @@ void CVatRecapPage::PrintPage(print::Surface& surface, print::PrintInfo& info, i
         ++drawn;
     }
     // A page that ends on its last possible row leaves the last footer to the next one.
-    EndPage(surface, info, top, drawn < rowsPerPage, drawn > 0, pageLimit);
+    EndPage(surface, info, top, drawn<rowsPerPage, drawn> 0, pageLimit);
 }
 
 void CVatRecapPage::SetTabs(const std::vector<int32_t>& xs, size_t firstRight) {
@@ -208,6 +211,10 @@ void CVatRecapPage::Footer(print::Surface& surface, print::PrintInfo& info, bool
     PrintFootStamp(surface, info);
 }
 
-void CVatRecapPage::PageFooter(print::Surface& surface, print::PrintInfo& info) { Footer(surface, info, false); }
+void CVatRecapPage::PageFooter(print::Surface& surface, print::PrintInfo& info) {
+    Footer(surface, info, false);
+}
 
-void CVatRecapPage::LastFooter(print::Surface& surface, print::PrintInfo& info) { Footer(surface, info, true); }
+void CVatRecapPage::LastFooter(print::Surface& surface, print::PrintInfo& info) {
+    Footer(surface, info, true);
+}

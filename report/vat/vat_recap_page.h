@@ -19,7 +19,7 @@
 #include "report/report_page.h"
 
 class CVatRecapPage : public CReportPage {
-public:
+  public:
     CVatRecapPage(const char* date, mirvex::HeadList heads, double rate);
 
     bool Prepare(char* errorText, size_t errorSize) override;
@@ -33,7 +33,7 @@ public:
     char docSerial[16] = {};  // the row's last 7 characters of its number, while it is printed
     double vatRate = 0;
 
-protected:
+  protected:
     // The lines of one document at the rate, in line order.
     using DocumentLines = std::vector<const mirvex::VatLineRec*>;
 
@@ -43,7 +43,8 @@ protected:
     // the report is not to print, the message shown.
     virtual bool LoadMore(const mirvex::HeadSelection&) { return true; }
     // The row of a document from its head and lines, or false when no line counts.
-    virtual bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines, ReportDocHeaderRec& row) = 0;
+    virtual bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines,
+                             ReportDocHeaderRec& row) = 0;
     // Totals from the rows, and the tab stops.
     virtual void Finish() = 0;
 
@@ -71,11 +72,10 @@ protected:
 
     bool boldCommonHeader = false;  // the common header in Arial Bold 8 pt
 
-private:
+  private:
     void Footer(platform::print::Surface& surface, platform::print::PrintInfo& info, bool last);
     bool ReadHeads();
 
     mirvex::HeadList heads_;
     std::vector<const ReportDocHeaderRec*> printed_;  // the rows of List1, indexed
 };
-

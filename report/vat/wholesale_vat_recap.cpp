@@ -61,7 +61,9 @@ CRptWholesaleVatRecap::CRptWholesaleVatRecap(const char* date, int code)
     boldCommonHeader = true;
 }
 
-const char* CRptWholesaleVatRecap::SelectionKey() const { return ReportRequestLine(21); }
+const char* CRptWholesaleVatRecap::SelectionKey() const {
+    return ReportRequestLine(21);
+}
 
 bool CRptWholesaleVatRecap::LoadMore(const mirvex::HeadSelection& selection) {
     purchases_.clear();
@@ -89,11 +91,12 @@ bool CRptWholesaleVatRecap::SumDocument(const ReportDocHeaderRec&, const Documen
             continue;
         }
         summed = true;
-        TaxRecapAdd(Recap(), item->posto_poreza, item->posto_potrosnje, RoundDec(item->kolicina * item->prodajna, 2),
+        TaxRecapAdd(Recap(), item->posto_poreza, item->posto_potrosnje,
+                    RoundDec(item->kolicina * item->prodajna, 2),
                     item->nak_broj_komada * item->nak_jedinicna_cijena * item->kolicina, 0);
         double unitPrice = CalcFormulaBlock<mirvex::VatLineRec>::CalcNetOfRetail(*item);
-        const auto found =
-            purchases_.find(mirvex::PurchaseLineKey(item->sifra_mjesta_troska, item->sifra_robe, item->datum_promjene));
+        const auto found = purchases_.find(
+            mirvex::PurchaseLineKey(item->sifra_mjesta_troska, item->sifra_robe, item->datum_promjene));
         if (found != purchases_.end()) {
             calc_.CalcRow = found->second;
             unitPrice = calc_.CalcPurchaseUnitPrice();
@@ -155,8 +158,8 @@ void CRptWholesaleVatRecap::PrintUnderTitle(print::Surface& surface, int& top, i
 
 const char* CRptWholesaleVatRecap::ColumnTitles() const {
     static const std::string titles =
-        TabbedTitles({"Rbk", "Datum", "Dokum.", "Napomena", "Sifra", "Kupac", "Nabavna", "%Mar", "RUC", "Osnovica",
-                      "%Pdv", "PDV", "PP", "Povr.", "MPV"});
+        TabbedTitles({"Rbk", "Datum", "Dokum.", "Napomena", "Sifra", "Kupac", "Nabavna", "%Mar", "RUC",
+                      "Osnovica", "%Pdv", "PDV", "PP", "Povr.", "MPV"});
     return titles.c_str();
 }
 
@@ -166,17 +169,19 @@ void CRptWholesaleVatRecap::FormatRow(const void* data, int) {
     marginPct = r.vri_nabave == 0 ? 0 : r.vri_marze * 100 / r.vri_nabave;
     // A blank keeps an empty note's column in its place.
     std::snprintf(line, sizeof line,
-                  "%d\t %s\t %s\t %s\t %s\t %s\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t "
+                  "%d\t %s\t %s\t %s\t %s\t %s\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t "
+                  "%14.2f\t %14.2f\t "
                   "%14.2f\t ",
                   r.id, r.datum_promjene, docSerial, r.broj_narudzbe[0] != '\0' ? r.broj_narudzbe : " ",
-                  r.sifra_partnera, r.naziv_partnera, r.vri_nabave, marginPct, r.vri_marze, r.vri_por_osnove, vatRate,
-                  r.vri_poreza, r.vri_potrosnje, r.dec_jedan, r.vri_maloprodaje);
+                  r.sifra_partnera, r.naziv_partnera, r.vri_nabave, marginPct, r.vri_marze, r.vri_por_osnove,
+                  vatRate, r.vri_poreza, r.vri_potrosnje, r.dec_jedan, r.vri_maloprodaje);
 }
 
 void CRptWholesaleVatRecap::FormatTotals() {
-    std::snprintf(line, sizeof line,
-                  " \t \t \t \t \t UKUPNO:\t %14.2f\t %s\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t ",
-                  totPurchase, " ", totMargin, totBase, " ", totVat, totConsTax, totDeposit, totRetail);
+    std::snprintf(
+        line, sizeof line,
+        " \t \t \t \t \t UKUPNO:\t %14.2f\t %s\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t ",
+        totPurchase, " ", totMargin, totBase, " ", totVat, totConsTax, totDeposit, totRetail);
 }
 
 ReportCatalog WholesaleVatRecapCatalog() {

@@ -17,7 +17,7 @@
 struct WholesaleVatRecapKind;
 
 class CRptWholesaleVatRecap : public CVatRecapPage {
-public:
+  public:
     CRptWholesaleVatRecap(const char* date, int code);
 
     double marginPct = 0;  // of the row being printed
@@ -30,10 +30,11 @@ public:
     double totConsTax = 0;
     double totRetail = 0;
 
-protected:
+  protected:
     const char* SelectionKey() const override;
     bool LoadMore(const mirvex::HeadSelection& selection) override;
-    bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines, ReportDocHeaderRec& row) override;
+    bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines,
+                     ReportDocHeaderRec& row) override;
     void Finish() override;
     void PrintHeadingLines(platform::print::Surface& surface, int& top, int h) override;
     void FormatTitle(char* text, size_t size) const override;
@@ -42,7 +43,7 @@ protected:
     void FormatTotals() override;
     void FormatRow(const void* row, int number) override;
 
-private:
+  private:
     const WholesaleVatRecapKind& kind_;
     CalcRowFormulas calc_;
     // The newest purchase line of each line's cost centre, article and date (mirvex::PurchaseLineKey).
@@ -51,7 +52,7 @@ private:
 
 template <int Code>
 class CRptWholesaleVatRecapOf : public CRptWholesaleVatRecap {
-public:
+  public:
     explicit CRptWholesaleVatRecapOf(const char* date) : CRptWholesaleVatRecap(date, Code) {}
 };
 

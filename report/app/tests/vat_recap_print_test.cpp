@@ -12,7 +12,8 @@
 
 namespace {
 
-void AddHead(report::testing::MirvexSandbox& sandbox, const char* number, const char* partner, const char* name) {
+void AddHead(report::testing::MirvexSandbox& sandbox, const char* number, const char* partner,
+             const char* name) {
     DocHeaderRec h{};
     StrCopyBounded(h.broj_ulaza, number);
     StrCopyBounded(h.datum_promjene, "04.03.2026");
@@ -64,21 +65,22 @@ TEST(VatRecapPrint, PurchaseAndWholesaleRecapitulationsPrint) {
     {
         const std::string text = Printed(sandbox, "13");
         for (const char* expected :
-             {"Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po dokumentima", "DRP26", "PredPor.",
-              "Dobavljać", "%Mar", "0000001", "0012", "Dobavljač d.o.o.", "19.25", "80.00", "77.00", "79.00", "26.58",
-              "21.00", "125.00", "UKUPNO:", "M.P.", "Stranica: 1"}) {
+             {"Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po dokumentima", "DRP26",
+              "PredPor.", "Dobavljać", "%Mar", "0000001", "0012", "Dobavljač d.o.o.", "19.25", "80.00",
+              "77.00", "79.00", "26.58", "21.00", "125.00", "UKUPNO:", "M.P.", "Stranica: 1"}) {
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         }
     }
     // The internal receipts' title is the longest; it prints smaller to fit the page.
-    EXPECT_NE(Printed(sandbox, "17").find("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
-                                          "dokumentima za period od 01.03.2026 do 31.03.2026"),
+    EXPECT_NE(Printed(sandbox, "17")
+                  .find("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
+                        "dokumentima za period od 01.03.2026 do 31.03.2026"),
               std::string::npos);
     const std::string text = Printed(sandbox, "143");
     for (const char* expected :
-         {"MKD (naplatno mjesto): 01", "Veleprodaja - Rekapitulacija izlaza ( porez 25.00 % ) po dokumentima", "IRP26",
-          "Napomena", "Osnovica", "0000001", "Kupac Sedam", "79.00", "21.00", "100.00", "25.00", "125.00",
-          "UKUPNO:", "Stranica: 1"}) {
+         {"MKD (naplatno mjesto): 01", "Veleprodaja - Rekapitulacija izlaza ( porez 25.00 % ) po dokumentima",
+          "IRP26", "Napomena", "Osnovica", "0000001", "Kupac Sedam", "79.00", "21.00", "100.00", "25.00",
+          "125.00", "UKUPNO:", "Stranica: 1"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
 }

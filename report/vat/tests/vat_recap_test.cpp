@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/report_request.h"
-#include "platform/gui/scripted_host.h"
 #include "common/text.h"
 #include "db/doc_header.h"
+#include "platform/gui/scripted_host.h"
 #include "report/line_queries.h"
 #include "report/report_state.h"
 #include "report/testing/page_runner.h"
@@ -37,7 +37,7 @@ struct Item {
     const char* code;
     double vat;
     double qty;
-    double price;  // cijena_nabave
+    double price;   // cijena_nabave
     double retail;  // prodajna
     double discount = 0;
     double supplierCost = 0;
@@ -50,7 +50,7 @@ struct Item {
 };
 
 class VatRecapTest : public salestest::SalesTest {
-protected:
+  protected:
     void SetUp() override {
         salestest::SalesTest::SetUp();
         if (IsSkipped()) {
@@ -155,15 +155,18 @@ TEST_P(PurchaseVatRecapTest, RowsPerDocumentAtTheRate) {
         ASSERT_TRUE(run.prepared) << run.errorText;
         ASSERT_EQ(run.pages.size(), 1U);
         const print::RecordedPage& page = run.pages[0];
-        EXPECT_EQ(Texts(page, "MPV", false),
-                  "1|04.03.2024|0000001|0012|Trgovačko poduzeće D|19.25|80.00|10.00|8.00|5.00|77.00|2.00|79.00|26.58|"
-                  "21.00|0.00|25.00|25.00|0.00|125.00|"
-                  "2|06.03.2024|0000003|0000|Dobavljač d.o.o.|5.00|20.00|0.00|0.00|0.00|20.00|0.00|20.00|100.00|"
-                  "20.00|0.00|25.00|10.00|0.00|50.00");
+        EXPECT_EQ(
+            Texts(page, "MPV", false),
+            "1|04.03.2024|0000001|0012|Trgovačko poduzeće "
+            "D|19.25|80.00|10.00|8.00|5.00|77.00|2.00|79.00|26.58|"
+            "21.00|0.00|25.00|25.00|0.00|125.00|"
+            "2|06.03.2024|0000003|0000|Dobavljač d.o.o.|5.00|20.00|0.00|0.00|0.00|20.00|0.00|20.00|100.00|"
+            "20.00|0.00|25.00|10.00|0.00|50.00");
         EXPECT_EQ(Texts(page, "MPV", true),
                   "24.25|100.00|8.00|5.00|97.00|2.00|99.00|41.00|0.00|35.00|0.00|175.00");
-        EXPECT_NE(page.FindText("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po dokumentima za period "
-                                "od 01.03.2024  do  31.03.2024"),
+        EXPECT_NE(page.FindText(
+                      "Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po dokumentima za period "
+                      "od 01.03.2024  do  31.03.2024"),
                   nullptr);
         EXPECT_NE(page.FindText("DRP24"), nullptr);
         EXPECT_NE(page.FindText("Stranica: 1"), nullptr);
@@ -171,14 +174,17 @@ TEST_P(PurchaseVatRecapTest, RowsPerDocumentAtTheRate) {
     const ReportRun run = Run<CRptPurchaseVatRecapDoc0>();
     ASSERT_TRUE(run.prepared) << run.errorText;
     const print::RecordedPage& page = run.pages.at(0);
-    EXPECT_EQ(Texts(page, "MPV", false),
-              "1|04.03.2024|0000001|0012|Trgovačko poduzeće D|0.00|80.00|10.00|8.00|5.00|77.00|2.00|79.00|26.58|"
-              "21.00|77.00|0.00|0.00|0.00|100.00");
+    EXPECT_EQ(
+        Texts(page, "MPV", false),
+        "1|04.03.2024|0000001|0012|Trgovačko poduzeće D|0.00|80.00|10.00|8.00|5.00|77.00|2.00|79.00|26.58|"
+        "21.00|77.00|0.00|0.00|0.00|100.00");
     // Under BezPdv the totals show the net retail value of the items, not the column's sum.
-    EXPECT_EQ(Texts(page, "MPV", true), "0.00|80.00|8.00|5.00|77.00|2.00|79.00|21.00|100.00|0.00|0.00|100.00");
-    EXPECT_NE(page.FindText("Trgovina na malo - Rekapitulacija nabave ( porez  0.00 % ) po dokumentima za period "
-                            "od 01.03.2024  do  31.03.2024"),
-              nullptr);
+    EXPECT_EQ(Texts(page, "MPV", true),
+              "0.00|80.00|8.00|5.00|77.00|2.00|79.00|21.00|100.00|0.00|0.00|100.00");
+    EXPECT_NE(
+        page.FindText("Trgovina na malo - Rekapitulacija nabave ( porez  0.00 % ) po dokumentima za period "
+                      "od 01.03.2024  do  31.03.2024"),
+        nullptr);
 }
 
 // "%Mar" of a document whose purchase value is 0 (all discount, no costs) and of one whose invoice
@@ -192,16 +198,16 @@ TEST_P(PurchaseVatRecapTest, MarginPercentWithoutPurchaseValue) {
     ASSERT_TRUE(run.prepared) << run.errorText;
     const std::vector<std::string> cells = Split(Texts(run.pages.at(0), "MPV", false));
     ASSERT_EQ(cells.size(), 40U);
-    EXPECT_EQ(cells[6], "80.00");   // Iznos
-    EXPECT_EQ(cells[12], "0.00");   // Nabav.
-    EXPECT_EQ(cells[13], "0.00");   // %Mar
+    EXPECT_EQ(cells[6], "80.00");    // Iznos
+    EXPECT_EQ(cells[12], "0.00");    // Nabav.
+    EXPECT_EQ(cells[13], "0.00");    // %Mar
     EXPECT_EQ(cells[14], "100.00");  // RUC
     EXPECT_EQ(cells[20 + 6], "0.00");
     EXPECT_EQ(cells[20 + 13], "0.00");
 }
 
-// Internal receipts under their own title (smaller, to fit the page); selected documents without items at the rate print the
-// header, no row and zero totals; an unfinished document or a year that selects nothing stops.
+// Internal receipts under their own title (smaller, to fit the page); selected documents without items at the
+// rate print the header, no row and zero totals; an unfinished document or a year that selects nothing stops.
 TEST_P(PurchaseVatRecapTest, SelectionsAndStops) {
     AddHead({"DRI240000001", "04.03.2024"});
     AddItem({"DRI240000001", "A1", 25, 1, 10, 20});
@@ -210,15 +216,17 @@ TEST_P(PurchaseVatRecapTest, SelectionsAndStops) {
         ASSERT_TRUE(run.prepared) << run.errorText;
         EXPECT_EQ(Split(Texts(run.pages.at(0), "MPV", false)).size(), 20U);
         EXPECT_NE(run.pages[0].FindText("DRI24"), nullptr);
-        EXPECT_NE(run.pages[0].FindText("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
-                                        "dokumentima za period od 01.03.2024  do  31.03.2024"),
-                  nullptr);
+        EXPECT_NE(
+            run.pages[0].FindText("Trgovina na malo - Rekapitulacija nabave ( porez 25.00 % ) po internim "
+                                  "dokumentima za period od 01.03.2024  do  31.03.2024"),
+            nullptr);
     }
     {
         const ReportRun run = Run<CRptPurchaseVatRecapInt5>();
         ASSERT_TRUE(run.prepared) << run.errorText;
         EXPECT_EQ(Texts(run.pages.at(0), "MPV", false), "");
-        EXPECT_EQ(Texts(run.pages.at(0), "MPV", true), "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00");
+        EXPECT_EQ(Texts(run.pages.at(0), "MPV", true),
+                  "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00");
         EXPECT_EQ(run.pages[0].FindText("DRI24"), nullptr);
     }
     {
@@ -263,16 +271,18 @@ TEST_P(WholesaleVatRecapTest, PurchaseValueAndTaxSplit) {
         const ReportRun run = Run<CRptWholesaleVatRecap25>();
         ASSERT_TRUE(run.prepared) << run.errorText;
         const print::RecordedPage& page = run.pages.at(0);
-        EXPECT_EQ(Texts(page, "MPV", false),
-                  "1|05.03.2024|0000001|P1|Kupac Jedan|16.00|25.00|4.00|20.00|25.00|5.00|0.00|0.00|25.00|"
-                  "2|06.03.2024|0000002|Error šifra: A2|P2|Kupac Dva|48.00|4.17|2.00|50.00|25.00|12.50|0.00|0.00|"
-                  "62.50|"
-                  "3|07.03.2024|0000003|P1|Kupac Jedan|13.80|110.29|15.22|29.02|25.00|7.25|0.87|3.00|40.14");
+        EXPECT_EQ(
+            Texts(page, "MPV", false),
+            "1|05.03.2024|0000001|P1|Kupac Jedan|16.00|25.00|4.00|20.00|25.00|5.00|0.00|0.00|25.00|"
+            "2|06.03.2024|0000002|Error šifra: A2|P2|Kupac Dva|48.00|4.17|2.00|50.00|25.00|12.50|0.00|0.00|"
+            "62.50|"
+            "3|07.03.2024|0000003|P1|Kupac Jedan|13.80|110.29|15.22|29.02|25.00|7.25|0.87|3.00|40.14");
         EXPECT_EQ(Texts(page, "MPV", true), "77.80|21.22|99.02|24.75|0.87|3.00|127.64");
         EXPECT_NE(page.FindText("MKD (naplatno mjesto):  01"), nullptr);
-        EXPECT_NE(page.FindText("Veleprodaja - Rekapitulacija izlaza ( porez 25.00 % ) po dokumentima za period "
-                                "od 01.03.2024  do  31.03.2024"),
-                  nullptr);
+        EXPECT_NE(
+            page.FindText("Veleprodaja - Rekapitulacija izlaza ( porez 25.00 % ) po dokumentima za period "
+                          "od 01.03.2024  do  31.03.2024"),
+            nullptr);
         EXPECT_EQ(page.FindText("KUPAC: P2 - Kupac Dva"), nullptr);
         const std::vector<std::string> cells = Split(Texts(page, "MPV", false));
         size_t end = 0;
@@ -290,7 +300,8 @@ TEST_P(WholesaleVatRecapTest, PurchaseValueAndTaxSplit) {
     const ReportRun run = Run<CRptWholesaleVatRecapCust25>();
     ASSERT_TRUE(run.prepared) << run.errorText;
     EXPECT_EQ(Texts(run.pages.at(0), "MPV", false),
-              "1|06.03.2024|0000002|Error šifra: A2|P2|Kupac Dva|48.00|4.17|2.00|50.00|25.00|12.50|0.00|0.00|62.50");
+              "1|06.03.2024|0000002|Error šifra: A2|P2|Kupac "
+              "Dva|48.00|4.17|2.00|50.00|25.00|12.50|0.00|0.00|62.50");
     EXPECT_NE(run.pages[0].FindText("KUPAC: P2 - Kupac Dva"), nullptr);
     const ReportRun internal = Run<CRptWholesaleVatRecapInt25>();
     EXPECT_FALSE(internal.prepared);
@@ -300,15 +311,20 @@ TEST_P(WholesaleVatRecapTest, PurchaseValueAndTaxSplit) {
 // Rows that fill pages: each page has its rows, the last its totals.
 TEST_P(WholesaleVatRecapTest, PagesOfRows) {
     AddItem({"DRP240000001", "A1", 25, 10, 8, 0, 0, 0, 0, "01.03.2024"});
-    Exec("INSERT INTO glava_dokumenta (broj_ulaza, datum_promjene, sifra_blagajne, sifra_partnera, naziv_partnera, "
-         "promjenjivost) " +
-         std::string("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) ") +
-         "SELECT 'IRP24' || STRRIGHT('0000000' || CAST(i AS TEXT), 7), '2024-03-05', '01', 'P1', 'Kupac', 1 FROM n");
-    Exec("INSERT INTO stavke_dokumenata (broj_ulaza, sifra_blagajne, sifra_mjesta_troska, sifra_robe, sif_gr, "
-         "ima_normativ, aktivna, kolicina, prodajna, posto_poreza, datum_promjene) " +
-         std::string("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) ") +
-         "SELECT 'IRP24' || STRRIGHT('0000000' || CAST(i AS TEXT), 7), '01', 'MT1', 'A1', 'TB', 'NE', 0, 1, 12.5, "
-         "25, '2024-03-05' FROM n");
+    Exec(
+        "INSERT INTO glava_dokumenta (broj_ulaza, datum_promjene, sifra_blagajne, sifra_partnera, "
+        "naziv_partnera, "
+        "promjenjivost) " +
+        std::string("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) ") +
+        "SELECT 'IRP24' || STRRIGHT('0000000' || CAST(i AS TEXT), 7), '2024-03-05', '01', 'P1', 'Kupac', 1 "
+        "FROM n");
+    Exec(
+        "INSERT INTO stavke_dokumenata (broj_ulaza, sifra_blagajne, sifra_mjesta_troska, sifra_robe, sif_gr, "
+        "ima_normativ, aktivna, kolicina, prodajna, posto_poreza, datum_promjene) " +
+        std::string("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) ") +
+        "SELECT 'IRP24' || STRRIGHT('0000000' || CAST(i AS TEXT), 7), '01', 'MT1', 'A1', 'TB', 'NE', 0, 1, "
+        "12.5, "
+        "25, '2024-03-05' FROM n");
     const ReportRun run = Run<CRptWholesaleVatRecap25>();
     ASSERT_TRUE(run.prepared) << run.errorText;
     ASSERT_GE(run.pages.size(), 2U);
@@ -337,7 +353,8 @@ TEST_P(WholesaleVatRecapTest, FailedSetReadsStopOnce) {
         EXPECT_FALSE(run.prepared) << cursor;
         EXPECT_EQ(run.errorText, "") << cursor;
         ASSERT_EQ(host.Texts().size(), 1U) << cursor;
-        EXPECT_EQ(host.Texts()[0].rfind(std::string("Error reading ") + cursor + " :\n ", 0), 0U) << host.Texts()[0];
+        EXPECT_EQ(host.Texts()[0].rfind(std::string("Error reading ") + cursor + " :\n ", 0), 0U)
+            << host.Texts()[0];
     }
 }
 
@@ -346,7 +363,8 @@ TEST_P(WholesaleVatRecapTest, EmptySelectionsSucceed) {
     AddHead({"IRP240000001", "05.03.2024", "P1"});
     AddItem({"IRP240000001", "A1", 5, 1, 0, 10});
     for (const char* year : {"2023", "2024"}) {
-        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, std::atoi(year), "01", "01.03.2024", "31.03.2024");
+        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, std::atoi(year), "01", "01.03.2024",
+                                          "31.03.2024");
         for (auto* read : {&mirvex::ReadVatLinesOfHeads, &mirvex::ReadVatLinePurchases}) {
             ListClear(list);
             std::strcpy(errmsg, "x");
