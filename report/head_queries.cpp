@@ -39,7 +39,9 @@ constexpr HeadListDef kHeadLists[kHeadListCount] = {
 };
 // clang-format on
 
-const HeadListDef& DefOf(HeadList list) { return kHeadLists[static_cast<size_t>(list)]; }
+const HeadListDef& DefOf(HeadList list) {
+    return kHeadLists[static_cast<size_t>(list)];
+}
 
 // " WHERE ..." of a list; parameters in order from @p<first>: the key, the partner, the prefix, the
 // first day and the day after the last.
@@ -67,8 +69,8 @@ int ReadHeads(HeadList which, ListAnchor* list, int32_t year, const char* key, c
         for (size_t i = 0; i < kHeadListCount; ++i) {
             const HeadListDef& d = kHeadLists[i];
             all[i] = {"/* " + std::string(d.cursor) + " " + std::to_string(d.statement) + " nohold */ " +
-                          sql::SelectSql("glava_dokumenta", kReportDocHeaderFields, "") + HeadSelectionWhere(d, 1) +
-                          " ORDER BY datum_promjene, id",
+                          sql::SelectSql("glava_dokumenta", kReportDocHeaderFields, "") +
+                          HeadSelectionWhere(d, 1) + " ORDER BY datum_promjene, id",
                       "Error " + std::string(d.cursor) + " :\n %s"};
         }
         return all;
@@ -76,17 +78,22 @@ int ReadHeads(HeadList which, ListAnchor* list, int32_t year, const char* key, c
     const HeadListDef& d = DefOf(which);
     const HeadSelection heads(which, year, key, dateFrom, dateTo, partner);
     const Statement& st = statements[static_cast<size_t>(which)];
-    const dbaccess::ReadSpec spec{
-        .name = d.name, .cursor = d.cursor, .sql = st.sql.c_str(), .errorText = st.errorText.c_str(), .trace = false};
+    const dbaccess::ReadSpec spec{.name = d.name,
+                                  .cursor = d.cursor,
+                                  .sql = st.sql.c_str(),
+                                  .errorText = st.errorText.c_str(),
+                                  .trace = false};
     return dbaccess::ReadList<ReportDocHeaderRec>(spec, kReportDocHeaderFields, list, heads.Params(), errText,
                                                   TrimmedRow<ReportDocHeaderRec, TrimDocHeaderRec>);
 }
 
 }  // namespace
 
-HeadSelection::HeadSelection(HeadList list, int32_t year, const char* key, const char* dateFrom, const char* dateTo,
-                             const char* partner)
-    : list_(list), key_(key != nullptr ? key : ""), partner_(partner != nullptr ? partner : ""),
+HeadSelection::HeadSelection(HeadList list, int32_t year, const char* key, const char* dateFrom,
+                             const char* dateTo, const char* partner)
+    : list_(list),
+      key_(key != nullptr ? key : ""),
+      partner_(partner != nullptr ? partner : ""),
       days_(dateFrom, dateTo) {
     MakeDocPrefix(year, DefOf(list).kind, prefix_);
 }
@@ -95,7 +102,9 @@ std::string HeadSelection::From(int first) const {
     return "glava_dokumenta" + HeadSelectionWhere(DefOf(list_), first);
 }
 
-std::string HeadSelection::NumbersSelect(int first) const { return "SELECT broj_ulaza FROM " + From(first); }
+std::string HeadSelection::NumbersSelect(int first) const {
+    return "SELECT broj_ulaza FROM " + From(first);
+}
 
 std::vector<sql::HostVar> HeadSelection::Params() const {
     std::vector<sql::HostVar> params{Key(key_.c_str())};

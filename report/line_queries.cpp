@@ -87,19 +87,24 @@ namespace {
 
 constexpr size_t kHeadListCount = 6;
 
-bool ByCostCentre(HeadList list) { return list == HeadList::Ulaz || list == HeadList::IntUlaz; }
+bool ByCostCentre(HeadList list) {
+    return list == HeadList::Ulaz || list == HeadList::IntUlaz;
+}
 
 // The lines at the rate (@p2) of the selected heads (@p3 on) of the key (@p1), as the per-head
 // readers select them.
 std::string VatLinesFrom(const HeadSelection& heads) {
     if (ByCostCentre(heads.list())) {
-        return "stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND posto_poreza = @p2 AND broj_ulaza IN (" +
+        return "stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND posto_poreza = @p2 AND broj_ulaza IN "
+               "(" +
                heads.NumbersSelect(3) + ")";
     }
-    return "stavke_dokumenata WHERE sifra_blagajne = @p1 AND posto_poreza = @p2 AND aktivna >= 0 AND aktivna < 100 "
+    return "stavke_dokumenata WHERE sifra_blagajne = @p1 AND posto_poreza = @p2 AND aktivna >= 0 AND aktivna "
+           "< 100 "
            "AND " +
            std::string(kNoRecipe) +
-           " AND substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE brovan_ci <> 'TU' "
+           " AND substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE brovan_ci <> "
+           "'TU' "
            "AND broj_ulaza IN (" +
            heads.NumbersSelect(3) + ")";
 }
@@ -161,33 +166,33 @@ int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vat
                          sql::SelectSql("", fields) + VatLinesFrom(heads), ReadingError(cursor));
     });
     // The texts arrive right-trimmed.
-    return dbaccess::ReadList<VatLineRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText,
-                                          [receipts](VatLineRec& row) {
-                                              // A wholesale line without an article is no merchandise.
-                                              return !receipts && StrIsSpaces(row.sifra_robe) == 1
-                                                         ? dbaccess::RowAction::Skip
-                                                         : dbaccess::RowAction::Append;
-                                          });
+    return dbaccess::ReadList<VatLineRec>(
+        st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText, [receipts](VatLineRec& row) {
+            // A wholesale line without an article is no merchandise.
+            return !receipts && StrIsSpaces(row.sifra_robe) == 1 ? dbaccess::RowAction::Skip
+                                                                 : dbaccess::RowAction::Append;
+        });
 }
 
 int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
-    static const std::vector<sql::Field> prices = db::PickFields(
-        kReportItemFields,
-        {"kolicina", "tara", "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca"});
-    static const std::vector<sql::Field> fields = db::PickFields(
-        kReportItemFields, {"sifra_mjesta_troska", "sifra_robe", "datum_promjene", "kolicina", "tara",
-                            "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca"});
+    static const std::vector<sql::Field> prices =
+        db::PickFields(kReportItemFields, {"kolicina", "tara", "cijena_nabave", "rabat_ulaz_izlaz",
+                                           "zav_trosak_dobavljaca", "zav_trosak_kupca"});
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReportItemFields,
+                       {"sifra_mjesta_troska", "sifra_robe", "datum_promjene", "kolicina", "tara",
+                        "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca"});
     static std::array<Statement, kHeadListCount> statements;
     const Statement& st = StatementFor(statements, heads.list(), [&] {
-        return Statement("ReadVatLinePurchases", "last_zadcjenaroba_cursor", 105,
-                         NewestPurchaseLinesSelect(
-                             "SELECT DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM " +
-                                 VatLinesFrom(heads),
-                             prices),
-                         ReadingError("last_zadcjenaroba_cursor"));
+        return Statement(
+            "ReadVatLinePurchases", "last_zadcjenaroba_cursor", 105,
+            NewestPurchaseLinesSelect(
+                "SELECT DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM " + VatLinesFrom(heads),
+                prices),
+            ReadingError("last_zadcjenaroba_cursor"));
     });
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText,
-                                             TrimmedRow<ReportItemRec, TrimItemRec>);
+    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent),
+                                             errText, TrimmedRow<ReportItemRec, TrimItemRec>);
 }
 
 }  // namespace mirvex

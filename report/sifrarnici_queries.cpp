@@ -450,8 +450,10 @@ std::string NewestPurchaseLinesSelect(const std::string& keys, sql::Fields purch
     return "SELECT k.sifra_mjesta_troska, k.sifra_robe, k.datum_promjene, " +
            sql::ColumnList(purchaseColumns, {}, "p") + " FROM (" + keys +
            ") k JOIN stavke_dokumenata p ON p.id = (SELECT q.id FROM stavke_dokumenata q WHERE "
-           "q.sifra_mjesta_troska = k.sifra_mjesta_troska AND q.sifra_robe = k.sifra_robe AND q.datum_promjene <= "
-           "k.datum_promjene AND (substr(q.broj_ulaza, 1, 3) COLLATE brovan_ci = 'DRP' OR substr(q.broj_ulaza, 1, 3) "
+           "q.sifra_mjesta_troska = k.sifra_mjesta_troska AND q.sifra_robe = k.sifra_robe AND "
+           "q.datum_promjene <= "
+           "k.datum_promjene AND (substr(q.broj_ulaza, 1, 3) COLLATE brovan_ci = 'DRP' OR "
+           "substr(q.broj_ulaza, 1, 3) "
            "COLLATE brovan_ci = 'DRI') ORDER BY q.datum_promjene DESC, q.id DESC LIMIT 1)";
 }
 
