@@ -11,10 +11,9 @@
 
 namespace stockrpt {
 
-// Purchase lines (trimmed) by NewestPurchaseKey of the document line's cost centre, article and date.
+// Purchase lines (trimmed) by mirvex::PurchaseLineKey of the document line's cost centre, article
+// and date.
 using NewestPurchases = std::unordered_map<std::string, ReportItemRec>;
-
-std::string NewestPurchaseKey(const char* costCentre, const char* code, const char* date);
 
 // The merchandise lines are those QDbGetNivVelStav reads: active (aktivna below 100), without a
 // recipe, trade goods but services. 1 also when no line has a purchase; 0 with the error text.

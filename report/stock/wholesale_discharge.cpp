@@ -14,6 +14,7 @@
 #include "report/report_formulas.h"
 #include "report/report_rows.h"
 #include "report/report_state.h"
+#include "report/sifrarnici_queries.h"
 #include "report/stock/stock_page.h"
 
 namespace print = platform::print;
@@ -89,8 +90,7 @@ void CWholesaleRetailRecord::ReadPurchases() {
 }
 
 const ReportItemRec* CWholesaleRetailRecord::PurchaseOf(const ReportItemRec& line) const {
-    const auto found = purchases_.find(
-        stockrpt::NewestPurchaseKey(line.sifra_mjesta_troska, line.sifra_robe, line.datum_promjene));
+    const auto found = purchases_.find(mirvex::PurchaseLineKey(line));
     return found != purchases_.end() && found->second.sifra_robe[0] != '\0' ? &found->second : nullptr;
 }
 
