@@ -34,6 +34,7 @@
 #include "masterdata/register_dialogs.h"
 #include "masterdata/void_reason_dialogs.h"
 #include "stock/calculation_list_dlg.h"
+#include "stock/component_receipt_dlgs.h"
 #include "stock/inventory_book_dlg.h"
 #include "stock/component_dlgs.h"
 #include "stock/recipe_version_dlgs.h"
@@ -184,6 +185,8 @@ void WireAreaDialogs() {
     // Calculations of received trade goods and the purchase inventory book.
     WireAreaDialog(2019, RunDialog<CCalcListDlg>);
     WireAreaDialog(1226, RunDialog<CInventoryBookDlg>);
+    // Component receipts.
+    WireAreaDialog(2018, RunDialog<CComponentReceiptListDlg>);
     WireAreaDialog(1224, RunDialog<CComponentListDlg>);
     WireAreaDialog(1225, RunDialog<CRecipeIdDlg>);
     // Production orders.

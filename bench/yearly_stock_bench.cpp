@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_database.h"
+#include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -115,25 +116,18 @@ bool RunReport(DbConnection* conn, double* stock, int* articles, int* pages) {
     return printed;
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
-                    error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    std::printf("%s: generating %d movement lines...\n", db->name(), kLines);
+bool Run(bench::Database& db) {
+    std::printf("%s: generating %d movement lines...\n", db.name(), kLines);
     std::fflush(stdout);
-    if (!Generate(*db)) {
-        return 1;
+    if (!Generate(db)) {
+        return false;
     }
     std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
     StrCopyBounded(g_reportRequest.costCentre, kCentre);
     StrCopyBounded(g_reportRequest.param[7], "2024");
     StrCopyBounded(g_reportRequest.dateTo, "31.12.2024");
 
-    const std::string e = db->name();
+    const std::string e = db.name();
     double reportStock = 0;
     double sqlStock = 0;
     int reportArticles = 0;
@@ -141,7 +135,7 @@ int RunEngine(sql::Engine engine) {
     int pages = 0;
     benchmark::ClearRegisteredBenchmarks();
     bench::RegisterRun(e + "/report_50082", [&] {
-        bench::Check(RunReport(db->conn(), &reportStock, &reportArticles, &pages), "report 50082");
+        bench::Check(RunReport(db.conn(), &reportStock, &reportArticles, &pages), "report 50082");
     });
     bench::RegisterRun(e + "/report_50082_sql",
                        [&] { bench::Check(ReadMovements(&sqlStock, &sqlArticles), "movements"); });
@@ -150,7 +144,7 @@ int RunEngine(sql::Engine engine) {
         char errText[kErrMsgSize] = "";
         int rows = 0;
         bench::Check(mirvex::QDbGetMkObradaMt(
-                         db->conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; }, errText) == 1,
+                         db.conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; }, errText) == 1,
                      errText);
     });
     bench::MedianCollector collector;
@@ -164,16 +158,14 @@ int RunEngine(sql::Engine engine) {
     std::printf(
         "%s report 50082: %d articles on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
         "read %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-        db->name(), reportArticles, pages, report, collector.ms[e + "/movements_query"], base, ratio, kGoal,
+        db.name(), reportArticles, pages, report, collector.ms[e + "/movements_query"], base, ratio, kGoal,
         ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
-    return bench::AllPassed() && base > 0 && ratio <= kGoal && same ? 0 : 1;
+    return bench::AllPassed() && base > 0 && ratio <= kGoal && same;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("yearly_stock_bench", Run);
 }

@@ -66,10 +66,11 @@ int SendInTransaction(const char* number, const std::function<int()>& exists, co
     return result;
 }
 
-bool SendHeaderAndLines(const DocHeaderRec& header, int32_t promjenjivost, ListAnchor* lines) {
+bool SendHeaderAndLines(const DocHeaderRec& header, int32_t promjenjivost, ListAnchor* lines,
+                        const std::string& headerSql, const std::string& lineSql) {
     try {
         Values values = HeaderValues(header, promjenjivost);
-        if (SendDbExecute(HeaderInsertSql(), values) == 0)
+        if (SendDbExecute(headerSql, values) == 0)
             return false;
     } catch (const odbc::Error& e) {
         gui::DefaultHost().Message("Exception: " + e.Message());
@@ -78,7 +79,7 @@ bool SendHeaderAndLines(const DocHeaderRec& header, int32_t promjenjivost, ListA
     for (void* p = ListFirst(lines); p != nullptr; p = ListNext(p)) {
         try {
             Values values = LineValues(*static_cast<const ItemRec*>(p));
-            if (SendDbExecute(LineInsertSql(), values) == 0)
+            if (SendDbExecute(lineSql, values) == 0)
                 return false;
         } catch (const odbc::Error& e) {
             gui::DefaultHost().Message("Exception: " + e.Message());
@@ -124,22 +125,37 @@ int Prepare(QWidget* dialog, const char* key, const char* number, char* errmsg, 
     return result;
 }
 
-int Send(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header, bool byCostCentre, const char* refusalFormat,
+// Where a document is sent: its existence test (by the header's key and number) and its tables.
+struct Target {
+    int (*exists)(const char* key, const char* number);
+    bool byCostCentre;
+    const std::string& (*headerSql)();
+    const std::string& (*lineSql)();
+};
+
+const Target kGoodsByCostCentre{SendDbKalkExists, true, central::HeaderInsertSql, central::LineInsertSql};
+const Target kGoodsByRegister{SendDbFaktExists, false, central::HeaderInsertSql, central::LineInsertSql};
+const Target kComponents{SendDbPrimExists, true, central::ComponentHeaderInsertSql, central::ComponentLineInsertSql};
+
+int Send(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header, const Target& target, const char* refusalFormat,
          int32_t promjenjivost, void (*error)(QWidget*, int)) {
     char refusal[256];
     std::snprintf(refusal, sizeof refusal, refusalFormat, header->broj_ulaza);
     auto exists = [&] {
-        return byCostCentre ? SendDbKalkExists(header->sifra_mjesta_troska, header->broj_ulaza)
-                            : SendDbFaktExists(header->sifra_blagajne, header->broj_ulaza);
+        return target.exists(target.byCostCentre ? header->sifra_mjesta_troska : header->sifra_blagajne,
+                             header->broj_ulaza);
     };
     return central::SendInTransaction(
         header->broj_ulaza, exists, refusal,
-        [&] { return central::SendHeaderAndLines(*header, promjenjivost, lines); },
+        [&] {
+            return central::SendHeaderAndLines(*header, promjenjivost, lines, target.headerSql(), target.lineSql());
+        },
         [&](int kind) { error(dialog, kind); });
 }
 
 const char kKalkRefusal[] = "Kalkulacija (%s) je već prenesena - ponovni prijenos nije moguć";
 const char kDocRefusal[] = "Dokument (%s) je već prenesena - ponovni prijenos nije moguć";
+const char kPrimRefusal[] = "Primka (%s) je već prenesena - ponovni prijenos nije moguć";
 
 }  // namespace
 
@@ -155,16 +171,25 @@ int ExportFaktPrepare(QWidget* dialog, const char* registerCode, const char* num
     return Prepare(dialog, registerCode, number, errmsg, QDGetGlavaVelep, QDbGetFaktStavke, ExportFaktSend);
 }
 
+int CompReceiptExportPrepare(QWidget* dialog, const char* costCentre, const char* number, char* errmsg) {
+    return Prepare(dialog, costCentre, number, errmsg, QDGetGlavaDocKomp, QDbGetKompStavke, CompReceiptExportSend);
+}
+
 int ExportKalkSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header) {
-    return Send(dialog, lines, header, true, kKalkRefusal, 0, ExportKalkError);
+    return Send(dialog, lines, header, kGoodsByCostCentre, kKalkRefusal, 0, ExportKalkError);
 }
 
 int ExportNalogSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header) {
-    return Send(dialog, lines, header, false, kDocRefusal, header->promjenjivost, ExportNalogError);
+    return Send(dialog, lines, header, kGoodsByRegister, kDocRefusal, header->promjenjivost, ExportNalogError);
 }
 
 int ExportFaktSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header) {
-    return Send(dialog, lines, header, false, kDocRefusal, 0, ExportFaktError);
+    return Send(dialog, lines, header, kGoodsByRegister, kDocRefusal, 0, ExportFaktError);
+}
+
+// The receipt arrives unbooked.
+int CompReceiptExportSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header) {
+    return Send(dialog, lines, header, kComponents, kPrimRefusal, 0, CompReceiptExportError);
 }
 
 void ExportKalkError(QWidget*, int) {
@@ -176,5 +201,9 @@ void ExportNalogError(QWidget*, int) {
 }
 
 void ExportFaktError(QWidget*, int) {
+    ReportExportError();
+}
+
+void CompReceiptExportError(QWidget*, int) {
     ReportExportError();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "central/export_statements.h"
 #include "common/list.h"
 #include "db/doc_header.h"
 
@@ -16,15 +17,19 @@ class QWidget;
 int ExportKalkPrepare(QWidget* dialog, const char* costCentre, const char* number, char* errmsg);
 int ExportNalogPrepare(QWidget* dialog, const char* registerCode, const char* number, char* errmsg);
 int ExportFaktPrepare(QWidget* dialog, const char* registerCode, const char* number, char* errmsg);
+// A component receipt (by cost centre) into komponente_glava and komponente_stavke.
+int CompReceiptExportPrepare(QWidget* dialog, const char* costCentre, const char* number, char* errmsg);
 
 int ExportKalkSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header);
 int ExportNalogSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header);
 int ExportFaktSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header);
+int CompReceiptExportSend(QWidget* dialog, ListAnchor* lines, DocHeaderRec* header);
 
 // Kind 1: the connection did not open; kind 2: a statement, the start or the commit failed.
 void ExportKalkError(QWidget* dialog, int kind);
 void ExportNalogError(QWidget* dialog, int kind);
 void ExportFaktError(QWidget* dialog, int kind);
+void CompReceiptExportError(QWidget* dialog, int kind);
 
 namespace central {
 
@@ -36,7 +41,9 @@ int SendInTransaction(const char* number, const std::function<int()>& exists, co
                       const std::function<bool()>& body, const std::function<void(int)>& error);
 
 // Executes the header and the lines of a list of ItemRec in list order; false at the first failure.
-bool SendHeaderAndLines(const DocHeaderRec& header, int32_t promjenjivost, ListAnchor* lines);
+// The statements are those of glava_dokumenta and stavke_dokumenata unless others are given.
+bool SendHeaderAndLines(const DocHeaderRec& header, int32_t promjenjivost, ListAnchor* lines,
+                        const std::string& headerSql = HeaderInsertSql(), const std::string& lineSql = LineInsertSql());
 
 // Shows the wait cursor and refreshes the dialog for the life of the object.
 class TransferCursor {

@@ -136,6 +136,16 @@ Values LineValues(const ItemRec& line) {
     return ValuesOf(kItemFields, line);
 }
 
+const std::string& ComponentHeaderInsertSql() {
+    static const std::string text = InsertText("komponente_glava", kDocHeaderFields);
+    return text;
+}
+
+const std::string& ComponentLineInsertSql() {
+    static const std::string text = InsertText("komponente_stavke", kItemFields);
+    return text;
+}
+
 const std::string& ReceiptInsertSql() {
     static const std::string text = InsertText("glava_arhivskih_racuna", kReceiptHeaderFields);
     return text;

@@ -35,6 +35,9 @@ const std::string& HeaderInsertSql();
 Values HeaderValues(const DocHeaderRec& header, int32_t promjenjivost);
 // stavke_dokumenata.
 const std::string& LineInsertSql();
+// komponente_glava and komponente_stavke: the columns and values of the two above.
+const std::string& ComponentHeaderInsertSql();
+const std::string& ComponentLineInsertSql();
 Values LineValues(const ItemRec& line);
 // glava_arhivskih_racuna.
 const std::string& ReceiptInsertSql();

@@ -145,6 +145,17 @@ int QDbGetKompDocByInvoice(DbConnection*, const char* invoiceNumber, const char*
     return 0;
 }
 
+int QDbKompInvoiceTaken(DbConnection*, const char* invoiceNumber, char* errmsg) {
+    errmsg[0] = '\0';
+    const int32_t count =
+        dbaccess::ReadCount("SELECT COUNT(*) FROM komponente_glava WHERE broj_fakture = @p1", {Key(invoiceNumber)});
+    if (count < 0) {
+        dbaccess::SetError(errmsg, "Error reading komponente_glava :\n %s");
+        return 0;
+    }
+    return count > 0 ? 2 : 1;
+}
+
 int QDbGetLstZak(DbConnection*, ListAnchor* list, const char* date, char* errmsg) {
     static const dbaccess::ReadSpec spec{
         .name = "QDbGetLstZak",

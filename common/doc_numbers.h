@@ -45,6 +45,9 @@ int QdbDeletePrimTem(DbConnection* conn, const char* number, const char* costCen
 // 1 when no component receipt of the cost centre carries the supplier invoice number; 0 when one
 // does, and also when the database cannot be asked.
 int QDbGetKompDocByInvoice(DbConnection* conn, const char* invoiceNumber, const char* costCentre, char* errmsg);
+// Whether a component receipt of any cost centre carries the invoice number: 1 none, 2 one does,
+// 0 when the database cannot be asked (errmsg).
+int QDbKompInvoiceTaken(DbConnection* conn, const char* invoiceNumber, char* errmsg);
 
 // Appends the day closings dated on or after the date ("dd.mm.yyyy"), ordered by register and
 // number.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/db_access.h"
@@ -112,15 +114,12 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
     return found ? 1 : d.noRowResult;
 }
 
-void KeepNewest(ItemRec& r, db::NewestLines& out) {
-    TrimItemRec(&r);
-    out[db::CodeKey(r.sifra_robe)] = r;
-}
-
 // The set form of a reader: the newest line of every code, the code's parameter left out (the
-// further bounds move one place down).
+// further bounds move one place down); without a cost centre, of every code of every cost centre
+// (its parameter left out too). each sees every line, trimmed.
 int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
-                     db::NewestLines& out, char* errmsg) {
+                     const std::function<void(const ItemRec&)>& each, char* errmsg) {
+    const int dropped = costCentre != nullptr ? 1 : 2;  // parameters left out before the kinds
     const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
     const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
     std::string further = d.further;
@@ -128,35 +127,50 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
         const std::string from = std::string("@p") + n;
         const size_t at = further.find(from);
         if (at != std::string::npos) {
-            further.replace(at, from.size(), "@p" + std::to_string(std::atoi(n) - 1));
+            further.replace(at, from.size(), "@p" + std::to_string(std::atoi(n) - dropped));
         }
     }
     const std::string cursor = CursorOf(d);
     // The newest id of every code is ranked on the few columns it needs; only those lines are then
     // read whole. The cost centre is compared without its index: nearly every line of the table
     // belongs to a busy cost centre, and one pass beats a lookup per line.
+    const std::string centre = costCentre != nullptr ? "(sifra_mjesta_troska || '') COLLATE brovan_ci = @p1 AND " : "";
+    const std::string partition = costCentre != nullptr ? "sifra_robe" : "RTRIM(sifra_mjesta_troska), sifra_robe";
     const std::string sql =
         "/* " + cursor + " set nohold */ " +
         sql::SelectSql(d.table, kItemFields,
-                       "WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY sifra_robe ORDER BY "
-                       "datum_promjene DESC, id DESC) AS newest FROM " + std::string(d.table) +
-                           " WHERE (sifra_mjesta_troska || '') COLLATE brovan_ci = @p1 AND (" + kind + "2 OR " + kind +
-                           "3)" + further + ") ranked WHERE newest = 1)");
+                       "WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY " + partition +
+                           " ORDER BY datum_promjene DESC, id DESC) AS newest FROM " + std::string(d.table) +
+                           " WHERE " + centre + "(" + kind + std::to_string(3 - dropped) + " OR " + kind +
+                           std::to_string(4 - dropped) + ")" + further + ") ranked WHERE newest = 1)");
     const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
     const KindKeys kinds(d, year);
-    std::vector<sql::HostVar> params{Key(costCentre), sql::In(kinds.first), sql::In(kinds.second)};
+    std::vector<sql::HostVar> params;
+    if (costCentre != nullptr) {
+        params.push_back(Key(costCentre));
+    }
+    params.push_back(sql::In(kinds.first));
+    params.push_back(sql::In(kinds.second));
     params.insert(params.end(), extra.begin(), extra.end());
     return dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
-        KeepNewest(r, out);
+        TrimItemRec(&r);
+        each(r);
         return dbaccess::RowAction::Skip;
     });
 }
 
+int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
+                     db::NewestLines& out, char* errmsg) {
+    return ReadNewestOfEach(
+        d, costCentre, year, std::move(extra), [&](const ItemRec& r) { out[db::CodeKey(r.sifra_robe)] = r; },
+        errmsg);
+}
+
 // The newest purchase of each code the caller names, found through the index over the purchase
 // lines alone (one entry a code instead of a pass over every line of the cost centre), then read
-// whole by its id; one statement per chunk of codes, the codes read first. The kinds are named as the index names them, or the
-// index is not used. Each code is cast to the column's type so that PostgreSQL compares it on the
-// index.
+// whole by its id; one statement per chunk of codes, the codes read first. The kinds are named as
+// the index names them, or the index is not used. Each code is cast to the column's type so that
+// PostgreSQL compares it on the index.
 int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::vector<const char*>& codes,
                           db::NewestLines& out, char* errmsg) {
     constexpr size_t kCodeWidth = sizeof ItemRec::sifra_robe - 1;
@@ -190,7 +204,8 @@ int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::v
                                 newest + ")";
         const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
         ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
-            KeepNewest(r, out);
+            TrimItemRec(&r);
+            out[db::CodeKey(r.sifra_robe)] = r;
             return dbaccess::RowAction::Skip;
         });
     }
@@ -250,6 +265,11 @@ int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& o
 int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestLines& out,
                                 char* errmsg) {
     return ReadNewestOfEach(kLstKompUlaz, costCentre, 0, {sql::In(firstDay), sql::In(lastDay)}, out, errmsg);
+}
+
+int ReadNewestComponentReceiptsOfEachCentre(int32_t firstDay, int32_t lastDay,
+                                            const std::function<void(const ItemRec&)>& each, char* errmsg) {
+    return ReadNewestOfEach(kLstKompUlaz, nullptr, 0, {sql::In(firstDay), sql::In(lastDay)}, each, errmsg);
 }
 
 }  // namespace db

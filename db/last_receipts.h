@@ -9,6 +9,7 @@
 // 0 with the error text: a cut-off read is never taken for "no receipt". Codes are bound whole.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,4 +54,8 @@ int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& o
 // QDbGetLstKompUlaz: DKP/DKI of any year posted within the days.
 int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestLines& out,
                                 char* errmsg);
+// The same of every component of every cost centre (cost centres compared without trailing blanks),
+// each line passed to each.
+int ReadNewestComponentReceiptsOfEachCentre(int32_t firstDay, int32_t lastDay,
+                                            const std::function<void(const ItemRec&)>& each, char* errmsg);
 }  // namespace db

@@ -1,5 +1,6 @@
 #include "db/recipe_lines.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "common/text.h"
 #include "db/recipe_versions.h"
 #include "db/record_fields.h"
+#include "db/state_lists.h"
 
 namespace {
 
@@ -106,6 +108,23 @@ int QDbGetOneNorm(DbConnection*, ListAnchor* list, int32_t number, const char* c
         .errorText = "Error reading one_norm_cursor :\n %s",
     };
     return ReadLines(spec, list, {Key(costCentre), sql::In(number), Key(articleCode)}, 1, errmsg);
+}
+
+int ReadRecipesByArticle(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
+                         char* errmsg) {
+    const OwnedList lines;
+    if (QDbGetNormativi(conn, lines.get(), number, costCentre, 1, errmsg) == 0) {
+        return 0;
+    }
+    for (const auto* r = ListFirstAs<RecipeLineRec>(lines.get()); r != nullptr; r = ListNextAs(r)) {
+        out[db::CodeKey(r->sifra_artikla)].push_back(*r);
+    }
+    for (auto& [article, recipe] : out) {
+        std::stable_sort(recipe.begin(), recipe.end(), [](const RecipeLineRec& a, const RecipeLineRec& b) {
+            return db::CodeKey(a.sifra_komponente) < db::CodeKey(b.sifra_komponente);
+        });
+    }
+    return 1;
 }
 
 int QDbSaveNormativi(DbConnection* conn, RecipeLineRec* rec, int32_t isNew, char* errmsg) {

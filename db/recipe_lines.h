@@ -3,6 +3,9 @@
 // recipe version of a cost centre. A recipe is the set of lines of one article in one version.
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "common/list.h"
@@ -74,6 +77,11 @@ int QDbGetTraNorm(DbConnection* conn, ListAnchor* list, int32_t number, const ch
 // The recipe of one article in the version, by component code. Appends.
 int QDbGetOneNorm(DbConnection* conn, ListAnchor* list, int32_t number, const char* costCentre,
                   const char* articleCode, char* errmsg);
+// Every recipe of the version through one statement: the lines by article (db::CodeKey of its
+// code), each article's lines by component code. 0 with the text in errmsg when the reading failed.
+using RecipesByArticle = std::map<std::string, std::vector<RecipeLineRec>>;
+int ReadRecipesByArticle(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
+                         char* errmsg);
 // isNew nonzero: inserts the line with today's server date in both dates; otherwise updates the
 // line with the record's id (last-save date today). After an update the component's and the
 // article's names, units and tax groups are carried over to the other lines of the version (after

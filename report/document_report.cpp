@@ -15,18 +15,6 @@ CDocumentReport::CDocumentReport(const char* date, int rowsFont) : CReportPage(d
     rowFont = rowsFont;
 }
 
-void CDocumentReport::PrintLabelLine(print::Surface& surface, const char* label, const char* value,
-                                     int& top) {
-    const print::Font saved = surface.SelectFont(fonts[kArial10]);
-    const int h = surface.TextExtent(kRowSample).cy;
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(300, top, label);
-    surface.DrawText(600, top, ":");
-    surface.DrawText(620, top, value);
-    top += h + 5;
-    surface.SelectFont(saved);
-}
-
 void CDocumentReport::PrintCenteredLine(print::Surface& surface, const char* text, int font, int divisor,
                                         int& top) {
     const print::Font saved = surface.SelectFont(fonts[static_cast<size_t>(font)]);
@@ -74,6 +62,19 @@ CItemListReport::CItemListReport(const char* date, const ItemListKind& listKind)
     band = kind.band;
 }
 
+namespace {
+
+double PriceOf(const ReportItemRec& r, ItemRowShape shape) {
+    return shape == ItemRowShape::Usage ? r.cijena_dva : r.prodajna;
+}
+
+// Adding 0.0 turns the -0.00 of a quantity summing to 0 at a negative price into 0.00.
+double RowValue(const ReportItemRec& r, ItemRowShape shape) {
+    return RoundDec(r.kolicina * PriceOf(r, shape), 2) + 0.0;
+}
+
+}  // namespace
+
 bool CItemListReport::Prepare(char* errorText, size_t errorSize) {
     ListClear(rows[0]);
     dbError[0] = '\0';
@@ -83,13 +84,18 @@ bool CItemListReport::Prepare(char* errorText, size_t errorSize) {
     total = 0;
     if (kind.shape != ItemRowShape::Blank) {
         for (const auto* r = ListFirstAs<ReportItemRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
-            total +=
-                RoundDec(r->kolicina * (kind.shape == ItemRowShape::Usage ? r->cijena_dva : r->prodajna), 2);
+            total += RowValue(*r, kind.shape);
         }
     }
     SetTabs(kind.tabs);
     SetTotals(kind.totals);
     return true;
+}
+
+void CItemListReport::PrintRegisterTitle(print::Surface& surface, const char* registerCode, int& top) {
+    PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
+    PrintLabelLine(surface, "Dokument", ReportRequestLine(16), top);
+    PrintTitle(surface, title.c_str(), top, kPortraitTitleRight, 10);
 }
 
 void CItemListReport::HeadLines(print::Surface& surface, int& top) {
@@ -102,13 +108,14 @@ void CItemListReport::FormatRow(const void* row, int) {
         case ItemRowShape::Sale:
             std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
                           r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->posto_poreza,
-                          r->kolicina, r->prodajna, RoundDec(r->kolicina * r->prodajna, 2));
+                          r->kolicina, r->prodajna, RowValue(*r, kind.shape));
             break;
+        case ItemRowShape::SaleByPartner:
         case ItemRowShape::Usage:
             std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
                           r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere,
-                          r->sifra_partnera, r->posto_poreza, r->kolicina, r->cijena_dva,
-                          RoundDec(r->kolicina * r->cijena_dva, 2));
+                          r->sifra_partnera, r->posto_poreza, r->kolicina, PriceOf(*r, kind.shape),
+                          RowValue(*r, kind.shape));
             break;
         case ItemRowShape::Blank:
             std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %s\t %14.2f\t %s",

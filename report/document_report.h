@@ -26,9 +26,6 @@ class CDocumentReport : public CReportPage {
     char dbError[kErrMsgSize] = {};  // the data calls write up to kErrMsgSize bytes
     double total = 0;
 
-    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt; top
-    // advances by h + 5.
-    void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top);
     // The text centred between x 305 and 2295 in the font; top advances by th + th / divisor.
     void PrintCenteredLine(platform::print::Surface& surface, const char* text, int font, int divisor,
                            int& top);
@@ -52,10 +49,10 @@ class CDocumentReport : public CReportPage {
 
 class CItemListReport;
 
-// How a row of an item list is printed: its value (quantity times selling price), the partner
-// column and the value at purchase price, or the blank form with lines to write the quantity and
-// value in.
-enum class ItemRowShape { Sale, Usage, Blank };
+// How a row of an item list is printed: its value (quantity times selling price), the same with the
+// partner column, the partner column and the value at purchase price, or the blank form with lines
+// to write the quantity and value in.
+enum class ItemRowShape { Sale, SaleByPartner, Usage, Blank };
 
 struct ItemListKind {
     int code;
@@ -70,10 +67,20 @@ struct ItemListKind {
     void (*headLines)(CItemListReport& report, platform::print::Surface& surface, int& top);
 };
 
-// The band of the lists valued at selling prices, and the tab stops of the lists of a period.
+// The bands of the lists valued at selling prices, without and with the partner column, and of the
+// lists valued at purchase prices.
 inline constexpr char kSaleItemBand[] = "MT\t ŠIFRA\t ARTIKAL\t JM\t PDV\t KOLIČINA\t CIJENA\t VRIJEDNOST\t";
+inline constexpr char kPartnerItemBand[] =
+    "MT\t ŠIFRA\t ARTIKAL\t JM\t PARTNER\t PDV\t KOLIČINA\t CIJENA\t VRIJEDNOST\t";
+inline constexpr char kUsageItemBand[] =
+    "MT\t ŠIFRA\t ARTIKAL\t JM\t PARTNER\t PDV\t KOLIČINA\t NABAVNA\t VRIJEDNOST\t";
+// The tab stops of the lists of one document, of a period, and of the lists with the partner column.
+inline constexpr std::array<ReportTabStop, 8> kDocumentItemTabs{
+    {{305, 0}, {485, 0}, {665, 0}, {1240, 0}, {1515, 1}, {1800, 1}, {2010, 1}, {2295, 1}}};
 inline constexpr std::array<ReportTabStop, 8> kPeriodItemTabs{
     {{305, 0}, {505, 0}, {705, 0}, {1250, 0}, {1550, 1}, {1800, 1}, {2000, 1}, {2295, 1}}};
+inline constexpr std::array<ReportTabStop, 9> kPartnerItemTabs{
+    {{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1580, 1}, {1800, 1}, {2010, 1}, {2295, 1}}};
 
 class CItemListReport : public CDocumentReport {
   public:
@@ -83,6 +90,10 @@ class CItemListReport : public CDocumentReport {
 
     const ItemListKind& kind;
     std::string title;
+
+    // "Blagajna (MKD)" with the register and "Dokument" with request line 16 as label lines, then
+    // the title.
+    void PrintRegisterTitle(platform::print::Surface& surface, const char* registerCode, int& top);
 
   protected:
     void HeadLines(platform::print::Surface& surface, int& top) override;

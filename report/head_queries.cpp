@@ -26,7 +26,7 @@ struct HeadListDef {
 constexpr char kCostCentre[] = "sifra_mjesta_troska";
 constexpr char kRegister[] = "sifra_blagajne";
 
-enum HeadList : size_t { Ulaz, IntUlaz, IrpIzl, IrpIzlPart, IriIzl, IriIzlPart, kHeadListCount };
+constexpr size_t kHeadListCount = 6;
 
 // clang-format off
 constexpr HeadListDef kHeadLists[kHeadListCount] = {
@@ -39,19 +39,23 @@ constexpr HeadListDef kHeadLists[kHeadListCount] = {
 };
 // clang-format on
 
-// Parameters in order: the key, the partner, the prefix, the first day and the day after the last.
-std::string StatementOf(const HeadListDef& d) {
-    int p = 1;
+const HeadListDef& DefOf(HeadList list) {
+    return kHeadLists[static_cast<size_t>(list)];
+}
+
+// " WHERE ..." of a list; parameters in order from @p<first>: the key, the partner, the prefix, the
+// first day and the day after the last.
+std::string HeadSelectionWhere(const HeadListDef& d, int first) {
+    int p = first;
     auto next = [&p] { return "@p" + std::to_string(p++); };
-    std::string where = std::string(d.keyColumn) + " = " + next();
+    std::string where = " WHERE " + std::string(d.keyColumn) + " = " + next();
     if (d.byPartner) {
         where += " AND sifra_partnera = " + next();
     }
     where += " AND STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = " + next();
     where += " AND datum_promjene >= " + next();
     where += " AND datum_promjene < " + next();
-    return "/* " + std::string(d.cursor) + " " + std::to_string(d.statement) + " nohold */ " +
-           sql::SelectSql("glava_dokumenta", kReportDocHeaderFields, "WHERE " + where + " ORDER BY datum_promjene, id");
+    return where;
 }
 
 int ReadHeads(HeadList which, ListAnchor* list, int32_t year, const char* key, const char* dateFrom,
@@ -63,29 +67,53 @@ int ReadHeads(HeadList which, ListAnchor* list, int32_t year, const char* key, c
     static const auto statements = [] {
         std::array<Statement, kHeadListCount> all;
         for (size_t i = 0; i < kHeadListCount; ++i) {
-            all[i] = {StatementOf(kHeadLists[i]), "Error " + std::string(kHeadLists[i].cursor) + " :\n %s"};
+            const HeadListDef& d = kHeadLists[i];
+            all[i] = {"/* " + std::string(d.cursor) + " " + std::to_string(d.statement) + " nohold */ " +
+                          sql::SelectSql("glava_dokumenta", kReportDocHeaderFields, "") +
+                          HeadSelectionWhere(d, 1) + " ORDER BY datum_promjene, id",
+                      "Error " + std::string(d.cursor) + " :\n %s"};
         }
         return all;
     }();
-    const HeadListDef& d = kHeadLists[which];
-    char prefix[11] = "";
-    MakeDocPrefix(year, d.kind, prefix);
-    const DayRange days(dateFrom, dateTo);
-    std::vector<sql::HostVar> params{Key(key)};
-    if (d.byPartner) {
-        params.push_back(Key(partner));
-    }
-    params.insert(params.end(), {sql::In(prefix), days.First(), days.Until()});
+    const HeadListDef& d = DefOf(which);
+    const HeadSelection heads(which, year, key, dateFrom, dateTo, partner);
+    const Statement& st = statements[static_cast<size_t>(which)];
     const dbaccess::ReadSpec spec{.name = d.name,
                                   .cursor = d.cursor,
-                                  .sql = statements[which].sql.c_str(),
-                                  .errorText = statements[which].errorText.c_str(),
+                                  .sql = st.sql.c_str(),
+                                  .errorText = st.errorText.c_str(),
                                   .trace = false};
-    return dbaccess::ReadList<ReportDocHeaderRec>(spec, kReportDocHeaderFields, list, params, errText,
+    return dbaccess::ReadList<ReportDocHeaderRec>(spec, kReportDocHeaderFields, list, heads.Params(), errText,
                                                   TrimmedRow<ReportDocHeaderRec, TrimDocHeaderRec>);
 }
 
 }  // namespace
+
+HeadSelection::HeadSelection(HeadList list, int32_t year, const char* key, const char* dateFrom,
+                             const char* dateTo, const char* partner)
+    : list_(list),
+      key_(key != nullptr ? key : ""),
+      partner_(partner != nullptr ? partner : ""),
+      days_(dateFrom, dateTo) {
+    MakeDocPrefix(year, DefOf(list).kind, prefix_);
+}
+
+std::string HeadSelection::From(int first) const {
+    return "glava_dokumenta" + HeadSelectionWhere(DefOf(list_), first);
+}
+
+std::string HeadSelection::NumbersSelect(int first) const {
+    return "SELECT broj_ulaza FROM " + From(first);
+}
+
+std::vector<sql::HostVar> HeadSelection::Params() const {
+    std::vector<sql::HostVar> params{Key(key_.c_str())};
+    if (DefOf(list_).byPartner) {
+        params.push_back(Key(partner_.c_str()));
+    }
+    params.insert(params.end(), {sql::In(prefix_), days_.First(), days_.Until()});
+    return params;
+}
 
 int QDGetGlavaDocMtRpt(DbConnection*, ReportDocHeaderRec* out, const char* number, const char* costCentre,
                        char* errText) {
@@ -108,32 +136,32 @@ int QDGetGlavaDocMtRpt(DbConnection*, ReportDocHeaderRec* out, const char* numbe
 
 int QDbGetGlavaUlaz(DbConnection*, ListAnchor* list, int32_t year, const char* costCentre, const char* dateFrom,
                     const char* dateTo, char* errText) {
-    return ReadHeads(Ulaz, list, year, costCentre, dateFrom, dateTo, nullptr, errText);
+    return ReadHeads(HeadList::Ulaz, list, year, costCentre, dateFrom, dateTo, nullptr, errText);
 }
 
 int QDbGetGlavaIntUlaz(DbConnection*, ListAnchor* list, int32_t year, const char* costCentre, const char* dateFrom,
                        const char* dateTo, char* errText) {
-    return ReadHeads(IntUlaz, list, year, costCentre, dateFrom, dateTo, nullptr, errText);
+    return ReadHeads(HeadList::IntUlaz, list, year, costCentre, dateFrom, dateTo, nullptr, errText);
 }
 
 int QDbGetGlavaIrpIzl(DbConnection*, ListAnchor* list, int32_t year, const char* registerCode, const char* dateFrom,
                       const char* dateTo, char* errText) {
-    return ReadHeads(IrpIzl, list, year, registerCode, dateFrom, dateTo, nullptr, errText);
+    return ReadHeads(HeadList::IrpIzl, list, year, registerCode, dateFrom, dateTo, nullptr, errText);
 }
 
 int QDbGetGlavaIrpIzlPart(DbConnection*, ListAnchor* list, int32_t year, const char* registerCode,
                           const char* dateFrom, const char* dateTo, const char* partner, char* errText) {
-    return ReadHeads(IrpIzlPart, list, year, registerCode, dateFrom, dateTo, partner, errText);
+    return ReadHeads(HeadList::IrpIzlPart, list, year, registerCode, dateFrom, dateTo, partner, errText);
 }
 
 int QDbGetGlavaIriIzl(DbConnection*, ListAnchor* list, int32_t year, const char* registerCode, const char* dateFrom,
                       const char* dateTo, char* errText) {
-    return ReadHeads(IriIzl, list, year, registerCode, dateFrom, dateTo, nullptr, errText);
+    return ReadHeads(HeadList::IriIzl, list, year, registerCode, dateFrom, dateTo, nullptr, errText);
 }
 
 int QDbGetGlavaIriIzlPart(DbConnection*, ListAnchor* list, int32_t year, const char* registerCode,
                           const char* dateFrom, const char* dateTo, const char* partner, char* errText) {
-    return ReadHeads(IriIzlPart, list, year, registerCode, dateFrom, dateTo, partner, errText);
+    return ReadHeads(HeadList::IriIzlPart, list, year, registerCode, dateFrom, dateTo, partner, errText);
 }
 
 }  // namespace mirvex

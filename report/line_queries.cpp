@@ -8,7 +8,9 @@
 #include "common/text.h"
 #include "db/inventory_book.h"
 #include "db/item_row.h"
+#include "db/record_fields.h"
 #include "report/query_frame.h"
+#include "report/sifrarnici_queries.h"
 
 namespace mirvex {
 
@@ -79,6 +81,118 @@ int QDbGetPorVelStav(DbConnection*, ListAnchor* list, const char* number, const 
             TrimItemRec(&row);
             return StrIsSpaces(row.sifra_robe) == 1 ? dbaccess::RowAction::Skip : dbaccess::RowAction::Append;
         });
+}
+
+namespace {
+
+constexpr size_t kHeadListCount = 6;
+
+bool ByCostCentre(HeadList list) {
+    return list == HeadList::Ulaz || list == HeadList::IntUlaz;
+}
+
+// The lines at the rate (@p2) of the selected heads (@p3 on) of the key (@p1), as the per-head
+// readers select them.
+std::string VatLinesFrom(const HeadSelection& heads) {
+    if (ByCostCentre(heads.list())) {
+        return "stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND posto_poreza = @p2 AND broj_ulaza IN "
+               "(" +
+               heads.NumbersSelect(3) + ")";
+    }
+    return "stavke_dokumenata WHERE sifra_blagajne = @p1 AND posto_poreza = @p2 AND aktivna >= 0 AND aktivna "
+           "< 100 "
+           "AND " +
+           std::string(kNoRecipe) +
+           " AND substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE brovan_ci <> "
+           "'TU' "
+           "AND broj_ulaza IN (" +
+           heads.NumbersSelect(3) + ")";
+}
+
+std::vector<sql::HostVar> VatLineParams(const HeadSelection& heads, const double& vatPercent) {
+    std::vector<sql::HostVar> params{Key(heads.key()), sql::In(vatPercent)};
+    const std::vector<sql::HostVar> more = heads.Params();
+    params.insert(params.end(), more.begin(), more.end());
+    return params;
+}
+
+// One statement per period list, made when first used.
+template <class Make>
+const Statement& StatementFor(std::array<Statement, kHeadListCount>& all, HeadList list, Make make) {
+    Statement& st = all[static_cast<size_t>(list)];
+    if (st.sql.empty()) {
+        st = make();
+    }
+    return st;
+}
+
+}  // namespace
+
+int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
+    using R = VatLineRec;
+    // The goods receipt recapitulation needs no article, cost centre or date of its lines.
+    static const std::vector<sql::Field> receiptFields{
+        sql::Col<&R::id>("id"),
+        sql::Col<&R::broj_ulaza>("broj_ulaza"),
+        sql::Col<&R::kolicina>("kolicina"),
+        sql::Col<&R::tara>("tara"),
+        sql::Col<&R::cijena_nabave>("cijena_nabave"),
+        sql::Col<&R::rabat_ulaz_izlaz>("rabat_ulaz_izlaz"),
+        sql::Col<&R::zav_trosak_dobavljaca>("zav_trosak_dobavljaca"),
+        sql::Col<&R::zav_trosak_kupca>("zav_trosak_kupca"),
+        sql::Col<&R::posto_poreza>("posto_poreza"),
+        sql::Col<&R::posto_potrosnje>("posto_potrosnje"),
+        sql::Col<&R::prodajna>("prodajna"),
+        sql::Col<&R::nak_broj_komada>("nak_broj_komada"),
+        sql::Col<&R::nak_jedinicna_cijena>("nak_jedinicna_cijena")};
+    static const std::vector<sql::Field> wholesaleFields{
+        sql::Col<&R::id>("id"),
+        sql::Col<&R::broj_ulaza>("broj_ulaza"),
+        sql::Col<&R::sifra_mjesta_troska>("sifra_mjesta_troska"),
+        sql::Col<&R::sifra_robe>("sifra_robe"),
+        sql::DateCol<&R::datum_promjene>("datum_promjene"),
+        sql::Col<&R::kolicina>("kolicina"),
+        sql::Col<&R::posto_poreza>("posto_poreza"),
+        sql::Col<&R::posto_potrosnje>("posto_potrosnje"),
+        sql::Col<&R::prodajna>("prodajna"),
+        sql::Col<&R::nak_broj_komada>("nak_broj_komada"),
+        sql::Col<&R::nak_jedinicna_cijena>("nak_jedinicna_cijena")};
+    static std::array<Statement, kHeadListCount> statements;
+    const bool receipts = ByCostCentre(heads.list());
+    const std::vector<sql::Field>& fields = receipts ? receiptFields : wholesaleFields;
+    const Statement& st = StatementFor(statements, heads.list(), [&] {
+        const char* cursor = receipts ? "stav_por_cursor" : "por_velstav_cursor";
+        return Statement("ReadVatLinesOfHeads", cursor, receipts ? 10 : 11,
+                         sql::SelectSql("", fields) + VatLinesFrom(heads), ReadingError(cursor));
+    });
+    // The texts arrive right-trimmed.
+    return dbaccess::ReadList<VatLineRec>(
+        st.Spec(), fields, list, VatLineParams(heads, vatPercent), errText, [receipts](VatLineRec& row) {
+            // A wholesale line without an article is no merchandise.
+            return !receipts && StrIsSpaces(row.sifra_robe) == 1 ? dbaccess::RowAction::Skip
+                                                                 : dbaccess::RowAction::Append;
+        });
+}
+
+int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
+    static const std::vector<sql::Field> prices =
+        db::PickFields(kReportItemFields, {"kolicina", "tara", "cijena_nabave", "rabat_ulaz_izlaz",
+                                           "zav_trosak_dobavljaca", "zav_trosak_kupca"});
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReportItemFields,
+                       {"sifra_mjesta_troska", "sifra_robe", "datum_promjene", "kolicina", "tara",
+                        "cijena_nabave", "rabat_ulaz_izlaz", "zav_trosak_dobavljaca", "zav_trosak_kupca"});
+    static std::array<Statement, kHeadListCount> statements;
+    const Statement& st = StatementFor(statements, heads.list(), [&] {
+        return Statement(
+            "ReadVatLinePurchases", "last_zadcjenaroba_cursor", 105,
+            NewestPurchaseLinesSelect(
+                "SELECT DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM " + VatLinesFrom(heads),
+                prices),
+            ReadingError("last_zadcjenaroba_cursor"));
+    });
+    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent),
+                                             errText, TrimmedRow<ReportItemRec, TrimItemRec>);
 }
 
 }  // namespace mirvex

@@ -1,16 +1,19 @@
 #pragma once
 // The report program's readers of book rows and document lines: the purchase inventory book of a
-// register for the printed book and the retail-charge printouts, and the lines of one document at
-// one VAT rate for the VAT recapitulations (one call per head of head_queries.h).
+// register for the printed book and the retail-charge printouts, and the lines of a document at one
+// VAT rate, of one head or of all heads of a period list of head_queries.h.
 //
 // Each appends one trimmed row per line to the list and returns 1, or 0 with its error text in
 // errText (kErrMsgSize bytes); rows read before a FETCH error stay in the list. Keys are bound
 // whole; the VAT rate is compared exactly with the stored one.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "common/list.h"
+#include "platform/sql/record.h"
+#include "report/head_queries.h"
 
 namespace mirvex {
 
@@ -29,5 +32,40 @@ int QDbGetStavPor(DbConnection* conn, ListAnchor* list, const char* number, cons
 // Error "Error reading por_velstav_cursor :\n %s".
 int QDbGetPorVelStav(DbConnection* conn, ListAnchor* list, const char* number, const char* registerCode,
                      double vatPercent, char* errText);
+
+// One line of a VAT recapitulation: the columns of stavke_dokumenata the recapitulations read, so
+// that a year's lines stay small in memory (the price formulas of common/calc_formula_block.h apply).
+struct VatLineRec {
+    int32_t id;
+    char broj_ulaza[21];
+    char sifra_mjesta_troska[11];
+    char sifra_robe[17];
+    char datum_promjene[16];  // "dd.mm.yyyy"
+    double kolicina;
+    double tara;
+    double cijena_nabave;
+    double rabat_ulaz_izlaz;
+    double zav_trosak_dobavljaca;
+    double zav_trosak_kupca;
+    double posto_poreza;
+    double posto_potrosnje;
+    double prodajna;
+    int32_t nak_broj_komada;
+    double nak_jedinicna_cijena;
+};
+
+// The lines of every head of a period list at the rate, in one statement and in no particular
+// order (a server sort of a year's lines by number costs more than the read): for the goods
+// receipt lists (DRP, DRI of a cost centre) what QDbGetStavPor reads per head, for the wholesale
+// lists (IRP, IRI of a register) what QDbGetPorVelStav reads per head. Only the columns the
+// recapitulations use are read: id, number, quantity, rates, retail price and deposit, with the
+// purchase columns for the receipts and the cost centre, article and date for the wholesale lines.
+// Error texts as those readers'.
+int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText);
+// For the lines ReadVatLinesOfHeads gives, one statement: each line's newest purchase line
+// (mirvex::NewestPurchaseLinesSelect) with the columns of the purchase unit price, one row per cost
+// centre, article and date that has one, keyed by mirvex::PurchaseLineKey. Error "Error reading
+// last_zadcjenaroba_cursor :\n %s".
+int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText);
 
 }  // namespace mirvex

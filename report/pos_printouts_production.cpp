@@ -224,23 +224,11 @@ void PrintStock(PosPrintoutFrame& f, bool goods, const std::vector<StockRow>& ro
 constexpr int kKeubProductsTotal = 12;
 constexpr int kKeubComponentsTotal = 0;
 
-// The recipe lines of each article of a cost centre's KEUB version (code key), by component.
-using KeubRecipes = std::map<std::string, std::vector<RecipeLineRec>>;
-
-bool ReadKeubRecipes(const KeubCostCentreRec& centre, KeubRecipes& out) {
-    OwnedList lines;
+bool ReadKeubRecipes(const KeubCostCentreRec& centre, RecipesByArticle& out) {
     char errText[kErrMsgSize] = "";
-    if (QDbGetNormativi(&g_dbConnection, lines.get(), centre.version, centre.code, 1, errText) == 0) {
+    if (ReadRecipesByArticle(&g_dbConnection, centre.version, centre.code, out, errText) == 0) {
         Message(errText);
         return false;
-    }
-    for (const RecipeLineRec* r = ListFirstAs<RecipeLineRec>(lines.get()); r != nullptr; r = ListNextAs(r)) {
-        out[db::CodeKey(r->sifra_artikla)].push_back(*r);
-    }
-    for (auto& [article, recipe] : out) {
-        std::stable_sort(recipe.begin(), recipe.end(), [](const RecipeLineRec& a, const RecipeLineRec& b) {
-            return db::CodeKey(a.sifra_komponente) < db::CodeKey(b.sifra_komponente);
-        });
     }
     return true;
 }
@@ -248,7 +236,7 @@ bool ReadKeubRecipes(const KeubCostCentreRec& centre, KeubRecipes& out) {
 // Adds the kilograms of every row of the cost centre to its columns; false (with its message) on
 // a missing or wrong recipe.
 bool AccumulateKeub(KeubCostCentreRec& centre, ListAnchor* rows) {
-    KeubRecipes recipes;
+    RecipesByArticle recipes;
     if (!ReadKeubRecipes(centre, recipes)) {
         return false;
     }

@@ -73,22 +73,12 @@ int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t 
 }
 
 int ReadNewestComponentReceipts(int32_t firstDay, int32_t lastDay, NewestReceipts& out, char* errmsg) {
-    static const std::vector<sql::Field> fields =
-        db::PickFields(kItemFields, {"sifra_mjesta_troska", "sifra_robe", "cijena_dva", "posto_poreza"});
-    static const Statement st(
-        "QDbGetLstKompUlaz", "lst_komp_cursor", 91,
-        "SELECT sifra_mjesta_troska, sifra_robe, cijena_dva, posto_poreza FROM (SELECT sifra_mjesta_troska, "
-        "sifra_robe, cijena_dva, posto_poreza, ROW_NUMBER() OVER (PARTITION BY RTRIM(sifra_mjesta_troska), sifra_robe "
-        "ORDER BY datum_promjene DESC, id DESC) AS newest FROM komponente_stavke WHERE (STRLEFT(broj_ulaza, 3) "
-        "COLLATE brovan_ci = 'DKP' OR STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'DKI') AND dnevnik_knjizenja >= @p1 "
-        "AND dnevnik_knjizenja <= @p2) receipts WHERE newest = 1",
-        ReadingError("lst_komp_cursor"));
-    return dbaccess::ReadList<ItemRec>(st.Spec(), fields, nullptr, {sql::In(firstDay), sql::In(lastDay)}, errmsg,
-                                       [&](ItemRec& r) {
-                                           out[{db::CodeKey(r.sifra_mjesta_troska), db::CodeKey(r.sifra_robe)}] = {
-                                               r.cijena_dva, r.posto_poreza};
-                                           return dbaccess::RowAction::Skip;
-                                       });
+    return db::ReadNewestComponentReceiptsOfEachCentre(
+        firstDay, lastDay,
+        [&](const ItemRec& r) {
+            out[{db::CodeKey(r.sifra_mjesta_troska), db::CodeKey(r.sifra_robe)}] = {r.cijena_dva, r.posto_poreza};
+        },
+        errmsg);
 }
 
 void PriceAtNewestComponentReceipts(ListAnchor* rows, int32_t firstDay, int32_t lastDay) {

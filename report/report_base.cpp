@@ -114,6 +114,18 @@ void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text) 
     }
 }
 
+void CReportBase::PrintLabelLine(print::Surface& surface, const char* label, const char* value, int& top,
+                                 int gap) {
+    const print::Font saved = surface.SelectFont(fonts[kArial10]);
+    const int h = surface.TextExtent(kRowSample).cy;
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.DrawText(300, top, label);
+    surface.DrawText(600, top, ":");
+    surface.DrawText(620, top, value);
+    top += h + gap;
+    surface.SelectFont(saved);
+}
+
 void CReportBase::PrintCentered(print::Surface& surface, const char* text, int left, int top, int right,
                                 int32_t* height) {
     const print::Size extent = surface.TextExtent(text != nullptr ? text : "");

@@ -26,6 +26,11 @@ inline constexpr int kReportRowLists = 6;
 inline constexpr int kReportTabStops = 25;
 inline constexpr char kTemporaryDocumentBanner[] = "** PRIVREMENI DOKUMENT **";
 
+// The sample texts whose heights stand for a font's line height.
+inline constexpr char kRowSample[] = "Lj";
+inline constexpr char kCapsSample[] = "LJ";
+inline constexpr char kLineSample[] = "Neki Text";
+
 struct ReportTabStop {
     int32_t x;
     int32_t rightAligned;  // 1: the field ends at x; anything else: it starts there
@@ -70,6 +75,11 @@ public:
     // receives the text's height in any case.
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
                        int32_t* height);
+
+    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt, aligned
+    // left and top (the alignment stays, the font is kept); top advances by the line height and gap.
+    void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top,
+                        int gap = 5);
 
     // "Stranica: <n>".
     static std::string PageText(int page);

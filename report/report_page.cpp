@@ -91,6 +91,21 @@ void CReportPage::DrawRow(print::Surface& surface, const void* row, int number, 
     top += lineHeight;
 }
 
+void CReportPage::PrintFootStamp(print::Surface& surface, print::PrintInfo& info) {
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.SelectFont(fonts[kArial7]);
+    int top = pageHeight - 50;
+    surface.DrawText(300, top, "M.P.");
+    top += lineHeight;
+    surface.DrawLine(400, top, 700, top);
+    top += 5;
+    surface.DrawText(450, top, "Odgovorna osoba");
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    surface.DrawText(pageWidth, pageHeight - 50, PageText(info.currentPage));
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    y = 0;
+}
+
 void CReportPage::PrintTotals(print::Surface& surface, int top) {
     const print::Font saved = surface.SelectFont(fonts[kArial10]);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});

@@ -19,11 +19,6 @@ inline constexpr char kNoDocumentLinesText[] = "Ne postoje stavke dokumenta ??";
 inline constexpr char kNoRecordsText[] = "Ne postoje stavke?";
 inline constexpr char kNoListDataText[] = "Ne postojeći podaci ??";
 
-// The sample texts whose heights stand for a font's line height.
-inline constexpr char kRowSample[] = "Lj";
-inline constexpr char kCapsSample[] = "LJ";
-inline constexpr char kLineSample[] = "Neki Text";
-
 inline constexpr int kPortraitTitleRight = 2295;
 inline constexpr int kLandscapeTitleRight = 3195;
 
@@ -40,7 +35,7 @@ public:
     CReportPage(const char* date, bool landscapeReport);
 
     // Header, the rows of this page and the page's footer (the last one on the last page).
-    void PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page) final;
+    void PrintPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int page) override;
 
     // The height of the sample text in the font.
     int SampleHeight(platform::print::Surface& surface, int font, const char* sample = kLineSample);
@@ -54,6 +49,9 @@ public:
                    int textOffset, int font, int pen);
     // lineHeight, lineGap and rowsPerPage from the "Lj" of rowFont below y, with the bottom reserve.
     void SetPitch(platform::print::Surface& surface, Pitch pitch, int reserve = 200);
+    // At the foot of the page in Arial 7 pt: "M.P." at (300, page height - 50), under it a rule from
+    // x 400 to 700 and "Odgovorna osoba", and the page number right-aligned at the page width; y = 0.
+    void PrintFootStamp(platform::print::Surface& surface, platform::print::PrintInfo& info);
     // rowsPerPage from y, the row advance and the reserve; never below 1.
     static int32_t RowsPerPage(int32_t pageHeight, int32_t firstRowY, int32_t advance, int reserve);
 

@@ -443,19 +443,38 @@ int QDbGetRekapStOdDo(DbConnection*, ListAnchor* list, const char* firstNumber, 
     return ReadRecapLines<ReportItemRec>(st, fields, list, firstNumber, lastNumber, registerCode, errmsg);
 }
 
+std::string NewestPurchaseLinesSelect(const std::string& keys, sql::Fields purchaseColumns) {
+    // Per key the id of the newest line is looked up through the (cost centre, article, date, id)
+    // index, a short walk back from the key's date; a window over all earlier lines of the article
+    // would read every one of them for every key.
+    return "SELECT k.sifra_mjesta_troska, k.sifra_robe, k.datum_promjene, " +
+           sql::ColumnList(purchaseColumns, {}, "p") + " FROM (" + keys +
+           ") k JOIN stavke_dokumenata p ON p.id = (SELECT q.id FROM stavke_dokumenata q WHERE "
+           "q.sifra_mjesta_troska = k.sifra_mjesta_troska AND q.sifra_robe = k.sifra_robe AND "
+           "q.datum_promjene <= "
+           "k.datum_promjene AND (substr(q.broj_ulaza, 1, 3) COLLATE brovan_ci = 'DRP' OR "
+           "substr(q.broj_ulaza, 1, 3) "
+           "COLLATE brovan_ci = 'DRI') ORDER BY q.datum_promjene DESC, q.id DESC LIMIT 1)";
+}
+
+std::string PurchaseLineKey(const char* costCentre, const char* code, const char* date) {
+    return db::CodeKey(costCentre) + '\x1f' + db::CodeKey(code) + '\x1f' + date;
+}
+
+std::string PurchaseLineKey(const ReportItemRec& r) {
+    return PurchaseLineKey(r.sifra_mjesta_troska, r.sifra_robe, r.datum_promjene);
+}
+
 int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,
                            const char* registerCode, char* errmsg) {
+    static const std::vector<sql::Field> prices =
+        db::PickFields(kReportItemFields, {"cijena_pr", "zav_trosak_kupca", "cijena_dva"});
     static const Statement st(
         "ReadRecapPurchaseLines", "last_zadcjenaroba_cursor", 105,
-        "SELECT sifra_mjesta_troska, sifra_robe, datum_promjene, cijena_pr, zav_trosak_kupca, cijena_dva FROM "
-        "(SELECT s.sifra_mjesta_troska, s.sifra_robe, s.datum_promjene, p.cijena_pr, p.zav_trosak_kupca, "
-        "p.cijena_dva, ROW_NUMBER() OVER (PARTITION BY s.sifra_mjesta_troska, s.sifra_robe, s.datum_promjene "
-        "ORDER BY p.datum_promjene DESC, p.id DESC) AS newest FROM (SELECT DISTINCT sifra_mjesta_troska, "
-        "sifra_robe, datum_promjene FROM stavke_dokumenata " +
-            RecapLinesWhere() +
-            ") s JOIN stavke_dokumenata p ON p.sifra_mjesta_troska = s.sifra_mjesta_troska AND p.sifra_robe = "
-            "s.sifra_robe AND p.datum_promjene <= s.datum_promjene AND (substr(p.broj_ulaza, 1, 3) COLLATE "
-            "brovan_ci = 'DRP' OR substr(p.broj_ulaza, 1, 3) COLLATE brovan_ci = 'DRI')) purchases WHERE newest = 1",
+        NewestPurchaseLinesSelect(
+            "SELECT DISTINCT sifra_mjesta_troska, sifra_robe, datum_promjene FROM stavke_dokumenata " +
+                RecapLinesWhere(),
+            prices),
         ReadingError("last_zadcjenaroba_cursor"));
     static const std::vector<sql::Field> fields =
         db::PickFields(kReportItemFields, {"sifra_mjesta_troska", "sifra_robe", "datum_promjene", "cijena_pr",

@@ -13,10 +13,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "common/db_connection.h"
 #include "common/list.h"
 #include "db/item_row.h"
+#include "platform/sql/record.h"
 
 namespace mirvex {
 
@@ -81,6 +83,14 @@ int QDbGetRekapStOdDo(DbConnection* conn, ListAnchor* list, const char* firstNum
 // ReportItemRec per cost centre, article and date that has one, keyed by those three fields.
 int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,
                            const char* registerCode, char* errmsg);
+// The statement of such a read: for every (sifra_mjesta_troska, sifra_robe, datum_promjene) that
+// the keys SELECT gives, the three keys and then the purchase columns of the newest DRP/DRI line of
+// the article in the cost centre dated on or before the date (equal dates: the higher id); keys
+// without such a line give no row.
+std::string NewestPurchaseLinesSelect(const std::string& keys, sql::Fields purchaseColumns);
+// The key by which a line meets its purchase line: cost centre and article (db::CodeKey) and date.
+std::string PurchaseLineKey(const char* costCentre, const char* code, const char* date);
+std::string PurchaseLineKey(const ReportItemRec& r);
 // Archived receipts with a customer text, not voided, of the day-closing range (ReceiptHeaderRec).
 int QDbGetGlavaR1(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
                   const char* registerCode, char* errmsg);

@@ -35,7 +35,9 @@ const std::string kPurchaseIndex = std::string("CREATE INDEX stavke_dokumenata_n
 const char* const kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
-    "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe)",
+    // With the date and id, the newest line of an article up to a day is the first entry walking back.
+    "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe, "
+    "datum_promjene, id)",
     // Holds every column the sales-by-article reports read over a run of closings, so that a year's
     // lines are summed from the index alone.
     "CREATE INDEX stavke_dokumenata_prodaja ON stavke_dokumenata (sifra_blagajne, broj_ulaza, aktivna, "

@@ -23,8 +23,16 @@ int PickPartnerOfBaseRegister(gui::Dialog& parent) {
     return picked;
 }
 
-CCalcHeaderDlg::CCalcHeaderDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
-    SetTitle("Kalkulacije nova/izmjena");
+CCalcHeaderDlg::CCalcHeaderDlg(QWidget* parent)
+    : CDocHeaderDlgBase({kTemplateId, "Kalkulacije nova/izmjena", "Datum knjiženja:",
+                         "TEMELJNICE ULAZA TRGOVAČKE ROBE:\n   DOSTAVNICA PARTNER : DRPGG9999999\n"
+                         "   DOSTAVNICA INTERNO : DRIGG9999999\n",
+                         true},
+                        parent) {}
+
+CDocHeaderDlgBase::CDocHeaderDlgBase(const Shape& shape, QWidget* parent)
+    : gui::Dialog(shape.templateId, parent), shape_(shape) {
+    SetTitle(shape.title);
     CreateButton(kPartnerButton, "Partner", {10, 10, 110, 26});
     CreateEdit(kPartnerName, {130, 10, 300, 24});
     SetItemReadOnly(kPartnerName, true);
@@ -35,7 +43,7 @@ CCalcHeaderDlg::CCalcHeaderDlg(QWidget* parent) : gui::Dialog(kTemplateId, paren
         bool date;
     } fields[] = {
         {kInvoiceType, "Tip računa:", false},         {kPayMethod, "Način plaćanja:", false},
-        {kDate, "Datum materijalne promjene:", true},  {kPostingDate, "Datum knjiženja:", true},
+        {kDate, "Datum materijalne promjene:", true},  {kPostingDate, shape.postingLabel, true},
         {kInvoiceDate, "Datum računa:", true},         {kPayTerm, "Rok plaćanja:", false},
         {kDeliveryNote, "Dostavnica:", false},         {kInvoice, "Faktura:", false},
         {kNumber, "Temeljnica knjižena:", false},
@@ -74,11 +82,14 @@ CCalcHeaderDlg::CCalcHeaderDlg(QWidget* parent) : gui::Dialog(kTemplateId, paren
     OnCommand(kNumberHelp, [this] { OnNumberHelp(); });
 }
 
-CDateEdit* CCalcHeaderDlg::DateField(int id) const { return dynamic_cast<CDateEdit*>(Item(id)); }
+CDateEdit* CDocHeaderDlgBase::DateField(int id) const { return dynamic_cast<CDateEdit*>(Item(id)); }
 
-void CCalcHeaderDlg::OnInitDialog() {
+void CDocHeaderDlgBase::OnInitDialog() {
     DocHeaderRec& r = *m_pRec;
     SetTitle(m_bNew != 0 ? "Unos nove primke" : "Izmjena postojeće primke");
+    if (m_bNew != 0 && !shape_.blankMethodShowsV) {
+        StrCopyBounded(r.sifra_nacina_placanja, "V");
+    }
     RefreshServerDateTime();
     if (TrimmedText(r.broj_fakture).empty()) {
         r.broj_fakture[0] = '\0';
@@ -99,7 +110,9 @@ void CCalcHeaderDlg::OnInitDialog() {
     SetItemText(kDeliveryNote, r.broj_dostavnice);
     SetItemText(kInvoice, r.broj_fakture);
     SetItemText(kPayTerm, std::to_string(r.rok_placanja));
-    SetItemText(kPayMethod, TrimmedText(r.sifra_nacina_placanja).empty() ? "V" : r.sifra_nacina_placanja);
+    SetItemText(kPayMethod, shape_.blankMethodShowsV && TrimmedText(r.sifra_nacina_placanja).empty()
+                                ? "V"
+                                : r.sifra_nacina_placanja);
     char range[40];
     std::snprintf(range, sizeof range, "01.01.%04d - 31.12.%04d", m_nYear, m_nYear);
     SetItemText(kYearRange, range);
@@ -109,13 +122,13 @@ void CCalcHeaderDlg::OnInitDialog() {
     gui::Dialog::OnInitDialog();
 }
 
-void CCalcHeaderDlg::ShowPartner() {
+void CDocHeaderDlgBase::ShowPartner() {
     SetItemText(kPartnerName, m_pRec->naziv_partnera);
     SetItemText(kInvoiceType, m_pRec->tip_racuna);
     ShowItem(kInternal, std::strcmp(m_pRec->tip_racuna, kInvoiceTypeInternal) == 0);
 }
 
-void CCalcHeaderDlg::OnPickPartner() {
+void CDocHeaderDlgBase::OnPickPartner() {
     const std::string shownKind = ItemText(kInvoiceType);
     if (PickPartnerOfBaseRegister(*this) != 0) {
         const bool wasInternal = shownKind == kInvoiceTypeInternal;
@@ -132,12 +145,11 @@ void CCalcHeaderDlg::OnPickPartner() {
     FocusItem(kDate);
 }
 
-void CCalcHeaderDlg::OnNumberHelp() {
-    Message("TEMELJNICE ULAZA TRGOVAČKE ROBE:\n   DOSTAVNICA PARTNER : DRPGG9999999\n"
-            "   DOSTAVNICA INTERNO : DRIGG9999999\n");
+void CDocHeaderDlgBase::OnNumberHelp() {
+    Message(shape_.numberHelp);
 }
 
-void CCalcHeaderDlg::OnOK() {
+void CDocHeaderDlgBase::OnOK() {
     DocHeaderRec& r = *m_pRec;
     if (TrimmedText(r.naziv_partnera).empty() || TrimmedText(r.sifra_partnera).empty()) {
         Message("Error unesi partnera ?");

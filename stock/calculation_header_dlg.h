@@ -1,8 +1,9 @@
 #pragma once
-// Dialog 553 "Kalkulacije nova/izmjena": the header of a calculation — partner (and with it the
-// kind: partner receipt or internal document), the three dates, the supplier's invoice and
-// delivery note, payment term and method. It writes into the caller's record and nothing into the
-// database; the list numbers, inserts or saves the record after OK.
+// The header of a document of received goods — partner (and with it the kind: partner receipt or
+// internal document), the three dates, the supplier's invoice and delivery note, payment term and
+// method: dialog 553 "Kalkulacije nova/izmjena" of a calculation, 535 "Primka" of a component
+// receipt. It writes into the caller's record and nothing into the database; the list numbers,
+// inserts or saves the record after OK.
 
 #include <cstdint>
 #include <string>
@@ -16,19 +17,16 @@ class CDateEdit;
 // afterwards; 1 with the picked partner in SelectedPartner (cleared first), 0 on cancel.
 int PickPartnerOfBaseRegister(gui::Dialog& parent);
 
-class CCalcHeaderDlg : public gui::Dialog {
+class CDocHeaderDlgBase : public gui::Dialog {
     Q_OBJECT
 
 public:
-    static constexpr int kTemplateId = 553;
     enum ControlId {
         kPartnerButton = 2109, kPartnerName = 2110, kPayMethod = 2112, kDate = 1230, kPostingDate = 2106,
         kInvoiceDate = 2107, kPayTerm = 2111, kDeliveryNote = 2114, kInvoice = 2115, kNumber = 2108,
         kNumberHelp = 2130, kInvoiceType = 2113, kInternal = 2156, kYearRange = 2153, kCostCentre = 1001,
         kCostCentreCaption = 2147, kLines = 1440,
     };
-
-    explicit CCalcHeaderDlg(QWidget* parent = nullptr);
 
     int32_t m_bNew = 0;
     DocHeaderRec* m_pRec = nullptr;
@@ -40,6 +38,15 @@ public:
     void OnNumberHelp();
 
 protected:
+    struct Shape {
+        int templateId;
+        const char* title;
+        const char* postingLabel;  // the label of the entry date
+        const char* numberHelp;
+        bool blankMethodShowsV;  // else only a new document's method is set to "V"
+    };
+    CDocHeaderDlgBase(const Shape& shape, QWidget* parent);
+
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override { EndDialog(0); }
@@ -47,4 +54,14 @@ protected:
 private:
     void ShowPartner();
     CDateEdit* DateField(int id) const;
+
+    Shape shape_;
+};
+
+class CCalcHeaderDlg : public CDocHeaderDlgBase {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 553;
+    explicit CCalcHeaderDlg(QWidget* parent = nullptr);
 };

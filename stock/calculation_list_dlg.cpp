@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "central/document_export.h"
 #include "common/db_core.h"
@@ -35,8 +36,6 @@
 namespace {
 
 using gui::ColumnAlign;
-
-constexpr int kColumns = 14;
 
 std::string Text(const char* format, auto... args) {
     char buf[512];
@@ -70,15 +69,6 @@ const PrintEntry* EntryOf(int index) {
         }
     }
     return nullptr;
-}
-
-// The header values a transfer mirrors with the opposite sign.
-void NegateValues(DocHeaderRec& h) {
-    for (double* v : {&h.vri_nabave, &h.vri_rabata, &h.vri_ztd, &h.vri_ztk, &h.vri_marze, &h.vri_por_osnove,
-                      &h.vri_maloprodaje, &h.vri_bez_poreza, &h.vri_rabata_izlaz, &h.vri_poreza, &h.vri_potrosnje,
-                      &h.vri_trosarine, &h.vri_popusta, &h.vri_priznati_iznis}) {
-        *v = -*v;
-    }
 }
 
 }  // namespace
@@ -136,112 +126,6 @@ bool FillCalcPrintRequest(int index, const DocHeaderRec& doc, int year, const st
     return true;
 }
 
-CCalcListDlg::CCalcListDlg(QWidget* parent)
-    : CYearListDlgBase({kTemplateId, "Ulaz trgovačke robe - kalkulacije", "Trade", 0x00FDE4D7, kPrintChoice, false},
-                       parent) {
-    docs_ = ListCreate();
-    transferLines_ = ListCreate();
-    const struct {
-        const char* title;
-        int width;
-    } columns[kColumns] = {
-        {"Naziv partnera", 200}, {"Datum", 70},       {"Temeljnica", 90}, {"Faktura", 110},
-        {"Dostavnica", 55},      {"Knjiženje", 35},   {"Tip", 30},        {"Fakturna vrijednost", 80},
-        {"Maloprodajna", 80},    {"Operater", 110},   {"Vrijeme", 80},    {"Šifra partnera", 120},
-        {"Šifra MT", 70},        {"Dnevnik", 80},
-    };
-    for (int c = 0; c < kColumns; ++c) {
-        List().InsertColumn(c, columns[c].title, columns[c].width, ColumnAlign::Left);
-    }
-    List().SetRowImages({610, 612}, ProgramSettings().GetInt("Params", "Height", 0));
-
-    CreateButton(kNew, "Nova", {10, 430, 80, 36});
-    CreateButton(kEdit, "Izmjena", {95, 430, 80, 36});
-    CreateButton(kLines, "Stavke", {180, 430, 80, 36});
-    auto* del = new CFlatButton;
-    SetUpDialogButton(*del, 199, 200);
-    AttachControl(kDelete, del, {270, 430, 60, 40});
-    auto* transfer = new CFlatButton;
-    SetUpDialogButton(*transfer, 676, 332);
-    AttachControl(kTransferButton, transfer, {335, 430, 60, 40});
-    CreateButton(kCentralButton, "Prijenos dokumenta", {620, 430, 170, 36});
-    CreateButton(kRegisterButton, "Bl. dflt ", {10, 484, 80, 28});
-    CreateEdit(kRegister, {95, 486, 80, 24});
-    SetItemReadOnly(kRegister, true);
-    for (const char* entry : kCalcPrintEntries) {
-        AddComboString(kPrintChoice, entry);
-    }
-
-    OnCommand(kNew, [this] { OnNew(); });
-    OnCommand(kEdit, [this] { OnEdit(); });
-    OnCommand(kLines, [this] { OnOpenLines(); });
-    OnCommand(kDelete, [this] { OnDelete(); });
-    OnCommand(kTransferButton, [this] { TransferToCostCentre(); });
-    OnCommand(kCentralButton, [this] { OnTransfer(); });
-    OnCommand(kRegisterButton, [this] { OnPickRegister(); });
-    connect(&List(), &gui::ListControl::RowDoubleClicked, this, [this](int) { OnEdit(); });
-    OnPrintChoiceClosed(*this, kPrintChoice, [this](int index) { OnPrintChoice(index); });
-}
-
-CCalcListDlg::~CCalcListDlg() {
-    ListDestroy(&docs_);
-    ListDestroy(&transferLines_);
-}
-
-void CCalcListDlg::OnInitDialog() {
-    CYearListDlgBase::OnInitDialog();
-    if (IsEnded()) {
-        return;
-    }
-    if (!TakeDefaultRegister()) {
-        EndDialog(0);
-        return;
-    }
-    RefreshList();
-    ShowItem(kCentralButton, !TrimmedText(g_registrySettings.SendServer).empty());
-    ShowItem(kTransferButton, g_settingsFlags.bMeduSklTr != 0);
-}
-
-bool CCalcListDlg::TakeDefaultRegister() {
-    if (TrimmedText(defaultRegister_).empty()) {
-        Message("Ne postoji dflt blagajna definirana u MT-u ??");
-        return false;
-    }
-    SetItemText(kRegister, defaultRegister_);
-    StrCopyBounded(g_registrySettings.Blagajna, defaultRegister_);
-    return true;
-}
-
-int CCalcListDlg::TakeCostCentre(const char* code, const std::string& caption) {
-    if (CYearListDlgBase::TakeCostCentre(code, caption) != kTaken || !TakeDefaultRegister()) {
-        return kEndDialog;
-    }
-    return kTaken;
-}
-
-int CCalcListDlg::ReadRows(int mode, const std::string& number, const std::string& dateText,
-                           const std::string& name, char* errmsg) {
-    ListClear(docs_);
-    const int year = Year();
-    switch (mode) {
-    case kByNumber:
-        return TrimmedText(number).empty()
-                   ? QDGetLstTemGlRob(&g_dbConnection, docs_, year, CostCentre(), errmsg)
-                   : QDScanLstTemGlRob(&g_dbConnection, docs_, year, number.c_str(), CostCentre(), errmsg);
-    case kByDate:
-        return dateText.starts_with("-")
-                   ? QDGetLstDatGlRob(&g_dbConnection, docs_, year, CostCentre(), errmsg)
-                   : QDScanLstDatGlRob(&g_dbConnection, docs_, year, dateText.c_str(), CostCentre(), errmsg);
-    case kByName:
-        return TrimmedText(name).empty()
-                   ? QDGetLstParGlRob(&g_dbConnection, docs_, year, CostCentre(), errmsg)
-                   : QDScanLstParGlRob(&g_dbConnection, docs_, year, name.c_str(), CostCentre(), errmsg);
-    default:
-        StrCopyBounded(errmsg, kErrMsgSize, "Not supported");
-        return 0;
-    }
-}
-
 namespace {
 
 std::vector<std::string> RowTexts(const DocHeaderRec& d) {
@@ -261,133 +145,88 @@ std::vector<std::string> RowTexts(const DocHeaderRec& d) {
             FormatInt(d.dnevnik, 0, 8)};
 }
 
+constexpr StockColumn kColumns[] = {
+    {"Naziv partnera", 200, ColumnAlign::Left}, {"Datum", 70, ColumnAlign::Left},
+    {"Temeljnica", 90, ColumnAlign::Left},      {"Faktura", 110, ColumnAlign::Left},
+    {"Dostavnica", 55, ColumnAlign::Left},      {"Knjiženje", 35, ColumnAlign::Left},
+    {"Tip", 30, ColumnAlign::Left},             {"Fakturna vrijednost", 80, ColumnAlign::Left},
+    {"Maloprodajna", 80, ColumnAlign::Left},    {"Operater", 110, ColumnAlign::Left},
+    {"Vrijeme", 80, ColumnAlign::Left},         {"Šifra partnera", 120, ColumnAlign::Left},
+    {"Šifra MT", 70, ColumnAlign::Left},        {"Dnevnik", 80, ColumnAlign::Left},
+};
+
+const DocListKind kCalcKind{
+    {QDGetLstTemGlRob, QDGetLstDatGlRob, QDGetLstParGlRob},
+    {QDScanLstTemGlRob, QDScanLstDatGlRob, QDScanLstParGlRob},
+    "DRP",
+    "DRI",
+    QDbNextTemKalk,
+    QDbInsTemKalk,
+    QDbSavTemKalk,
+    QdbGetLastKalkTem,
+    QdbCheckKalkStavke,
+    QdbDeleteKalkTem,
+    QDbGetKalkStavke,
+    QDbInsAllTemKalk,
+    ExportKalkPrepare,
+    "Kalkulacija %s je uspješno prenesena !",
+    &SettingsFlags::bMeduSklTr,
+    kColumns,
+    RowTexts,
+    {610, 612},
+};
+
 }  // namespace
 
-void CCalcListDlg::FillList() {
-    CFormatListCtrl& list = List();
-    list.setUpdatesEnabled(false);
-    list.DeleteAllItems();
-    std::vector<gui::ListControl::Row> rows;
-    rows.reserve(static_cast<size_t>(ListCount(docs_)));
-    int selected = 0;
-    int row = 0;
-    for (auto* d = ListFirstAs<DocHeaderRec>(docs_); d != nullptr; d = ListNextAs(d), ++row) {
-        rows.push_back({RowTexts(*d), 0, reinterpret_cast<std::intptr_t>(d), AppendedRowColour(d->promjenjivost == 0)});
-        if (remembered_[0] != '\0' && std::strcmp(d->broj_ulaza, remembered_) == 0) {
-            selected = row;
-        }
+CCalcListDlg::CCalcListDlg(QWidget* parent)
+    : CDocListDlgBase({kTemplateId, "Ulaz trgovačke robe - kalkulacije", "Trade", 0x00FDE4D7, kPrintChoice, false,
+                       "T", "6001", true},
+                      kCalcKind, parent) {
+    CreateButton(kRegisterButton, "Bl. dflt ", {10, 484, 80, 28});
+    CreateEdit(kRegister, {95, 486, 80, 24});
+    SetItemReadOnly(kRegister, true);
+    for (const char* entry : kCalcPrintEntries) {
+        AddComboString(kPrintChoice, entry);
     }
-    list.AppendRows(std::move(rows));
-    list.setUpdatesEnabled(true);
-    if (list.ItemCount() > 0) {
-        list.EnsureVisible(selected);
-        list.SelectRow(selected);
-    }
-    remembered_[0] = '\0';
+    OnCommand(kRegisterButton, [this] { OnPickRegister(); });
+    OnPrintChoiceClosed(*this, kPrintChoice, [this](int index) { OnPrintChoice(index); });
 }
 
-void CCalcListDlg::ShowRowTexts(int row, const DocHeaderRec& rec) {
-    const std::vector<std::string> texts = RowTexts(rec);
-    for (int c = 0; c < kColumns; ++c) {
-        List().SetItemText(row, c, texts[static_cast<size_t>(c)]);
-    }
-}
-
-void CCalcListDlg::UpdateRow(int row, const DocHeaderRec& rec) {
-    ShowRowTexts(row, rec);
-    List().SetItemTextColour(row, rec.promjenjivost != 0 ? 0 : kOpenRowColour, true);
-    List().SetItemStyle(row, kOpenRowStyle, true);
-}
-
-DocHeaderRec* CCalcListDlg::SelectedDocument() {
-    const int row = List().SelectedRow();
-    return row < 0 ? nullptr : reinterpret_cast<DocHeaderRec*>(List().ItemData(row));
-}
-
-void CCalcListDlg::EditDocument() {
-    UpdateData(true);
-    const int row = List().SelectedRow();
-    DocHeaderRec* node = SelectedDocument();
-    if (m_bNewDoc == 0 && node == nullptr) {
-        Message(gui::kNoRowSelected);
+void CCalcListDlg::OnInitDialog() {
+    CDocListDlgBase::OnInitDialog();
+    if (IsEnded()) {
         return;
     }
-    // The header dialog edits a copy: the list keeps what is stored until the save succeeded.
-    auto rec = std::make_unique<DocHeaderRec>();
-    if (m_bNewDoc != 0) {
-        StrCopyBounded(rec->sifra_mjesta_troska, CostCentre());
-    } else {
-        *rec = *node;
-    }
-    CCalcHeaderDlg dlg(this);
-    dlg.m_bNew = m_bNewDoc;
-    dlg.m_pRec = rec.get();
-    dlg.m_nYear = Year();
-    StrCopyBounded(dlg.m_szMt, CostCentre());
-    dlg.m_sMtCaption = CostCentreCaption();
-    if (dlg.DoModal() == 0) {
-        return;
-    }
-    char errmsg[kErrMsgSize] = "";
-    char prefix[8];
-    MakeDocPrefix(Year(), rec->tip_racuna[0] == 'I' ? "DRI" : "DRP", prefix);
-    if (StoreEditedHeader(rec.get(), m_bNewDoc != 0, prefix, CostCentre(), QDbNextTemKalk, QDbInsTemKalk,
-                          QDbSavTemKalk, errmsg) == 0) {
-        Message(errmsg);
-        return;
-    }
-    if (m_bNewDoc != 0) {
-        StrCopyBounded(remembered_, rec->broj_ulaza);
-        RefreshList();
-        return;
-    }
-    *node = *rec;
-    UpdateRow(row, *node);
-}
-
-void CCalcListDlg::OnOpenLines() {
-    const int row = List().SelectedRow();
-    DocHeaderRec* node = SelectedDocument();
-    if (node == nullptr) {
-        Message(gui::kNoRowSelected);
-        return;
-    }
-    CCalcLinesDlg dlg(this);
-    dlg.m_pHeader = node;
-    dlg.m_nYear = Year();
-    StrCopyBounded(dlg.m_szMt, CostCentre());
-    dlg.m_sMtCaption = CostCentreCaption();
-    dlg.DoModal();
-    UpdateRow(row, *node);
-    FocusItem(kList);
-}
-
-void CCalcListDlg::OnDelete() {
-    const DocHeaderRec* node = SelectedDocument();
-    if (node == nullptr) {
-        Message(gui::kNoRowSelected);
-        return;
-    }
-    if (!AskYesNo(Text("Dali želite obrisati temeljnicu: %s", node->broj_ulaza), gui::Icon::Question, false)) {
-        return;
-    }
-    char errmsg[kErrMsgSize] = "";
-    char last[20];
-    StrCopyBounded(last, node->broj_ulaza);
-    if (QdbGetLastKalkTem(&g_dbConnection, last, node->sifra_mjesta_troska, errmsg) == 0) {
-        Message(errmsg);
-        return;
-    }
-    if (std::strcmp(last, node->broj_ulaza) != 0) {
-        Message("Error - nije odabrana zadnja temeljnica ??");
-        return;
-    }
-    if (QdbCheckKalkStavke(&g_dbConnection, node->broj_ulaza, node->sifra_mjesta_troska, errmsg) == 0 ||
-        QdbDeleteKalkTem(&g_dbConnection, node->broj_ulaza, node->sifra_mjesta_troska, errmsg) == 0) {
-        Message(errmsg);
+    if (!TakeDefaultRegister()) {
+        EndDialog(0);
         return;
     }
     RefreshList();
+}
+
+bool CCalcListDlg::TakeDefaultRegister() {
+    if (TrimmedText(defaultRegister_).empty()) {
+        Message("Ne postoji dflt blagajna definirana u MT-u ??");
+        return false;
+    }
+    SetItemText(kRegister, defaultRegister_);
+    StrCopyBounded(g_registrySettings.Blagajna, defaultRegister_);
+    return true;
+}
+
+int CCalcListDlg::TakeCostCentre(const char* code, const std::string& caption) {
+    if (CYearListDlgBase::TakeCostCentre(code, caption) != kTaken || !TakeDefaultRegister()) {
+        return kEndDialog;
+    }
+    return kTaken;
+}
+
+std::unique_ptr<CDocHeaderDlgBase> CCalcListDlg::NewHeaderDialog() {
+    return std::make_unique<CCalcHeaderDlg>(this);
+}
+
+std::unique_ptr<CDocLinesDlgBase> CCalcListDlg::NewLinesDialog() {
+    return std::make_unique<CCalcLinesDlg>(this);
 }
 
 void CCalcListDlg::OnPickRegister() {
@@ -410,114 +249,12 @@ void CCalcListDlg::OnPickRegister() {
     SetItemText(kRegister, defaultRegister_);
 }
 
-void CCalcListDlg::OnTransfer() {
-    const DocHeaderRec* node = SelectedDocument();
-    if (node == nullptr || TrimmedText(node->broj_ulaza).empty()) {
-        return;
-    }
-    if (!AskYesNo(Text("Da li želite prijenos dokumenta %s ?", node->broj_ulaza), gui::Icon::Question, false)) {
-        return;
-    }
-    char errmsg[kErrMsgSize] = "";
-    if (ExportKalkPrepare(this, CostCentre(), node->broj_ulaza, errmsg) == 1) {
-        Message(Text("Kalkulacija %s je uspješno prenesena !", node->broj_ulaza));
-    } else if (errmsg[0] != '\0') {
-        Message(errmsg);
-    }
-}
-
-void CCalcListDlg::TransferToCostCentre() {
-    const DocHeaderRec* node = SelectedDocument();
-    if (node == nullptr) {
-        Message(gui::kNoRowSelected);
-        return;
-    }
-    if (node->vezni_dokument[0] == 'M') {
-        Message("Za ovaj dokument je međuskladišnica već napravljena !");
-        return;
-    }
-    if (std::strcmp(node->tip_racuna, kInvoiceTypeInternal) != 0) {
-        Message("Prijenos dokumenta  vrijedi samo za (INT) interne dokumente !");
-        return;
-    }
-    if (node->promjenjivost == 0) {
-        Message("Prijenos dokumenta vrijedi samo za dovršene interne dokumente !");
-        return;
-    }
-    if (!AskYesNo(Text("Dali želite napraviti prijenos temeljnice: %s", node->broj_ulaza), gui::Icon::Question,
-                  false)) {
-        return;
-    }
-    CCostCentreDlg picker(this);
-    picker.m_bManage = 0;
-    picker.m_bTrade = 1;
-    StrCopyBounded(picker.m_szMtSif, CostCentre());
-    if (picker.DoModal() == 0) {
-        return;
-    }
-    if (std::strcmp(picker.m_szMtSif, CostCentre()) == 0) {
-        Message("Prijenos dokumenta ne može biti napravljen na isto mjesto troška ?");
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    char errmsg[kErrMsgSize] = "";
-    ListClear(transferLines_);
-    int ok = QDbGetKalkStavke(&g_dbConnection, transferLines_, node->broj_ulaza, CostCentre(), errmsg);
-    if (ok == 0 || ListCount(transferLines_) == 0) {
-        QApplication::restoreOverrideCursor();
-        Message(ok == 0 ? errmsg : "Ne postoje stavke komponenti ?");
-        return;
-    }
-    DocHeaderRec source = *node;
-    auto target = std::make_unique<DocHeaderRec>(*node);
-    StrCopyBounded(target->sifra_mjesta_troska, picker.m_szMtSif);
-    NegateValues(*target);
-    for (auto* l = ListFirstAs<ItemRec>(transferLines_); l != nullptr; l = ListNextAs(l)) {
-        l->kolicina = -l->kolicina;
-        StrCopyBounded(l->sifra_objekta, l->sifra_mjesta_troska);
-        StrCopyBounded(l->sifra_mjesta_troska, picker.m_szMtSif);
-    }
-    char prefix[8];
-    MakeDocPrefix(Year(), "DRI", prefix);
-    ok = InsertWithNextNumber(
-        &g_dbConnection, target.get(), prefix, picker.m_szMtSif, QDbNextTemKalk,
-        [this, &source](DbConnection* conn, DocHeaderRec* h, char* e) {
-            if (std::strlen(h->broj_ulaza) != kDocNumberLength) {
-                StrCopyBounded(e, kErrMsgSize, "Error kreiranje temeljnice dokumenta ?");
-                return 0;
-            }
-            for (auto* l = ListFirstAs<ItemRec>(transferLines_); l != nullptr; l = ListNextAs(l)) {
-                StrCopyBounded(l->broj_ulaza, h->broj_ulaza);
-            }
-            DocHeaderRec marked = source;
-            MarkTransfer(&marked, h);
-            return QDbInsAllTemKalk(conn, h, transferLines_, source.broj_ulaza, source.sifra_mjesta_troska,
-                                    marked.broj_fakture, e);
-        },
-        errmsg);
-    QApplication::restoreOverrideCursor();
-    if (ok == 0) {
-        Message(errmsg);
-    }
-    RefreshList();
-}
-
 void CCalcListDlg::OnPrintChoice(int index) {
-    if (index <= 0) {
-        return;
-    }
-    const DocHeaderRec* node = SelectedDocument();
+    const bool entry = index > 0 && index < static_cast<int>(std::size(kCalcPrintEntries));
+    const DocHeaderRec* node = PrintedDocument(index, entry && CalcPrintEntryPrints(index), entry ? kCalcPrintEntries[index] : "");
     if (node == nullptr) {
-        Message(gui::kNoRowSelected);
         return;
     }
-    if (!CalcPrintEntryPrints(index)) {
-        return;
-    }
-    if (Program().CheckRights("VMOIEC", kCalcPrintEntries[index]) != 1) {
-        return;
-    }
-    RefreshServerDateTime();
     char from[32] = "";
     char to[32] = "";
     if (CalcPrintNeedsPeriod(index) && !AskPeriod(from, to)) {

@@ -7,55 +7,29 @@
 
 #include <string>
 
-#include "common/list.h"
-#include "db/doc_header.h"
-#include "stock/year_list_dlg.h"
+#include "stock/doc_list_dlg.h"
 
-class CCalcListDlg : public CYearListDlgBase {
+class CCalcListDlg : public CDocListDlgBase {
     Q_OBJECT
 
 public:
     static constexpr int kTemplateId = 548;
-    enum ListId {
-        kLines = 1440, kRegisterButton = 2206, kRegister = 2207, kTransferButton = 1131, kCentralButton = 2310,
-        kPrintChoice = 2217,
-    };
+    enum CalcListId { kRegisterButton = 2206, kRegister = 2207, kPrintChoice = 2217 };
 
     explicit CCalcListDlg(QWidget* parent = nullptr);
-    ~CCalcListDlg() override;
 
-    // The documents listed, in list order.
-    ListAnchor* Documents() const { return docs_; }
-
-    void FillList() override;
-    void UpdateRow(int row, const DocHeaderRec& rec);
-    void OnNew() { m_bNewDoc = 1; EditDocument(); }
-    void OnEdit() { m_bNewDoc = 0; EditDocument(); }
-    void EditDocument();
-    void OnOpenLines();
-    void OnDelete();
     void OnPickRegister();
-    void OnTransfer();
-    void TransferToCostCentre();
     void OnPrintChoice(int index);
-
-    int32_t m_bNewDoc = 0;
 
 protected:
     void OnInitDialog() override;
-    int ReadRows(int mode, const std::string& number, const std::string& dateText, const std::string& name,
-                 char* errmsg) override;
     int TakeCostCentre(const char* code, const std::string& caption) override;
+    std::unique_ptr<CDocHeaderDlgBase> NewHeaderDialog() override;
+    std::unique_ptr<CDocLinesDlgBase> NewLinesDialog() override;
 
 private:
-    DocHeaderRec* SelectedDocument();
     // The default register must exist; it becomes the working register.
     bool TakeDefaultRegister();
-    void ShowRowTexts(int row, const DocHeaderRec& rec);
-
-    ListAnchor* docs_ = nullptr;
-    ListAnchor* transferLines_ = nullptr;
-    char remembered_[21] = "";
 };
 
 // The print entries of the list (index: text).

@@ -199,7 +199,8 @@ void CInventoryBookEntryDlg::OnOK() {
 // ---- 595 ----
 
 CInventoryBookDlg::CInventoryBookDlg(QWidget* parent)
-    : CYearListDlgBase({kTemplateId, "Knjiga popisa o nabavi", "TradeTrgKnj", 0x00FDE4D7, kPrintChoice, true}, parent) {
+    : CYearListDlgBase({kTemplateId, "Knjiga popisa o nabavi", "TradeTrgKnj", 0x00FDE4D7, kPrintChoice, true, "T", "6001", true},
+                       parent) {
     rows_ = ListCreate();
     const struct {
         const char* title;

@@ -6,40 +6,22 @@
 // "Rasknjiži dokument" unbooks a booked order. After either this dialog closes; the header record
 // is the caller's and changed in place.
 
-#include <string>
+#include "masterdata/selling_lines_dlg.h"
 
-#include "common/list.h"
-#include "db/doc_header.h"
-#include "db/item_row.h"
-#include "platform/gui/dialog.h"
-
-namespace gui {
-class ListControl;
-}
-
-class CProdOrderLinesDlg : public gui::Dialog {
+class CProdOrderLinesDlg : public CSellingLinesDlgBase {
     Q_OBJECT
 
 public:
     static constexpr int kTemplate = 592;
-    enum ControlId {
-        kList = 1070, kNew = 1057, kChange = 1058, kDelete = 1130, kKeyboard = 2116, kTotals = 1243,
-        kUnbook = 1244, kPartner = 1238, kNumber = 2108, kDate = 1008, kMkd = 2262,
-    };
+    enum ControlId { kUnbook = 1244 };
 
     explicit CProdOrderLinesDlg(QWidget* parent = nullptr);
-    ~CProdOrderLinesDlg() override;
 
-    // Inputs set by the caller; the header is changed in place.
-    DocHeaderRec* m_pHeader = nullptr;
+    // Input set by the caller.
     bool m_bBooked = false;
-    std::string m_mkd;
-    std::string m_mkdCaption;
 
-    gui::ListControl& List() const { return *list_; }
-    ListAnchor* Lines() const { return lines_; }
     int LoadLines();
-    void FillLines();
+    void FillLines() { FillRows(); }
     void EditLine(bool newLine);
     void OnDeleteLine();
     void OnTotals();
@@ -47,11 +29,13 @@ public:
 
 protected:
     void OnInitDialog() override;
+    int32_t PickArticle(bool newLine, int row, const std::string& code) override;
+    std::unique_ptr<CSellingLineDlg> NewLineDialog() override;
+    std::string OperatorCode() const override;
+    int32_t LineJournal() const override;
+    int RowImage(const ItemRec& line) const override { return line.aktivna < 0 ? 1 : 0; }
+    void ShowRow(int row, const ItemRec& line) override;
 
 private:
     bool Editable() const;
-    void ShowRow(int row, const ItemRec& line);
-
-    gui::ListControl* list_ = nullptr;
-    ListAnchor* lines_ = nullptr;
 };

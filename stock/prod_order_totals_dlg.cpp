@@ -1,72 +1,34 @@
 #include "stock/prod_order_totals_dlg.h"
 
-#include <QPushButton>
-
 #include "common/db_core.h"
-#include "common/number.h"
 #include "common/operators.h"
 #include "stock/prod_orders.h"
-#include "ui/list_dialog_helpers.h"
-#include "ui/text_box.h"
 
-CProdOrderTotalsDlg::CProdOrderTotalsDlg(QWidget* parent) : gui::Dialog(kTemplate, parent) {
+namespace {
+
+constexpr CSellingTotalsDlgBase::Amount kAmounts[] = {
+    {"Osnovica za PDV:", CProdOrderTotalsDlg::kVatBase, &SellingTotals::vatBase},
+    {"Vrijednost poreza PDV-a:", CProdOrderTotalsDlg::kVat, &SellingTotals::vat},
+    {"Bez PDV-a:", CProdOrderTotalsDlg::kWithoutVat, &SellingTotals::withoutVat},
+    {"Porez PP ukupno:", CProdOrderTotalsDlg::kConsTax, &SellingTotals::consTax},
+    {"Povratna naknada:", CProdOrderTotalsDlg::kFee, &SellingTotals::fee},
+    {"UKUPNO:", CProdOrderTotalsDlg::kTotal, &SellingTotals::total},
+    {"Rabat na VPC:", CProdOrderTotalsDlg::kDiscount, &SellingTotals::discount},
+    {"Nabavna vrijednost:", CProdOrderTotalsDlg::kPurchase, &SellingTotals::purchase},
+};
+
+}  // namespace
+
+CProdOrderTotalsDlg::CProdOrderTotalsDlg(QWidget* parent)
+    : CSellingTotalsDlgBase(kTemplate, "Nalog suma", kAmounts, parent) {
     work_ = ListCreate();
-    SetTitle("Nalog suma");
-    const struct {
-        const char* label;
-        int id;
-    } rows[] = {
-        {"Osnovica za PDV:", kVatBase}, {"Vrijednost poreza PDV-a:", kVat}, {"Bez PDV-a:", kWithoutVat},
-        {"Porez PP ukupno:", kConsTax}, {"Povratna naknada:", kFee},         {"UKUPNO:", kTotal},
-        {"Rabat na VPC:", kDiscount},   {"Nabavna vrijednost:", kPurchase},
-    };
-    int y = 10;
-    for (const auto& r : rows) {
-        AddLabel(this, r.label, {10, y, 180, 22});
-        CreateEdit(r.id, {195, y, 150, 22});
-        SetItemReadOnly(r.id, true);
-        y += 26;
-    }
-    AttachControl(kProblems, new CTextBox, {360, 10, 430, 204});
-    AttachControl(kRecap, new CTextBox, {10, y + 6, 780, 150});
-    CreateStatic(kProgress, "", {10, y + 162, 560, 22});
-    CreateButton(gui::IDOK, "PROKNJIŽI", {580, y + 160, 100, 30});
-    CreateButton(gui::IDCANCEL, "ODUSTANI", {690, y + 160, 100, 30});
-    if (auto* ok = ItemAs<QPushButton>(gui::IDOK)) {
-        ok->setDefault(true);
-    }
 }
 
 CProdOrderTotalsDlg::~CProdOrderTotalsDlg() { ListDestroy(&work_); }
 
-void CProdOrderTotalsDlg::OnInitDialog() {
-    gui::Dialog::OnInitDialog();
-    SetTimer(kTimer, 100);
-}
-
-void CProdOrderTotalsDlg::OnTimer(int id) {
-    if (id != kTimer) {
-        return;
-    }
-    KillTimer(kTimer);
-    ProdOrderTotals();
-}
-
 void CProdOrderTotalsDlg::ProdOrderTotals() {
-    const SellingTotals t = ::ProdOrderTotals(&g_dbConnection, m_pLines, m_pHeader, work_,
-                                              [this](const std::string& s) { SetItemText(kProgress, s); });
-    SetItemText(kProgress, "-- End  calculation --");
-    SetItemText(kRecap, t.recap);
-    SetItemText(kProblems, m_pHeader->text_jedan);
-    const struct {
-        int id;
-        double value;
-    } amounts[] = {{kVatBase, t.vatBase}, {kVat, t.vat},          {kWithoutVat, t.withoutVat},
-                   {kConsTax, t.consTax}, {kFee, t.fee},          {kTotal, t.total},
-                   {kDiscount, t.discount}, {kPurchase, t.purchase}};
-    for (const auto& a : amounts) {
-        SetItemText(a.id, FormatFixedComma(a.value, 17, 2));
-    }
+    const SellingTotals t = ::ProdOrderTotals(&g_dbConnection, m_pLines, m_pHeader, work_, Progress());
+    ShowTotals(t, m_pHeader->text_jedan);
 }
 
 void CProdOrderTotalsDlg::ProdOrderBookConsumption() {
@@ -76,7 +38,7 @@ void CProdOrderTotalsDlg::ProdOrderBookConsumption() {
     }
     char errmsg[kErrMsgSize] = "";
     if (::ProdOrderBookConsumption(&g_dbConnection, m_pLines, m_pHeader, g_currentOperator,
-                                   [this](const std::string& s) { SetItemText(kProgress, s); }, errmsg) == 0) {
+                                   Progress(), errmsg) == 0) {
         Message(errmsg);  // after the rollback: the order stays as it was, not booked
     }
     EndDialog(gui::IDOK);

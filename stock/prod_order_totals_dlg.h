@@ -5,35 +5,28 @@
 // (its text shown after the transaction ended); "ODUSTANI" empties the header's value text again.
 
 #include "common/list.h"
-#include "db/doc_header.h"
-#include "platform/gui/dialog.h"
+#include "masterdata/selling_totals_dlg.h"
 
-class CProdOrderTotalsDlg : public gui::Dialog {
+class CProdOrderTotalsDlg : public CSellingTotalsDlgBase {
     Q_OBJECT
 
 public:
     static constexpr int kTemplate = 594;
-    static constexpr int kTimer = 44;
     enum ControlId {
         kVatBase = 2195, kVat = 2194, kWithoutVat = 2196, kConsTax = 1921, kFee = 2197, kTotal = 1923,
-        kDiscount = 1924, kPurchase = 2198, kRecap = 1469, kProblems = 1470, kProgress = 1475,
+        kDiscount = 1924, kPurchase = 2198,
     };
 
     explicit CProdOrderTotalsDlg(QWidget* parent = nullptr);
     ~CProdOrderTotalsDlg() override;
 
-    // Inputs set by the caller: the lines (ItemRec) and the header, changed in place.
-    ListAnchor* m_pLines = nullptr;
-    DocHeaderRec* m_pHeader = nullptr;
-
     void ProdOrderTotals();
     void ProdOrderBookConsumption();
 
 protected:
-    void OnInitDialog() override;
+    void Compute() override { ProdOrderTotals(); }
     void OnOK() override { ProdOrderBookConsumption(); }
     void OnCancel() override;
-    void OnTimer(int id) override;
 
 private:
     ListAnchor* work_ = nullptr;  // the recipe calculation's working list

@@ -19,6 +19,7 @@
 #include "platform/sql/outcome.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
+#include "ui/flat_button.h"
 #include "ui/format_list_ctrl.h"
 
 namespace {
@@ -157,6 +158,10 @@ void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, 
     }
 }
 
+void AddLineFlatButtons(gui::Dialog& dialog) {
+    AddDocumentLineButtons(dialog, {1057, 1058, 1130, 2116}, 474);
+}
+
 void SendReportRequest(gui::Dialog& dialog) {
     std::string message;
     if (WriteReportRequest(&message) == 0 && !message.empty()) {
@@ -203,10 +208,11 @@ int StoreEditedHeader(DocHeaderRec* header, bool isNew, const char* prefix, cons
     return 1;
 }
 
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32]) {
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom) {
     CDateDlg dates(&parent);
     dates.range = 1;
     dates.year = year;
+    StrCopyBounded(dates.dateFrom, presetFrom);
     if (dates.DoModal() == 0) {
         return false;
     }

@@ -108,12 +108,16 @@ struct StockButton {
     int hoverIcon;
 };
 void AddStockButtons(gui::Dialog& dialog, std::span<const StockButton> buttons, int y);
+// The flat buttons of a lines dialog at the foot: new (1057), change (1058), delete (1130), the
+// on-screen keyboard (2116) and close (white caption).
+void AddLineFlatButtons(gui::Dialog& dialog);
 
 // Writes g_reportRequest and starts its program; a failure is told over the dialog.
 void SendReportRequest(gui::Dialog& dialog);
 
-// The period of a printout within the year (date dialog 598, from and to); false on cancel.
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32]);
+// The period of a printout within the year (date dialog 598, from and to, the first date preset
+// when one is given); false on cancel.
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom = "");
 
 // Draws the next number of the prefix's series and inserts the header with it; when the series
 // holds the number already (another client inserted it since the draw), draws again, a few times.

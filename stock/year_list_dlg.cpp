@@ -72,11 +72,12 @@ CDateEdit* CYearListDlgBase::DateFilter() const { return dynamic_cast<CDateEdit*
 void CYearListDlgBase::OnInitDialog() {
     RefreshServerDateTime();
     SettingsStore& settings = ProgramSettings();
-    year_ = settings.GetInt(shape_.section, "Kalk_godina", g_serverDateTime.year);
-    mode_ = settings.GetInt(shape_.section, "Kalk_iScan", kByNumber);
+    year_ = shape_.yearFromSettings ? settings.GetInt(shape_.section, "Kalk_godina", g_serverDateTime.year)
+                                    : g_serverDateTime.year;
+    mode_ = shape_.yearFromSettings ? settings.GetInt(shape_.section, "Kalk_iScan", kByNumber) : kByNumber;
     SetItemText(kYear, std::to_string(year_));
     ApplyYearRange();
-    const std::string preferred = settings.GetString(shape_.section, "m_sMtSifra", "6001");
+    const std::string preferred = settings.GetString(shape_.section, "m_sMtSifra", shape_.preferredCostCentre);
     gui::Dialog::OnInitDialog();
     if (ResolveCostCentre(preferred.c_str()) == 0) {
         EndDialog(0);
@@ -91,9 +92,9 @@ int CYearListDlgBase::ResolveCostCentre(const char* preferred) {
     char dflt[11];
     char possible[kRegisterListSize];
     char errmsg[kErrMsgSize] = "";
-    const int found = QDbGetMtForPs(&g_dbConnection, preferred, "T", g_registrySettings.FirSifra, code, opis, dflt,
+    const int found = QDbGetMtForPs(&g_dbConnection, preferred, shape_.activity, g_registrySettings.FirSifra, code, opis, dflt,
                                     possible, errmsg);
-    if (found != 1) {
+    if (found == 0 || found == 3) {
         Message(errmsg);
         return 0;
     }
@@ -154,10 +155,7 @@ void CYearListDlgBase::OnYearKillFocus() {
 
 void CYearListDlgBase::OnPickCostCentre() {
     CCostCentreDlg picker(this);
-    picker.m_bManage = 0;
-    picker.m_bTrade = 1;
-    picker.m_bNonTrade = qparams.bJointMt != 0 ? 1 : 0;
-    StrCopyBounded(picker.m_szMtSif, costCentre_);
+    SetUpCostCentrePicker(picker, costCentre_);
     if (picker.DoModal() == 0) {
         return;
     }
@@ -172,6 +170,14 @@ void CYearListDlgBase::OnPickCostCentre() {
     ShowCostCentre();
     ProgramSettings().SetString(shape_.section, "m_sMtSifra", costCentre_);
     ProgramSettings().SetString(shape_.section, "m_sMtOpis", caption_);
+}
+
+void CYearListDlgBase::SetUpCostCentrePicker(CCostCentreDlg& picker, const char* code) const {
+    const bool trade = shape_.activity[0] != '\0';
+    picker.m_bManage = 0;
+    picker.m_bTrade = 1;
+    picker.m_bNonTrade = !trade || qparams.bJointMt != 0 ? 1 : 0;
+    StrCopyBounded(picker.m_szMtSif, code);
 }
 
 int CYearListDlgBase::TakeCostCentre(const char* code, const std::string& caption) {

@@ -12,6 +12,7 @@
 #include "db/business_units.h"
 #include "platform/gui/dialog.h"
 
+class CCostCentreDlg;
 class CFormatListCtrl;
 class CDateEdit;
 
@@ -52,6 +53,9 @@ protected:
         std::uint32_t background;
         int printComboId;
         bool upperCaseNumber;
+        const char* activity;           // of the firm's cost centres listed ("T": trade, "": all)
+        const char* preferredCostCentre;  // when the settings name none
+        bool yearFromSettings;          // else the server's year and the search by number
     };
     CYearListDlgBase(const Shape& shape, QWidget* parent);
 
@@ -71,12 +75,15 @@ protected:
     void SendReportRequest();
 
     void OnInitDialog() override;
-    // Resolves the preferred cost centre among the firm's (activity "T"): code, caption, default
-    // and possible registers. 1 = 1 found; 0 after the error text (the caller ends the dialog).
+    // Resolves the preferred cost centre among the firm's of the activity: code, caption, default
+    // and possible registers (of the first when the preferred is not among them). 1; 0 after the error text (the caller ends the dialog).
     int ResolveCostCentre(const char* preferred);
     void ShowCostCentre();
     // The date range of the date search field (and of dialogs opened from the list): the year.
     void ApplyYearRange();
+    const Shape& ShapeOf() const { return shape_; }
+    // The cost-centre picker in picking mode, over the activity's cost centres, preset with the code.
+    void SetUpCostCentrePicker(CCostCentreDlg& picker, const char* code) const;
     char possibleRegisters_[kRegisterListSize] = "";
     char defaultRegister_[11] = "";
 

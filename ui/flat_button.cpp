@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/dialog.h"
+
 CFlatButton::CFlatButton(QWidget* parent) : COwnerDrawButton(parent) {}
 
 Colour CFlatButton::SetColors(Colour normal, Colour hover, int layout, int fontSize) {
@@ -47,4 +49,24 @@ void SetUpDialogButton(CFlatButton& button, int normalIconId, int hoverIconId) {
     button.SetColors(0x000000, 0xFFFF00, kLayoutIconLeft, 12);
     button.SetIcons(normalIconId, hoverIconId);
     button.SetButtonFont("MS Sans Serif");
+}
+
+void AddDocumentLineButtons(gui::Dialog& dialog, const std::array<int, 4>& ids, int y) {
+    const struct {
+        int id;
+        int icon;
+        int hover;
+        int x;
+    } buttons[] = {
+        {ids[0], 182, 332, 10}, {ids[1], 179, 247, 76}, {ids[2], 199, 200, 142}, {ids[3], 201, 332, 208},
+        {gui::IDCANCEL, 162, 178, 730},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new CFlatButton;
+        SetUpDialogButton(*button, b.icon, b.hover);
+        if (b.id == gui::IDCANCEL) {
+            button->SetColors(0xFFFFFF, 0xFFFF00, kLayoutIconLeft, 12);
+        }
+        dialog.AttachControl(b.id, button, {b.x, y, 60, 48});
+    }
 }

@@ -4,9 +4,14 @@
 // pushed, and other icon and caption colours on hover. Dialogs set it up once: SetColors, SetIcons,
 // SetButtonFont.
 
+#include <array>
 #include <string>
 
 #include "ui/owner_draw_button.h"
+
+namespace gui {
+class Dialog;
+}
 
 class CFlatButton : public COwnerDrawButton {
     Q_OBJECT
@@ -33,3 +38,7 @@ private:
 // The set-up of most dialog buttons: black caption, cyan on hover, icon at the left, 12 pixels,
 // "MS Sans Serif".
 void SetUpDialogButton(CFlatButton& button, int normalIconId, int hoverIconId);
+
+// The flat buttons below a document's line list, 60 by 48 at y: new, change, delete and the
+// on-screen keyboard (ids in that order) at the left, close (IDCANCEL, white caption) at the right.
+void AddDocumentLineButtons(gui::Dialog& dialog, const std::array<int, 4>& ids, int y);

@@ -44,6 +44,8 @@
 #include "stock/calculation_header_dlg.h"
 #include "stock/calculation_lines_dlg.h"
 #include "stock/calculation_list_dlg.h"
+#include "stock/component_receipt_dlgs.h"
+#include "stock/auto_transfer.h"
 #include "stock/inventory_book_dlg.h"
 #include "stock/component_dlgs.h"
 #include "stock/recipe_line_dlgs.h"
@@ -281,6 +283,21 @@ TEST_P(DialogSizesTest, EveryDialogFitsTheSmallestScreen) {
              lines->m_pHeader = &calculation;
              return dialog(std::move(lines));
          }},
+        {"component receipts", [&] { return dialog(std::make_unique<CComponentReceiptListDlg>()); }},
+        {"component receipt header",
+         [&] {
+             auto edit = std::make_unique<CComponentReceiptDlg>(&owner);
+             edit->m_pRec = &calculation;
+             edit->m_nYear = 2024;
+             return dialog(std::move(edit));
+         }},
+        {"component receipt lines",
+         [&] {
+             auto lines = std::make_unique<CComponentReceiptLinesDlg>(&owner);
+             lines->m_pHeader = &calculation;
+             return dialog(std::move(lines));
+         }},
+        {"automatic transfer", [&] { return dialog(std::make_unique<CAutoTransferDlg>(&owner)); }},
         {"purchase inventory book", [&] { return dialog(std::make_unique<CInventoryBookDlg>()); }},
         {"inventory book entry",
          [&] {

@@ -265,8 +265,8 @@ TEST_P(MainScreenTest, WiredDialogsOfTheCoreAndTheExchangeRateCaption) {
     EXPECT_EQ(DialogsShown().back(), "647") << "the price-list preparation";
     EXPECT_TRUE(IsAreaDialogWired(2299));
 
-    // The calculations of received goods and the purchase inventory book.
-    for (const auto& [command, templateId] : {std::pair{2019, "548"}, std::pair{1226, "595"}}) {
+    // The calculations of received goods, the purchase inventory book and the component receipts.
+    for (const auto& [command, templateId] : {std::pair{2019, "548"}, std::pair{1226, "595"}, std::pair{2018, "534"}}) {
         EXPECT_TRUE(IsAreaDialogWired(command)) << command;
         wired_.push_back(command);
         host_.OnDialog<CYearListDlgBase>([](CYearListDlgBase& dlg) { dlg.PressButton(gui::IDCANCEL); });

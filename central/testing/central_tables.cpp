@@ -18,7 +18,8 @@ std::string WithoutCollation(std::string text) {
 }  // namespace
 
 void CreateCentralTables(odbc::Connection& db) {
-    CreateCentralTablesNamed(db, {"glava_dokumenta", "stavke_dokumenata", "komponente_glava", "glava_arhivskih_racuna",
+    CreateCentralTablesNamed(db, {"glava_dokumenta", "stavke_dokumenata", "komponente_glava", "komponente_stavke",
+                                  "glava_arhivskih_racuna",
                                   "iz_placanja_arhiva", "knjiga_popisa_nabave"});
 }
 
@@ -28,7 +29,7 @@ void CreateCentralTablesNamed(odbc::Connection& db, std::initializer_list<const 
             if (std::string(table->name) != name)
                 continue;
             std::string ddl = WithoutCollation(schema::CreateTableSql(sql::Engine::Sqlite, *table));
-            if (std::string(name) == "stavke_dokumenata")
+            if (std::string(name) == "stavke_dokumenata" || std::string(name) == "komponente_stavke")
                 ddl.insert(ddl.rfind(')'), ", CHECK (roba <> 'FAIL')");
             db.Execute(ddl);
         }

@@ -7,9 +7,9 @@
 
 namespace central::testing {
 
-// glava_dokumenta, stavke_dokumenata, komponente_glava, glava_arhivskih_racuna, iz_placanja_arhiva
-// and knjiga_popisa_nabave as the local schema defines them (without the local collation, which the
-// driver does not know). A line whose roba is "FAIL" breaks a CHECK.
+// glava_dokumenta, stavke_dokumenata, komponente_glava, komponente_stavke, glava_arhivskih_racuna,
+// iz_placanja_arhiva and knjiga_popisa_nabave as the local schema defines them (without the local
+// collation, which the driver does not know). A line whose roba is "FAIL" breaks a CHECK.
 void CreateCentralTables(odbc::Connection& db);
 
 // The named tables as the local schema defines them (the master tables the import reads).

@@ -169,6 +169,73 @@ TEST_P(DocumentExportTest, LocalReadFailureShowsItsTextAndSendsNothing) {
     EXPECT_EQ(CentralCount("SELECT COUNT(*) FROM glava_dokumenta"), 0);
 }
 
+class CompReceiptExportTest : public CentralTest {
+protected:
+    void AddReceipt(const char* number, const std::vector<std::string>& codes) {
+        DocHeaderRec h = dbtest::MakeHeader({number, "14.12.2026", "D'Ana d.o.o.", "", "01", "2001"});
+        StrCopyBounded(h.broj_fakture, "F'1");
+        StrCopyBounded(h.tip_racuna, "R1");
+        StrCopyBounded(h.vrijeme, "10:11:12");
+        StrCopyBounded(h.text_dva, "T");
+        h.promjenjivost = 1;
+        h.vri_nabave = 7.1234567;
+        ASSERT_GT(Insert("komponente_glava", kDocHeaderFields, &h), 0) << errmsg;
+        int position = 0;
+        for (const std::string& code : codes) {
+            ItemRec line{};
+            StrCopyBounded(line.broj_ulaza, number);
+            StrCopyBounded(line.sifra_mjesta_troska, "2001");
+            StrCopyBounded(line.sifra_robe, code);
+            StrCopyBounded(line.roba, code == "X" ? "FAIL" : "Brašno");
+            StrCopyBounded(line.tarifa, "25");
+            StrCopyBounded(line.datum_promjene, "14.12.2026");
+            line.prioritet_popusta = ++position;
+            line.kolicina = 2.5;
+            line.cijena_nabave = 1.000004;
+            line.nak_broj_komada = 3;
+            ASSERT_GT(Insert("komponente_stavke", kItemFields, &line), 0) << errmsg;
+        }
+    }
+};
+
+TEST_P(CompReceiptExportTest, ReceiptArrivesBoundWholeAndOnce) {
+    AddReceipt("DKP260000001", {"K'1", "K2"});
+    ASSERT_EQ(CompReceiptExportPrepare(nullptr, "2001", "DKP260000001", errmsg), 1)
+        << ::testing::PrintToString(host.Texts());
+    EXPECT_TRUE(host.Texts().empty()) << ::testing::PrintToString(host.Texts());
+    EXPECT_EQ(CentralText("SELECT naziv_partnera || '|' || broj_fakture || '|' || tip_racuna || '|' || text_dva || "
+                          "'|' || status_knjizenja || '|' || promjenjivost || '|' || vri_nabave FROM komponente_glava"),
+              "D'Ana d.o.o.|F'1|R1|||0|7.12346");
+    EXPECT_EQ(CentralText("SELECT substr(datum_promjene, 1, 10) || ' ' || substr(vrijeme, 12, 8) FROM komponente_glava"),
+              "2026-12-14 10:11:12");
+    EXPECT_EQ(CentralText("SELECT group_concat(sifra_robe || ':' || tarifa || ':' || kolicina || ':' || cijena_nabave "
+                          "|| ':' || nak_broj_komada, ' ') FROM (SELECT * FROM komponente_stavke ORDER BY "
+                          "prioritet_popusta)"),
+              "K'1:25:2.5:1.0:3 K2:25:2.5:1.0:3");
+    EXPECT_EQ(CentralCount("SELECT COUNT(*) FROM glava_dokumenta"), 0) << "the goods tables stay as they were";
+
+    EXPECT_EQ(CompReceiptExportPrepare(nullptr, "2001", "DKP260000001", errmsg), 0);
+    EXPECT_EQ(host.Texts().back(), "Primka (DKP260000001) je već prenesena - ponovni prijenos nije moguć");
+    EXPECT_EQ(CentralCount("SELECT COUNT(*) FROM komponente_stavke"), 2);
+
+    // A receipt without lines sends its header alone.
+    AddReceipt("DKI260000001", {});
+    ASSERT_EQ(CompReceiptExportPrepare(nullptr, "2001", "DKI260000001", errmsg), 1)
+        << ::testing::PrintToString(host.Texts());
+    EXPECT_EQ(CentralCount("SELECT COUNT(*) FROM komponente_glava"), 2);
+}
+
+TEST_P(CompReceiptExportTest, FailingLineLeavesNothingCentral) {
+    AddReceipt("DKP260000002", {"K1", "X", "K3"});
+    EXPECT_EQ(CompReceiptExportPrepare(nullptr, "2001", "DKP260000002", errmsg), 0);
+    ASSERT_FALSE(host.Texts().empty());
+    EXPECT_EQ(host.Texts().back(), "Greška kod exporta podataka !\nPotrebno je ručno prijeneti promet!");
+    EXPECT_EQ(CentralCount("SELECT COUNT(*) FROM komponente_glava"), 0);
+    EXPECT_EQ(CentralCount("SELECT COUNT(*) FROM komponente_stavke"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompReceiptExportTest, sql::testing::Engines(), sql::testing::EngineName);
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentExportTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace

@@ -197,26 +197,11 @@ void CRptOutputInvoiceBook::FormatRow(const void* row, int) {
     }
 }
 
-void CRptOutputInvoiceBook::StampLines(print::Surface& surface, print::PrintInfo& info) {
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.SelectFont(fonts[kArial7]);
-    int top = pageHeight - 50;
-    surface.DrawText(300, top, "M.P.");
-    top += lineHeight;
-    surface.DrawLine(400, top, 700, top);
-    top += 5;
-    surface.DrawText(450, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
-}
-
 void CRptOutputInvoiceBook::PageFooter(print::Surface& surface, print::PrintInfo& info) {
     const int top = y + 10;
     surface.SelectPen(pens[kPen4]);
     surface.DrawLine(300, top, pageWidth, top);
-    StampLines(surface, info);
+    PrintFootStamp(surface, info);
 }
 
 void CRptOutputInvoiceBook::LastFooter(print::Surface& surface, print::PrintInfo& info) {
@@ -251,7 +236,7 @@ void CRptOutputInvoiceBook::LastFooter(print::Surface& surface, print::PrintInfo
     }
     top += lineHeight + 5;
     surface.DrawLine(left, top, pageWidth, top);
-    StampLines(surface, info);
+    PrintFootStamp(surface, info);
 }
 
 ReportCatalog OutputInvoiceBookCatalog() {

@@ -40,7 +40,6 @@ private:
     // The headers of the period into rows[0]; false with the text of a failed call or an unfinished
     // invoice.
     bool SelectPeriod(char* errorText, size_t errorSize);
-    void StampLines(platform::print::Surface& surface, platform::print::PrintInfo& info);
 
     int code_;
 };

@@ -11,7 +11,6 @@
 #include "common/report_request.h"
 #include "common/tax.h"
 #include "common/text.h"
-#include "db/state_lists.h"
 #include "platform/gui/host.h"
 #include "report/report_formulas.h"
 #include "report/report_page.h"
@@ -33,10 +32,6 @@ constexpr int kBottomReserve = 200;
 const char* RegisterLine() { return g_reportRequest.param[2]; }  // request line 13
 
 bool IsGoods(const ReportItemRec& r) { return r.sif_gr[0] != '\0' && r.sif_gr[1] == 'B'; }
-
-std::string PriceKey(const ReportItemRec& r) {
-    return db::CodeKey(r.sifra_mjesta_troska) + '\x1f' + db::CodeKey(r.sifra_robe) + '\x1f' + r.datum_promjene;
-}
 
 struct AmountLine {
     const char* format;
@@ -107,14 +102,14 @@ bool CRptRetailSalesRecap::PriceGoods(double* invoiced, double* buyerCosts, doub
     }
     std::map<std::string, const ReportItemRec*> newest;
     for (const auto* p = ListFirstAs<ReportItemRec>(read.get()); p != nullptr; p = ListNextAs(p)) {
-        newest.emplace(PriceKey(*p), p);
+        newest.emplace(mirvex::PurchaseLineKey(*p), p);
     }
     for (auto* r = ListFirstAs<ReportItemRec>(sales); r != nullptr; r = ListNextAs(r)) {
         if (!IsGoods(*r)) {
             continue;
         }
         // An article without a purchase line keeps zero prices and adds nothing.
-        const auto found = newest.find(PriceKey(*r));
+        const auto found = newest.find(mirvex::PurchaseLineKey(*r));
         if (found == newest.end()) {
             continue;
         }
@@ -214,10 +209,7 @@ void CRptRetailSalesRecap::Header(print::Surface& surface, print::PrintInfo& inf
     surface.SelectFont(fonts[kArial10]);
     const int h = surface.TextExtent(kRowSample).cy;
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(kLeft, top, "Blagajna (MKD)");
-    surface.DrawText(600, top, ":");
-    surface.DrawText(620, top, registerCode);
-    top += h + 20;
+    PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top, 20);
 
     surface.SelectFont(fonts[kArialBold12]);
     std::snprintf(line, sizeof line, "TRGOVINA NA MALO - REKAPITULACIJA PRODAJE: %s - %s", g_reportRequest.dateFrom,

@@ -1,14 +1,9 @@
 #include "report/cards/card_page.h"
 
-#include "common/report_request.h"
 
 namespace print = platform::print;
 
 namespace cards {
-
-const char* RequestParam(int number) {
-    return number >= 11 && number <= 21 ? g_reportRequest.param[number - 11] : "";
-}
 
 void SetTabs(CReportBase& page, std::initializer_list<ReportTabStop> stops) {
     size_t i = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// What the card and stock-list reports share on their pages: the request lines they read by
-// number, their tab stops and right-aligned texts.
+// What the card and stock-list reports share on their pages: their tab stops and right-aligned
+// texts.
 
 #include <initializer_list>
 #include <string>
@@ -9,9 +9,6 @@
 #include "report/report_base.h"
 
 namespace cards {
-
-// Request lines 11 to 21 by their number; "" for any other.
-const char* RequestParam(int number);
 
 // The stops in order from stop 0.
 void SetTabs(CReportBase& page, std::initializer_list<ReportTabStop> stops);

@@ -77,8 +77,8 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
     }
     // 450 prints from the journal of line 12 and ends after that of line 14; the goods card prints
     // every row it read.
-    const int32_t firstPrinted = shape_.component ? std::atoi(RequestParam(12)) : 0;
-    const int32_t last = shape_.component ? std::atoi(RequestParam(14)) : INT32_MAX;
+    const int32_t firstPrinted = shape_.component ? std::atoi(ReportRequestLine(12)) : 0;
+    const int32_t last = shape_.component ? std::atoi(ReportRequestLine(14)) : INT32_MAX;
     LedgerWalk walk;
     periodEntries = periodUsage = 0;
     int number = 0;
@@ -171,7 +171,7 @@ CRptKrmCardComponent::CRptKrmCardComponent(const char* date)
 bool CRptKrmCardComponent::Load() {
     const ReportRequest& r = g_reportRequest;
     return mirvex::QDbGetKrmKompRpt(connection, rows[kSource], r.costCentre, r.key1,
-                                    std::atoi(RequestParam(13)), std::atoi(RequestParam(14)), dbError) != 0;
+                                    std::atoi(ReportRequestLine(13)), std::atoi(ReportRequestLine(14)), dbError) != 0;
 }
 
 const char* CRptKrmCardComponent::TitleCode() const {
@@ -190,15 +190,15 @@ CRptKrmCardGoods::CRptKrmCardGoods(const char* date)
 
 bool CRptKrmCardGoods::Load() {
     const ReportRequest& r = g_reportRequest;
-    return mirvex::QDbGetKrmOdDo(connection, rows[kSource], RequestParam(12), r.costCentre,
+    return mirvex::QDbGetKrmOdDo(connection, rows[kSource], ReportRequestLine(12), r.costCentre,
                                  DateToInt(r.dateFrom), DateToInt(r.dateTo), dbError) != 0;
 }
 
 const char* CRptKrmCardGoods::TitleCode() const {
-    return RequestParam(12);
+    return ReportRequestLine(12);
 }
 const char* CRptKrmCardGoods::TitleName() const {
-    return RequestParam(13);
+    return ReportRequestLine(13);
 }
 
 // ---- material card ------------------------------------------------------------------------------
@@ -218,7 +218,7 @@ bool CRptMaterialCard::Prepare(char* errorText, size_t errorSize) {
     ListClear(rows[0]);
     dbError[0] = '\0';
     const ReportRequest& req = g_reportRequest;
-    const bool loaded = mirvex::QDbGetMkOdDo(connection, read.get(), RequestParam(12), req.costCentre,
+    const bool loaded = mirvex::QDbGetMkOdDo(connection, read.get(), ReportRequestLine(12), req.costCentre,
                                              DateToInt(req.dateFrom), DateToInt(req.dateTo), dbError) != 0;
     if (PrepareFailed(loaded, dbError, errorText, errorSize)) {
         return false;
@@ -273,8 +273,8 @@ void CRptMaterialCard::Header(print::Surface& surface, print::PrintInfo& info) {
     int top = y;
     const int h10 = SampleHeight(surface, kArial10, kRowSample);
     surface.SelectFont(fonts[kArial10]);
-    std::snprintf(line, sizeof line, "ŠIFRA: %s - %s  /  GRUPIRANJE: %s", RequestParam(12), RequestParam(13),
-                  RequestParam(14));
+    std::snprintf(line, sizeof line, "ŠIFRA: %s - %s  /  GRUPIRANJE: %s", ReportRequestLine(12), ReportRequestLine(13),
+                  ReportRequestLine(14));
     int32_t ignored = 0;
     PrintCentered(surface, line, 305, top, kPortraitTitleRight, &ignored);
     top += h10 + h10 / 10;

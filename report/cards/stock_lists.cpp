@@ -36,7 +36,7 @@ void Message(const char* text) {
 }  // namespace
 
 std::string PrintCondition(bool bothSides) {
-    const std::string_view typed = RequestParam(12);
+    const std::string_view typed = ReportRequestLine(12);
     char text[sizeof g_reportRequest.param[0]];
     StrCopyBounded(text, typed.substr(0, Utf8PrefixBytes(typed, kConditionChars)));
     StrRTrimLen(text);
@@ -112,9 +112,9 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
     Begin(errorText, true);
     const ReportRequest& req = g_reportRequest;
     const char* costCentre = req.costCentre;
-    const int year = std::atoi(RequestParam(18));
-    const int version = std::atoi(RequestParam(14));
-    const int mode = std::atoi(RequestParam(13));
+    const int year = std::atoi(ReportRequestLine(18));
+    const int version = std::atoi(ReportRequestLine(14));
+    const int mode = std::atoi(ReportRequestLine(13));
     const int read = condition.empty() ? QDbGetNormKomp(connection, rows[0], version, costCentre, 1, dbError)
                                        : QDbGetNormTraKomp(connection, rows[0], 1, condition.c_str(), mode,
                                                            version, costCentre, 1, dbError);
@@ -165,7 +165,7 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
     Begin(errorText, false);
     const ReportRequest& req = g_reportRequest;
     const char* costCentre = req.costCentre;
-    const int mode = std::atoi(RequestParam(13));
+    const int mode = std::atoi(ReportRequestLine(13));
     const int read = condition.empty()
                          ? mirvex::QDbGetStanjeTRobe(connection, rows[0], costCentre, 1, dbError)
                          : mirvex::QDbGetStanjeTraRobe(connection, rows[0], condition.c_str(), mode,
@@ -240,7 +240,7 @@ CRptProductCost::CRptProductCost(const char* date)
 bool CRptProductCost::Prepare(char* errorText, size_t) {
     Begin(errorText, false);
     const ReportRequest& req = g_reportRequest;
-    const int byCode = std::atoi(RequestParam(13));
+    const int byCode = std::atoi(ReportRequestLine(13));
     const int read = condition.empty() ? QDbGetProizvodMt(connection, rows[0], req.costCentre, 1, dbError)
                                        : QDbGetProizvodTra(connection, rows[0], condition.c_str(), byCode,
                                                            req.costCentre, 1, dbError);

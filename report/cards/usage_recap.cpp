@@ -158,7 +158,7 @@ bool CRptComponentUsageRecap::Prepare(char* errorText, size_t errorSize) {
     ListClear(rows[0]);
     const bool loaded =
         mirvex::QDbGetUporKomp(connection, source.get(), g_reportRequest.costCentre,
-                               std::atoi(RequestParam(13)), std::atoi(RequestParam(14)), dbError) != 0;
+                               std::atoi(ReportRequestLine(13)), std::atoi(ReportRequestLine(14)), dbError) != 0;
     if (PrepareFailed(loaded, dbError, errorText, errorSize)) {
         return false;
     }
@@ -167,7 +167,7 @@ bool CRptComponentUsageRecap::Prepare(char* errorText, size_t errorSize) {
         return false;
     }
     for (const RecapLine& l :
-         RecapGroups(RecapArticles(source.get(), std::atoi(RequestParam(12)), std::atoi(RequestParam(14))))) {
+         RecapGroups(RecapArticles(source.get(), std::atoi(ReportRequestLine(12)), std::atoi(ReportRequestLine(14))))) {
         ListAppendCopy(rows[0], &l, sizeof l);
     }
     SetTabs(*this, {{305, 0},

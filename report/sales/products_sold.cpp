@@ -1,6 +1,5 @@
 #include "report/sales/products_sold.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,9 +60,6 @@ void TitleAndRange(CItemListReport& report, print::Surface& surface, int& top) {
     report.PrintTitle(surface, text, top);
 }
 
-constexpr std::array<ReportTabStop, 9> kComponentTabs{
-    {{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1580, 1}, {1800, 1}, {2010, 1}, {2295, 1}}};
-
 const ItemListKind kProducts{608,
                              kArial10,
                              ItemRowShape::Sale,
@@ -76,8 +72,8 @@ const ItemListKind kComponents{
     609,
     kArial10,
     ItemRowShape::Usage,
-    kComponentTabs,
-    "MT\t ŠIFRA\t ARTIKAL\t JM\t PARTNER\t PDV\t KOLIČINA\t NABAVNA\t VRIJEDNOST\t",
+    kPartnerItemTabs,
+    kUsageItemBand,
     "NABAVNA VRIJEDNOST NALOGA (%s): %14.2f",
     &LoadComponents,
     &TitleAndRange};

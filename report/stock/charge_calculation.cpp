@@ -185,17 +185,9 @@ void CRptChargeCalc::PrintHeader(print::Surface& surface, print::PrintInfo& info
     PrintCommonHeader(surface, info, 300);
     int top = y;
     const int ht10 = SampleHeight(surface, kArial10, kRowSample);
-    surface.SelectFont(fonts[kArial10]);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    auto labelled = [&](const char* label, const char* value) {
-        surface.DrawText(300, top, label);
-        surface.DrawText(600, top, ":");
-        surface.DrawText(620, top, value);
-        top += ht10 + 5;
-    };
-    labelled("Blagajna (MKD)", registerCode);
+    PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
     if (kind_.documentLine) {
-        labelled("Dokument", ReferenceLine());
+        PrintLabelLine(surface, "Dokument", ReferenceLine(), top);
     }
     std::snprintf(line, sizeof line, kind_.title, docNumber, g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);

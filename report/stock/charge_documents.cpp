@@ -1,6 +1,5 @@
 #include "report/stock/charge_documents.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,7 +15,6 @@
 #include "report/report_rows.h"
 #include "report/report_state.h"
 #include "report/sifrarnici_queries.h"
-#include "report/stock/stock_page.h"
 
 namespace print = platform::print;
 
@@ -26,27 +24,9 @@ using DocumentCall = int (*)(DbConnection*, ListAnchor*, const char*, const char
 using PeriodCall = int (*)(DbConnection*, ListAnchor*, int32_t, int32_t, const char*, char*);
 using CustomerCall = int (*)(DbConnection*, ListAnchor*, int32_t, int32_t, const char*, const char*, char*);
 
-enum class Layout { Document, Period, Partner };
-
-struct Tabs {
-    std::array<int32_t, 9> x;
-    size_t count;
-    size_t firstRight;
-};
-
-const Tabs& TabsOf(Layout layout) {
-    static const Tabs document{{305, 485, 665, 1240, 1515, 1800, 2010, 2295}, 8, 4};
-    static const Tabs period{{305, 505, 705, 1250, 1550, 1800, 2000, 2295}, 8, 4};
-    static const Tabs partner{{305, 485, 665, 1160, 1285, 1580, 1800, 2010, 2295}, 9, 5};
-    return layout == Layout::Document ? document : layout == Layout::Period ? period : partner;
-}
-
 constexpr char kSaleCaption[] = "PRODAJNA VRIJEDNOST (%s): %14.2f";
 constexpr char kOrderSaleCaption[] = "PRODAJNA VRIJEDNOST NALOGA (%s): %14.2f";
 constexpr char kOrderPurchaseCaption[] = "NABAVNA VRIJEDNOST NALOGA (%s): %14.2f";
-constexpr char kBand[] = "MT\t ŠIFRA\t ARTIKAL\t JM\t PDV\t KOLIČINA\t CIJENA\t VRIJEDNOST\t";
-constexpr char kPartnerBand[] = "MT\t ŠIFRA\t ARTIKAL\t JM\t PARTNER\t PDV\t KOLIČINA\t CIJENA\t VRIJEDNOST\t";
-constexpr char kComponentBand[] = "MT\t ŠIFRA\t ARTIKAL\t JM\t PARTNER\t PDV\t KOLIČINA\t NABAVNA\t VRIJEDNOST\t";
 
 // 201: a manual order ('G') lists its lines one by one, read in the main program's layout.
 int ReadOrderDocument(DbConnection* conn, ListAnchor* list, const char* number, const char* reg, char* err) {
@@ -62,170 +42,150 @@ int ReadOrderDocument(DbConnection* conn, ListAnchor* list, const char* number, 
     return loaded;
 }
 
+int LoadRows(CItemListReport& report);
+void HeadLines(CItemListReport& report, print::Surface& surface, int& top);
+
+// The shared list shape of a member: one document, a period, or one of the lists with the partner
+// column, each in Arial 8 pt.
+constexpr ItemListKind DocumentList(int code) {
+    return {code, kArial8, ItemRowShape::Sale, kDocumentItemTabs, kSaleItemBand, kSaleCaption, &LoadRows, &HeadLines};
+}
+constexpr ItemListKind PeriodList(int code, const char* totals) {
+    return {code, kArial8, ItemRowShape::Sale, kPeriodItemTabs, kSaleItemBand, totals, &LoadRows, &HeadLines};
+}
+constexpr ItemListKind PartnerList(int code, ItemRowShape shape, const char* band) {
+    const char* totals = shape == ItemRowShape::Usage ? kOrderPurchaseCaption : kOrderSaleCaption;
+    return {code, kArial8, shape, kPartnerItemTabs, band, totals, &LoadRows, &HeadLines};
+}
+
 }  // namespace
 
-struct ItemListKind {
-    int code;
+struct RegisterListKind {
+    ItemListKind list;
     DocumentCall document;  // one document: by request line 8
     PeriodCall period;      // a period: posting days of request lines 6 and 7
     CustomerCall customer;  // a period for the customer of request line 19
     const char* kindCode;   // printed in place of the first three characters of a 'Z' number
     const char* title;      // with the printed number and line 7, or with lines 6 and 7
-    Layout layout;
-    const char* band;
-    const char* totalCaption;
-    bool components = false;  // priced at the newest component receipt (cijena_dva)
-    bool negated = false;     // the quantities print with their sign inverted
+    bool negated = false;   // the quantities print with their sign inverted
 };
 
 namespace {
 
 // clang-format off
-const ItemListKind kKinds[] = {
-    {215, mirvex::QDbGetStavPkv, nullptr, nullptr, "PKV", "PKV ZADUŽENJE MALOPRODAJE: %s  DAT: %s", Layout::Document,
-     kBand, kSaleCaption},
-    {2151, mirvex::QDbGetStavPcPkv, nullptr, nullptr, "PKV", "PKV ZADUŽENJE MALOPRODAJE: %s  DAT: %s",
-     Layout::Document, kBand, kSaleCaption},
-    {216, mirvex::QDbGetPovrPkv, nullptr, nullptr, "PKV", "PKV POVRAT ZADUŽENJA MALOPRODAJE: %s  DAT: %s",
-     Layout::Document, kBand, kSaleCaption},
-    {217, mirvex::QDbGetVelStavke, nullptr, nullptr, "VEL", "PKV IZDANO ZA VELEPRODAJU: %s  DAT: %s",
-     Layout::Document, kBand, kSaleCaption},
-    {225, nullptr, mirvex::QDbGetPkvOdDo, nullptr, nullptr, "PKV ZADUŽENJE MALOPRODAJE ZA PERIOD: %s - %s",
-     Layout::Period, kBand, kSaleCaption},
+const RegisterListKind kKinds[] = {
+    {DocumentList(215), mirvex::QDbGetStavPkv, nullptr, nullptr, "PKV", "PKV ZADUŽENJE MALOPRODAJE: %s  DAT: %s"},
+    {DocumentList(2151), mirvex::QDbGetStavPcPkv, nullptr, nullptr, "PKV", "PKV ZADUŽENJE MALOPRODAJE: %s  DAT: %s"},
+    {DocumentList(216), mirvex::QDbGetPovrPkv, nullptr, nullptr, "PKV",
+     "PKV POVRAT ZADUŽENJA MALOPRODAJE: %s  DAT: %s"},
+    {DocumentList(217), mirvex::QDbGetVelStavke, nullptr, nullptr, "VEL", "PKV IZDANO ZA VELEPRODAJU: %s  DAT: %s"},
+    {PeriodList(225, kSaleCaption), nullptr, mirvex::QDbGetPkvOdDo, nullptr, nullptr,
+     "PKV ZADUŽENJE MALOPRODAJE ZA PERIOD: %s - %s"},
     // The return's quantities are stored negative; the list shows what came back.
-    {226, nullptr, mirvex::QDbGetPkvPovrOdDo, nullptr, nullptr, "PKV POVRAT ZADUŽENJA MALOPRODAJE ZA PERIOD: %s - %s",
-     Layout::Period, kBand, kSaleCaption, false, true},
-    {227, nullptr, mirvex::QDbGetPkvVeleOdDo, nullptr, nullptr, "PKV IZDANO ZA VELEPRODAJU ZA PERIOD: %s - %s",
-     Layout::Period, kBand, kSaleCaption},
-    {201, ReadOrderDocument, nullptr, nullptr, "NAL", "NALOG ZA PROIZVODNJU: %s  DAT: %s", Layout::Partner,
-     kPartnerBand, kOrderSaleCaption},
-    {202, mirvex::QDbGetKompNalogRpt, nullptr, nullptr, "NAL", "NALOG %s UPORABA KOMPONENTI ZA DATUM %s",
-     Layout::Partner, kComponentBand, kOrderPurchaseCaption, true},
-    {203, nullptr, mirvex::QDbGetStOdDoNalog, nullptr, nullptr, "NALOG ZA PERIOD: %s - %s", Layout::Period, kBand,
-     kOrderSaleCaption},
-    {204, nullptr, mirvex::QDbGetKompPNalog, nullptr, nullptr, "NALOG UPORABA KOMPONENTI ZA PERIOD: %s - %s",
-     Layout::Partner, kComponentBand, kOrderPurchaseCaption, true},
-    {205, nullptr, nullptr, mirvex::QDbGetStPartNalog, nullptr, "NALOG - POPIS ARTIKALA ZA PERIOD: %s - %s",
-     Layout::Period, kBand, kOrderSaleCaption},
-    {206, nullptr, nullptr, mirvex::QDbGetKompNalPart, nullptr, "NALOG UPORABA KOMPONENTI ZA PERIOD: %s - %s",
-     Layout::Partner, kPartnerBand, kOrderPurchaseCaption, true},
+    {PeriodList(226, kSaleCaption), nullptr, mirvex::QDbGetPkvPovrOdDo, nullptr, nullptr,
+     "PKV POVRAT ZADUŽENJA MALOPRODAJE ZA PERIOD: %s - %s", true},
+    {PeriodList(227, kSaleCaption), nullptr, mirvex::QDbGetPkvVeleOdDo, nullptr, nullptr,
+     "PKV IZDANO ZA VELEPRODAJU ZA PERIOD: %s - %s"},
+    {PartnerList(201, ItemRowShape::SaleByPartner, kPartnerItemBand), ReadOrderDocument, nullptr, nullptr, "NAL",
+     "NALOG ZA PROIZVODNJU: %s  DAT: %s"},
+    {PartnerList(202, ItemRowShape::Usage, kUsageItemBand), mirvex::QDbGetKompNalogRpt, nullptr, nullptr, "NAL",
+     "NALOG %s UPORABA KOMPONENTI ZA DATUM %s"},
+    {PeriodList(203, kOrderSaleCaption), nullptr, mirvex::QDbGetStOdDoNalog, nullptr, nullptr,
+     "NALOG ZA PERIOD: %s - %s"},
+    {PartnerList(204, ItemRowShape::Usage, kUsageItemBand), nullptr, mirvex::QDbGetKompPNalog, nullptr, nullptr,
+     "NALOG UPORABA KOMPONENTI ZA PERIOD: %s - %s"},
+    {PeriodList(205, kOrderSaleCaption), nullptr, nullptr, mirvex::QDbGetStPartNalog, nullptr,
+     "NALOG - POPIS ARTIKALA ZA PERIOD: %s - %s"},
+    {PartnerList(206, ItemRowShape::Usage, kPartnerItemBand), nullptr, nullptr, mirvex::QDbGetKompNalPart, nullptr,
+     "NALOG UPORABA KOMPONENTI ZA PERIOD: %s - %s"},
 };
 // clang-format on
 
-const ItemListKind& KindOf(int code) {
-    for (const ItemListKind& kind : kKinds) {
-        if (kind.code == code) {
+const RegisterListKind& KindOf(int code) {
+    for (const RegisterListKind& kind : kKinds) {
+        if (kind.list.code == code) {
             return kind;
         }
     }
     throw std::invalid_argument("no register item list of this code");
 }
 
-}  // namespace
-
-CRptRegisterItemList::CRptRegisterItemList(const char* date, int code)
-    : CReportPage(date, false), kind_(KindOf(code)) {
-    pageLimit = 2700;
-    footer = FooterShape::Stamp;
-    rowFont = kArial8;
-}
-
-bool CRptRegisterItemList::LoadRows() {
-    const char* number = ReportRequestLine(8);
-    if (kind_.document != nullptr) {
-        return kind_.document(connection, rows[0], number, registerCode, dbError) != 0;
+int ReadRows(CRptRegisterItemList& report) {
+    const RegisterListKind& kind = report.registerKind;
+    if (kind.document != nullptr) {
+        return kind.document(report.connection, report.rows[0], ReportRequestLine(8), report.registerCode,
+                             report.dbError);
     }
     const int32_t first = DateToInt(ReportRequestLine(6));
     const int32_t last = DateToInt(ReportRequestLine(7));
-    if (kind_.period != nullptr) {
-        return kind_.period(connection, rows[0], first, last, registerCode, dbError) != 0;
+    if (kind.period != nullptr) {
+        return kind.period(report.connection, report.rows[0], first, last, report.registerCode, report.dbError);
     }
-    return kind_.customer(connection, rows[0], first, last, registerCode, ReportRequestLine(19), dbError) != 0;
+    return kind.customer(report.connection, report.rows[0], first, last, report.registerCode,
+                         ReportRequestLine(19), report.dbError);
 }
 
-void CRptRegisterItemList::PriceComponents() {
+// The purchase price and VAT rate of each component's newest receipt from 1 January of the work
+// year (line 18) to line 7; a failed read is shown once and the rows keep price 0.
+void PriceComponents(CRptRegisterItemList& report) {
     char first[16];
     std::snprintf(first, sizeof first, "01.01.%04d", std::atoi(ReportRequestLine(18)));
-    mirvex::PriceAtNewestComponentReceipts(rows[0], DateToInt(first), DateToInt(ReportRequestLine(7)));
+    mirvex::PriceAtNewestComponentReceipts(report.rows[0], DateToInt(first), DateToInt(ReportRequestLine(7)));
 }
 
-namespace {
+int LoadRows(CItemListReport& base) {
+    auto& report = static_cast<CRptRegisterItemList&>(base);
+    const RegisterListKind& kind = report.registerKind;
+    char title[200];
+    if (kind.document != nullptr) {
+        std::snprintf(title, sizeof title, kind.title, report.printedNumber, ReportRequestLine(7));
+    } else {
+        std::snprintf(title, sizeof title, kind.title, ReportRequestLine(6), ReportRequestLine(7));
+    }
+    report.title = title;
+    const int loaded = ReadRows(report);
+    if (loaded == 0 || ListIsEmpty(report.rows[0]) != 0) {
+        return loaded;
+    }
+    if (kind.list.shape == ItemRowShape::Usage) {
+        PriceComponents(report);
+    }
+    if (kind.negated) {
+        for (auto* r = ListFirstAs<ReportItemRec>(report.rows[0]); r != nullptr; r = ListNextAs(r)) {
+            r->kolicina = -r->kolicina;
+        }
+    }
+    return loaded;
+}
 
-double PriceOf(const ReportItemRec& r, bool components) { return components ? r.cijena_dva : r.prodajna; }
-
-// Adding 0.0 turns the -0.00 of a quantity summing to 0 at a negative price into 0.00.
-double RowValue(const ReportItemRec& r, bool components) {
-    return RoundDec(r.kolicina * PriceOf(r, components), 2) + 0.0;
+void HeadLines(CItemListReport& base, print::Surface& surface, int& top) {
+    auto& report = static_cast<CRptRegisterItemList&>(base);
+    report.PrintRegisterTitle(surface, report.registerCode, top);
+    if (report.registerKind.customer != nullptr) {
+        const print::Font kept = surface.SelectFont(report.fonts[kArial10]);
+        char text[200];
+        std::snprintf(text, sizeof text, "STAVKE NALOGA PO KUPCU: %s - %s", ReportRequestLine(19),
+                      ReportRequestLine(11));
+        int32_t height = 0;
+        report.PrintCentered(surface, text, 305, top, kPortraitTitleRight, &height);
+        top += report.SampleHeight(surface, kArial10, kRowSample) + 5;
+        surface.SelectFont(kept);
+    }
 }
 
 }  // namespace
+
+CRptRegisterItemList::CRptRegisterItemList(const char* date, int code)
+    : CItemListReport(date, KindOf(code).list), registerKind(KindOf(code)) {}
 
 bool CRptRegisterItemList::Prepare(char* errorText, size_t errorSize) {
     const char* number = ReportRequestLine(8);
     StrCopyBounded(printedNumber, number);
-    if (kind_.kindCode != nullptr && number[0] == 'Z') {
-        StrSetPrefix3(printedNumber, number, kind_.kindCode);
+    if (registerKind.kindCode != nullptr && number[0] == 'Z') {
+        StrSetPrefix3(printedNumber, number, registerKind.kindCode);
     }
     StrCopyBounded(registerCode, ReportRequestLine(21));
-    ListClear(rows[0]);
-    if (PrepareFailed(LoadRows(), dbError, errorText, errorSize) ||
-        NoRows(0, kNoDocumentLinesText, errorText, errorSize)) {
-        return false;
-    }
-    if (kind_.components) {
-        PriceComponents();
-    }
-    total = 0;
-    for (auto* r = ListFirstAs<ReportItemRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
-        if (kind_.negated) {
-            r->kolicina = -r->kolicina;
-        }
-        total += RowValue(*r, kind_.components);
-    }
-    const Tabs& t = TabsOf(kind_.layout);
-    for (size_t i = 0; i < t.count; ++i) {
-        tabs[i] = {t.x[i], i >= t.firstRight ? 1 : 0};
-    }
-    char text[160];
-    std::snprintf(text, sizeof text, kind_.totalCaption, DefaultCurrency, total);
-    totalsText = text;
-    return true;
-}
-
-void CRptRegisterItemList::Header(print::Surface& surface, print::PrintInfo& info) {
-    int top = 0;
-    stockrpt::PrintRegisterLines(*this, surface, info, registerCode, top);
-    char title[200];
-    if (kind_.document != nullptr) {
-        std::snprintf(title, sizeof title, kind_.title, printedNumber, ReportRequestLine(7));
-    } else {
-        std::snprintf(title, sizeof title, kind_.title, ReportRequestLine(6), ReportRequestLine(7));
-    }
-    PrintTitle(surface, title, top, kPortraitTitleRight, 10);
-    if (kind_.customer != nullptr) {
-        const print::Font kept = surface.SelectFont(fonts[kArial10]);
-        std::snprintf(title, sizeof title, "STAVKE NALOGA PO KUPCU: %s - %s", ReportRequestLine(19),
-                      ReportRequestLine(11));
-        int32_t height = 0;
-        PrintCentered(surface, title, 305, top, kPortraitTitleRight, &height);
-        top += SampleHeight(surface, kArial10, kRowSample) + 5;
-        surface.SelectFont(kept);
-    }
-    stockrpt::PrintBandAndPitch(*this, surface, kind_.band, top);
-}
-
-void CRptRegisterItemList::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
-    const double price = PriceOf(*r, kind_.components);
-    const double value = RowValue(*r, kind_.components);
-    if (kind_.layout == Layout::Partner) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
-                      r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_partnera,
-                      r->posto_poreza, r->kolicina, price, value);
-    } else {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f", r->sifra_mjesta_troska,
-                      r->sifra_robe, r->roba, r->jedinica_mjere, r->posto_poreza, r->kolicina, price, value);
-    }
+    return CItemListReport::Prepare(errorText, errorSize);
 }
 
 ReportCatalog RegisterItemListCatalog() {

@@ -8,38 +8,21 @@
 // title, layout and price (the component reports value each component at its newest receipt).
 
 #include <cstddef>
-#include <cstdint>
 
-#include "common/db_connection.h"
-#include "common/db_core.h"
+#include "report/document_report.h"
 #include "report/report_catalog.h"
-#include "report/report_page.h"
 
-struct ItemListKind;
+struct RegisterListKind;
 
-class CRptRegisterItemList : public CReportPage {
+class CRptRegisterItemList : public CItemListReport {
 public:
     CRptRegisterItemList(const char* date, int code);
 
     bool Prepare(char* errorText, size_t errorSize) override;
 
-    DbConnection* connection = &g_dbConnection;
-    char dbError[kErrMsgSize] = {};
+    const RegisterListKind& registerKind;
     char registerCode[11] = {};
     char printedNumber[26] = {};  // the document number as printed in the title
-    double total = 0;
-
-protected:
-    void Header(platform::print::Surface& surface, platform::print::PrintInfo& info) override;
-    void FormatRow(const void* row, int number) override;
-
-private:
-    bool LoadRows();
-    // The purchase price and VAT rate of each component's newest receipt from 1 January of the work
-    // year (line 18) to line 7; a failed read is shown once and the rows keep price 0.
-    void PriceComponents();
-
-    const ItemListKind& kind_;
 };
 
 class CRptPkvCharge : public CRptRegisterItemList {

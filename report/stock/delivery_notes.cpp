@@ -14,9 +14,6 @@ namespace print = platform::print;
 namespace {
 
 // Request lines 11 to 21 are param[0] to param[10].
-const char* InvoiceLine() {
-    return g_reportRequest.param[5];
-}  // line 16
 const char* RegisterLine() {
     return g_reportRequest.param[10];
 }  // line 21
@@ -54,9 +51,7 @@ int LoadBlank(CItemListReport& report) {
 }
 
 void NoteLines(CItemListReport& report, print::Surface& surface, int& top) {
-    report.PrintLabelLine(surface, "Blagajna (MKD)", RegisterLine(), top);
-    report.PrintLabelLine(surface, "Dokument", InvoiceLine(), top);
-    report.PrintTitle(surface, report.title.c_str(), top, kPortraitTitleRight, 10);
+    report.PrintRegisterTitle(surface, RegisterLine(), top);
 }
 
 void BlankLines(CItemListReport& report, print::Surface& surface, int& top) {
@@ -68,13 +63,11 @@ void BlankLines(CItemListReport& report, print::Surface& surface, int& top) {
     NoteLines(report, surface, top);
 }
 
-constexpr std::array<ReportTabStop, 8> kDocumentTabs{
-    {{305, 0}, {485, 0}, {665, 0}, {1240, 0}, {1515, 1}, {1800, 1}, {2010, 1}, {2295, 1}}};
 constexpr std::array<ReportTabStop, 8> kBlankTabs{
     {{305, 0}, {435, 0}, {615, 0}, {1130, 0}, {1365, 1}, {1800, 1}, {2010, 1}, {2295, 1}}};
 constexpr char kNoteTotals[] = "PRODAJNA VRIJEDNOST (%s): %14.2f";
 
-const ItemListKind kDocument{218,           kArial8,     ItemRowShape::Sale, kDocumentTabs,
+const ItemListKind kDocument{218,           kArial8,     ItemRowShape::Sale, kDocumentItemTabs,
                              kSaleItemBand, kNoteTotals, &LoadDocument,      &NoteLines};
 const ItemListKind kPeriod{228,           kArial8,     ItemRowShape::Sale, kPeriodItemTabs,
                            kSaleItemBand, kNoteTotals, &LoadPeriod,        &NoteLines};

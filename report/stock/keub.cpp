@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "common/text_row.h"
 #include "db/recipe_lines.h"
+#include "db/state_lists.h"
 #include "platform/gui/host.h"
 #include "report/closing_queries.h"
 #include "report/item_sum_queries.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kArticles = 0;
 constexpr int kBlocks = 1;
-constexpr int kRecipe = 2;
 constexpr int kDocuments = 3;  // 2131: the documents that took part, as lines of text
 
 constexpr int kProductSum = 12;
@@ -135,19 +135,17 @@ bool CRptKeub::Refuse(const char* text, char* errorText, size_t errorSize) {
     return false;
 }
 
-bool CRptKeub::AddArticle(KeubCostCentreBlock& block, const ReportItemRec& article, char* errorText, size_t errorSize) {
-    ListAnchor* recipe = rows[kRecipe];
-    ListClear(recipe);
-    if (QDbGetOneNorm(connection, recipe, block.version, block.costCentre, article.sifra_robe, dbError) == 0) {
-        return Refuse(dbError, errorText, errorSize);
-    }
-    if (ListIsEmpty(recipe) != 0) {
+bool CRptKeub::AddArticle(KeubCostCentreBlock& block, const RecipesByArticle& recipes, const ReportItemRec& article,
+                          char* errorText, size_t errorSize) {
+    const auto recipe = recipes.find(db::CodeKey(article.sifra_robe));
+    if (recipe == recipes.end()) {
         std::snprintf(line, sizeof line, "Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d ", article.sifra_robe,
                       article.roba, block.costCentre, block.version);
         return Refuse(line, errorText, errorSize);
     }
     double* amounts = block.columns.amounts;
-    for (const auto* r = ListFirstAs<RecipeLineRec>(recipe); r != nullptr; r = ListNextAs(r)) {
+    for (const RecipeLineRec& component : recipe->second) {
+        const RecipeLineRec* r = &component;
         if (r->udio_komponente == 0.0) {
             continue;
         }
@@ -170,10 +168,16 @@ bool CRptKeub::AddArticle(KeubCostCentreBlock& block, const ReportItemRec& artic
     return true;
 }
 
+// Each cost centre's recipes are read once, for all of its articles.
 bool CRptKeub::Compute(char* errorText, size_t errorSize) {
     for (auto* b = ListFirstAs<KeubCostCentreBlock>(rows[kBlocks]); b != nullptr; b = ListNextAs(b)) {
+        RecipesByArticle recipes;
+        if (ReadRecipesByArticle(connection, b->version, b->costCentre, recipes, dbError) == 0) {
+            return Refuse(dbError, errorText, errorSize);
+        }
         for (const auto* a = ListFirstAs<ReportItemRec>(rows[kArticles]); a != nullptr; a = ListNextAs(a)) {
-            if (std::string(a->sifra_mjesta_troska) == b->costCentre && !AddArticle(*b, *a, errorText, errorSize)) {
+            if (std::string(a->sifra_mjesta_troska) == b->costCentre &&
+                !AddArticle(*b, recipes, *a, errorText, errorSize)) {
                 return false;
             }
         }
@@ -260,14 +264,8 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
     const print::Pen keptPen = surface.SelectPen(pens[kPen4]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     if (source_ != KeubSource::CostCentre) {
-        auto labelled = [&](const char* label, const char* value) {
-            surface.DrawText(300, top, label);
-            surface.DrawText(600, top, ":");
-            surface.DrawText(620, top, value);
-            top += h + 5;
-        };
-        labelled("Blagajna (MKD)", registerCode);
-        labelled("ID normativa", std::to_string(block->version).c_str());
+        PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
+        PrintLabelLine(surface, "ID normativa", std::to_string(block->version).c_str(), top);
         std::snprintf(line, sizeof line, "MT: %s %s", block->costCentre, block->description);
         surface.DrawText(300, top, line);
         top += h + 5;

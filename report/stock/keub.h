@@ -12,6 +12,7 @@
 #include "common/db_core.h"
 #include "common/tax.h"
 #include "db/item_row.h"
+#include "db/recipe_lines.h"
 #include "report/report_base.h"
 #include "report/report_catalog.h"
 
@@ -48,7 +49,8 @@ private:
     void FindCostCentres();
     bool CheckUnlisted();
     bool Compute(char* errorText, size_t errorSize);
-    bool AddArticle(KeubCostCentreBlock& block, const ReportItemRec& article, char* errorText, size_t errorSize);
+    bool AddArticle(KeubCostCentreBlock& block, const RecipesByArticle& recipes, const ReportItemRec& article,
+                    char* errorText, size_t errorSize);
     // 2131 reports a recipe problem in errorText, 211 and 213 in a message box.
     bool Refuse(const char* text, char* errorText, size_t errorSize);
     void SetTabs();

@@ -58,10 +58,7 @@ void CRptProductCostList::Header(print::Surface& surface, print::PrintInfo& info
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.DrawText(300, top, "Lista proizvoda");
     top += h + 5;
-    surface.DrawText(300, top, "Blagajna (MKD)");
-    surface.DrawText(600, top, ":");
-    surface.DrawText(620, top, registerCode);
-    top += h + 5;
+    PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
     std::snprintf(line, sizeof line, "NABAVNA CIJENA PROIZVODA ZA DATUM: %s", g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);
     PrintBand(surface, "ŠIFRA\t ROBA\t JM\t MT\t Napomena\t Nabavna\t  Marža\t  Pdv[%]\t  Pp[%]\t  Nak\t MPC\t", 300,

@@ -11,19 +11,8 @@ void PrintRegisterLines(CReportPage& page, print::Surface& surface, print::Print
     const print::Font kept = surface.SelectFont(page.fonts[kArialBold8]);
     page.PrintCommonHeader(surface, info, 300);
     top = page.y;
-    surface.SelectFont(page.fonts[kArial10]);
-    const int h = page.SampleHeight(surface, kArial10, kRowSample);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    const struct {
-        const char* caption;
-        const char* value;
-    } lines[] = {{"Blagajna (MKD)", registerCode}, {"Dokument", ReportRequestLine(16)}};
-    for (const auto& l : lines) {
-        surface.DrawText(300, top, l.caption);
-        surface.DrawText(600, top, ":");
-        surface.DrawText(620, top, l.value);
-        top += h + 5;
-    }
+    page.PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
+    page.PrintLabelLine(surface, "Dokument", ReportRequestLine(16), top);
     surface.SelectFont(kept);
 }
 

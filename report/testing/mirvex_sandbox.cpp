@@ -167,6 +167,18 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
+std::string PrintedPdfText(MirvexSandbox& sandbox, ReportCatalog catalog, const char* code,
+                           const std::function<void(ReportRequest&)>& fill) {
+    sandbox.AddRequest("002", code, "A", {2026, 12, 14, 10, 0, 0, 0}, fill);
+    const std::string pdf = sandbox.Root() + "/" + code + ".pdf";
+    gui::ScriptedHost host;
+    host.QueuePrint({gui::ScriptedHost::PrintAnswer::Kind::Pdf, pdf});
+    EXPECT_EQ(sandbox.Run("mirvex002", catalog, host, 60000), 0) << code;
+    const std::string text = PdfText(pdf);
+    std::filesystem::remove(pdf);
+    return text;
+}
+
 void MirvexSandbox::SetConfig(const char* config, const char* group, const char* subgroup, const char* key,
                               const char* value) const {
     sql::Outcome outcome;

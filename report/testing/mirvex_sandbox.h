@@ -57,6 +57,12 @@ private:
 // The text of the PDF by pdftotext -layout, its pages separated by form feeds; "" when unreadable.
 std::string PdfText(const std::string& path);
 
+// A request of program "002" for the report code (filled by fill) printed by a whole run of
+// "mirvex002" into a PDF of the sandbox (a run that does not end with 0 fails the test); the PDF's
+// text as PdfText gives it, the file removed.
+std::string PrintedPdfText(MirvexSandbox& sandbox, ReportCatalog catalog, const char* code,
+                           const std::function<void(ReportRequest&)>& fill);
+
 // Sets the file's times the given number of seconds back.
 void AgeFile(const std::string& path, int seconds);
 

@@ -97,6 +97,39 @@ TEST_P(CalculationListTest, NewHeadersTakeTheirSeriesFromThePartnerAndTheHeaderC
     EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE broj_fakture = 'R-77' AND dnevnik = 20240315"), 1);
 }
 
+TEST_P(CalculationListTest, AFailedHeaderSaveLeavesTheListRecordAsStored) {
+    Header("DRP240000001", "R1", 0);
+    Line("DRP240000001", "A1", 1);
+    Exec("UPDATE glava_dokumenta SET sifra_partnera = 'P1', broj_fakture = 'R-1'");
+    CCalcListDlg dlg;
+    dlg.Begin();
+    ASSERT_EQ(dlg.List().ItemCount(), 1) << ::testing::PrintToString(host.Texts());
+    dlg.List().SelectRow(0);
+    const auto* node = reinterpret_cast<const DocHeaderRec*>(dlg.List().ItemData(0));
+    const DocHeaderRec before = *node;
+    host.OnDialog<CCalcHeaderDlg>([](CCalcHeaderDlg& d) {
+        d.SetItemText(CCalcHeaderDlg::kInvoice, "R-77");
+        d.SetItemText(CCalcHeaderDlg::kDate, "20.03.2024");
+        d.PressButton(gui::IDOK);
+    });
+    // The header is written, then its lines' date: the second statement fails, both roll back.
+    fake->Fail(sql::FakeOp::Execute, "UPDATE stavke_dokumenata SET datum_promjene");
+    dlg.OnEdit();
+    ASSERT_EQ(host.Texts().size(), 1u);
+    EXPECT_THAT(host.Texts()[0], HasSubstr("QDbSavTemKalk"));
+    ASSERT_EQ(reinterpret_cast<const DocHeaderRec*>(dlg.List().ItemData(0)), node);
+    EXPECT_STREQ(node->broj_fakture, before.broj_fakture);
+    EXPECT_STREQ(node->datum_promjene, "15.03.2024");
+    EXPECT_EQ(node->dnevnik, before.dnevnik);
+    EXPECT_EQ(dlg.List().ItemText(0, 3), before.broj_fakture);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE broj_fakture = 'R-77'"), 0);
+
+    // The same edit saved afterwards reaches the row.
+    dlg.OnEdit();
+    EXPECT_EQ(dlg.List().ItemText(0, 3), "R-77");
+    EXPECT_STREQ(node->datum_promjene, "20.03.2024");
+}
+
 TEST_P(CalculationListTest, AConcurrentClientsNumberIsDrawnAgain) {
     // The first draw gives a number that another client inserts before this one does.
     g_raced = false;

@@ -130,6 +130,41 @@ TEST_P(InventoryBookTest, TotalsNewRowsEditsAndDeletes) {
     EXPECT_EQ(dlg.List().ItemCount(), 5);
 }
 
+TEST_P(InventoryBookTest, AFailedEntrySaveLeavesTheListRowAsStored) {
+    Row("DRP240000001", 1000, 0);
+    CInventoryBookDlg dlg;
+    dlg.Begin();
+    ASSERT_EQ(dlg.List().ItemCount(), 1) << ::testing::PrintToString(host.Texts());
+    dlg.List().SelectRow(0);
+    const auto* node = reinterpret_cast<const InventoryBookRec*>(dlg.List().ItemData(0));
+    const InventoryBookRec before = *node;
+    host.OnDialog<Entry>([](Entry& d) {
+        d.SetItemText(Entry::kName, "Promijenjeno");
+        d.SetItemText(Entry::kNote, "R-9");
+        d.SetItemText(Entry::kCharge, "99,00");
+        d.PressButton(gui::IDOK);
+    });
+    fake->Fail(sql::FakeOp::Execute, "UPDATE knjiga_popisa_nabave");
+    dlg.OnEdit();
+    ASSERT_EQ(host.Texts().size(), 1u);
+    EXPECT_THAT(host.Texts()[0], HasSubstr("QDbChanKnjiPopisa"));
+    ASSERT_EQ(reinterpret_cast<const InventoryBookRec*>(dlg.List().ItemData(0)), node);
+    EXPECT_STREQ(node->naziv_knjizenja, "Dobavljač");
+    EXPECT_STREQ(node->note_jedan, before.note_jedan);
+    EXPECT_EQ(node->zaduzenje, 1000);
+    EXPECT_EQ(node->promjenjiv, before.promjenjiv);
+    EXPECT_STREQ(node->operater_id, before.operater_id);
+    EXPECT_EQ(dlg.List().ItemText(0, 2), "Dobavljač");
+    EXPECT_EQ(dlg.List().ItemText(0, 7), before.note_jedan);
+    EXPECT_EQ(Trim(dlg.ItemText(CInventoryBookDlg::kTotalCharge)), "1000,000") << "the totals still hold";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM knjiga_popisa_nabave WHERE naziv_knjizenja = 'Promijenjeno'"), 0);
+
+    // The same edit saved afterwards reaches the row.
+    dlg.OnEdit();
+    EXPECT_EQ(dlg.List().ItemText(0, 2), "Promijenjeno");
+    EXPECT_EQ(node->zaduzenje, 99);
+}
+
 TEST_P(InventoryBookTest, ARegisterRowOfAnotherCostCentreKeepsItWhenEdited) {
     qparams.bJointMt = 1;
     Row("DRP240000001", 10, 0, "4001", "01");

@@ -35,6 +35,20 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Formula = CalcFormulaBlock<ItemRec>;
 
+// The scripted host noting, for every message box, whether the session had a transaction open.
+class TransactionWatchingHost : public gui::ScriptedHost {
+public:
+    explicit TransactionWatchingHost(const sql::Session& session) : session_(session) {}
+    void Message(const std::string& text, gui::Icon icon, const std::string& caption) override {
+        openAtMessage.push_back(session_.transactionDepth() > 0 || session_.EngineInTransaction());
+        ScriptedHost::Message(text, icon, caption);
+    }
+    std::vector<bool> openAtMessage;
+
+private:
+    const sql::Session& session_;
+};
+
 ItemRec Product(double retail, double vat, const char* group = "T1") {
     ItemRec l{};
     StrCopyBounded(l.sifra_robe, "P1");
@@ -343,6 +357,83 @@ TEST_P(ProdOrderTest, AFailedBookingWritesNothingAndLeavesTheOrderOpen) {
     EXPECT_EQ(ProdOrderBookConsumption(&g_dbConnection, lines.get(), &h, g_currentOperator, {}, errmsg), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE broj_ulaza = 'GPI260000002'"), 0);
     EXPECT_EQ(Stored("GPI260000002").dnevnik, 0);
+}
+
+TEST_P(ProdOrderTest, AFailedBookingOrUnbookingShowsItsTextOnlyAfterTheTransaction) {
+    Order("GPI260000002");
+    OrderLine("GPI260000002", "P1", 10);
+    OrderLine("GPI260000002", "P2", 1);  // no recipe: the booking fails inside its transaction
+    ActiveVersion(3);
+    Recipe(3, "P1", "K1", 0.2, 5);
+    TransactionWatchingHost watch(*fake);
+    gui::ScopedHost scoped{watch};
+    ASSERT_EQ(fake->Begin(), 0);
+    watch.Message("probe", gui::Icon::None, "");
+    fake->Rollback();
+    ASSERT_THAT(watch.openAtMessage, ElementsAre(true)) << "the watch sees an open transaction";
+    watch.Clear();
+    watch.openAtMessage.clear();
+
+    DocHeaderRec h = Stored("GPI260000002");
+    CProdOrderLinesDlg lines;
+    lines.m_pHeader = &h;
+    lines.m_mkd = "01";
+    lines.Begin();
+    watch.OnDialog<CProdOrderTotalsDlg>([](CProdOrderTotalsDlg& t) { t.PressButton(gui::IDOK); });
+    const int rollbacks = fake->Count(sql::FakeOp::Rollback);
+    lines.OnTotals();
+    EXPECT_THAT(watch.Texts(), ElementsAre(HasSubstr("Nije nađen normativ za artikal: P2")));
+    EXPECT_THAT(watch.openAtMessage, ElementsAre(false));
+    EXPECT_EQ(fake->Count(sql::FakeOp::Rollback), rollbacks + 1) << "the booking had begun and was rolled back";
+    EXPECT_STREQ(Stored("GPI260000002").text_dva, "");
+
+    // A booked order whose unbooking fails in its second statement.
+    Exec("DELETE FROM stavke_dokumenata WHERE sifra_robe = 'P2'");
+    OwnedList read;
+    ReadLines("GPI260000002", read.get());
+    OwnedList work;
+    ProdOrderTotals(&g_dbConnection, read.get(), &h, work.get(), {});
+    ASSERT_EQ(ProdOrderBookConsumption(&g_dbConnection, read.get(), &h, g_currentOperator, {}, errmsg), 1) << errmsg;
+    watch.Clear();
+    watch.openAtMessage.clear();
+    CProdOrderLinesDlg booked;
+    booked.m_pHeader = &h;
+    booked.m_bBooked = true;
+    booked.m_mkd = "01";
+    booked.Begin();
+    fake->Fail(sql::FakeOp::Execute, "UPDATE stavke_dokumenata");
+    booked.OnUnbook();
+    ASSERT_EQ(watch.Texts().size(), 1u);
+    EXPECT_THAT(watch.openAtMessage, ElementsAre(false));
+    EXPECT_EQ(fake->Count(sql::FakeOp::Rollback), rollbacks + 2);
+    EXPECT_FALSE(TrimmedText(Stored("GPI260000002").text_dva).empty()) << "still booked";
+}
+
+TEST_P(ProdOrderTest, ANewOrderWhoseNumberWasTakenMeanwhileIsNumberedAgain) {
+    Order("GPI260000001");  // another client's, stored after this client read the series
+    CProdOrderListDlg dlg;
+    dlg.Begin();
+    ASSERT_EQ(dlg.List().ItemCount(), 1) << ::testing::PrintToString(host.Texts());
+    host.OnDialog<CProdOrderHeaderDlg>([](CProdOrderHeaderDlg& d) {
+        d.SetItemText(CProdOrderHeaderDlg::kDate, "16.03.2026");
+        d.PressButton(gui::IDOK);
+    });
+    // The first read of the series does not see that order yet: its number is refused by the
+    // series index, and the next draw sees it.
+    const int draws = fake->Count(sql::FakeOp::Execute, "SELECT MAX(broj_ulaza)");
+    fake->Fail(sql::FakeOp::Execute, "SELECT MAX(broj_ulaza)", 1, sql::kSqlNoRow);
+    dlg.OnNew();
+    EXPECT_THAT(host.Texts(), ElementsAre());
+    EXPECT_EQ(fake->Count(sql::FakeOp::Execute, "SELECT MAX(broj_ulaza)"), draws + 2);
+    ASSERT_EQ(dlg.List().ItemCount(), 2);
+    EXPECT_EQ(dlg.List().ItemText(dlg.List().SelectedRow(), 0), "GPI260000002");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE broj_ulaza = 'GPI260000002' AND sifra_blagajne = '01'"
+                    " AND sifra_partnera = 'N0001'"),
+              1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE broj_ulaza = 'GPI260000001' AND sifra_partnera = "
+                    "'N0001'"),
+              0)
+        << "the other client's order is untouched";
 }
 
 TEST_P(ProdOrderTest, DayClosingLinesSummedTotalledAndBookedFromTheDialogs) {

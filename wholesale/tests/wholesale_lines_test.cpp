@@ -11,6 +11,7 @@
 #include "db/tests/document_dialog_test.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "ui/flat_button.h"
 #include "wholesale/wholesale_articles_dlg.h"
 #include "wholesale/wholesale_line_dlg.h"
 #include "wholesale/wholesale_lines_dlg.h"
@@ -61,6 +62,15 @@ TEST_P(WholesaleLinesTest, ListNewLineDeleteAndTotals) {
     EXPECT_STREQ(g_registrySettings.Blagajna, "01");
     ASSERT_EQ(dlg.List().ItemCount(), 1);
     EXPECT_EQ(dlg.List().ColumnCount(), 19);
+    for (const int id : std::initializer_list<int>{CWholesaleLinesDlg::kNew, CWholesaleLinesDlg::kChange,
+                                                   CWholesaleLinesDlg::kDelete, CWholesaleLinesDlg::kKeyboard,
+                                                   gui::IDCANCEL}) {
+        const auto* button = dlg.ItemAs<CFlatButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->HasIcons()) << id;
+        EXPECT_EQ(button->HoverColour(), 0xFFFF00u) << id;
+        EXPECT_EQ(button->NormalColour(), id == gui::IDCANCEL ? 0xFFFFFFu : 0u) << id;
+    }
     EXPECT_EQ(dlg.List().ItemText(0, 7), "      100.00") << "base of MPC 125.00 at 25 %";
     EXPECT_EQ(dlg.List().ItemText(0, 5), "      100.00") << "a zero VPC shows the base";
     EXPECT_EQ(dlg.List().ItemText(0, 6), "        0.00");

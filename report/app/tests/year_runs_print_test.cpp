@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "common/text.h"
@@ -13,23 +12,13 @@
 
 namespace {
 
-using Answer = gui::ScriptedHost::PrintAnswer;
-using report::testing::PdfText;
-
 std::string PrintYearRun(report::testing::MirvexSandbox& sandbox, const char* code) {
-    sandbox.AddRequest("002", code, "A", {2026, 12, 14, 10, 0, 0, 0}, [](ReportRequest& r) {
+    return report::testing::PrintedPdfText(sandbox, MirvexCatalog(), code, [](ReportRequest& r) {
         StrCopyBounded(r.dateTo, "31.12.2026");
         StrCopyBounded(r.param[7], "2026");
         StrCopyBounded(r.costCentre, "MT1");
         StrCopyBounded(r.operatorName, "Pero Perić");
     });
-    const std::string pdf = sandbox.Root() + "/" + code + ".pdf";
-    gui::ScriptedHost host;
-    host.QueuePrint({Answer::Kind::Pdf, pdf});
-    EXPECT_EQ(sandbox.Run("mirvex002", MirvexCatalog(), host, 60000), 0);
-    const std::string text = PdfText(pdf);
-    std::filesystem::remove(pdf);
-    return text;
 }
 
 TEST(YearRunsPrint, LevellingRunAndAverageStockOfTheYear) {

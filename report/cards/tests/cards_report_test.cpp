@@ -415,7 +415,7 @@ TEST_P(CardsReportTest, ComponentStockValuesTheStatesAtTheNewestReceipt) {
         {"K_", "7", "K1 K2 K4"},  // any mode but 0 is the code
         {"O'B", "0", ""},         // a quote is only a character of the value
     };
-    for (const Case& c : cases) {
+    const auto expectListed = [&](const Case& c) {
         SCOPED_TRACE(c.condition);
         Line(12, c.condition);
         Line(13, c.mode);
@@ -433,6 +433,14 @@ TEST_P(CardsReportTest, ComponentStockValuesTheStatesAtTheNewestReceipt) {
             EXPECT_EQ(one.errorText, "");
             EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ne postojeći podaci ??"});
         }
+    };
+    for (const Case& c : cases) {
+        expectListed(c);
+    }
+    // A name holding the quote is found by it, and the condition line prints it.
+    AddRecipe("P1", "K5", "O'Brien", 1);
+    for (const Case& c : {Case{"O'B", "0", "K5"}, Case{"%'b", "0", "K5"}, Case{"K5'", "1", ""}}) {
+        expectListed(c);
     }
 }
 

@@ -194,6 +194,20 @@ TEST_P(YearRunTest, LevellingRunRefusals) {
     EXPECT_THAT(log, HasSubstr("Ne postoje stavke nivelacije"));
 }
 
+TEST_P(YearRunTest, LevellingRunWarnsOnceOfANegativeStock) {
+    // N1 sells more than it received at an unchanged price: nothing to level, one line in the log.
+    AddLevellingYear();
+    Add({"N1", "DRP240000001", 1, 5, 2, "MT1", 20240110, 0});
+    Add({"N1", "ZAK240000002", 3, 5, 0, "MT1", 20240201, 0});
+    const ReportRun run = Run<CRptYearLevelling>();
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    const std::string log = Log();
+    EXPECT_EQ(Occurrences(log, "negativna količina"), 1);
+    EXPECT_THAT(
+        log,
+        HasSubstr("OBRADA: Nivelacija datum (20240201) negativna količina (          -2.000) -> N1-Roba N1"));
+}
+
 TEST_P(YearRunTest, StockRunsValueTheYearsEndAtTheLastAndTheAveragePrice) {
     AddStockYear();
     std::unique_ptr<CRptRetailStockLastPrice> last;

@@ -146,6 +146,29 @@ TEST_P(KeubTest, PeriodPrintsOnePagePerCostCentre) {
     }
 }
 
+TEST_P(KeubTest, RecipesAreReadOncePerCostCentre) {
+    // Three rows of B1 in MT1 (aktivna 0, 101 and 102, over two orders) and one in MT2: each cost
+    // centre's recipes are read once.
+    Line({"ZAK240000001", "B1", 2, 1, 0, "PR", 25, "MT1"});
+    Line({"ZAK240000001", "B1", 1, 1, 101, "PR", 25, "MT1"});
+    Line({"ZAK240000002", "B1", 4, 1, 102, "PR", 25, "MT1"});
+    Line({"ZAK240000001", "B1", 2, 1, 0, "PR", 25, "MT2"});
+    const int before = fake->Count(sql::FakeOp::Open, "zuk_norm_cursor");
+    ReportRun run = RunKeub<CRptKeubPeriod>("");
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    EXPECT_EQ(fake->Count(sql::FakeOp::Open, "zuk_norm_cursor") - before, 2) << "one read per cost centre";
+    EXPECT_THAT(AllTexts({true, "", {run.pages.at(0)}, 0, 0}), HasSubstr("|1|BIJELI|KG|3.850|"));
+
+    // A failed read stops the report with its message, shown once.
+    fake->FailOpen("zuk_norm_cursor", 5);
+    gui::ScriptedHost host;
+    run = RunKeub<CRptKeubPeriod>("", &host);
+    EXPECT_FALSE(run.prepared);
+    EXPECT_TRUE(run.pages.empty());
+    ASSERT_EQ(host.Texts().size(), 1u);
+    EXPECT_THAT(host.Texts()[0], HasSubstr("zuk_norm_cursor"));
+}
+
 TEST_P(KeubTest, SummaryListsSixteenDocumentLinesThenBreak) {
     // 100 orders of MT1: more than twenty lines of references.
     Exec(

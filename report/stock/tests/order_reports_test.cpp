@@ -124,6 +124,21 @@ TEST_P(OrderReportsTest, ComponentsAtTheirNewestReceiptInTheRange) {
     EXPECT_EQ(RowTexts(*page), "MT1|K1|Brašno|kom|K2|5.00|1.000|2.00|2.00");
 }
 
+TEST_P(OrderReportsTest, PeriodComponentsLookUpFromTheWorkYear) {
+    ReportRun run = Run<CRptOrderComponentsPeriod>();
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    EXPECT_EQ(TotalText(run.pages.at(0)), "NABAVNA VRIJEDNOST NALOGA (EUR):           6.00");
+
+    // The look-up starts on 1 January of line 18's year, not of the period end's: with the period
+    // running into 2025 the receipt posted 01.04.2024 (the newest by date) counts.
+    StrCopyBounded(g_reportRequest.dateTo, "31.03.2025");
+    run = Run<CRptOrderComponentsPeriod>();
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    EXPECT_EQ(RowTexts(run.pages.at(0)),
+              "MT1|K1|Brašno|kom|K1|5.00|2.000|9.00|18.00|MT1|K1|Brašno|kom|K2|5.00|1.000|9.00|9.00|"
+              "MT1|K2|Kvasac|kom|K1|0.00|3.000|0.00|0.00");
+}
+
 TEST_P(OrderReportsTest, FailedLookUpIsShownOnceAndTheRowsKeepTheirRate) {
     gui::ScriptedHost host;
     const gui::ScopedHost scope(host);

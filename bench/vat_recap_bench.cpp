@@ -1,0 +1,301 @@
+// The VAT recapitulations of a year: report 13 (goods receipts of a cost centre at 25 %) and report
+// 143 (wholesale invoices of a register at 25 %), each Prepare and every page on the recording
+// surface, against one hand-written SQL that returns the same per-document sums (for 143 with the
+// newest purchase price of every item as a correlated subquery). Data from a seeded generator: one
+// cost centre and register with 20,000 goods receipts and 20,000 wholesale invoices of 50 lines
+// each (1,000,000 lines a kind) over 2,000 articles at the rates 5, 13 and 25; the receipts'
+// lines are the purchase lines the invoices' items are valued at. Goal: each report takes at most
+// 2 times its hand-written SQL, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "bench/bench_database.h"
+#include "bench/list_fill.h"
+#include "common/db_core.h"
+#include "common/report_request.h"
+#include "common/text.h"
+#include "report/line_queries.h"
+#include "report/query_frame.h"
+#include "report/vat/purchase_vat_recap.h"
+#include "report/vat/wholesale_vat_recap.h"
+
+namespace {
+
+constexpr double kGoal = 2.0;
+constexpr int kDocuments = 20000;
+constexpr int kLinesPerDocument = 50;
+constexpr int kLines = kDocuments * kLinesPerDocument;
+constexpr int kArticles = 2000;
+constexpr int kSeed = 59;
+constexpr char kCentre[] = "MT1";
+constexpr char kRegister[] = "01";
+
+// Line i of document i / 50, dated in the document's month on one of its first 28 days; the
+// article comes from a seeded multiplier and decides the rate, prices and marks.
+std::string Article() {
+    return "(((i % 100003) * 7919 + " + std::to_string(kSeed) + ") % " + std::to_string(kArticles) + ")";
+}
+
+std::string DocumentDate(const std::string& doc) {
+    const std::string month = "(1 + " + doc + " * 12 / " + std::to_string(kDocuments) + ")";
+    const std::string day = "(1 + " + doc + " % 28)";
+    return "'2024-' || STRRIGHT('0' || CAST(" + month + " AS TEXT), 2) || '-' || STRRIGHT('0' || CAST(" +
+           day + " AS TEXT), 2)";
+}
+
+std::string Number(const char* kind, const std::string& doc) {
+    return "'" + std::string(kind) + "24' || STRRIGHT('0000000' || CAST(" + doc + " + 1 AS TEXT), 7)";
+}
+
+bool Generate(bench::Database& db) {
+    const std::string a = Article();
+    const std::string lineDoc = "(i / " + std::to_string(kLinesPerDocument) + ")";
+    const std::string rate = "CASE " + a + " % 3 WHEN 0 THEN 25 WHEN 1 THEN 13 ELSE 5 END";
+    const std::string retail = "(1 + " + a + " % 50) * 1.6 + 0.5";
+    const std::string heads =
+        "INSERT INTO glava_dokumenta (broj_ulaza, sifra_mjesta_troska, sifra_blagajne, datum_promjene, "
+        "sifra_partnera, naziv_partnera, promjenjivost) ";
+    const std::string lines =
+        "INSERT INTO stavke_dokumenata (broj_ulaza, sifra_mjesta_troska, sifra_blagajne, sifra_robe, roba, "
+        "sif_gr, "
+        "ima_normativ, aktivna, kolicina, tara, cijena_nabave, rabat_ulaz_izlaz, zav_trosak_dobavljaca, "
+        "zav_trosak_kupca, prodajna, posto_poreza, posto_potrosnje, nak_broj_komada, nak_jedinicna_cijena, "
+        "jedinica_mjere, datum_promjene) ";
+    return db.Exec(heads + bench::Series(kDocuments, 0) + "SELECT " + Number("DRP", "i") + ", '" + kCentre +
+                   "', '', " + DocumentDate("i") +
+                   ", CAST(i % 100 AS TEXT), 'Dobavljač ' || CAST(i % 100 AS TEXT), 1 FROM n") &&
+           db.Exec(heads + bench::Series(kDocuments, 0) + "SELECT " + Number("IRP", "i") + ", '', '" +
+                   kRegister + "', " + DocumentDate("i") +
+                   ", 'K' || CAST(i % 300 AS TEXT), 'Kupac ' || CAST(i % 300 AS TEXT), "
+                   "1 FROM n") &&
+           // Receipt lines: some with tare, discount, dependent costs, consumption tax and deposit.
+           db.Exec(
+               lines + bench::Series(kLines, 0) + "SELECT " + Number("DRP", lineDoc) + ", '" + kCentre +
+               "', '', 'A' || CAST(10000 + " + a + " AS TEXT), 'Artikl ' || CAST(" + a +
+               " AS TEXT), 'TB', 'NE', 0, 1 + i % 10, CASE WHEN i % 7 = 0 THEN 1 ELSE 0 END, 1.25 + " + a +
+               " % 50, CASE WHEN i % 4 = 0 THEN 10 ELSE 0 END, CASE WHEN i % 5 = 0 THEN 0.5 ELSE 0 END, CASE "
+               "WHEN i % 6 = 0 THEN 0.2 ELSE 0 END, " +
+               retail + ", " + rate + ", CASE WHEN " + a + " % 11 = 0 THEN 3 ELSE 0 END, CASE WHEN " + a +
+               " % 13 = 0 THEN 1 ELSE 0 END, CASE WHEN " + a + " % 13 = 0 THEN 0.1 ELSE 0 END, 'kom', " +
+               DocumentDate(lineDoc) + " FROM n") &&
+           // Invoice lines: every twentieth article a service, every hundredth line no longer counted.
+           db.Exec(lines + bench::Series(kLines, 0) + "SELECT " + Number("IRP", lineDoc) + ", '" + kCentre +
+                   "', '" + kRegister + "', 'A' || CAST(10000 + " + a + " AS TEXT), 'Artikl ' || CAST(" + a +
+                   " AS TEXT), CASE WHEN " + a +
+                   " % 20 = 0 THEN 'TU' ELSE 'TB' END, 'NE', CASE WHEN i % 100 = 0 "
+                   "THEN 100 ELSE 0 END, 1 + i % 5, 0, 0, 0, 0, 0, " +
+                   retail + ", " + rate + ", 0, 0, 0, 'kom', " + DocumentDate(lineDoc) + " FROM n") &&
+           db.Exec("ANALYZE");
+}
+
+// The per-document sums of a hand-written statement: the number, then three sums, fetched; the
+// totals of the sums and the count of documents.
+struct Sums {
+    double first = 0;
+    double second = 0;
+    double third = 0;
+    int documents = 0;
+};
+
+bool ReadSums(const std::string& statement, const std::vector<sql::HostVar>& params, Sums* out) {
+    char number[32] = "";
+    double v[3] = {};
+    const std::vector<sql::HostVar> targets{sql::Out(number), sql::Out(v[0]), sql::Out(v[1]), sql::Out(v[2])};
+    if (SqlOpen("bench_cursor", statement, params) < 0) {
+        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
+        return false;
+    }
+    *out = {};
+    int32_t rc = 0;
+    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+        out->first += v[0];
+        out->second += v[1];
+        out->third += v[2];
+        ++out->documents;
+    }
+    SqlClose("bench_cursor");
+    return rc == sql::kSqlNoRow;
+}
+
+constexpr char kHeadsOfPeriod[] =
+    "substr(h.broj_ulaza, 1, 5) = @p2 AND h.datum_promjene >= @p3 AND h.datum_promjene < @p4 AND "
+    "s.posto_poreza = "
+    "@p5";
+
+// Report 13's sums per document: invoice amount, retail value and purchase value of the lines.
+const std::string& ReceiptSql() {
+    static const std::string sql =
+        "SELECT h.broj_ulaza, SUM((s.kolicina + s.tara) * s.cijena_nabave), SUM(s.kolicina * s.prodajna), "
+        "SUM(s.kolicina * ((s.cijena_nabave - s.cijena_nabave * s.rabat_ulaz_izlaz / 100 + "
+        "s.zav_trosak_dobavljaca) "
+        "* CASE WHEN s.kolicina = 0 THEN 1 ELSE (s.kolicina + s.tara) / s.kolicina END + "
+        "s.zav_trosak_kupca)) FROM "
+        "glava_dokumenta h JOIN stavke_dokumenata s ON s.sifra_mjesta_troska = h.sifra_mjesta_troska AND "
+        "s.broj_ulaza = h.broj_ulaza WHERE h.sifra_mjesta_troska = @p1 AND " +
+        std::string(kHeadsOfPeriod) + " GROUP BY h.broj_ulaza, h.datum_promjene ORDER BY h.datum_promjene";
+    return sql;
+}
+
+// Report 143's sums per document: retail value, the purchase value at each item's newest purchase
+// line (or its net retail price), and the quantity.
+const std::string& InvoiceSql() {
+    static const std::string sql =
+        "SELECT h.broj_ulaza, SUM(s.kolicina * s.prodajna), SUM(s.kolicina * COALESCE((SELECT "
+        "(p.cijena_nabave - "
+        "p.cijena_nabave * p.rabat_ulaz_izlaz / 100 + p.zav_trosak_dobavljaca) * CASE WHEN p.kolicina = 0 "
+        "THEN 1 "
+        "ELSE (p.kolicina + p.tara) / p.kolicina END + p.zav_trosak_kupca FROM stavke_dokumenata p WHERE "
+        "p.sifra_mjesta_troska = s.sifra_mjesta_troska AND p.sifra_robe = s.sifra_robe AND p.datum_promjene "
+        "<= "
+        "s.datum_promjene AND substr(p.broj_ulaza, 1, 3) IN ('DRP', 'DRI') ORDER BY p.datum_promjene DESC, "
+        "p.id "
+        "DESC LIMIT 1), s.prodajna * 100 / (100 + s.posto_poreza))), SUM(s.kolicina) FROM glava_dokumenta h "
+        "JOIN "
+        "stavke_dokumenata s ON s.sifra_blagajne = h.sifra_blagajne AND s.broj_ulaza = h.broj_ulaza WHERE "
+        "h.sifra_blagajne = @p1 AND " +
+        std::string(kHeadsOfPeriod) +
+        " AND s.aktivna >= 0 AND s.aktivna < 100 AND substr(s.sif_gr, 1, 1) = 'T' AND substr(s.sif_gr, 1, 2) "
+        "<> "
+        "'TU' AND COALESCE(substr(s.ima_normativ, 1, 1), '') <> 'D' GROUP BY h.broj_ulaza, h.datum_promjene "
+        "ORDER "
+        "BY h.datum_promjene";
+    return sql;
+}
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= 1e-7 * (1 + std::fabs(b));
+}
+
+struct Outcome {
+    int rows = 0;
+    int pages = 0;
+    double first = 0;
+    double second = 0;
+};
+
+template <class Report>
+bool RunReport(DbConnection* conn, Outcome* out) {
+    Report report("14.12.2026");
+    report.connection = conn;
+    const bool printed = bench::PrintReport(report, &out->pages);
+    out->rows = 0;
+    for (void* r = ListFirst(report.rows[0]); r != nullptr; r = ListNext(r)) {
+        ++out->rows;
+    }
+    if constexpr (std::is_same_v<Report, CRptPurchaseVatRecapDoc25>) {
+        out->first = report.totAmount;
+        out->second = report.totRetail;
+    } else {
+        out->first = report.totRetail;
+        out->second = report.totPurchase;
+    }
+    return printed;
+}
+
+bool Run(bench::Database& db) {
+    std::printf("%s: generating %d receipt and %d invoice lines...\n", db.name(), kLines, kLines);
+    std::fflush(stdout);
+    if (!Generate(db)) {
+        return false;
+    }
+    std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    StrCopyBounded(g_reportRequest.finalFlag, "T");
+    StrCopyBounded(g_reportRequest.dateFrom, "01.01.2024");
+    StrCopyBounded(g_reportRequest.dateTo, "31.12.2024");
+    StrCopyBounded(g_reportRequest.param[7], "2024");
+    StrCopyBounded(g_reportRequest.param[10], kRegister);
+    StrCopyBounded(g_reportRequest.costCentre, kCentre);
+
+    const mirvex::DayRange days("01.01.2024", "31.12.2024");
+    const double rate = 25;
+    const std::vector<sql::HostVar> receiptParams{sql::In(kCentre), sql::In("DRP24"), days.First(),
+                                                  days.Until(), sql::In(rate)};
+    const std::vector<sql::HostVar> invoiceParams{sql::In(kRegister), sql::In("IRP24"), days.First(),
+                                                  days.Until(), sql::In(rate)};
+
+    const std::string e = db.name();
+    Outcome receipts;
+    Outcome invoices;
+    Sums receiptSums;
+    Sums invoiceSums;
+    benchmark::ClearRegisteredBenchmarks();
+    bench::RegisterRun(e + "/report_13", [&] {
+        bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13");
+    });
+    bench::RegisterRun(e + "/report_13_sql", [&] {
+        bench::Check(ReadSums(ReceiptSql(), receiptParams, &receiptSums), "receipt sums");
+    });
+    bench::RegisterRun(e + "/report_143", [&] {
+        bench::Check(RunReport<CRptWholesaleVatRecap25>(db.conn(), &invoices), "report 143");
+    });
+    bench::RegisterRun(e + "/report_143_sql", [&] {
+        bench::Check(ReadSums(InvoiceSql(), invoiceParams, &invoiceSums), "invoice sums");
+    });
+    // For information: the reads of the lines and of the purchase lines alone.
+    bench::RegisterRun(e + "/lines_13", [&] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(mirvex::HeadList::Ulaz, 2024, kCentre, "01.01.2024", "31.12.2024");
+        bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
+    });
+    bench::RegisterRun(e + "/lines_143", [&] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024",
+                                          "31.12.2024");
+        bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
+    });
+    bench::RegisterRun(e + "/purchases_143", [&] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024",
+                                          "31.12.2024");
+        bench::Check(mirvex::ReadVatLinePurchases(lines.get(), heads, rate, errText) == 1, errText);
+    });
+    bench::MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    bool passed = bench::AllPassed();
+    struct Pair {
+        const char* code;
+        const Outcome& report;
+        const Sums& sums;
+        double sqlFirst;
+        double sqlSecond;
+    };
+    for (const Pair& p : {Pair{"13", receipts, receiptSums, receiptSums.first, receiptSums.second},
+                          Pair{"143", invoices, invoiceSums, invoiceSums.first, invoiceSums.second}}) {
+        const double report = collector.ms[e + "/report_" + p.code];
+        const double base = collector.ms[e + "/report_" + p.code + "_sql"];
+        const double ratio = base > 0 ? report / base : 0.0;
+        const bool same = p.report.rows == p.sums.documents && Near(p.report.first, p.sqlFirst) &&
+                          Near(p.report.second, p.sqlSecond);
+        std::printf(
+            "%s report %s: %d documents on %d pages in %.0f ms (its line read alone %.0f ms), hand-written "
+            "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
+            db.name(), p.code, p.report.rows, p.report.pages, report, collector.ms[e + "/lines_" + p.code],
+            base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+        if (!same) {
+            std::printf("  report %.2f %.2f, SQL %.2f %.2f over %d documents\n", p.report.first,
+                        p.report.second, p.sqlFirst, p.sqlSecond, p.sums.documents);
+        }
+        if (base <= 0 || ratio > kGoal || !same) {
+            passed = false;
+        }
+    }
+    return passed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    return bench::OnEachEngine("vat_recap_bench", Run);
+}

@@ -1,0 +1,178 @@
+#include "report/vat/purchase_vat_recap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "common/calc_formula_block.h"
+#include "common/number.h"
+#include "common/report_request.h"
+#include "common/tax.h"
+#include "common/text.h"
+
+struct PurchaseVatRecapKind {
+    int code;
+    double rate;
+    mirvex::HeadList heads;
+    const char* title;
+};
+
+namespace {
+
+using F = CalcFormulaBlock<mirvex::VatLineRec>;
+
+constexpr char kTitle[] =
+    "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po dokumentima za period od %s  do  %s";
+constexpr char kInternalTitle[] =
+    "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po internim dokumentima za period od %s  do "
+    " %s";
+
+// clang-format off
+const PurchaseVatRecapKind kKinds[] = {
+    {10, 0, mirvex::HeadList::Ulaz, kTitle},          {11, 5, mirvex::HeadList::Ulaz, kTitle},
+    {12, 10, mirvex::HeadList::Ulaz, kTitle},         {18, 13, mirvex::HeadList::Ulaz, kTitle},
+    {13, 25, mirvex::HeadList::Ulaz, kTitle},         {14, 0, mirvex::HeadList::IntUlaz, kInternalTitle},
+    {15, 5, mirvex::HeadList::IntUlaz, kInternalTitle}, {16, 10, mirvex::HeadList::IntUlaz, kInternalTitle},
+    {19, 13, mirvex::HeadList::IntUlaz, kInternalTitle}, {17, 25, mirvex::HeadList::IntUlaz, kInternalTitle},
+};
+// clang-format on
+
+const PurchaseVatRecapKind& KindOf(int code) {
+    for (const PurchaseVatRecapKind& kind : kKinds) {
+        if (kind.code == code) {
+            return kind;
+        }
+    }
+    throw std::invalid_argument("no purchase VAT recapitulation of this code");
+}
+
+}  // namespace
+
+CRptPurchaseVatRecap::CRptPurchaseVatRecap(const char* date, int code)
+    : CVatRecapPage(date, KindOf(code).heads, KindOf(code).rate), kind_(KindOf(code)) {}
+
+const char* CRptPurchaseVatRecap::SelectionKey() const {
+    return g_reportRequest.costCentre;
+}
+
+bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const DocumentLines& lines,
+                                       ReportDocHeaderRec& row) {
+    ListClear(Recap());
+    double purchase = 0;
+    double vatInRetail = 0;
+    double zeroRateNet = 0;
+    double retail = 0;
+    bool summed = false;
+    for (const mirvex::VatLineRec* item : lines) {
+        if (item->posto_poreza != vatRate) {
+            continue;
+        }
+        summed = true;
+        const double amount = F::CalcInvoiceValue(*item);
+        const double supplierCosts = F::CalcSupplierCostValue(*item);
+        const double discount = F::CalcDiscountValue(*item);
+        row.vri_nabave += amount;
+        row.vri_ztd += supplierCosts;
+        row.vri_rabata += discount;
+        TaxRecapAddSimple(Recap(), item->posto_poreza, amount - discount + supplierCosts, 0);
+        row.dec_jedan += item->nak_broj_komada * item->nak_jedinicna_cijena * item->kolicina;
+        row.vri_ztk += item->kolicina * item->zav_trosak_kupca;
+        purchase += F::CalcPurchaseUnitPrice(*item) * item->kolicina;
+        vatInRetail += F::CalcVatInRetail(*item) * item->kolicina;
+        if (item->posto_poreza == 0) {
+            zeroRateNet += (F::CalcPurchaseUnitPrice(*item) + F::CalcRealMarginUnit(*item)) * item->kolicina;
+        }
+        retail += RoundDec(item->kolicina * item->prodajna, 2);
+    }
+    if (!summed) {
+        return false;
+    }
+    TaxRecapAddSimple(Recap(), 0, 0, 1);
+    for (const auto* e = ListFirstAs<TaxRecapSimpleRow>(Recap()); e != nullptr; e = ListNextAs(e)) {
+        if (e->rate == 0) {
+            row.vri_bez_poreza = e->baseSum;
+        } else {
+            row.vri_poreza += e->tax;
+        }
+    }
+    row.vri_marze = retail - purchase - vatInRetail - row.dec_jedan;
+    std::snprintf(row.maticni_id_podkupca, sizeof row.maticni_id_podkupca, "%17.2f", retail);
+    const double invoice = row.vri_nabave - row.vri_rabata + row.vri_ztd;
+    totInputVat += row.vri_poreza;
+    totAmount += row.vri_nabave;
+    totDiscount += row.vri_rabata;
+    totSupplierCosts += row.vri_ztd;
+    totInvoice += invoice;
+    totBuyerCosts += row.vri_ztk;
+    totPurchase += row.vri_ztk + invoice;
+    totMargin += row.vri_marze;
+    totZeroRateNet += zeroRateNet;
+    totVat += vatInRetail;
+    totDeposit += row.dec_jedan;
+    totRetail += retail;
+    return true;
+}
+
+void CRptPurchaseVatRecap::Finish() {
+    SetTabs({305,  380,  550,  695,  775,  1245, 1410, 1550, 1690, 1830,
+             1990, 2105, 2255, 2365, 2515, 2665, 2780, 2930, 3045, 3195},
+            5);
+}
+
+void CRptPurchaseVatRecap::FormatTitle(char* text, size_t size) const {
+    std::snprintf(text, size, kind_.title, vatRate, "%", ReportRequestLine(6), ReportRequestLine(7));
+}
+
+const char* CRptPurchaseVatRecap::ColumnTitles() const {
+    static const std::string titles = TabbedTitles(
+        {"Rbk",   "Datum", "Dokum.", "Sifra", "Dobavljać", "PredPor.", "Iznos", "%Rab", "Rabat", "ZTD",
+         "Fakt.", "ZTK",   "Nabav.", "%Mar",  "RUC",       "BezPdv",   "%Pdv",  "PDV",  "Pov.",  "MPV"});
+    return titles.c_str();
+}
+
+void CRptPurchaseVatRecap::FormatRow(const void* data, int) {
+    const auto& r = *static_cast<const ReportDocHeaderRec*>(data);
+    StrRight(docSerial, r.broj_ulaza, 7);
+    supplierCode = std::atoi(r.sifra_partnera);
+    char supplier[sizeof r.naziv_partnera];
+    StrLeft(supplier, r.naziv_partnera, 20);
+    discountPct = r.vri_nabave == 0 ? 0 : r.vri_rabata * 100 / r.vri_nabave;
+    invoiceValue = r.vri_nabave - r.vri_rabata + r.vri_ztd;
+    purchaseValue = invoiceValue + r.vri_ztk;
+    // A purchase value of 0 (a discount of 100 % without costs) has no margin percentage.
+    marginPct = r.vri_nabave == 0 || purchaseValue == 0 ? 0 : r.vri_marze * 100 / purchaseValue;
+    netValue = purchaseValue + r.vri_marze;
+    vatAmount = netValue * vatRate / 100;
+    std::snprintf(
+        line, sizeof line,
+        "%d\t %s\t %s\t %04d\t %s\t %14.2f\t %14.2f\t %12.2f\t %12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t "
+        "%12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t %12.2f\t %14.2f\t ",
+        r.id, r.datum_promjene, docSerial, supplierCode, supplier, r.vri_poreza, r.vri_nabave, discountPct,
+        r.vri_rabata, r.vri_ztd, invoiceValue, r.vri_ztk, purchaseValue, marginPct, r.vri_marze,
+        r.vri_bez_poreza, vatRate, vatAmount, r.dec_jedan, std::atof(r.maticni_id_podkupca));
+}
+
+void CRptPurchaseVatRecap::FormatTotals() {
+    std::snprintf(
+        line, sizeof line,
+        " \t \t \t \t UKUPNO:\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t  %14.2f\t %14.2f\t %14.2f\t %s\t "
+        "%14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t",
+        totInputVat, totAmount, " ", totDiscount, totSupplierCosts, totInvoice, totBuyerCosts, totPurchase,
+        " ", totMargin, totZeroRateNet, " ", totVat, totDeposit, totRetail);
+}
+
+ReportCatalog PurchaseVatRecapCatalog() {
+    static const ReportCatalogRow rows[] = {
+        {"002", 10, "CRptPurchaseVatRecapDoc0", &MakeReport<CRptPurchaseVatRecapDoc0>, nullptr},
+        {"002", 11, "CRptPurchaseVatRecapDoc5", &MakeReport<CRptPurchaseVatRecapDoc5>, nullptr},
+        {"002", 12, "CRptPurchaseVatRecapDoc10", &MakeReport<CRptPurchaseVatRecapDoc10>, nullptr},
+        {"002", 18, "CRptPurchaseVatRecapDoc13", &MakeReport<CRptPurchaseVatRecapDoc13>, nullptr},
+        {"002", 13, "CRptPurchaseVatRecapDoc25", &MakeReport<CRptPurchaseVatRecapDoc25>, nullptr},
+        {"002", 14, "CRptPurchaseVatRecapInt0", &MakeReport<CRptPurchaseVatRecapInt0>, nullptr},
+        {"002", 15, "CRptPurchaseVatRecapInt5", &MakeReport<CRptPurchaseVatRecapInt5>, nullptr},
+        {"002", 16, "CRptPurchaseVatRecapInt10", &MakeReport<CRptPurchaseVatRecapInt10>, nullptr},
+        {"002", 19, "CRptPurchaseVatRecapInt13", &MakeReport<CRptPurchaseVatRecapInt13>, nullptr},
+        {"002", 17, "CRptPurchaseVatRecapInt25", &MakeReport<CRptPurchaseVatRecapInt25>, nullptr},
+    };
+    return rows;
+}
