@@ -1,6 +1,8 @@
 #include "db/last_receipts.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -164,6 +166,52 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
         errmsg);
 }
 
+// The newest purchase of each code the caller names, found through the index over the purchase
+// lines alone (one entry a code instead of a pass over every line of the cost centre), then read
+// whole by its id; one statement per chunk of codes, the codes read first. The kinds are named as
+// the index names them, or the index is not used. Each code is cast to the column's type so that
+// PostgreSQL compares it on the index.
+int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::vector<const char*>& codes,
+                          db::NewestLines& out, char* errmsg) {
+    constexpr size_t kCodeWidth = sizeof ItemRec::sifra_robe - 1;
+    const NewestLineDef& d = kLastZadCijena;
+    const std::string newest = std::string("SELECT id FROM ") + d.table +
+                               " WHERE sifra_mjesta_troska = @p1 AND sifra_robe = v.column1 AND " +
+                               db::kGoodsPurchaseLines + " AND datum_promjene <= @p2 ORDER BY " + d.order + " LIMIT 1";
+    const std::string cursor = CursorOf(d);
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    const std::vector<sql::HostVar> fixed{Key(costCentre), sql::InDate(day)};
+    // A code longer than the column has no line (the cast would cut it to somebody else's code).
+    std::vector<const char*> keys;
+    for (const char* code : codes) {
+        if (code != nullptr && std::strlen(code) <= kCodeWidth) {
+            keys.push_back(code);
+        }
+    }
+    const size_t chunk = db::ValuesPerStatement() - fixed.size();
+    int ok = 1;
+    for (size_t first = 0; first < keys.size() && ok == 1; first += chunk) {
+        std::vector<sql::HostVar> params(fixed);
+        std::string values;
+        for (size_t i = first; i < std::min(keys.size(), first + chunk); ++i) {
+            params.push_back(Key(keys[i]));
+            values += (i == first ? "(CAST(@p" : ", (CAST(@p") + std::to_string(params.size()) + " AS CHARACTER(" +
+                      std::to_string(kCodeWidth) + ")))";
+        }
+        const std::string sql = "/* " + cursor + " codes nohold */ SELECT " + sql::ColumnList(kItemFields, {}, "s") +
+                                " FROM (VALUES " + values + ") v CROSS JOIN " + d.table + " s WHERE s.id = (" +
+                                newest + ")";
+        const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
+        ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
+            TrimItemRec(&r);
+            out[db::CodeKey(r.sifra_robe)] = r;
+            return dbaccess::RowAction::Skip;
+        });
+    }
+    return ok;
+}
+
 }  // namespace
 
 int QDbGetLastRobaUlaz(DbConnection*, ItemRec* row, const char* costCentre, const char* code, int32_t year,
@@ -203,6 +251,11 @@ int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLin
     char day[16];
     dbaccess::CopyKey(day, date);
     return ReadNewestOfEach(kLastZadCijena, costCentre, 0, {sql::InDate(day)}, out, errmsg);
+}
+
+int ReadNewestGoodsPurchases(const char* costCentre, const char* date, const std::vector<const char*>& codes,
+                             NewestLines& out, char* errmsg) {
+    return ReadNewestPurchasesOf(costCentre, date, codes, out, errmsg);
 }
 
 int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "db/item_row.h"
@@ -41,6 +42,13 @@ namespace db {
 using NewestLines = std::unordered_map<std::string, ItemRec>;
 // QDbGetLastZadCijena: DRP/DRI of any year dated on or before the day "dd.mm.yyyy".
 int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLines& out, char* errmsg);
+// The purchase lines (DRP, DRI of any year) as the index over them names them: a statement can use
+// that index only where it names them in just these words.
+inline constexpr char kGoodsPurchaseLines[] = "STRLEFT(broj_ulaza, 3) COLLATE brovan_ci IN ('DRP', 'DRI')";
+// The same for the named codes only, each found through that index: the cheaper form where the
+// caller has its codes at hand.
+int ReadNewestGoodsPurchases(const char* costCentre, const char* date, const std::vector<const char*>& codes,
+                             NewestLines& out, char* errmsg);
 // QDbGetLastRobaUlaz: DRP/DRI of the year.
 int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg);
 // QDbGetLstKompUlaz: DKP/DKI of any year posted within the days.

@@ -33,17 +33,20 @@ void TraceName(const char* name, const int* result) {
     }
 }
 
-int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
-               const std::vector<sql::HostVar>& rowValues, char* errmsg) {
-    // Each statement passes over the table once, so fewer are faster: PostgreSQL takes up to 65535
+size_t ValuesPerStatement() {
+    // Each statement passes over its table once, so fewer are faster: PostgreSQL takes up to 65535
     // host variables a statement. SQLite finds a named host variable by a walk over all of them, so
     // there a statement's binding grows with the square of its values: a few hundred rows a
     // statement keep it small.
     sql::Session* session = SqlCurrentSession();
     const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
-    const size_t kValuesPerStatement = postgres ? 60000 : 1500;
+    return postgres ? 60000 : 1500;
+}
+
+int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
+               const std::vector<sql::HostVar>& rowValues, char* errmsg) {
     const size_t width = update.numeric.size();
-    const size_t chunk = std::max<size_t>(1, (kValuesPerStatement - fixed.size()) / width) * width;
+    const size_t chunk = std::max<size_t>(1, (ValuesPerStatement() - fixed.size()) / width) * width;
     dbaccess::Writer w({.name = update.name}, conn, errmsg);
     for (size_t first = 0; first < rowValues.size() && w.ok(); first += chunk) {
         const size_t end = std::min(rowValues.size(), first + chunk);

@@ -40,6 +40,9 @@ int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor
         all);
 }
 
+// How many host variables one statement that lists many rows' values takes on the current engine.
+size_t ValuesPerStatement();
+
 // Stores computed values of many rows in one transaction of its own: per chunk of rows one
 // "UPDATE <table> SET <set> FROM (VALUES (...), ...) v WHERE <where>", the fixed host variables
 // first (@p1, @p2 ...), then each row's values; the tuple's columns are v.column1, v.column2 ...

@@ -567,25 +567,21 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
     errmsg[0] = '\0';
     const Prefixes p(year, {"DRP", "DRI", "ZAK", "IRP", "IRI"});
     const DayTexts days(year, lastDay);
-    // Receipts and issues in one pass over the document lines (received, and received + issued:
-    // the kind is tested once in the sums), then the daily lines (0, daily).
-    static const std::string linesSql =
-        std::string("SELECT sifra_robe, SUM(CASE WHEN ") + KindIn(4, 2) +
-        " THEN kolicina ELSE 0.0 END), SUM(kolicina) FROM stavke_dokumenata WHERE " + kCostCentreScan + " AND " +
-        Range(2) + " AND " + kTradeGoods + " AND (" + KindIn(4, 2) + " OR (" + KindIn(6, 3) + " AND " + kGoodsOut +
-        " AND " + kNoRecipe + ")) GROUP BY sifra_robe";
-    static const std::string dailySql =
-        std::string("SELECT sifra_robe, 0.0, SUM(kolicina) FROM dnevni_racuni WHERE ") + kCostCentreScan +
-        " AND datum_promjene >= @p2 AND datum_promjene <= @p3 AND dnevni <> 'NAR' AND " + kGoodsOut + " AND " +
-        kTradeGoods + " AND " + kNoRecipe + " GROUP BY sifra_robe";
+    // The document lines (received, and received + issued: the kind is tested once in the sums)
+    // and the daily lines (0, daily) grouped together in one statement, so that the server may
+    // read both tables at once.
+    static const std::string sql =
+        std::string("SELECT sifra_robe, SUM(received), SUM(moved) FROM (SELECT sifra_robe, CASE WHEN ") + KindIn(4, 2) +
+        " THEN kolicina ELSE 0.0 END AS received, kolicina AS moved FROM stavke_dokumenata WHERE " + kCostCentreScan +
+        " AND " + Range(2) + " AND " + kTradeGoods + " AND (" + KindIn(4, 2) + " OR (" + KindIn(6, 3) + " AND " +
+        kGoodsOut + " AND " + kNoRecipe + ")) UNION ALL SELECT sifra_robe, 0.0, kolicina FROM dnevni_racuni WHERE " +
+        kCostCentreScan + " AND datum_promjene >= @p9 AND datum_promjene <= @p10 AND dnevni <> 'NAR' AND " +
+        kGoodsOut + " AND " + kTradeGoods + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
     std::unordered_map<std::string, CodeSums> sums;
-    int ok = ReadSums("QDbGetRobaPrometList", linesSql, 3,
-                      {Key(costCentre), sql::In(firstDay), sql::In(lastDay), p[0], p[1], p[2], p[3], p[4]}, &sums,
-                      "Error reading zaduženje trgovačke robe :\n %s", errmsg);
-    if (ok == 1) {
-        ok = ReadSums("QDbGetRobaPrometList", dailySql, 3, {Key(costCentre), DateVar(days.first), DateVar(days.last)},
-                      &sums, "Error reading dnevne količine :\n %s", errmsg);
-    }
+    const int ok = ReadSums("QDbGetRobaPrometList", sql, 3,
+                            {Key(costCentre), sql::In(firstDay), sql::In(lastDay), p[0], p[1], p[2], p[3], p[4],
+                             DateVar(days.first), DateVar(days.last)},
+                            &sums, "Error reading zaduženje trgovačke robe :\n %s", errmsg);
     if (ok == 1) {
         for (auto* n = static_cast<ItemRec*>(ListFirst(articles)); n != nullptr;
              n = ListNextAs(n)) {

@@ -2,8 +2,11 @@
 // lines, the price lists, the components and the receipt lines of the current day. The headers
 // share the columns of DocHeaderRec, the item tables those of ItemRec.
 
+#include <string>
+
 #include "db/doc_header.h"
 #include "db/item_row.h"
+#include "db/last_receipts.h"
 #include "schema/schema.h"
 
 namespace schema {
@@ -25,7 +28,11 @@ constexpr const char* kComponentHeaderIndexes[] = {
     "CREATE INDEX komponente_glava_mt ON komponente_glava (sifra_mjesta_troska, broj_ulaza)",
     "CREATE UNIQUE INDEX komponente_glava_broj ON komponente_glava (sifra_mjesta_troska, broj_ulaza)"
     " WHERE upper(substr(broj_ulaza, 1, 3)) IN ('DKP', 'DKI')"};
-constexpr const char* kLineIndexes[] = {
+// The purchases of an article newest first, so that its last purchase price is one entry away.
+const std::string kPurchaseIndex = std::string("CREATE INDEX stavke_dokumenata_nabava ON stavke_dokumenata "
+                                               "(sifra_mjesta_troska, sifra_robe, datum_promjene, id) WHERE ") +
+                                   db::kGoodsPurchaseLines;
+const char* const kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
     // With the date and id, the newest line of an article up to a day is the first entry walking back.
@@ -34,7 +41,8 @@ constexpr const char* kLineIndexes[] = {
     // Holds every column the sales-by-article reports read over a run of closings, so that a year's
     // lines are summed from the index alone.
     "CREATE INDEX stavke_dokumenata_prodaja ON stavke_dokumenata (sifra_blagajne, broj_ulaza, aktivna, "
-    "ima_normativ, sifra_robe, sif_gr, sif_pod, roba, kolicina, prodajna)"};
+    "ima_normativ, sifra_robe, sif_gr, sif_pod, roba, kolicina, prodajna)",
+    kPurchaseIndex.c_str()};
 constexpr const char* kComponentLineIndexes[] = {
     "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)",
     "CREATE INDEX komponente_stavke_artikl ON komponente_stavke (sifra_mjesta_troska, sifra_robe)"};

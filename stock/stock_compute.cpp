@@ -91,9 +91,16 @@ int ComputeGoodsStock(DbConnection* conn, ListAnchor* goods, const StockRun& run
     const int32_t lastDay = DateToInt(run.asOfDate.c_str());
     const char* centre = run.costCentre.c_str();
     const int read = QDbGetRobaPrometList(conn, goods, run.year, centre, YearStart(run.year), lastDay, errmsg);
+    std::vector<const char*> codes;
+    EachRow<ItemRec>(goods, [&](ItemRec& g, int) {
+        if (!IsBreak(g)) {
+            codes.push_back(g.sifra_robe);
+        }
+    });
     db::NewestLines purchases;
     char priceError[kErrMsgSize] = "";
-    const int prices = read == 1 ? db::ReadNewestGoodsPurchases(centre, run.asOfDate.c_str(), purchases, priceError) : 0;
+    const int prices =
+        read == 1 ? db::ReadNewestGoodsPurchases(centre, run.asOfDate.c_str(), codes, purchases, priceError) : 0;
     EachRow<ItemRec>(goods, [&](ItemRec& g, int index) {
         if (IsBreak(g)) {
             return;

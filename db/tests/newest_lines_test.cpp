@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/db_access.h"
 #include "db/item_row.h"
@@ -55,6 +57,46 @@ TEST_P(NewestLinesTest, EveryCodeAsItsOwnReaderGivesIt) {
         ASSERT_EQ(QDbGetLastZadCijena(&conn, &one, "4001", code, "31.12.2024", errmsg), 1);
         EXPECT_STREQ(one.broj_ulaza, purchases[code].broj_ulaza) << code;
     }
+
+    // The form for named codes: the same lines for those codes (in any case), none for a code
+    // without purchases, one longer than the column or one of another cost centre only.
+    Line("stavke_dokumenata", "C", "drp240000003", "01.02.2024", 9);  // the kind in small letters
+    Line("stavke_dokumenata", "C", "DRI240000004", "01.02.2024", 10, "4002");
+    Line("stavke_dokumenata", "D", "DRP240000005", "01.02.2024", 11, "4002");
+    const std::vector<const char*> codes{"a", "B", "C", "D", "K", "AXXXXXXXXXXXXXXXX"};
+    db::NewestLines named;
+    ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, named, errmsg), 1) << errmsg;
+    EXPECT_EQ(named.size(), 3u);
+    EXPECT_EQ(named["A"].id, purchases["A"].id);
+    EXPECT_EQ(named["B"].id, purchases["B"].id);
+    EXPECT_EQ(named["C"].cijena_dva, 9);
+    db::NewestLines early;
+    ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "09.03.2024", codes, early, errmsg), 1) << errmsg;
+    EXPECT_EQ(early.count("A"), 0u);
+    EXPECT_EQ(early["B"].cijena_dva, 5);
+}
+
+// More codes than one SQLite statement takes, and a failing statement.
+TEST_P(NewestLinesTest, PurchasesOfManyNamedCodes) {
+    Exec("INSERT INTO stavke_dokumenata (sifra_robe, broj_ulaza, datum_promjene, sifra_mjesta_troska, cijena_dva) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) SELECT 'R' || CAST(i AS "
+         "TEXT), 'DRP240000001', '2024-03-01', '4001', i FROM n WHERE i % 2 = 1");
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 2000; ++i) {
+        texts.push_back("R" + std::to_string(i));
+    }
+    std::vector<const char*> codes;
+    for (const std::string& t : texts) {
+        codes.push_back(t.c_str());
+    }
+    db::NewestLines out;
+    ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, out, errmsg), 1) << errmsg;
+    EXPECT_EQ(out.size(), 1000u);
+    EXPECT_EQ(out["R1999"].cijena_dva, 1999);
+
+    fake->FailOpen("last_zadcjenaroba_cursor", dbaccess::kOpenAttempts);
+    EXPECT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, out, errmsg), 0);
+    EXPECT_THAT(errmsg, testing::HasSubstr("last_zadcjenaroba_cursor"));
 }
 
 // More rows than one SQLite statement takes: every one is stored, nothing of another cost centre.
