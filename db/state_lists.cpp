@@ -7,6 +7,7 @@
 #include "common/db_core.h"
 #include "common/trace.h"
 #include "platform/sql/record.h"
+#include "platform/sql/text.h"
 
 namespace db {
 
@@ -15,10 +16,13 @@ bool IsBreakRow(const char* costCentre) {
 }
 
 std::string CodeKey(const char* code) {
-    std::string key(code);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) {
-        key.pop_back();
+    std::string_view text(code);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
     }
+    // Folded as the column collation folds (č and Č alike, not only ASCII); ASCII then upper case,
+    // so that keys keep the order they always had.
+    std::string key = sql::FoldedText(text);
     for (char& c : key) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }

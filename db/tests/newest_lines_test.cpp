@@ -63,10 +63,12 @@ TEST_P(NewestLinesTest, EveryCodeAsItsOwnReaderGivesIt) {
     Line("stavke_dokumenata", "C", "drp240000003", "01.02.2024", 9);  // the kind in small letters
     Line("stavke_dokumenata", "C", "DRI240000004", "01.02.2024", 10, "4002");
     Line("stavke_dokumenata", "D", "DRP240000005", "01.02.2024", 11, "4002");
-    const std::vector<const char*> codes{"a", "B", "C", "D", "K", "AXXXXXXXXXXXXXXXX"};
+    Line("stavke_dokumenata", "čaj", "DRP240000006", "01.02.2024", 12);  // found as "ČAJ" too
+    const std::vector<const char*> codes{"a", "B", "C", "D", "K", "AXXXXXXXXXXXXXXXX", "ČAJ"};
     db::NewestLines named;
     ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, named, errmsg), 1) << errmsg;
-    EXPECT_EQ(named.size(), 3u);
+    EXPECT_EQ(named.size(), 4u);
+    EXPECT_EQ(named[db::CodeKey("ČAJ ")].cijena_dva, 12);
     EXPECT_EQ(named["A"].id, purchases["A"].id);
     EXPECT_EQ(named["B"].id, purchases["B"].id);
     EXPECT_EQ(named["C"].cijena_dva, 9);

@@ -27,6 +27,10 @@ std::string_view RightTrimBlanks(std::string_view text);
 // Latin Extended-A: č ć đ š ž and their capitals among them); other code points stay.
 char32_t FoldCase(char32_t c);
 
+// The text with every character case-folded as FoldCase does, in UTF-8: texts the collation
+// takes for equal apart from case fold to the same bytes.
+std::string FoldedText(std::string_view text);
+
 // Ordering of the text collation: case-insensitive, blind to trailing blanks, Croatian alphabet
 // order (c < č < ć < d < dž < đ ..., lj after l, nj after n, š after s, ž after z).
 int CollateCompare(std::string_view a, std::string_view b);

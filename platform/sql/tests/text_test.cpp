@@ -55,6 +55,12 @@ TEST(TextTest, CollationIgnoresCaseAndTrailingBlanksAndOrdersCroatianLetters) {
     }
 }
 
+TEST(TextTest, FoldedTextIsOneForTextsTheCollationTakesForEqual) {
+    EXPECT_EQ(FoldedText("ČAJ Šljiva ŽITO Đ"), "čaj šljiva žito đ");
+    EXPECT_EQ(FoldedText("čaj"), FoldedText("ČaJ"));
+    EXPECT_NE(FoldedText("čaj"), FoldedText("caj"));
+}
+
 TEST(TextTest, LikeFoldedMatchesPatternsIgnoringCase) {
     struct Case {
         const char* text;
