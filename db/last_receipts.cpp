@@ -118,7 +118,7 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
 // further bounds move one place down); without a cost centre, of every code of every cost centre
 // (its parameter left out too). each sees every line, trimmed.
 int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
-                     const std::function<void(const ItemRec&)>& each, char* errmsg) {
+                     const std::function<void(const ItemRec&)>& each, char* errmsg, sql::Fields fields = kItemFields) {
     const int dropped = costCentre != nullptr ? 1 : 2;  // parameters left out before the kinds
     const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
     const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
@@ -132,17 +132,20 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
     }
     const std::string cursor = CursorOf(d);
     // The newest id of every code is ranked on the few columns it needs; only those lines are then
-    // read whole. The cost centre is compared without its index: nearly every line of the table
-    // belongs to a busy cost centre, and one pass beats a lookup per line.
-    const std::string centre = costCentre != nullptr ? "(sifra_mjesta_troska || '') COLLATE brovan_ci = @p1 AND " : "";
+    // read whole. The cost centre is compared as the column compares it, so the planner may take its
+    // index; a comparison wrapped in an expression cost a collation call per line of the table.
+    const std::string centre = costCentre != nullptr ? "sifra_mjesta_troska = @p1 AND " : "";
     const std::string partition = costCentre != nullptr ? "sifra_robe" : "RTRIM(sifra_mjesta_troska), sifra_robe";
+    const std::string ranked = "ROW_NUMBER() OVER (PARTITION BY " + partition +
+                               " ORDER BY datum_promjene DESC, id DESC) AS newest FROM " + std::string(d.table) +
+                               " WHERE " + centre + "(" + kind + std::to_string(3 - dropped) + " OR " + kind +
+                               std::to_string(4 - dropped) + ")" + further + ") ranked WHERE newest = 1";
+    // A few columns are ranked and read in one pass; whole lines are read by the ids ranked.
+    const bool whole = fields.size() == std::size(kItemFields);
     const std::string sql =
         "/* " + cursor + " set nohold */ " +
-        sql::SelectSql(d.table, kItemFields,
-                       "WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY " + partition +
-                           " ORDER BY datum_promjene DESC, id DESC) AS newest FROM " + std::string(d.table) +
-                           " WHERE " + centre + "(" + kind + std::to_string(3 - dropped) + " OR " + kind +
-                           std::to_string(4 - dropped) + ")" + further + ") ranked WHERE newest = 1)");
+        (whole ? sql::SelectSql(d.table, fields, "WHERE id IN (SELECT id FROM (SELECT id, " + ranked + ")")
+               : "SELECT " + sql::ColumnList(fields) + " FROM (SELECT " + sql::ColumnList(fields) + ", " + ranked);
     const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
     const KindKeys kinds(d, year);
     std::vector<sql::HostVar> params;
@@ -152,7 +155,7 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
     params.push_back(sql::In(kinds.first));
     params.push_back(sql::In(kinds.second));
     params.insert(params.end(), extra.begin(), extra.end());
-    return dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
+    return dbaccess::ReadList<ItemRec>(spec, fields, nullptr, params, errmsg, [&](ItemRec& r) {
         TrimItemRec(&r);
         each(r);
         return dbaccess::RowAction::Skip;
@@ -265,6 +268,11 @@ int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& o
 int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestLines& out,
                                 char* errmsg) {
     return ReadNewestOfEach(kLstKompUlaz, costCentre, 0, {sql::In(firstDay), sql::In(lastDay)}, out, errmsg);
+}
+
+int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, sql::Fields fields,
+                                const std::function<void(const ItemRec&)>& each, char* errmsg) {
+    return ReadNewestOfEach(kLstKompUlaz, costCentre, 0, {sql::In(firstDay), sql::In(lastDay)}, each, errmsg, fields);
 }
 
 int ReadNewestComponentReceiptsOfEachCentre(int32_t firstDay, int32_t lastDay,

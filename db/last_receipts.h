@@ -16,6 +16,7 @@
 
 #include "common/db_connection.h"
 #include "db/item_row.h"
+#include "platform/sql/record.h"
 
 // Newest DRP/DRI line of the year (kind and year prefix), by datum_promjene, then id.
 int QDbGetLastRobaUlaz(DbConnection* conn, ItemRec* row, const char* costCentre, const char* code, int32_t year,
@@ -54,6 +55,10 @@ int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& o
 // QDbGetLstKompUlaz: DKP/DKI of any year posted within the days.
 int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestLines& out,
                                 char* errmsg);
+// The same with only the given columns of the lines read (ItemRec's fields), each line passed to each:
+// the cheaper form where a few columns serve.
+int ReadNewestComponentReceipts(const char* costCentre, int32_t firstDay, int32_t lastDay, sql::Fields fields,
+                                const std::function<void(const ItemRec&)>& each, char* errmsg);
 // The same of every component of every cost centre (cost centres compared without trailing blanks),
 // each line passed to each.
 int ReadNewestComponentReceiptsOfEachCentre(int32_t firstDay, int32_t lastDay,

@@ -64,12 +64,11 @@ int ReadRecipes(const char* costCentre, int32_t version, RecipeLines& out, char*
 // The price of the newest DKP/DKI line of each component of the cost centre within the days (what
 // QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
 int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out, char* errmsg) {
-    db::NewestLines lines;
-    const int read = db::ReadNewestComponentReceipts(costCentre, firstDay, lastDay, lines, errmsg);
-    for (const auto& [code, line] : lines) {
-        out.emplace(code, line.cijena_dva);
-    }
-    return read;
+    // Only the two columns the prices need, ranked and read in one pass.
+    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "cijena_dva"});
+    return db::ReadNewestComponentReceipts(
+        costCentre, firstDay, lastDay, fields,
+        [&](const ItemRec& r) { out.emplace(db::CodeKey(r.sifra_robe), r.cijena_dva); }, errmsg);
 }
 
 int ReadNewestComponentReceipts(int32_t firstDay, int32_t lastDay, NewestReceipts& out, char* errmsg) {
