@@ -98,6 +98,11 @@ bool CRptPriceChange::ReadLines(char* errorText, size_t errorSize) {
     return true;
 }
 
+namespace {
+// The levelling document's number: the document's own with "N" after it, kept whole.
+std::string LevellingNumber(const ReportRequest& r) { return std::string(r.key1) + "N"; }
+}  // namespace
+
 bool CRptPriceChange::BuildPairs(char* errorText, size_t errorSize) {
     const ReportRequest& r = g_reportRequest;
     const char* yearDate = entry_ ? r.dateTo : r.dateFrom;
@@ -106,9 +111,8 @@ bool CRptPriceChange::BuildPairs(char* errorText, size_t errorSize) {
     std::snprintf(first, sizeof first, "01.01.%04d", year);
     const int32_t from = DateToInt(first);
     const int32_t to = DateToInt(yearDate);
-    char levelling[80];
-    std::snprintf(levelling, sizeof levelling, "%sN", r.key1);
-    const LevellingStamp stamp{to, r.dateTo, RegisterLine(), levelling};
+    const std::string levelling = LevellingNumber(r);
+    const LevellingStamp stamp{to, r.dateTo, RegisterLine(), levelling.c_str()};
 
     ListAnchor* pairs = rows[kLevelRows];
     ListClear(pairs);
@@ -172,8 +176,7 @@ void CRptPriceChange::Recapitulate() {
 // Book rows, mark and items in one transaction: a failing writer leaves all three as they were.
 bool CRptPriceChange::Store(char* errorText, size_t errorSize) {
     const ReportRequest& r = g_reportRequest;
-    char levelling[80];
-    std::snprintf(levelling, sizeof levelling, "%sN", r.key1);
+    const std::string levelling = LevellingNumber(r);
     ListAnchor* recap = rows[kRecap];
     ListAnchor* pairs = rows[kLevelRows];
     int stored = 0;
@@ -182,7 +185,7 @@ bool CRptPriceChange::Store(char* errorText, size_t errorSize) {
             connection,
             {[&](DbConnection* c, char* e) { return mirvex::QDbSaveNivKnjPopis(c, recap, r.key1, RegisterLine(), r.dateTo, e); },
              [&](DbConnection* c, char* e) {
-                 return mirvex::QDbSaveNivStavke(c, pairs, levelling, RegisterLine(), r.dateTo, e);
+                 return mirvex::QDbSaveNivStavke(c, pairs, levelling.c_str(), RegisterLine(), r.dateTo, e);
              }},
             dbError);
     } else {
@@ -192,7 +195,7 @@ bool CRptPriceChange::Store(char* errorText, size_t errorSize) {
                  return mirvex::QDbSavNivKnjPopUlaz(c, recap, r.key1, r.costCentre, r.dateTo, e);
              },
              [&](DbConnection* c, char* e) {
-                 return mirvex::QDbSaveNivStavUlaz(c, pairs, levelling, r.costCentre, r.dateTo, e);
+                 return mirvex::QDbSaveNivStavUlaz(c, pairs, levelling.c_str(), r.costCentre, r.dateTo, e);
              }},
             dbError);
     }
