@@ -11,7 +11,9 @@
 #include "db/doc_line_writers.h"
 #include "db/doc_lines.h"
 #include "db/purchase_cost.h"
+#include "db/recipe_lines.h"
 #include "db/recipe_versions.h"
+#include "db/state_lists.h"
 #include "stock/stock_list.h"
 
 namespace {
@@ -90,11 +92,11 @@ ItemRec ComponentLineOf(const RecipeLineRec& recipe, const ItemRec& orderLine, c
 
 namespace {
 
-// The component lines of every order line, the recipe version looked up only when the cost
-// centre changes from one line to the next.
+// The component lines of every order line. The recipe version and all its recipes are read once
+// for each run of lines of one cost centre, not per line.
 int WriteComponents(DbConnection* conn, ListAnchor* lines, const DocHeaderRec& header, const OperatorRec& op,
                     const OrderProgress& progress, char* errmsg) {
-    OwnedList recipe;
+    RecipesByArticle recipes;
     std::string centre = "#xXyYzZ#";
     int32_t version = 0;
     for (auto* l = ListFirstAs<ItemRec>(lines); l != nullptr; l = ListNextAs(l)) {
@@ -106,25 +108,26 @@ int WriteComponents(DbConnection* conn, ListAnchor* lines, const DocHeaderRec& h
                                Printf("Error  QDbGetIfMtActiv (QDbNormId ?), MT=%s  \n %s", centre.c_str(), text));
                 return 0;
             }
+            recipes.clear();
+            if (ReadRecipesByArticle(conn, version, centre.c_str(), recipes, errmsg) == 0) {
+                return 0;
+            }
         }
         if (progress) {
             progress(l->roba);
         }
-        ListClear(recipe.get());
-        if (QDbGetOneNorm(conn, recipe.get(), version, centre.c_str(), l->sifra_robe, errmsg) == 0) {
-            return 0;
-        }
-        if (ListIsEmpty(recipe.get()) != 0) {
+        const auto recipe = recipes.find(db::CodeKey(l->sifra_robe));
+        if (recipe == recipes.end() || recipe->second.empty()) {
             StrCopyBounded(errmsg, kErrMsgSize,
                            Printf("Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d", l->sifra_robe, l->roba,
                                   centre.c_str(), version));
             return 0;
         }
-        for (auto* r = ListFirstAs<RecipeLineRec>(recipe.get()); r != nullptr; r = ListNextAs(r)) {
-            if (r->udio_komponente == 0) {
+        for (const RecipeLineRec& r : recipe->second) {
+            if (r.udio_komponente == 0) {
                 continue;
             }
-            ItemRec component = ComponentLineOf(*r, *l, header, version, op);
+            ItemRec component = ComponentLineOf(r, *l, header, version, op);
             if (QDbSavKomStavke(conn, &component, errmsg) == 0) {
                 return 0;
             }
