@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "platform/sql/text.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ char ByteOf(char32_t code) {
         }
     }
     return '?';
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
 }
 
 // "%s" with its flags, width and precision counted in characters.
@@ -146,7 +134,7 @@ std::string Cp1250ToUtf8(std::string_view cp1250) {
         if (byte < 0x80) {
             out.push_back(c);
         } else if (kHighHalf[byte - 0x80] != 0) {
-            AppendUtf8(out, kHighHalf[byte - 0x80]);
+            sql::AppendUtf8(out, kHighHalf[byte - 0x80]);
         } else {
             out.push_back('?');
         }

@@ -17,32 +17,6 @@
 
 ReportRequest g_reportRequest{};
 
-char* ReportRequestLine(int number) {
-    static char none[1];
-    none[0] = '\0';
-    ReportRequest& r = g_reportRequest;
-    switch (number) {
-        case 6:
-            return r.dateFrom;
-        case 7:
-            return r.dateTo;
-        case 8:
-            return r.key1;
-        case 9:
-            return r.key2;
-        case 10:
-            return r.title;
-        case 22:
-            return r.operatorName;
-        case 23:
-            return r.operatorId;
-        case 24:
-            return r.serverDate;
-        default:
-            return number >= 11 && number <= 21 ? r.param[number - 11] : none;
-    }
-}
-
 namespace {
 
 constexpr int kLineCount = 31;
@@ -97,6 +71,18 @@ Field FieldOfLine(ReportRequest& r, int line) {
             return {nullptr, 0};
     }
 }
+
+}  // namespace
+
+char* ReportRequestLine(int number) {
+    static char none[1];
+    none[0] = '\0';
+    // Only the lines of the request's own fields (6 to 24); the others are the file's frame.
+    char* text = number >= 6 && number <= 24 ? FieldOfLine(g_reportRequest, number).text : nullptr;
+    return text != nullptr ? text : none;
+}
+
+namespace {
 
 // A field's text as a line holds it: within the field, and never past a line end of its own.
 std::string LineText(const char* text, size_t size) {

@@ -20,15 +20,6 @@ void SellingFromBase(ItemRec& l) {
 
 void Margin(ItemRec& l) { l.marza = Formula::CalcCostMarginPct(l); }
 
-bool Blank(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string Printf(const char* format, auto... args) {
     char buf[256];
     std::snprintf(buf, sizeof buf, format, args...);
@@ -156,13 +147,13 @@ const char* SellingLineRefusal(const ItemRec& line) {
     if (line.kolicina == 0) {
         return "Unesi količinu !!!!";
     }
-    if (Blank(line.sifra_robe)) {
+    if (StrIsSpaces(line.sifra_robe) != 0) {
         return "Prazna šifra !!!!";
     }
-    if (Blank(line.roba)) {
+    if (StrIsSpaces(line.roba) != 0) {
         return "Prazna naziv robe !!!!";
     }
-    if (Blank(line.jedinica_mjere)) {
+    if (StrIsSpaces(line.jedinica_mjere) != 0) {
         return "Prazna jedinica mjere !!!!";
     }
     return nullptr;

@@ -24,7 +24,6 @@
 namespace {
 
 std::string Num(double value, int decimals) { return TrimmedText(FormatFixed(value, decimals, 14)); }
-std::string Total(double value, int decimals) { return TrimmedText(FormatFixed(value, decimals, 14)); }
 
 }  // namespace
 
@@ -249,12 +248,12 @@ void CComponentCardDlg::FillCard() {
     if (list_->ItemCount() > 0) {
         list_->SelectRow(0);
     }
-    SetItemText(kReceived, Total(t.received, 3));
-    SetItemText(kUsed, Total(t.used, 3));
-    SetItemText(kDifference, Total(t.received - t.used, 3));
-    SetItemText(kStock, Total(t.stock, 3));
-    SetItemText(kAvgPrice, Total(t.avgPrice, 2));
-    SetItemText(kValue, Total(t.value, 2));
+    SetItemText(kReceived, Num(t.received, 3));
+    SetItemText(kUsed, Num(t.used, 3));
+    SetItemText(kDifference, Num(t.received - t.used, 3));
+    SetItemText(kStock, Num(t.stock, 3));
+    SetItemText(kAvgPrice, Num(t.avgPrice, 2));
+    SetItemText(kValue, Num(t.value, 2));
 }
 
 // The lines a card request carries whatever its program: the period, the component, the year, the
@@ -300,10 +299,7 @@ void CComponentCardDlg::OnPrintChoice(int index) {
     StrCopyBounded(r.firmLine2, common.firmLine2);
     StrCopyBounded(r.finalFlag, "T");
     StrCopyBounded(r.printMode, "A");
-    std::string message;
-    if (WriteReportRequest(&message) == 0 && !message.empty()) {
-        Message(message, gui::Icon::Exclamation);
-    }
+    SendReportRequest(*this);
 }
 
 void CComponentCardDlg::OnDoubleClick(int row, int column) {
@@ -316,10 +312,7 @@ void CComponentCardDlg::OnDoubleClick(int row, int column) {
     }
     FillRequest("str");
     StrCopyBounded(g_reportRequest.reportCode, "1");
-    std::string message;
-    if (WriteReportRequest(&message) == 0 && !message.empty()) {
-        Message(message, gui::Icon::Exclamation);
-    }
+    SendReportRequest(*this);
     ListClear(movements_);
     FillCard();
 }

@@ -75,13 +75,6 @@ void FillStockRequest(const char* centre, const std::string& caption, int year, 
     StrCopyBounded(r.param[7], std::to_string(year));    // line 18
 }
 
-void SendRequest(gui::Dialog& dlg) {
-    std::string message;
-    if (WriteReportRequest(&message) == 0 && !message.empty()) {
-        dlg.Message(message, gui::Icon::Exclamation);
-    }
-}
-
 }  // namespace
 
 // ---- the shape ----------------------------------------------------------------------------------
@@ -520,7 +513,7 @@ void CComponentStockDlg::OnPrintChoice(int index) {
     StrCopyBounded(r.param[3], std::to_string(version_));  // line 14
     StrCopyBounded(r.reportCode, index == 1 ? "250" : "251");
     StrCopyBounded(r.printMode, index == 1 ? "A" : "");
-    SendRequest(*this);
+    SendReportRequest(*this);
 }
 
 // ---- 615 goods stock ------------------------------------------------------------------------------
@@ -606,7 +599,7 @@ void CGoodsStockDlg::OnPrintChoice(int index) {
     ReportRequest& r = g_reportRequest;
     StrCopyBounded(r.reportCode, index == 1 ? "350" : index == 2 ? "351" : "3501");
     StrCopyBounded(r.printMode, index == 2 ? "" : "A");
-    SendRequest(*this);
+    SendReportRequest(*this);
 }
 
 // ---- 616 product cost -----------------------------------------------------------------------------
@@ -681,7 +674,7 @@ void CProductCostDlg::OnPrintChoice(int index) {
     FillStockRequest(costCentre_, caption_, Year(), asOf, searchText_, byCode_);
     StrCopyBounded(g_reportRequest.reportCode, "400");
     StrCopyBounded(g_reportRequest.printMode, "A");
-    SendRequest(*this);
+    SendReportRequest(*this);
 }
 
 // ---- 639 stock-card print options -----------------------------------------------------------------
@@ -778,6 +771,6 @@ void CStockCardPrintDlg::OnPrintChoice(int index) {
     StrCopyBounded(r.printMode, "A");
     StrCopyBounded(r.reportCode, kReports[index - 1]);
     if (index != 3) {
-        SendRequest(*this);
+        SendReportRequest(*this);
     }
 }

@@ -27,6 +27,9 @@ std::string_view RightTrimBlanks(std::string_view text);
 // Latin Extended-A: č ć đ š ž and their capitals among them); other code points stay.
 char32_t FoldCase(char32_t c);
 
+// Appends one code point to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // The text with every character case-folded as FoldCase does, in UTF-8: texts the collation
 // takes for equal apart from case fold to the same bytes.
 std::string FoldedText(std::string_view text);
