@@ -160,6 +160,10 @@ CPriceListDlg::CPriceListDlg(const PriceListPolicy& policy, QWidget* parent)
     CreateButton(kHelp, "?", {515, 10, 30, 24});
     list_ = new CFormatListCtrl;
     AttachControl(kList, list_, {10, 40, 390, 420});
+    list_->SetTextSource([this](std::intptr_t data) {
+        const int index = static_cast<int>(data) - 1;
+        return index >= 0 && index < rows_.Count() ? RowTexts(rows_[index]) : std::vector<std::string>{};
+    });
     AddListButton(*this, kNew, "Novi", {10, 470, 95, 34}, 182, 332);
     AddListButton(*this, kEdit, "Izmjena", {110, 470, 95, 34}, 179, 332);
     AddListButton(*this, kDelete, "Briši", {210, 470, 95, 34}, 199, 200);
@@ -337,6 +341,7 @@ void CPriceListDlg::Fill() {
     text = text.substr(0, text.find_last_not_of(' ') + 1);
     char errmsg[kErrMsgSize] = "";
     if (ReadRows(text, searchByPlu_, AllRowsUsed(), errmsg) == 0) {
+        list_->DeleteAllItems();  // its rows were read away with the list
         Message(errmsg);
         return;
     }
@@ -402,7 +407,7 @@ void CPriceListDlg::Display() {
     std::vector<gui::ListControl::Row> rows;
     rows.reserve(rows_.items.size());
     for (int index = 0; index < rows_.Count(); ++index) {
-        rows.push_back({RowTexts(rows_[index]), RowImage(rows_[index]), index + 1, {}});
+        rows.push_back({{}, RowImage(rows_[index]), index + 1, {}});
     }
     list_->AppendRows(std::move(rows));
     // Rows of the other side stand out in colour.

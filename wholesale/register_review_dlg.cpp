@@ -253,12 +253,28 @@ void CReceiptViewDlg::OnInitDialog() {
     SetTitle("Pregled: " + receiptNumber + " / " + documentNumber);
 }
 
+namespace {
+
+// The list's texts of a receipt, made when the row is first shown.
+std::vector<std::string> ReceiptTexts(const ReceiptHeaderRec& r) {
+    char jir[16];
+    std::snprintf(jir, sizeof jir, "%2d", static_cast<int>(r.ceka_jir));
+    return {r.arhivski_racun, r.status_storna, FormatFixed(r.total, 2, 12), FormatFixed(r.iznos_pdv, 2, 12),
+            r.ime_operatera, r.sif_vreste, r.opis_partnera,
+            r.tip_klienta_id[0] != '\0' && r.tip_klienta_id[0] != ' ' ? "W" : " ", r.broj_sobe, r.napomena,
+            r.vrijeme_kreiranja, r.opis_razloga_storna, r.stol, r.br_racuna_storna, jir, r.zki, r.jir, r.uuid};
+}
+
+}  // namespace
+
 // ---- 653: receipts of a Z-reading ---------------------------------------------------------------
 
 CZeReceiptsDlg::CZeReceiptsDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
     SetTitle("tPregled");
     resize(790, 560);
     list_ = CreateListControl(kList, {10, 10, 770, 360});
+    list_->SetTextSource(
+        [](std::intptr_t data) { return ReceiptTexts(*reinterpret_cast<const ReceiptHeaderRec*>(data)); });
     // The document number reads the list again when clicked.
     CreateButton(kDocument, "", {10, 376, 200, 24})->setFlat(true);
     CreateButton(kStorno, "Storno", {10, 406, 90, 40});
@@ -361,16 +377,7 @@ void CZeReceiptsDlg::FillList() {
     list_->DeleteAllItems();
     std::vector<gui::ListControl::Row> rows;
     for (auto* r = ListFirstAs<ReceiptHeaderRec>(nodes_.get()); r != nullptr; r = ListNextAs(r)) {
-        char jir[16];
-        std::snprintf(jir, sizeof jir, "%2d", static_cast<int>(r->ceka_jir));
-        rows.push_back({{r->arhivski_racun, r->status_storna, FormatFixed(r->total, 2, 12),
-                         FormatFixed(r->iznos_pdv, 2, 12), r->ime_operatera, r->sif_vreste, r->opis_partnera,
-                         r->tip_klienta_id[0] != '\0' && r->tip_klienta_id[0] != ' ' ? "W" : " ", r->broj_sobe,
-                         r->napomena, r->vrijeme_kreiranja, r->opis_razloga_storna, r->stol, r->br_racuna_storna, jir,
-                         r->zki, r->jir, r->uuid},
-                        ReceiptIcon(*r),
-                        reinterpret_cast<std::intptr_t>(r),
-                        QColorFromBgr(kListText)});
+        rows.push_back({{}, ReceiptIcon(*r), reinterpret_cast<std::intptr_t>(r), QColorFromBgr(kListText)});
     }
     const bool any = !rows.empty();
     list_->AppendRows(std::move(rows));
@@ -480,6 +487,7 @@ void CZeReceiptsDlg::OnPaymentCodes() {
 }
 
 void CZeReceiptsDlg::ReadAgain() {
+    list_->DeleteAllItems();  // no row may point at a node of the emptied list
     ListClear(nodes_.get());
     char errmsg[kErrMsgSize] = "";
     if (QDbGetGlaRacuna(&g_dbConnection, nodes_.get(), g_registrySettings.Blagajna, documentNumber.c_str(), errmsg) ==

@@ -106,6 +106,7 @@ CWholesaleArticlesDlg::CWholesaleArticlesDlg(QWidget* parent) : gui::Dialog(kTem
         icons.push_back(LoadIconResource(id));
     }
     list_->SetImageList(icons, RowIconSize(ProgramSettings().GetInt("Params", "Height", 0)));
+    list_->SetTextSource([](std::intptr_t data) { return RowTexts(*reinterpret_cast<const ItemRec*>(data)); });
     CreateEdit(kRegister, {10, 496, 60, 24});
     SetItemReadOnly(kRegister, true);
     CreateStatic(kRegisterCaption, "", {76, 496, 300, 24});
@@ -193,7 +194,7 @@ void CWholesaleArticlesDlg::Search() {
     }
     std::vector<gui::ListControl::Row> rows;
     for (auto* rec = ListFirstAs<ItemRec>(nodes_); rec != nullptr; rec = ListNextAs(rec)) {
-        rows.push_back({RowTexts(*rec), RowImage(*rec), reinterpret_cast<std::intptr_t>(rec), {}});
+        rows.push_back({{}, RowImage(*rec), reinterpret_cast<std::intptr_t>(rec), {}});
     }
     const bool any = !rows.empty();
     list_->AppendRows(std::move(rows));

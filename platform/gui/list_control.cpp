@@ -93,11 +93,13 @@ public:
         }
         switch (role) {
             case Qt::DisplayRole:
-            case Qt::EditRole:
-                if (static_cast<std::size_t>(column) < row_.texts.size()) {
-                    return QString::fromStdString(row_.texts[static_cast<std::size_t>(column)]);
+            case Qt::EditRole: {
+                const std::vector<std::string>& texts = Texts();
+                if (static_cast<std::size_t>(column) < texts.size()) {
+                    return QString::fromStdString(texts[static_cast<std::size_t>(column)]);
                 }
                 return QVariant();
+            }
             case Qt::TextAlignmentRole:
                 return treeWidget() ? treeWidget()->headerItem()->data(column, role) : QVariant();
             case Qt::DecorationRole:
@@ -122,7 +124,16 @@ public:
 private:
     const ListControl* List() const { return static_cast<const ListControl*>(treeWidget()); }
 
-    Row row_;
+    const std::vector<std::string>& Texts() const {
+        if (row_.texts.empty() && !sourced_ && List() && List()->textSource_) {
+            sourced_ = true;
+            row_.texts = List()->textSource_(row_.data);
+        }
+        return row_.texts;
+    }
+
+    mutable Row row_;
+    mutable bool sourced_ = false;
 };
 
 void ListControl::AppendRows(std::vector<Row> rows) {

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
         QColor textColour;  // the colour of the row's texts; none: the list's own
     };
     void AppendRows(std::vector<Row> rows);
+    // Where the texts of a row appended without any come from: called with the row's data the
+    // first time the view asks for one of its cells, so a long list costs no texts until shown.
+    using TextSource = std::function<std::vector<std::string>(std::intptr_t data)>;
+    void SetTextSource(TextSource source) { textSource_ = std::move(source); }
     std::string ItemText(int row, int column) const;
     void SetItemImage(int row, int image);
     int ItemImage(int row) const;
@@ -57,6 +62,7 @@ signals:
 private:
     class RowItem;
     std::vector<QIcon> images_;
+    TextSource textSource_;
 };
 
 }  // namespace gui

@@ -248,6 +248,28 @@ TEST_F(DialogTest, TimersAreOneShotAndCanBeKilled) {
     EXPECT_EQ(dlg.timerRuns, 1);
 }
 
+TEST_F(DialogTest, RowsWithoutTextsTakeThemFromTheSourceWhenFirstAsked) {
+    ListControl list;
+    list.InsertColumn(0, "Šifra", 50);
+    list.InsertColumn(1, "Naziv", 100);
+    std::vector<std::intptr_t> asked;
+    list.SetTextSource([&asked](std::intptr_t data) {
+        asked.push_back(data);
+        return std::vector<std::string>{"S" + std::to_string(data), "artikl " + std::to_string(data)};
+    });
+    list.AppendRows({{{}, -1, 7, {}}, {{"own", "texts"}, -1, 8, {}}, {{}, -1, 9, {}}});
+    EXPECT_TRUE(asked.empty());  // appending makes no texts
+
+    EXPECT_EQ(list.ItemText(2, 1), "artikl 9");
+    EXPECT_EQ(list.ItemText(2, 0), "S9");
+    EXPECT_EQ(asked, std::vector<std::intptr_t>{9});  // once per row
+    EXPECT_EQ(list.ItemText(1, 0), "own");  // a row's own texts win
+    list.SetItemText(0, 1, "changed");
+    EXPECT_EQ(list.ItemText(0, 1), "changed");
+    EXPECT_EQ(list.ItemText(0, 0), "S7");
+    EXPECT_EQ(list.ItemData(0), 7);
+}
+
 TEST(TouchPlacement, TopLeftAtFixedOffsetFromTheCentre) {
     EXPECT_EQ(TouchOrigin(QSize(1024, 768)), QPoint(122, 94));
     EXPECT_EQ(TouchOrigin(QSize(801, 601)), QPoint(10, 10));
