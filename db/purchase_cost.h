@@ -2,7 +2,8 @@
 // The purchase cost of one article for a day: of a product from the components of its recipe
 // (CalcNormNabavna), of a trade article from its last goods receipt (CalcKompUlaz). Both read the
 // receipts posted from 1 January of the year up to the day and write cijena_dva, marza and the
-// status text opis_popusta ("ok" or what was missing) into the record.
+// status text opis_popusta ("ok" or what was missing) into the record. The lines of a document are
+// priced together by the ...OfEach forms, with the same figures and texts.
 
 #include <cstdint>
 #include <map>

@@ -1,10 +1,7 @@
 #include "report/purchase_cost_rpt.h"
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/calc_formula_block.h"
@@ -16,11 +13,9 @@
 #include "db/last_receipts.h"
 #include "db/product_cost.h"
 #include "db/purchase_cost.h"
-#include "db/record_fields.h"
 #include "db/recipe_lines.h"
 #include "db/state_lists.h"
 #include "report/closing_queries.h"
-#include "report/query_frame.h"
 
 namespace mirvex {
 namespace {
