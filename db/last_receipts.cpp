@@ -48,9 +48,11 @@ constexpr NewestLineDef kLastKompUlaz{
     "QDbGetLastKompUlaz", "last_dkomp_cursor 111", "komponente_stavke", "DKP", "DKI", Kinds::YearPrefix,
     " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC", 1, false,
     "Error reading last_dkomp_cursor :\n %s", "Error FETCH last_dkomp_cursor :\n %s"};
+// Of receipts of one day the last entered, as the set form ranks them: a recipe costed line by line
+// and a list costed at once come to the same price.
 constexpr NewestLineDef kLstKompUlaz{
     "QDbGetLstKompUlaz", "lst_komp_cursor 91", "komponente_stavke", "DKP", "DKI", Kinds::AnyYear,
-    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC", 1, false,
+    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC, id DESC", 1, false,
     "Error reading lst_komp_cursor :\n %s", "Error FETCH lst_komp_cursor :\n %s"};
 constexpr NewestLineDef kGodNabRobe{
     "QDbGetGodNabRobe", "god_zadcjenaroba_cursor", "stavke_dokumenata", "DRP", "DRI", Kinds::AnyYear,
@@ -114,14 +116,8 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
     return found ? 1 : d.noRowResult;
 }
 
-// The set form of a reader: the newest line of every code, the code's parameter left out (the
-// further bounds move one place down); without a cost centre, of every code of every cost centre
-// (its parameter left out too). each sees every line, trimmed.
-int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
-                     const std::function<void(const ItemRec&)>& each, char* errmsg, sql::Fields fields = kItemFields) {
-    const int dropped = costCentre != nullptr ? 1 : 2;  // parameters left out before the kinds
-    const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
-    const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
+// The reader's further bounds with their parameters numbered `dropped` places down.
+std::string FurtherBounds(const NewestLineDef& d, int dropped) {
     std::string further = d.further;
     for (const char* n : {"5", "6"}) {
         const std::string from = std::string("@p") + n;
@@ -130,6 +126,18 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
             further.replace(at, from.size(), "@p" + std::to_string(std::atoi(n) - dropped));
         }
     }
+    return further;
+}
+
+// The set form of a reader: the newest line of every code, the code's parameter left out (the
+// further bounds move one place down); without a cost centre, of every code of every cost centre
+// (its parameter left out too). each sees every line, trimmed.
+int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
+                     const std::function<void(const ItemRec&)>& each, char* errmsg, sql::Fields fields = kItemFields) {
+    const int dropped = costCentre != nullptr ? 1 : 2;  // parameters left out before the kinds
+    const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
+    const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
+    const std::string further = FurtherBounds(d, dropped);
     const std::string cursor = CursorOf(d);
     // The newest id of every code is ranked on the few columns it needs; only those lines are then
     // read whole. The cost centre is compared as the column compares it, so the planner may take its
@@ -169,22 +177,21 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
         errmsg);
 }
 
-// The newest purchase of each code the caller names, found through the index over the purchase
-// lines alone (one entry a code instead of a pass over every line of the cost centre), then read
-// whole by its id; one statement per chunk of codes, the codes read first. The kinds are named as
-// the index names them, or the index is not used. Each code is cast to the column's type so that
-// PostgreSQL compares it on the index.
-int ReadNewestPurchasesOf(const char* costCentre, const char* date, const std::vector<const char*>& codes,
-                          db::NewestLines& out, char* errmsg) {
+// The newest purchase (a DRP/DRI reader: d) of each code the caller names, found through the index
+// over the purchase lines alone (one entry a code instead of a pass over every line of the cost
+// centre), then read whole by its id; one statement per chunk of codes, the codes read first. The
+// kinds are named as the index names them, or the index is not used. Each code is cast to the
+// column's type so that PostgreSQL compares it on the index. extra: the reader's further bounds.
+int ReadNewestPurchasesOf(const NewestLineDef& d, const char* costCentre, const std::vector<sql::HostVar>& extra,
+                          const std::vector<const char*>& codes, db::NewestLines& out, char* errmsg) {
     constexpr size_t kCodeWidth = sizeof ItemRec::sifra_robe - 1;
-    const NewestLineDef& d = kLastZadCijena;
+    // The code and both kinds are left out of the reader's parameters.
     const std::string newest = std::string("SELECT id FROM ") + d.table +
                                " WHERE sifra_mjesta_troska = @p1 AND sifra_robe = v.column1 AND " +
-                               db::kGoodsPurchaseLines + " AND datum_promjene <= @p2 ORDER BY " + d.order + " LIMIT 1";
+                               db::kGoodsPurchaseLines + FurtherBounds(d, 3) + " ORDER BY " + d.order + " LIMIT 1";
     const std::string cursor = CursorOf(d);
-    char day[16];
-    dbaccess::CopyKey(day, date);
-    const std::vector<sql::HostVar> fixed{Key(costCentre), sql::InDate(day)};
+    std::vector<sql::HostVar> fixed{Key(costCentre)};
+    fixed.insert(fixed.end(), extra.begin(), extra.end());
     // A code longer than the column has no line (the cast would cut it to somebody else's code).
     std::vector<const char*> keys;
     for (const char* code : codes) {
@@ -258,7 +265,14 @@ int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLin
 
 int ReadNewestGoodsPurchases(const char* costCentre, const char* date, const std::vector<const char*>& codes,
                              NewestLines& out, char* errmsg) {
-    return ReadNewestPurchasesOf(costCentre, date, codes, out, errmsg);
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    return ReadNewestPurchasesOf(kLastZadCijena, costCentre, {sql::InDate(day)}, codes, out, errmsg);
+}
+
+int ReadNewestGoodsPurchasesWithin(const char* costCentre, int32_t firstDay, int32_t lastDay,
+                                   const std::vector<const char*>& codes, NewestLines& out, char* errmsg) {
+    return ReadNewestPurchasesOf(kGodNabRobe, costCentre, {sql::In(firstDay), sql::In(lastDay)}, codes, out, errmsg);
 }
 
 int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg) {

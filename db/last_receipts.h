@@ -50,6 +50,9 @@ inline constexpr char kGoodsPurchaseLines[] = "STRLEFT(broj_ulaza, 3) COLLATE br
 // caller has its codes at hand.
 int ReadNewestGoodsPurchases(const char* costCentre, const char* date, const std::vector<const char*>& codes,
                              NewestLines& out, char* errmsg);
+// QDbGetGodNabRobe for the named codes (as the form above): DRP/DRI of any year posted within the days.
+int ReadNewestGoodsPurchasesWithin(const char* costCentre, int32_t firstDay, int32_t lastDay,
+                                   const std::vector<const char*>& codes, NewestLines& out, char* errmsg);
 // QDbGetLastRobaUlaz: DRP/DRI of the year.
 int ReadNewestGoodsReceipts(const char* costCentre, int32_t year, NewestLines& out, char* errmsg);
 // QDbGetLstKompUlaz: DKP/DKI of any year posted within the days.

@@ -1,6 +1,11 @@
 #include "db/purchase_cost.h"
 
 #include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/calc_formula_block.h"
 #include "common/dates.h"
@@ -10,11 +15,53 @@
 #include "db/product_cost.h"
 #include "db/recipe_lines.h"
 #include "db/recipe_versions.h"
+#include "db/record_fields.h"
+#include "db/state_lists.h"
 #include "platform/sql/outcome.h"
 
 namespace {
 
 using Formulas = CalcFormulaBlock<ItemRec>;
+
+// What a product's cost starts from, before anything is read.
+void StartRecipeCost(ItemRec* rec) {
+    rec->cijena_dva = 0;
+    rec->tecaj_valute_dva = 0;
+    StrCopyBounded(rec->opis_popusta, "Nema normativ ?");
+}
+
+// The cost, status and margin of the walked components; result: the receipt reads' outcome.
+int FinishRecipeCost(ItemRec* rec, const std::vector<ComponentCost>& components, int result) {
+    const RecipeCostResult cost = RecipeCostOf(components);
+    rec->cijena_dva = cost.cost;
+    StrCopyBounded(rec->opis_popusta, cost.status);
+    if (result != 0 && rec->prodajna > 0) {
+        rec->marza = Formulas::CalcCostMarginPct(*rec);
+    }
+    return result;
+}
+
+// CalcNormNabavna of one record (the active version) from the reads.
+int RecipeCostFrom(db::RecipeCostReads& reads, ItemRec* rec) {
+    StartRecipeCost(rec);
+    char ignored[kErrMsgSize];
+    int32_t version = 0;
+    const std::vector<RecipeLineRec>* lines = nullptr;
+    if (reads.ActiveVersion(rec->sifra_mjesta_troska, &version, ignored) == 0 ||
+        reads.Recipe(rec->sifra_mjesta_troska, version, rec->sifra_robe, &lines, ignored) == 0 || lines == nullptr) {
+        return 0;
+    }
+    const db::NewestPrices* prices = reads.ComponentPrices(rec->sifra_mjesta_troska, ignored);
+    std::vector<ComponentCost> costs;
+    for (const RecipeLineRec& line : *lines) {
+        const auto price = prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente))
+                                             : db::NewestPrices::const_iterator{};
+        const bool received = prices != nullptr && price != prices->end();
+        costs.push_back({line.sifra_komponente, line.udio_komponente, line.kalo, received,
+                         received ? price->second : 0});
+    }
+    return FinishRecipeCost(rec, costs, prices != nullptr ? 1 : 0);
+}
 
 }  // namespace
 
@@ -63,9 +110,7 @@ int CalcNormNabavna(DbConnection* conn, ItemRec* rec, ListAnchor* components, co
                     int32_t version, char* errmsg) {
     const int32_t firstDay = PurchasePeriodStart(year);
     const int32_t lastDay = DateToInt(date);
-    rec->cijena_dva = 0;
-    rec->tecaj_valute_dva = 0;
-    StrCopyBounded(rec->opis_popusta, "Nema normativ ?");
+    StartRecipeCost(rec);
     if (version == -1) {
         if (QDbGetIfMtActiv(conn, rec->sifra_mjesta_troska, "", &version, errmsg) == 0) {
             if (SqlLastCode == sql::kSqlNoRow) {
@@ -85,16 +130,121 @@ int CalcNormNabavna(DbConnection* conn, ItemRec* rec, ListAnchor* components, co
         return 0;
     }
     const RecipeWalk walk = ReadRecipeReceipts(conn, components, firstDay, lastDay, false, errmsg);
-    const int result = walk.result;
-    const RecipeCostResult cost = RecipeCostOf(walk.costs);
-    rec->cijena_dva = cost.cost;
-    StrCopyBounded(rec->opis_popusta, cost.status);
-    if (result != 0 && rec->prodajna > 0) {
-        rec->marza = Formulas::CalcCostMarginPct(*rec);
-    }
-    return result;
+    return FinishRecipeCost(rec, walk.costs, walk.result);
 }
 
 int CalcKompUlaz(DbConnection* conn, ItemRec* rec, const char* date, int32_t year, char* errmsg) {
     return CalcKompUlazOf(conn, rec, date, year, errmsg);
+}
+
+namespace db {
+
+int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out,
+                              char* errmsg) {
+    static const std::vector<sql::Field> fields = PickFields(kItemFields, {"sifra_robe", "cijena_dva"});
+    return ReadNewestComponentReceipts(
+        costCentre, firstDay, lastDay, fields, [&](const ItemRec& r) { out.emplace(CodeKey(r.sifra_robe), r.cijena_dva); },
+        errmsg);
+}
+
+namespace {
+
+// The read kept under the key, made first when there is none; its result, or 0 with its text.
+template <class Map, class Key, class ReadFn>
+auto& ReadOnce(Map& reads, const Key& key, char* errmsg, ReadFn read) {
+    auto at = reads.find(key);
+    if (at == reads.end()) {
+        at = reads.emplace(key, typename Map::mapped_type{}).first;
+        auto& r = at->second;
+        char text[kErrMsgSize] = "";
+        r.result = read(r.value, text);
+        r.error = text;
+    }
+    if (at->second.result == 0) {
+        StrCopyBounded(errmsg, kErrMsgSize, at->second.error);
+    }
+    return at->second;
+}
+
+}  // namespace
+
+int RecipeCostReads::ActiveVersion(const char* costCentre, int32_t* version, char* errmsg) {
+    const auto& r = ReadOnce(versions_, CodeKey(costCentre), errmsg, [&](int32_t& v, char* text) {
+        return QDbGetIfMtActiv(conn_, costCentre, "", &v, text);
+    });
+    *version = r.value;
+    return r.result;
+}
+
+int RecipeCostReads::Recipe(const char* costCentre, int32_t version, const char* article,
+                            const std::vector<RecipeLineRec>** lines, char* errmsg) {
+    *lines = nullptr;
+    const auto& r = ReadOnce(recipes_, std::make_pair(CodeKey(costCentre), version), errmsg,
+                             [&](RecipesByArticle& recipes, char* text) {
+                                 const int ok = ReadRecipesByArticle(conn_, version, costCentre, recipes, text);
+                                 // A line without a share is no part of the cost.
+                                 for (auto& [code, recipe] : recipes) {
+                                     std::erase_if(recipe, [](const RecipeLineRec& l) { return l.udio_komponente == 0; });
+                                 }
+                                 return ok;
+                             });
+    const auto found = r.value.find(CodeKey(article));
+    if (found != r.value.end() && !found->second.empty()) {
+        *lines = &found->second;
+    }
+    return r.result;
+}
+
+const NewestPrices* RecipeCostReads::ComponentPrices(const char* costCentre, char* errmsg) {
+    const auto& r = ReadOnce(prices_, CodeKey(costCentre), errmsg, [&](NewestPrices& prices, char* text) {
+        return ReadNewestComponentPrices(costCentre, firstDay_, lastDay_, prices, text);
+    });
+    return r.result != 0 ? &r.value : nullptr;
+}
+
+}  // namespace db
+
+std::vector<int> CalcNormNabavnaOfEach(DbConnection* conn, const std::vector<ItemRec*>& recs, const char* date,
+                                       int32_t year) {
+    db::RecipeCostReads reads(conn, PurchasePeriodStart(year), DateToInt(date));
+    std::vector<int> results;
+    for (ItemRec* rec : recs) {
+        results.push_back(RecipeCostFrom(reads, rec));
+    }
+    return results;
+}
+
+std::vector<int> CalcKompUlazOfEach(DbConnection*, const std::vector<ItemRec*>& recs, const char* date,
+                                    int32_t year) {
+    const int32_t firstDay = PurchasePeriodStart(year);
+    const int32_t lastDay = DateToInt(date);
+    // The codes of each cost centre, each once.
+    struct Centre {
+        const char* code = nullptr;
+        std::vector<const char*> articles;
+        std::set<std::string> keys;
+        db::NewestLines purchases;
+        int read = 0;
+    };
+    std::map<std::string, Centre> centres;
+    for (const ItemRec* rec : recs) {
+        Centre& c = centres[db::CodeKey(rec->sifra_mjesta_troska)];
+        if (c.code == nullptr) {
+            c.code = rec->sifra_mjesta_troska;
+        }
+        if (c.keys.insert(db::CodeKey(rec->sifra_robe)).second) {
+            c.articles.push_back(rec->sifra_robe);
+        }
+    }
+    for (auto& [key, c] : centres) {
+        char ignored[kErrMsgSize];
+        c.read = db::ReadNewestGoodsPurchasesWithin(c.code, firstDay, lastDay, c.articles, c.purchases, ignored);
+    }
+    std::vector<int> results;
+    for (ItemRec* rec : recs) {
+        const Centre& c = centres.at(db::CodeKey(rec->sifra_mjesta_troska));
+        const auto found = c.purchases.find(db::CodeKey(rec->sifra_robe));
+        results.push_back(GoodsCostFrom(rec, c.read != 0 && found != c.purchases.end() ? &found->second : nullptr));
+    }
+    return results;
 }

@@ -1,6 +1,5 @@
 #include "db/recipe_lines.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,21 +109,24 @@ int QDbGetOneNorm(DbConnection*, ListAnchor* list, int32_t number, const char* c
     return ReadLines(spec, list, {Key(costCentre), sql::In(number), Key(articleCode)}, 1, errmsg);
 }
 
-int ReadRecipesByArticle(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
+int ReadRecipesByArticle(DbConnection*, int32_t number, const char* costCentre, RecipesByArticle& out,
                          char* errmsg) {
-    const OwnedList lines;
-    if (QDbGetNormativi(conn, lines.get(), number, costCentre, 1, errmsg) == 0) {
-        return 0;
-    }
-    for (const auto* r = ListFirstAs<RecipeLineRec>(lines.get()); r != nullptr; r = ListNextAs(r)) {
-        out[db::CodeKey(r->sifra_artikla)].push_back(*r);
-    }
-    for (auto& [article, recipe] : out) {
-        std::stable_sort(recipe.begin(), recipe.end(), [](const RecipeLineRec& a, const RecipeLineRec& b) {
-            return db::CodeKey(a.sifra_komponente) < db::CodeKey(b.sifra_komponente);
-        });
-    }
-    return 1;
+    // Each article's lines come in the order the reader of one recipe gives them.
+    static const std::string sql =
+        LineSelect("zuk_norm_cursor",
+                   "WHERE arhivski_broj = @p1 AND sifra_mjesta_troska = @p2 ORDER BY sifra_artikla, sifra_komponente");
+    static const dbaccess::ReadSpec spec{
+        .name = "ReadRecipesByArticle",
+        .cursor = "zuk_norm_cursor",
+        .sql = sql.c_str(),
+        .errorText = "Error reading zuk_norm_cursor :\n %s",
+    };
+    return dbaccess::ReadList<RecipeLineRec>(spec, kRecipeLineFields, nullptr, {sql::In(number), Key(costCentre)},
+                                             errmsg, [&](RecipeLineRec& r) {
+                                                 TrimRecipeLineRec(&r);
+                                                 out[db::CodeKey(r.sifra_artikla)].push_back(r);
+                                                 return dbaccess::RowAction::Skip;
+                                             });
 }
 
 int QDbSaveNormativi(DbConnection* conn, RecipeLineRec* rec, int32_t isNew, char* errmsg) {

@@ -78,7 +78,8 @@ int QDbGetTraNorm(DbConnection* conn, ListAnchor* list, int32_t number, const ch
 int QDbGetOneNorm(DbConnection* conn, ListAnchor* list, int32_t number, const char* costCentre,
                   const char* articleCode, char* errmsg);
 // Every recipe of the version through one statement: the lines by article (db::CodeKey of its
-// code), each article's lines by component code. 0 with the text in errmsg when the reading failed.
+// code), each article's lines by component code in the column's order (as QDbGetOneNorm gives
+// one recipe). 0 with the text in errmsg when the reading failed.
 using RecipesByArticle = std::map<std::string, std::vector<RecipeLineRec>>;
 int ReadRecipesByArticle(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
                          char* errmsg);

@@ -1,10 +1,7 @@
 #include "report/purchase_cost_rpt.h"
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/calc_formula_block.h"
@@ -16,11 +13,9 @@
 #include "db/last_receipts.h"
 #include "db/product_cost.h"
 #include "db/purchase_cost.h"
-#include "db/record_fields.h"
 #include "db/recipe_lines.h"
 #include "db/state_lists.h"
 #include "report/closing_queries.h"
-#include "report/query_frame.h"
 
 namespace mirvex {
 namespace {
@@ -35,41 +30,7 @@ void Text(char* errmsg, const char* format, const char* a, const char* b, const 
     sql::Utf8FixTail(errmsg);
 }
 
-// ---- set reads of CalcListNormNabavna ---------------------------------------------------------
-
-// The recipe lines of every article of one cost centre and version, by article then component (the
-// order QDbGetNormKompArt gives one article's lines).
-using RecipeLines = std::map<std::string, std::vector<RecipeLineRec>>;
-
-int ReadRecipes(const char* costCentre, int32_t version, RecipeLines& out, char* errmsg) {
-    static const std::vector<sql::Field> fields =
-        db::PickFields(kRecipeLineFields, {"sifra_artikla", "sifra_komponente", "naziv_komponente",
-                                           "jedinica_mjere_komponente", "udio_komponente", "kalo"});
-    static const Statement st("CalcListNormNabavna", "sifra_komponete_cursor", 109,
-                              "SELECT sifra_artikla, sifra_komponente, naziv_komponente, jedinica_mjere_komponente, "
-                              "udio_komponente, kalo FROM normativi WHERE arhivski_broj = @p1 AND "
-                              "sifra_mjesta_troska = @p2 AND udio_komponente <> 0.0 ORDER BY sifra_artikla, "
-                              "sifra_komponente",
-                              ReadingError("sifra_komponete_cursor"));
-    return dbaccess::ReadList<RecipeLineRec>(st.Spec(), fields, nullptr, {sql::In(version), dbaccess::Key(costCentre)},
-                                             errmsg, [&](RecipeLineRec& r) {
-                                                 dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
-                                                 out[db::CodeKey(r.sifra_artikla)].push_back(r);
-                                                 return dbaccess::RowAction::Skip;
-                                             });
-}
-
 }  // namespace
-
-// The price of the newest DKP/DKI line of each component of the cost centre within the days (what
-// QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
-int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out, char* errmsg) {
-    // Only the two columns the prices need, ranked and read in one pass.
-    static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "cijena_dva"});
-    return db::ReadNewestComponentReceipts(
-        costCentre, firstDay, lastDay, fields,
-        [&](const ItemRec& r) { out.emplace(db::CodeKey(r.sifra_robe), r.cijena_dva); }, errmsg);
-}
 
 int ReadNewestComponentReceipts(int32_t firstDay, int32_t lastDay, NewestReceipts& out, char* errmsg) {
     return db::ReadNewestComponentReceiptsOfEachCentre(
@@ -188,47 +149,29 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
     }
 
     // Each cost centre's recipes (per version) and newest receipts, read once when first needed.
-    std::map<std::pair<std::string, int32_t>, RecipeLines> recipes;
-    std::map<std::string, NewestPrices> prices;
+    db::RecipeCostReads reads(conn, firstDay, lastDay);
     for (auto* row = ListFirstAs<ReportItemRec>(rows); row != nullptr; row = ListNextAs(row)) {
         row->cijena_dva = 0;
         ListClear(recipeLines);
-        const std::string centre = db::CodeKey(row->sifra_mjesta_troska);
-        const auto key = std::make_pair(centre, row->id);
-        auto r = recipes.find(key);
-        if (r == recipes.end()) {
-            RecipeLines read;
-            if (ReadRecipes(row->sifra_mjesta_troska, row->id, read, errmsg) == 0) {
-                return 0;
-            }
-            r = recipes.emplace(key, std::move(read)).first;
+        const std::vector<RecipeLineRec>* lines = nullptr;
+        if (reads.Recipe(row->sifra_mjesta_troska, row->id, row->sifra_robe, &lines, errmsg) == 0) {
+            return 0;
         }
-        const auto lines = r->second.find(db::CodeKey(row->sifra_robe));
-        if (lines == r->second.end()) {
+        if (lines == nullptr) {
             Text(errmsg, "Error, ne postoji normativ MT=%s,\nZa ŠIFRU=%s - %s", row->sifra_mjesta_troska,
                  row->sifra_robe, row->roba);
             return 0;
         }
-        auto p = prices.find(centre);
-        bool pricesRead = true;
-        if (p == prices.end()) {
-            NewestPrices read;
-            char readError[kErrMsgSize] = "";
-            pricesRead = ReadNewestComponentPrices(row->sifra_mjesta_troska, firstDay, lastDay, read, readError) == 1;
-            p = prices.emplace(centre, std::move(read)).first;
-            if (!pricesRead) {
-                prices.erase(p);
-                p = prices.end();
-            }
-        }
-        for (const RecipeLineRec& line : lines->second) {
+        char readError[kErrMsgSize] = "";
+        const NewestPrices* prices = reads.ComponentPrices(row->sifra_mjesta_troska, readError);
+        for (const RecipeLineRec& line : *lines) {
             ListAppendCopy(recipeLines, &line, sizeof line);
         }
         std::vector<ComponentCost> costs;
-        for (const RecipeLineRec& line : lines->second) {
-            const auto price = pricesRead ? p->second.find(db::CodeKey(line.sifra_komponente))
-                                          : NewestPrices::const_iterator{};
-            if (!pricesRead || price == p->second.end()) {
+        for (const RecipeLineRec& line : *lines) {
+            const auto price =
+                prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente)) : NewestPrices::const_iterator{};
+            if (prices == nullptr || price == prices->end()) {
                 row->cijena_dva = RecipeCostOf(costs).cost;
                 Text(errmsg, "Error, ne postoji ulaz komponente za MT=%s,\nZa ŠIFRU=%s - %s",
                      line.sifra_mjesta_troska, line.sifra_komponente, line.naziv_komponente);

@@ -13,15 +13,14 @@
 #include "common/db_connection.h"
 #include "common/list.h"
 #include "db/item_row.h"
+#include "db/purchase_cost.h"
 
 namespace mirvex {
 
-// Newest prices by code (db::CodeKey) of one cost centre, one statement for all its codes.
-using NewestPrices = std::map<std::string, double>;
-// The cijena_dva of the newest DKP/DKI line of each component posted within the days (what
-// QDbGetLstKompUlaz reads for one component; of lines of one day, the last entered).
-int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out,
-                              char* errmsg);
+// Newest prices by code (db::CodeKey) of one cost centre, one statement for all its codes; the
+// components' from their newest DKP/DKI lines posted within the days.
+using db::NewestPrices;
+using db::ReadNewestComponentPrices;
 // The newest DKP/DKI line of every component in every cost centre posted within the days (what
 // QDbGetLstKompUlaz reads for one), by (trimmed cost centre, db::CodeKey of the code): its purchase
 // price and VAT rate. One statement for all; of lines of one day, the last entered.

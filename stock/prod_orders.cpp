@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/db_core.h"
@@ -42,22 +43,21 @@ int ProdOrderLineStart(DbConnection* conn, ItemRec* line, ListAnchor* workList, 
     return ok;
 }
 
-SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRec* header, ListAnchor* workList,
+SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRec* header, ListAnchor*,
                               const OrderProgress& progress) {
     const std::string date = header->datum_promjene;
-    const int32_t year = YearOfDateText(date.c_str());
-    SellingTotals t = SumSellingLines(
-        lines,
-        [&](ItemRec& l) {
-            l.posto_potrosnje = 0;
-            if (l.cijena_dva == 0) {
-                char ignored[kErrMsgSize];
-                ListClear(workList);
-                CalcNormNabavna(conn, &l, workList, date.c_str(), year, -1, ignored);
-            }
-            return true;
-        },
-        progress);
+    // The lines without a cost are priced together: the recipes and receipts are read once.
+    std::vector<ItemRec*> unpriced;
+    for (auto* l = ListFirstAs<ItemRec>(lines); l != nullptr; l = ListNextAs(l)) {
+        l->posto_potrosnje = 0;
+        if (l->cijena_dva == 0) {
+            unpriced.push_back(l);
+        }
+    }
+    if (!unpriced.empty()) {
+        CalcNormNabavnaOfEach(conn, unpriced, date.c_str(), YearOfDateText(date.c_str()));
+    }
+    SellingTotals t = SumSellingLines(lines, {}, progress);
     const std::string values = Printf("%16.2f / %-16.2f", t.vatBase + t.withoutVat + t.fee, t.total);
     StrCopyBounded(header->text_dva, TrimmedText(values));
     const std::string_view problems(t.problems);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "common/db_core.h"
 #include "common/number.h"
@@ -75,15 +76,31 @@ SellingTotals SumWholesaleLines(ListAnchor* lines, const std::function<void(Item
 
 SellingTotals ComputeWholesaleTotals(DbConnection* conn, ListAnchor* lines, const DocHeaderRec& header,
                                      const std::function<void(const std::string&)>& progress) {
-    OwnedList work;
-    const std::string date = header.datum_promjene;
-    return SumWholesaleLines(
-        lines,
-        [&](ItemRec& l) {
-            l.posto_potrosnje = 0;
-            WholesaleLineCost(conn, l, work.get(), date.c_str());
-        },
-        progress);
+    // The lines of each kind are priced together: recipes and receipts are read once, not per line.
+    std::vector<ItemRec*> products;
+    std::vector<ItemRec*> goods;
+    for (auto* l = ListFirstAs<ItemRec>(lines); l != nullptr; l = ListNextAs(l)) {
+        l->posto_potrosnje = 0;
+        switch (WholesaleKindOf(l->sif_gr)) {
+        case WholesaleKind::Service:
+            WholesaleLineCost(conn, *l, nullptr, header.datum_promjene);
+            break;
+        case WholesaleKind::Goods:
+            goods.push_back(l);
+            break;
+        case WholesaleKind::Product:
+            products.push_back(l);
+            break;
+        }
+    }
+    const int32_t year = YearOfDateText(header.datum_promjene);
+    if (!goods.empty()) {
+        CalcKompUlazOfEach(conn, goods, header.datum_promjene, year);
+    }
+    if (!products.empty()) {
+        CalcNormNabavnaOfEach(conn, products, header.datum_promjene, year);
+    }
+    return SumWholesaleLines(lines, {}, progress);
 }
 
 void WholesaleTotalsToHeader(const SellingTotals& t, DocHeaderRec* header) {

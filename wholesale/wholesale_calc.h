@@ -31,7 +31,8 @@ void WholesaleLineCost(DbConnection* conn, ItemRec& line, ListAnchor* workList, 
 // counts). progress, when given, is told each line ("%s - %s").
 SellingTotals SumWholesaleLines(ListAnchor* lines, const std::function<void(ItemRec&)>& cost = {},
                                 const std::function<void(const std::string&)>& progress = {});
-// Each line with consumption tax 0 and its cost computed again (WholesaleLineCost), summed.
+// Each line with consumption tax 0 and its cost computed again as WholesaleLineCost does, the lines
+// of a kind priced together; summed.
 SellingTotals ComputeWholesaleTotals(DbConnection* conn, ListAnchor* lines, const DocHeaderRec& header,
                                      const std::function<void(const std::string&)>& progress = {});
 // The totals into the header's fields; the problems text cut at a character boundary to 249.

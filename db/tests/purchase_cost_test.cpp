@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "common/db_access.h"
-#include "db/recipe_lines.h"
-#include "db/recipe_versions.h"
-#include "db/tests/document_fixture.h"
+#include "db/tests/purchase_cost_fixture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-
-constexpr char kCentre[] = "4001";
 
 TEST(RecipeCostOf, SumsReceivedComponentsAndNamesMissingOnes) {
     const struct {
@@ -39,47 +35,7 @@ TEST(RecipeCostOf, SumsReceivedComponentsAndNamesMissingOnes) {
     }
 }
 
-class PurchaseCostTest : public dbtest::DocumentTest {
-protected:
-    void AddRecipe(int32_t version, const char* article, const char* component, double share, double loss) {
-        RecipeLineRec r{};
-        r.arhivski_broj = version;
-        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        dbaccess::CopyKey(r.sifra_artikla, article);
-        dbaccess::CopyKey(r.sifra_komponente, component);
-        r.udio_komponente = share;
-        r.kalo = loss;
-        ASSERT_NE(Insert("normativi", kRecipeLineFields, &r), 0) << errmsg;
-    }
-    void AddVersion(int32_t version, int32_t active) {
-        RecipeVersionRec v{};
-        v.arhivski_broj = version;
-        dbaccess::CopyKey(v.mjesto_troska, kCentre);
-        v.aktivan = active;
-        ASSERT_NE(Insert("normativi_arhivski_broj", kRecipeVersionFields, &v), 0) << errmsg;
-    }
-    // The receipt's date is its posting day (yyyymmdd).
-    void AddReceipt(const char* table, const char* code, const char* number, int32_t day, double price) {
-        ItemRec r{};
-        dbaccess::CopyKey(r.sifra_robe, code);
-        dbaccess::CopyKey(r.broj_ulaza, number);
-        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        const std::string date = std::to_string(day);
-        dbaccess::CopyKey(r.datum_promjene, (date.substr(6, 2) + "." + date.substr(4, 2) + "." + date.substr(0, 4)).c_str());
-        r.dnevnik_knjizenja = day;
-        r.cijena_dva = price;
-        ASSERT_NE(Insert(table, kItemFields, &r), 0) << errmsg;
-    }
-    static ItemRec Article(const char* code, double retail) {
-        ItemRec r{};
-        dbaccess::CopyKey(r.sifra_robe, code);
-        dbaccess::CopyKey(r.roba, "Kolač");
-        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        r.prodajna = retail;
-        r.posto_poreza = 25;
-        return r;
-    }
-};
+using dbtest::PurchaseCostTest;
 
 TEST_P(PurchaseCostTest, ProductCostFromTheActiveRecipe) {
     AddVersion(3, 1);
@@ -128,6 +84,59 @@ TEST_P(PurchaseCostTest, TradeArticleCostFromItsLastReceipt) {
     EXPECT_EQ(a.cijena_dva, 0);
     EXPECT_EQ(a.marza, 0);
     EXPECT_STREQ(a.opis_popusta, "Nema ulaza ?");
+}
+
+// A document's lines priced together come to what each line priced alone does, with as many
+// statements for twice the lines.
+TEST_P(PurchaseCostTest, LinesPricedTogetherAsEachAlone) {
+    AddDocumentCosts();
+    std::vector<ItemRec> products;
+    std::vector<ItemRec> goods;
+    for (const ItemRec& l : DocumentLines()) {
+        if (std::string(l.sif_gr) != "TU1") {  // a service has no cost to read
+            (l.sif_gr[0] == 'T' ? goods : products).push_back(l);
+        }
+    }
+    const auto pricedTogether = [&](std::vector<ItemRec>& lines, auto price) {
+        std::vector<ItemRec*> recs;
+        for (ItemRec& l : lines) {
+            recs.push_back(&l);
+        }
+        const int statements = fake->Count(sql::FakeOp::Open) + fake->Count(sql::FakeOp::Execute);
+        const std::vector<int> results = price(&conn, recs, kDay, 2024);
+        return std::make_pair(results, fake->Count(sql::FakeOp::Open) + fake->Count(sql::FakeOp::Execute) - statements);
+    };
+    const auto check = [&](std::vector<ItemRec> lines, auto together, auto alone) {
+        OwnedList want;
+        std::vector<int> wantResults;
+        for (ItemRec l : lines) {
+            wantResults.push_back(alone(&l));
+            ListAppendCopy(want.get(), &l, sizeof l);
+        }
+        std::vector<ItemRec> twice = lines;
+        twice.insert(twice.end(), lines.begin(), lines.end());
+        const auto [results, statements] = pricedTogether(lines, together);
+        EXPECT_EQ(results, wantResults);
+        OwnedList got;
+        ToList(lines, got.get());
+        ExpectSameCosts(got.get(), want.get());
+        EXPECT_EQ(pricedTogether(twice, together).second, statements) << "statements for twice the lines";
+    };
+    check(products, CalcNormNabavnaOfEach,
+          [&](ItemRec* l) { return CalcNormNabavna(&conn, l, list, kDay, 2024, -1, errmsg); });
+    check(goods, CalcKompUlazOfEach, [&](ItemRec* l) { return CalcKompUlaz(&conn, l, kDay, 2024, errmsg); });
+
+    // Spot checks of the figures both came to.
+    std::vector<ItemRec*> recs;
+    for (ItemRec& l : products) {
+        recs.push_back(&l);
+    }
+    EXPECT_EQ(CalcNormNabavnaOfEach(&conn, recs, kDay, 2024), (std::vector<int>{1, 1, 1, 0, 0, 0}));
+    EXPECT_NEAR(products[0].cijena_dva, 0.2 * 1.1 * 5.50 + 0.5, 1e-12) << "of one day's receipts the last entered";
+    EXPECT_NEAR(products[1].cijena_dva, 0.5 * 5.50, 1e-12);
+    EXPECT_STREQ(products[1].opis_popusta, "Error K9,");
+    EXPECT_EQ(products[2].marza, 7) << "no retail price, no margin";
+    EXPECT_STREQ(products[3].opis_popusta, "Nema normativ ?");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseCostTest, sql::testing::Engines(), sql::testing::EngineName);

@@ -16,7 +16,9 @@
 #include "common/report_request.h"
 #include "db/doc_header_lists.h"
 #include "db/doc_lines.h"
+#include "db/purchase_cost.h"
 #include "db/recipe_lines.h"
+#include "db/tests/purchase_cost_fixture.h"
 #include "platform/gui/list_control.h"
 #include "platform/paths/paths.h"
 #include "stock/prod_order_header_dlg.h"
@@ -170,6 +172,42 @@ TEST(ProdOrderTotalsTest, GroupsDepositAndHeaderTexts) {
     totals(many, h);
     EXPECT_EQ(Utf8Length(h.text_jedan), 249u) << "the status log is cut";
 }
+
+using ProdOrderCostTest = dbtest::PurchaseCostTest;
+
+// The totals price the lines without a cost together and come to what pricing each line alone
+// came to; a line with a cost keeps it.
+TEST_P(ProdOrderCostTest, TotalsPriceTheUnpricedLinesAsEachLineAlone) {
+    AddDocumentCosts();
+    std::vector<ItemRec> lines = DocumentLines();
+    lines[2].cijena_dva = 1.25;
+    DocHeaderRec h{};
+    dbaccess::CopyKey(h.datum_promjene, kDay);
+    OwnedList got;
+    OwnedList want;
+    ToList(lines, got.get());
+    ToList(lines, want.get());
+    std::vector<std::string> shown;
+    std::vector<std::string> shownAlone;
+    const SellingTotals t =
+        ProdOrderTotals(&conn, got.get(), &h, nullptr, [&](const std::string& s) { shown.push_back(s); });
+    const SellingTotals alone = SumSellingLines(
+        want.get(),
+        [&](ItemRec& l) {
+            l.posto_potrosnje = 0;
+            if (l.cijena_dva == 0) {
+                CalcNormNabavna(&conn, &l, list, kDay, 2024, -1, errmsg);
+            }
+            return true;
+        },
+        [&](const std::string& s) { shownAlone.push_back(s); });
+    ExpectSameCosts(got.get(), want.get());
+    ExpectSameTotals(t, alone);
+    EXPECT_EQ(shown, shownAlone);
+    EXPECT_EQ(ListNextAs(ListNextAs(ListFirstAs<ItemRec>(got.get())))->cijena_dva, 1.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProdOrderCostTest, sql::testing::Engines(), sql::testing::EngineName);
 
 std::filesystem::path MonthLogFolder() { return MapPath("C:\\1ORBELAN\\DATA_ZUK"); }
 

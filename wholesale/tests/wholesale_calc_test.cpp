@@ -7,6 +7,7 @@
 
 #include "common/db_access.h"
 #include "common/text.h"
+#include "db/tests/purchase_cost_fixture.h"
 
 namespace {
 
@@ -193,5 +194,36 @@ TEST(WholesaleCalc, TotalsPerRateAndProblems) {
     EXPECT_STREQ(h.maticni_id_podkupca, "            0.00");
     EXPECT_EQ(WholesaleInvalidateTotals(&h), 0) << "already invalid";
 }
+
+using WholesaleCostTest = dbtest::PurchaseCostTest;
+
+// The totals price a document's lines of each kind together and come to what pricing each line
+// alone came to: the same figures, texts and progress messages.
+TEST_P(WholesaleCostTest, TotalsPriceTheLinesAsEachLineAlone) {
+    AddDocumentCosts();
+    DocHeaderRec header{};
+    dbaccess::CopyKey(header.datum_promjene, kDay);
+    OwnedList got;
+    OwnedList want;
+    ToList(DocumentLines(), got.get());
+    ToList(DocumentLines(), want.get());
+    std::vector<std::string> shown;
+    std::vector<std::string> shownAlone;
+    const SellingTotals t =
+        ComputeWholesaleTotals(&conn, got.get(), header, [&](const std::string& s) { shown.push_back(s); });
+    const SellingTotals alone = SumWholesaleLines(
+        want.get(),
+        [&](ItemRec& l) {
+            l.posto_potrosnje = 0;
+            WholesaleLineCost(&conn, l, list, kDay);
+        },
+        [&](const std::string& s) { shownAlone.push_back(s); });
+    ExpectSameCosts(got.get(), want.get());
+    ExpectSameTotals(t, alone);
+    EXPECT_EQ(shown, shownAlone);
+    EXPECT_THAT(t.problems, HasSubstr("Nema ulaza ? : A3 - Kolač"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WholesaleCostTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace
