@@ -114,6 +114,12 @@ void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text) 
     }
 }
 
+void CReportBase::SetTabs(std::span<const ReportTabStop> stops) {
+    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
+        tabs[i] = stops[i];
+    }
+}
+
 void CReportBase::PrintLabelLine(print::Surface& surface, const char* label, const char* value, int& top,
                                  int gap) {
     const print::Font saved = surface.SelectFont(fonts[kArial10]);

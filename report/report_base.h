@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "common/list.h"
@@ -71,6 +73,11 @@ public:
     // The tab-separated fields of text (split in place; runs of tabs are one separator, leading tabs
     // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says.
     void PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // Tab stops 0, 1, ... from stops (any beyond the last stop are dropped); the others keep theirs.
+    void SetTabs(std::span<const ReportTabStop> stops);
+    void SetTabs(std::initializer_list<ReportTabStop> stops) {
+        SetTabs(std::span(stops.begin(), stops.size()));
+    }
     // The text centred between left and right at y; nothing when it is wider than the band. height
     // receives the text's height in any case.
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,

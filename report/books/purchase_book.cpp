@@ -90,9 +90,7 @@ bool CRptPurchaseBook::LoadBook(ListAnchor* list, char* errorText, size_t errorS
 }
 
 void CRptPurchaseBook::Finish() {
-    for (size_t i = 0; i < std::size(kBookTabs); ++i) {
-        tabs[i] = kBookTabs[i];
-    }
+    SetTabs(kBookTabs);
     difference = 0;
 }
 

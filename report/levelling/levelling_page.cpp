@@ -22,12 +22,6 @@ CLevellingPage::CLevellingPage(const char* date) : CReportPage(date, true) {
     footer = FooterShape::Signature;
 }
 
-void CLevellingPage::SetTabs(std::span<const ReportTabStop> stops) {
-    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
-        tabs[i] = stops[i];
-    }
-}
-
 void CLevellingPage::DrawHeader(print::Surface& surface, print::PrintInfo& info, const char* registerCode,
                                 const char* title) {
     const print::Font kept = surface.SelectFont(fonts[kArialBold8]);

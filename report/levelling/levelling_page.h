@@ -32,7 +32,6 @@ class CLevellingPage : public CReportPage {
     int DrawLastRule(platform::print::Surface& surface);
     // The page number and the signature line at the foot of the last page; y = 0.
     void DrawSignature(platform::print::Surface& surface, platform::print::PrintInfo& info);
-    void SetTabs(std::span<const ReportTabStop> stops);
     // The row of a yearly run: its levelling number, the purchase price to five decimals.
     void FormatYearRow(const ReportItemRec& r);
 

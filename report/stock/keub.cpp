@@ -185,13 +185,6 @@ bool CRptKeub::Compute(char* errorText, size_t errorSize) {
     return true;
 }
 
-void CRptKeub::SetTabs() {
-    tabs[0] = {600, 0};
-    tabs[1] = {800, 0};
-    tabs[2] = {1650, 0};
-    tabs[3] = {2000, 1};
-}
-
 bool CRptKeub::Prepare(char* errorText, size_t errorSize) {
     errorText[0] = '\0';
     const ReportRequest& r = g_reportRequest;
@@ -202,7 +195,7 @@ bool CRptKeub::Prepare(char* errorText, size_t errorSize) {
         return false;
     }
     FindCostCentres();
-    SetTabs();
+    SetTabs({{600, 0}, {800, 0}, {1650, 0}, {2000, 1}});
     if (blockCount == 0) {
         StrCopyBounded(errorText, errorSize, "Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??");
         return false;

@@ -53,7 +53,6 @@ private:
                     char* errorText, size_t errorSize);
     // 2131 reports a recipe problem in errorText, 211 and 213 in a message box.
     bool Refuse(const char* text, char* errorText, size_t errorSize);
-    void SetTabs();
     const KeubCostCentreBlock* BlockOfPage(int page) const;
     int TextHeight(platform::print::Surface& surface, int font, const char* sample);
     void Footer(platform::print::Surface& surface, platform::print::PrintInfo& info);

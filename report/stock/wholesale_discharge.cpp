@@ -68,12 +68,6 @@ const char* CWholesaleRetailRecord::RegisterCode() const {
     return g_reportRequest.param[10];
 }  // line 21
 
-void CWholesaleRetailRecord::SetTabs(std::span<const ReportTabStop> stops) {
-    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
-        tabs[i] = stops[i];
-    }
-}
-
 bool CWholesaleRetailRecord::ReadLines(char* errorText, size_t errorSize) {
     ListClear(rows[kLines]);
     const bool loaded =

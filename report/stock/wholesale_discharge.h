@@ -48,7 +48,6 @@ class CWholesaleRetailRecord : public CReportPage {
     };
     void DrawRecordHeader(platform::print::Surface& surface, platform::print::PrintInfo& info,
                           const HeaderParts& parts);
-    void SetTabs(std::span<const ReportTabStop> stops);
 
     // The merchandise lines of the document into the line list; false with the reader's text.
     bool ReadLines(char* errorText, size_t errorSize);
