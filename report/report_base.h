@@ -88,6 +88,21 @@ public:
     void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top,
                         int gap = 5);
 
+    // Where a stamp stands: "M.P." at x mark, one line lower a rule from ruleLeft to ruleRight and
+    // under it "Odgovorna osoba" at x signer.
+    struct StampPlace {
+        int32_t mark;
+        int32_t ruleLeft;
+        int32_t ruleRight;
+        int32_t signer;
+    };
+    // In Arial 7 pt, aligned left and top, the stamp at place from top, and "Stranica: <n>"
+    // right-aligned at (page width, page height - 50); y = 0. Arial 7 pt stays selected.
+    void PrintStamp(platform::print::Surface& surface, platform::print::PrintInfo& info, int top,
+                    const StampPlace& place);
+    // The stamp at the foot of the page: "M.P." at (300, page height - 50), the rule from x 400 to 700.
+    void PrintFootStamp(platform::print::Surface& surface, platform::print::PrintInfo& info);
+
     // "Stranica: <n>".
     static std::string PageText(int page);
     // In Arial 7 pt "Stranica: <n>" right-aligned at (page width, page height - 150) and, with

@@ -364,17 +364,7 @@ void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int pa
 // Every cost-centre page carries the stamp and the signature place.
 void CRptKeub::Footer(print::Surface& surface, print::PrintInfo& info) {
     const print::Font kept = surface.SelectFont(fonts[kArial7]);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    int top = y + 10 + 10 * lineHeight;
-    surface.DrawText(1750, top, "M.P.");
-    top += lineHeight;
-    surface.DrawLine(1900, top, pageWidth - 50, top);
-    top += 5;
-    surface.DrawText(1965, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, CReportPage::PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
+    PrintStamp(surface, info, y + 10 + 10 * lineHeight, {1750, 1900, pageWidth - 50, 1965});
     surface.SelectFont(kept);
 }
 
