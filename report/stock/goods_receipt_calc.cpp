@@ -189,18 +189,10 @@ void CRptGoodsReceiptCalc::Recapitulation(print::Surface& surface, int top) {
     PrintTabbedLine(surface, top, line);
     top += lineHeight;
     double deposit = 0;
-    for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
-        const mirvex::TaxRecapAmounts a = mirvex::TaxRecapAmountsOf(*r);
-        deposit += a.deposit;
-        std::snprintf(line, sizeof line, "%5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->vatRate, a.base, a.vat, a.gross);
+    for (const std::string& text : mirvex::TaxRecapLines(rows[kRecap], &deposit, false)) {
+        StrCopyBounded(line, text);
         PrintTabbedLine(surface, top, line);
         top += lineHeight;
-        if (a.consumption != 0) {
-            std::snprintf(line, sizeof line, "PP%5.2f\t %s\t   %s\t %16.2f\t", r->pnpRate, "[%]", "  -->",
-                          a.consumption);
-            PrintTabbedLine(surface, top, line);
-            top += lineHeight;
-        }
     }
     if (deposit != 0) {
         std::snprintf(line, sizeof line, "%s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", "", "", deposit);
