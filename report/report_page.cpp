@@ -91,6 +91,14 @@ void CReportPage::DrawRow(print::Surface& surface, const void* row, int number, 
     top += lineHeight;
 }
 
+int CReportPage::DrawLastRule(print::Surface& surface) {
+    const int top = y + 10;
+    const print::Pen pen = surface.SelectPen(pens[kPen4]);
+    surface.DrawLine(300, top, pageWidth, top);
+    surface.SelectPen(pen);
+    return top + 10;
+}
+
 void CReportPage::PrintTotals(print::Surface& surface, int top) {
     const print::Font saved = surface.SelectFont(fonts[kArial10]);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});

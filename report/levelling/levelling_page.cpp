@@ -85,14 +85,6 @@ int CLevellingPage::DrawRecapitulation(print::Surface& surface, int top, ListAnc
     return top;
 }
 
-int CLevellingPage::DrawLastRule(print::Surface& surface) {
-    const int top = y + 10;
-    const print::Pen pen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, top, pageWidth, top);
-    surface.SelectPen(pen);
-    return top + 10;
-}
-
 void CLevellingPage::DrawSignature(print::Surface& surface, print::PrintInfo& info) {
     PrintPageNumber(surface, info.currentPage, true);
     surface.SelectFont(fonts[kArial7]);

@@ -201,11 +201,7 @@ void CRptGoodsReceiptCalc::Recapitulation(print::Surface& surface, int top) {
 }
 
 void CRptGoodsReceiptCalc::LastFooter(print::Surface& surface, print::PrintInfo& info) {
-    const int rule = y + 10;
-    const print::Pen keptPen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, rule, pageWidth, rule);
-    surface.SelectPen(keptPen);
-    const int top = rule + 10;
+    const int top = DrawLastRule(surface);
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     InvoiceTotals(surface, top);
     Recapitulation(surface, ChargeAndMargin(surface, top));
