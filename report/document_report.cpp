@@ -40,12 +40,6 @@ void CDocumentReport::Header(print::Surface& surface, print::PrintInfo& info) {
     surface.SelectFont(kept);
 }
 
-void CDocumentReport::SetTabs(std::span<const ReportTabStop> stops) {
-    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
-        tabs[i] = stops[i];
-    }
-}
-
 void CDocumentReport::SetTotals(const char* format) {
     char text[200];
     std::snprintf(text, sizeof text, format, DefaultCurrency, total);

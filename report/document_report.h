@@ -38,7 +38,6 @@ class CDocumentReport : public CReportPage {
     // The lines between the common header and the band, from top down.
     virtual void HeadLines(platform::print::Surface& surface, int& top) = 0;
 
-    void SetTabs(std::span<const ReportTabStop> stops);
     // The totals line from a format of the currency and the total.
     void SetTotals(const char* format);
     // False with the text to show when the data call failed or gave no rows of list 0.

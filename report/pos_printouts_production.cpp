@@ -26,6 +26,7 @@
 #include "platform/sql/text.h"
 #include "report/closing_queries.h"
 #include "report/item_sum_queries.h"
+#include "report/keub_sums.h"
 #include "report/pos_printouts.h"
 #include "report/purchase_cost_rpt.h"
 #include "report/report_state.h"
@@ -221,69 +222,9 @@ void PrintStock(PosPrintoutFrame& f, bool goods, const std::vector<StockRow>& ro
                         total);
 }
 
-constexpr int kKeubProductsTotal = 12;
-constexpr int kKeubComponentsTotal = 0;
-
-bool ReadKeubRecipes(const KeubCostCentreRec& centre, RecipesByArticle& out) {
-    char errText[kErrMsgSize] = "";
-    if (ReadRecipesByArticle(&g_dbConnection, centre.version, centre.code, out, errText) == 0) {
-        Message(errText);
-        return false;
-    }
-    return true;
-}
-
-// Adds the kilograms of every row of the cost centre to its columns; false (with its message) on
-// a missing or wrong recipe.
-bool AccumulateKeub(KeubCostCentreRec& centre, ListAnchor* rows) {
-    RecipesByArticle recipes;
-    if (!ReadKeubRecipes(centre, recipes)) {
-        return false;
-    }
-    const std::string key = db::CodeKey(centre.code);
-    char text[2 * kErrMsgSize];
-    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows); r != nullptr; r = ListNextAs(r)) {
-        if (db::CodeKey(r->sifra_mjesta_troska) != key) {
-            continue;
-        }
-        const auto found = recipes.find(db::CodeKey(r->sifra_robe));
-        if (found == recipes.end()) {
-            std::snprintf(text, sizeof text, "Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d ",
-                          r->sifra_robe, r->roba, centre.code, centre.version);
-            Message(text);
-            return false;
-        }
-        for (const RecipeLineRec& line : found->second) {
-            if (line.udio_komponente == 0) {
-                continue;
-            }
-            const long column = std::strtol(line.sifra_komponente, nullptr, 10);
-            if (column == kKeubProductsTotal) {
-                continue;
-            }
-            if (column < 1 || column > 19) {
-                std::snprintf(
-                    text, sizeof text,
-                    "Normativ [id=%d - MT=%s] za artikal [%s - %s] nije ispravan\nŠifra komponente [%s - %s] "
-                    "mora biti od 1-19 !!",
-                    centre.version, centre.code, r->sifra_robe, r->roba, line.sifra_komponente,
-                    line.naziv_komponente);
-                sql::Utf8FixTail(text);
-                Message(text);
-                return false;
-            }
-            const double kg = (line.kalo / 100 + 1) * line.udio_komponente * r->kolicina;
-            centre.columns.amounts[column] += kg;
-            centre.columns.amounts[column < kKeubProductsTotal ? kKeubProductsTotal : kKeubComponentsTotal] +=
-                kg;
-        }
-    }
-    return true;
-}
-
 void PrintKeubColumn(PosPrintoutFrame& f, const KeubCostCentreRec& centre, int column) {
     const double kg = centre.columns.amounts[column];
-    if (column == kKeubComponentsTotal) {
+    if (column == kKeubComponentSum) {
         f.Line("%s      %-22sKG%10s", f.Margin(), centre.columns.captions[column], PosAmount(kg, 3).c_str());
     } else {
         f.Line("%s%-6d%-22sKG%10s", f.Margin(), column, centre.columns.captions[column],
@@ -303,13 +244,13 @@ void PrintKeubCostCentre(PosPrintoutFrame& f, const KeubCostCentreRec& centre, b
     f.EmptyLine();
     f.Line("%sKol.  Naziv kolone          JM  Količina", m);
     f.DashRule();
-    for (int column = 1; column < kKeubProductsTotal; ++column) {
+    for (int column = 1; column < kKeubProductSum; ++column) {
         if (centre.columns.amounts[column] != 0) {
             PrintKeubColumn(f, centre, column);
         }
     }
     f.DotRule();
-    PrintKeubColumn(f, centre, kKeubProductsTotal);
+    PrintKeubColumn(f, centre, kKeubProductSum);
     f.DotRule();
     for (int column = 13; column <= 19; ++column) {
         if (centre.columns.amounts[column] != 0) {
@@ -317,8 +258,8 @@ void PrintKeubCostCentre(PosPrintoutFrame& f, const KeubCostCentreRec& centre, b
         }
     }
     f.DotRule();
-    if (centre.columns.amounts[kKeubComponentsTotal] != 0) {
-        PrintKeubColumn(f, centre, kKeubComponentsTotal);
+    if (centre.columns.amounts[kKeubComponentSum] != 0) {
+        PrintKeubColumn(f, centre, kKeubComponentSum);
     }
     f.DashRule();
     f.End();
@@ -340,53 +281,23 @@ int PrintKeub(bool period) {
     if (ListIsEmpty(rows.get()) != 0) {
         f.ReadFailed("Ne postoje stavke dokumenta ??");
     }
-    // The cost centres with an active KEUB version, in order of first appearance, each asked once.
     std::vector<KeubCostCentreRec> centres;
-    std::set<std::string> listed;
     if (!f.Failed()) {
-        std::set<std::string> asked;
-        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr;
-             r = ListNextAs(r)) {
-            if (!asked.insert(db::CodeKey(r->sifra_mjesta_troska)).second) {
-                continue;
-            }
-            int32_t version = -1;
-            if (mirvex::QDbGetIfMtActiv(&g_dbConnection, r->sifra_mjesta_troska, "K", &version, errText) ==
-                0) {
-                continue;
-            }
-            KeubCostCentreRec centre{};
-            InitBreadReportLabels(&centre.columns);
-            centre.version = version;
-            StrCopyBounded(centre.code, r->sifra_mjesta_troska);
-            mirvex::QDbGetOpisMt(&g_dbConnection, centre.code, centre.description, errText);
-            centres.push_back(centre);
-            listed.insert(db::CodeKey(centre.code));
-        }
+        centres = KeubCostCentres(&g_dbConnection, rows.get());
     }
     if (centres.empty()) {
         f.ReadFailed("Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??");
     }
-    // Returns and wholesale issues need a KEUB version of their own cost centre (whole codes).
+    // Returns and wholesale issues need a KEUB version of their own cost centre.
     if (!f.Failed()) {
-        int shown = 0;
-        for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(rows.get()); r != nullptr && shown < 6;
-             r = ListNextAs(r)) {
-            if (r->aktivna > 100 && listed.count(db::CodeKey(r->sifra_mjesta_troska)) == 0) {
-                char text[2 * kErrMsgSize];
-                std::snprintf(text, sizeof text,
-                              "Artikal [%s - %s] predviđen za KEUB %s \nNema aktivan normativ KEUB-a ?? ",
-                              r->sifra_robe, r->roba,
-                              r->aktivna == 101 ? "povrat maloprodaja" : "izdano u veleprodaji");
-                f.ReadFailed(text);
-                ++shown;
-            }
+        for (const std::string& text : KeubUnlistedMessages(rows.get(), centres)) {
+            f.ReadFailed(text.c_str());
         }
     }
     if (!f.Failed()) {
         for (KeubCostCentreRec& centre : centres) {
-            if (!AccumulateKeub(centre, rows.get())) {
-                f.Fail();
+            if (!AccumulateKeub(&g_dbConnection, centre, rows.get(), errText, sizeof errText)) {
+                f.ReadFailed(errText);
                 break;
             }
         }

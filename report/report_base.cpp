@@ -114,6 +114,12 @@ void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text) 
     }
 }
 
+void CReportBase::SetTabs(std::span<const ReportTabStop> stops) {
+    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
+        tabs[i] = stops[i];
+    }
+}
+
 void CReportBase::PrintLabelLine(print::Surface& surface, const char* label, const char* value, int& top,
                                  int gap) {
     const print::Font saved = surface.SelectFont(fonts[kArial10]);
@@ -166,6 +172,24 @@ std::string CReportBase::PageText(int page) {
     char text[48];
     std::snprintf(text, sizeof text, "%s %d", "Stranica:", page);
     return text;
+}
+
+void CReportBase::PrintStamp(print::Surface& surface, print::PrintInfo& info, int top, const StampPlace& place) {
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.SelectFont(fonts[kArial7]);
+    surface.DrawText(place.mark, top, "M.P.");
+    top += lineHeight;
+    surface.DrawLine(place.ruleLeft, top, place.ruleRight, top);
+    top += 5;
+    surface.DrawText(place.signer, top, "Odgovorna osoba");
+    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
+    surface.DrawText(pageWidth, pageHeight - 50, PageText(info.currentPage));
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    y = 0;
+}
+
+void CReportBase::PrintFootStamp(print::Surface& surface, print::PrintInfo& info) {
+    PrintStamp(surface, info, pageHeight - 50, {300, 400, 700, 450});
 }
 
 void CReportBase::PrintPageNumber(print::Surface& surface, int page, bool signature) {

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "common/list.h"
@@ -71,6 +73,11 @@ public:
     // The tab-separated fields of text (split in place; runs of tabs are one separator, leading tabs
     // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says.
     void PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // Tab stops 0, 1, ... from stops (any beyond the last stop are dropped); the others keep theirs.
+    void SetTabs(std::span<const ReportTabStop> stops);
+    void SetTabs(std::initializer_list<ReportTabStop> stops) {
+        SetTabs(std::span(stops.begin(), stops.size()));
+    }
     // The text centred between left and right at y; nothing when it is wider than the band. height
     // receives the text's height in any case.
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
@@ -80,6 +87,21 @@ public:
     // left and top (the alignment stays, the font is kept); top advances by the line height and gap.
     void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top,
                         int gap = 5);
+
+    // Where a stamp stands: "M.P." at x mark, one line lower a rule from ruleLeft to ruleRight and
+    // under it "Odgovorna osoba" at x signer.
+    struct StampPlace {
+        int32_t mark;
+        int32_t ruleLeft;
+        int32_t ruleRight;
+        int32_t signer;
+    };
+    // In Arial 7 pt, aligned left and top, the stamp at place from top, and "Stranica: <n>"
+    // right-aligned at (page width, page height - 50); y = 0. Arial 7 pt stays selected.
+    void PrintStamp(platform::print::Surface& surface, platform::print::PrintInfo& info, int top,
+                    const StampPlace& place);
+    // The stamp at the foot of the page: "M.P." at (300, page height - 50), the rule from x 400 to 700.
+    void PrintFootStamp(platform::print::Surface& surface, platform::print::PrintInfo& info);
 
     // "Stranica: <n>".
     static std::string PageText(int page);

@@ -91,19 +91,12 @@ void CReportPage::DrawRow(print::Surface& surface, const void* row, int number, 
     top += lineHeight;
 }
 
-void CReportPage::PrintFootStamp(print::Surface& surface, print::PrintInfo& info) {
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.SelectFont(fonts[kArial7]);
-    int top = pageHeight - 50;
-    surface.DrawText(300, top, "M.P.");
-    top += lineHeight;
-    surface.DrawLine(400, top, 700, top);
-    top += 5;
-    surface.DrawText(450, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
+int CReportPage::DrawLastRule(print::Surface& surface) {
+    const int top = y + 10;
+    const print::Pen pen = surface.SelectPen(pens[kPen4]);
+    surface.DrawLine(300, top, pageWidth, top);
+    surface.SelectPen(pen);
+    return top + 10;
 }
 
 void CReportPage::PrintTotals(print::Surface& surface, int top) {
@@ -162,18 +155,8 @@ void CReportPage::StampFooter(print::Surface& surface, print::PrintInfo& info, b
         PrintTotals(surface, top);
         top += lastStampDrop;
     }
-    top += lineHeight;
-    surface.SelectFont(fonts[kArial7]);
-    top += 2 * lineHeight;
-    surface.DrawText(1100, top, "M.P.");
-    top += lineHeight;
-    surface.DrawLine(1200, top, 1520, top);
-    top += 5;
-    surface.DrawText(1250, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
+    top += 3 * lineHeight;
+    PrintStamp(surface, info, top, {1100, 1200, 1520, 1250});
 }
 
 bool CReportPage::PrepareFailed(bool loaded, const char* dbError, char* errorText, size_t errorSize) {

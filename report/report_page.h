@@ -49,9 +49,8 @@ public:
                    int textOffset, int font, int pen);
     // lineHeight, lineGap and rowsPerPage from the "Lj" of rowFont below y, with the bottom reserve.
     void SetPitch(platform::print::Surface& surface, Pitch pitch, int reserve = 200);
-    // At the foot of the page in Arial 7 pt: "M.P." at (300, page height - 50), under it a rule from
-    // x 400 to 700 and "Odgovorna osoba", and the page number right-aligned at the page width; y = 0.
-    void PrintFootStamp(platform::print::Surface& surface, platform::print::PrintInfo& info);
+    // The thick rule across the page (x 300 to the page width) 10 below y; gives the y 10 below it.
+    int DrawLastRule(platform::print::Surface& surface);
     // rowsPerPage from y, the row advance and the reserve; never below 1.
     static int32_t RowsPerPage(int32_t pageHeight, int32_t firstRowY, int32_t advance, int reserve);
 

@@ -33,17 +33,18 @@ TaxRecapAmounts TaxRecapAmountsOf(const TaxRecapRow& row) {
     return a;
 }
 
-std::vector<std::string> TaxRecapLines(const ListAnchor* recap, double* depositSum) {
+std::vector<std::string> TaxRecapLines(const ListAnchor* recap, double* depositSum, bool withCode) {
     std::vector<std::string> lines;
     double deposits = 0;
     char text[256];
     for (const auto* r = ListFirstAs<TaxRecapRow>(recap); r != nullptr; r = ListNextAs(r)) {
         const TaxRecapAmounts a = TaxRecapAmountsOf(*r);
-        std::snprintf(text, sizeof text, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->code, r->vatRate, a.base,
+        const std::string code = withCode ? std::string(r->code) + "\t " : std::string();
+        std::snprintf(text, sizeof text, "%s%5.2f\t %16.2f\t %16.2f\t %16.2f\t", code.c_str(), r->vatRate, a.base,
                       a.vat, a.gross);
         lines.emplace_back(text);
         if (a.consumption != 0) {
-            std::snprintf(text, sizeof text, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", r->code, r->pnpRate, "[%]",
+            std::snprintf(text, sizeof text, "%sPP%5.2f\t %s\t   %s\t %16.2f\t", code.c_str(), r->pnpRate, "[%]",
                           "  -->", a.consumption);
             lines.emplace_back(text);
         }

@@ -54,8 +54,9 @@ inline constexpr char kTaxRecapBand[] = "Mt\t Stopa[%]\t Osnovica[Kn]\t PDV[Kn]\
 
 // The tabbed lines of a closed recapitulation (TaxRecapRow, keyed by code), for five stops: per row
 // code, VAT rate, base, VAT and gross, and under a row with consumption tax a line of code, "PP" and
-// its rate, "[%]", "  -->" and the tax. depositSum receives the sum of the rows' deposits.
-std::vector<std::string> TaxRecapLines(const ListAnchor* recap, double* depositSum);
+// its rate, "[%]", "  -->" and the tax. Without withCode the code column is left out (four stops).
+// depositSum receives the sum of the rows' deposits.
+std::vector<std::string> TaxRecapLines(const ListAnchor* recap, double* depositSum, bool withCode = true);
 
 // The description of a grouping (kGroupDescriptionSize bytes), right-trimmed; of several groupings
 // with the code, the one with the lowest id. 1 found; 0 when none is found or the read fails, the

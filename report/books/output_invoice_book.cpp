@@ -117,9 +117,9 @@ bool CRptOutputInvoiceBook::Prepare(char* errorText, size_t errorSize) {
     }
     tabs = {};
     if (Services()) {
-        std::copy(std::begin(kServiceTabs), std::end(kServiceTabs), tabs.begin());
+        SetTabs(kServiceTabs);
     } else {
-        std::copy(std::begin(kBookTabs), std::end(kBookTabs), tabs.begin());
+        SetTabs(kBookTabs);
     }
     return true;
 }

@@ -90,9 +90,7 @@ bool CRptPurchaseBook::LoadBook(ListAnchor* list, char* errorText, size_t errorS
 }
 
 void CRptPurchaseBook::Finish() {
-    for (size_t i = 0; i < std::size(kBookTabs); ++i) {
-        tabs[i] = kBookTabs[i];
-    }
+    SetTabs(kBookTabs);
     difference = 0;
 }
 
@@ -248,17 +246,8 @@ void CRptPurchaseBook::PageFooter(print::Surface& surface, print::PrintInfo& inf
     std::snprintf(dbError, sizeof dbError, "Razlika  =%16.2f %s", difference, DefaultCurrency);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.DrawText(300, top, dbError);
-    surface.SelectFont(fonts[kArial7]);
     top += 2 * lineHeight;
-    surface.DrawText(1750, top, "M.P.");
-    top += lineHeight;
-    surface.DrawLine(1900, top, pageWidth - 50, top);
-    top += 5;
-    surface.DrawText(1965, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, CReportPage::PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
+    PrintStamp(surface, info, top, {1750, 1900, pageWidth - 50, 1965});
 }
 
 void CRptPurchaseBook::LastFooter(print::Surface& surface, print::PrintInfo& info) { PageFooter(surface, info); }

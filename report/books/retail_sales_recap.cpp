@@ -196,9 +196,7 @@ bool CRptRetailSalesRecap::Prepare(char* errorText, size_t errorSize) {
 
 void CRptRetailSalesRecap::SetAmountTabs() {
     static constexpr ReportTabStop kTabs[] = {{500, 1}, {1500, 1}, {kPortraitTitleRight, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
 }
 
 void CRptRetailSalesRecap::Header(print::Surface& surface, print::PrintInfo& info) {
@@ -298,9 +296,7 @@ void CRptRetailSalesRecap::PrintRecap(print::Surface& surface, int page) {
     top += lineHeight;
 
     static constexpr ReportTabStop kRecapTabs[] = {{500, 0}, {750, 0}, {1200, 1}, {1450, 1}, {1700, 1}};
-    for (size_t i = 0; i < std::size(kRecapTabs); ++i) {
-        tabs[i] = kRecapTabs[i];
-    }
+    SetTabs(kRecapTabs);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
     PrintTabbedLine(surface, top, line);
     top += lineHeight;

@@ -5,13 +5,6 @@ namespace print = platform::print;
 
 namespace cards {
 
-void SetTabs(CReportBase& page, std::initializer_list<ReportTabStop> stops) {
-    size_t i = 0;
-    for (const ReportTabStop& t : stops) {
-        page.tabs[i++] = t;
-    }
-}
-
 void DrawRight(print::Surface& surface, int x, int top, const std::string& text) {
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     surface.DrawText(x, top, text);

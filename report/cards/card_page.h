@@ -10,9 +10,6 @@
 
 namespace cards {
 
-// The stops in order from stop 0.
-void SetTabs(CReportBase& page, std::initializer_list<ReportTabStop> stops);
-
 // The text right-aligned at (x, top); the alignment is left again afterwards.
 void DrawRight(platform::print::Surface& surface, int x, int top, const std::string& text);
 

@@ -100,19 +100,19 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
     if (NoRows(kPrinted, kNoDocumentLinesText, errorText, errorSize)) {
         return false;
     }
-    SetTabs(*this, {{305, 0},
-                    {395, 0},
-                    {565, 0},
-                    {shape_.tab3, 0},
-                    {shape_.tab4, 0},
-                    {1125, 1},
-                    {1295, 1},
-                    {1455, 1},
-                    {1625, 1},
-                    {1785, 1},
-                    {1955, 1},
-                    {2115, 1},
-                    {2295, 1}});
+    SetTabs({{305, 0},
+             {395, 0},
+             {565, 0},
+             {shape_.tab3, 0},
+             {shape_.tab4, 0},
+             {1125, 1},
+             {1295, 1},
+             {1455, 1},
+             {1625, 1},
+             {1785, 1},
+             {1955, 1},
+             {2115, 1},
+             {2295, 1}});
     return true;
 }
 
@@ -253,17 +253,17 @@ bool CRptMaterialCard::Prepare(char* errorText, size_t errorSize) {
     }
     entries = walk.entries;
     issues = walk.usages;
-    SetTabs(*this, {{305, 0},
-                    {475, 0},
-                    {645, 0},
-                    {1015, 1},
-                    {1195, 1},
-                    {1375, 1},
-                    {1555, 1},
-                    {1735, 1},
-                    {1915, 1},
-                    {2095, 1},
-                    {2295, 1}});
+    SetTabs({{305, 0},
+             {475, 0},
+             {645, 0},
+             {1015, 1},
+             {1195, 1},
+             {1375, 1},
+             {1555, 1},
+             {1735, 1},
+             {1915, 1},
+             {2095, 1},
+             {2295, 1}});
     return true;
 }
 

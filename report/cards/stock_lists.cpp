@@ -140,7 +140,7 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
     std::snprintf(total, sizeof total, "NABAVNA VRIJEDNOST BEZ PDV-om (%s): %14.2f", DefaultCurrency,
                   valueTotal);
     totalsText = total;
-    SetTabs(*this, {{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1800, 1}, {2010, 1}, {2295, 1}});
+    SetTabs({{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1800, 1}, {2010, 1}, {2295, 1}});
     return true;
 }
 
@@ -209,9 +209,9 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
                   valueTotal);
     totalsText = total;
     if (plu_) {
-        SetTabs(*this, {{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1600, 1}, {1800, 1}, {2010, 1}, {2295, 1}});
+        SetTabs({{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1600, 1}, {1800, 1}, {2010, 1}, {2295, 1}});
     } else {
-        SetTabs(*this, {{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1800, 1}, {2010, 1}, {2295, 1}});
+        SetTabs({{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1800, 1}, {2010, 1}, {2295, 1}});
     }
     return true;
 }
@@ -248,17 +248,17 @@ bool CRptProductCost::Prepare(char* errorText, size_t) {
         return false;
     }
     totalsText.clear();
-    SetTabs(*this, {{305, 0},
-                    {485, 0},
-                    {950, 0},
-                    {1050, 0},
-                    {1150, 0},
-                    {1600, 1},
-                    {1800, 1},
-                    {1900, 1},
-                    {2000, 1},
-                    {2095, 1},
-                    {2295, 1}});
+    SetTabs({{305, 0},
+             {485, 0},
+             {950, 0},
+             {1050, 0},
+             {1150, 0},
+             {1600, 1},
+             {1800, 1},
+             {1900, 1},
+             {2000, 1},
+             {2095, 1},
+             {2295, 1}});
     return true;
 }
 

@@ -170,21 +170,21 @@ bool CRptComponentUsageRecap::Prepare(char* errorText, size_t errorSize) {
          RecapGroups(RecapArticles(source.get(), std::atoi(ReportRequestLine(12)), std::atoi(ReportRequestLine(14))))) {
         ListAppendCopy(rows[0], &l, sizeof l);
     }
-    SetTabs(*this, {{305, 0},
-                    {450, 0},
-                    {920, 0},
-                    {1100, 1},
-                    {1300, 1},
-                    {1490, 1},
-                    {1680, 1},
-                    {1870, 1},
-                    {2060, 1},
-                    {2250, 1},
-                    {2440, 1},
-                    {2630, 1},
-                    {2820, 1},
-                    {3010, 1},
-                    {3195, 1}});
+    SetTabs({{305, 0},
+             {450, 0},
+             {920, 0},
+             {1100, 1},
+             {1300, 1},
+             {1490, 1},
+             {1680, 1},
+             {1870, 1},
+             {2060, 1},
+             {2250, 1},
+             {2440, 1},
+             {2630, 1},
+             {2820, 1},
+             {3010, 1},
+             {3195, 1}});
     return true;
 }
 

@@ -22,12 +22,6 @@ CLevellingPage::CLevellingPage(const char* date) : CReportPage(date, true) {
     footer = FooterShape::Signature;
 }
 
-void CLevellingPage::SetTabs(std::span<const ReportTabStop> stops) {
-    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
-        tabs[i] = stops[i];
-    }
-}
-
 void CLevellingPage::DrawHeader(print::Surface& surface, print::PrintInfo& info, const char* registerCode,
                                 const char* title) {
     const print::Font kept = surface.SelectFont(fonts[kArialBold8]);
@@ -89,14 +83,6 @@ int CLevellingPage::DrawRecapitulation(print::Surface& surface, int top, ListAnc
         top += lineHeight;
     }
     return top;
-}
-
-int CLevellingPage::DrawLastRule(print::Surface& surface) {
-    const int top = y + 10;
-    const print::Pen pen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, top, pageWidth, top);
-    surface.SelectPen(pen);
-    return top + 10;
 }
 
 void CLevellingPage::DrawSignature(print::Surface& surface, print::PrintInfo& info) {

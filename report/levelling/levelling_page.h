@@ -28,11 +28,8 @@ class CLevellingPage : public CReportPage {
     // from top on; gives the y below them.
     int DrawRecapitulation(platform::print::Surface& surface, int top, ListAnchor* recap,
                            std::span<const ReportTabStop> recapTabs);
-    // The rule across the page below the last row; gives the y of the totals below it.
-    int DrawLastRule(platform::print::Surface& surface);
     // The page number and the signature line at the foot of the last page; y = 0.
     void DrawSignature(platform::print::Surface& surface, platform::print::PrintInfo& info);
-    void SetTabs(std::span<const ReportTabStop> stops);
     // The row of a yearly run: its levelling number, the purchase price to five decimals.
     void FormatYearRow(const ReportItemRec& r);
 

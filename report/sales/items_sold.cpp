@@ -126,9 +126,7 @@ bool CRptItemsSold::LoadRows(char* errorText, size_t errorSize) {
 
 void CRptItemsSold::Finish() {
     constexpr std::array<ReportTabStop, 5> kTabs{{{500, 0}, {700, 0}, {1500, 1}, {1750, 1}, {2000, 1}}};
-    for (size_t i = 0; i < kTabs.size(); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
     char text[160];
     std::snprintf(text, sizeof text, "UKUPNO PRODANO [%s]: %16.2f", DefaultCurrency, total);
     totalsText = text;

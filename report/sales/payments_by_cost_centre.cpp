@@ -211,9 +211,7 @@ bool CRptPaymentsByCostCentre::Prepare(char* errorText, size_t errorSize) {
         GroupByCostCentre();
     }
     constexpr ReportTabStop kTabs[] = {{500, 0}, {750, 0}, {1900, 1}, {2000, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
     char text[160];
     std::snprintf(text, sizeof text, "UKUPNO SVA MJESTA TROŠKA [%s]: %16.2f", DefaultCurrency, total);
     totalsText = text;

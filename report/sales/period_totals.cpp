@@ -167,9 +167,7 @@ bool CRptPeriodTotals::Prepare(char* errorText, size_t errorSize) {
         break;
     case RowKind::PaymentSum: SumPayments(*this); break;
     }
-    for (size_t i = 0; i < 4; ++i) {
-        tabs[i] = kind_.tabs[i];
-    }
+    SetTabs(kind_.tabs);
     char text[160];
     if (kind_.rows == RowKind::Hour) {
         std::snprintf(text, sizeof text, kind_.totals, DefaultCurrency, receiptCount);

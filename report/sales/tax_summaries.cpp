@@ -72,9 +72,7 @@ bool CRptTaxSummary::Prepare(char* errorText, size_t errorSize) {
     }
     BuildRows();
     constexpr ReportTabStop kTabs[] = {{500, 0}, {1100, 1}, {1550, 1}, {2000, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
     return true;
 }
 

@@ -142,9 +142,7 @@ bool CRptChargeCalc::Store(bool storeLines, char* errorText, size_t errorSize) {
 void SetCalculationRowTabs(CReportBase& report) {
     static constexpr ReportTabStop kTabs[] = {{305, 0},  {485, 0},  {980, 0},  {1080, 0}, {1400, 1}, {1600, 1},
                                               {1780, 1}, {1900, 1}, {2000, 1}, {2095, 1}, {2295, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        report.tabs[i] = kTabs[i];
-    }
+    report.SetTabs(kTabs);
 }
 
 bool CRptChargeCalc::Prepare(char* errorText, size_t errorSize) {

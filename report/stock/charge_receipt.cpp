@@ -77,9 +77,7 @@ void CRptPkvReceipt::Header(print::Surface& surface, print::PrintInfo& info) {
     top += h9 + 20;
     const int band = h13 + 20;
     constexpr ReportTabStop kTabs[] = {{305, 0}, {450, 0}, {600, 0}, {1200, 0}, {1300, 0}, {1800, 1}, {2100, 1}, {2295, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
     PrintBand(surface, " Br\t Šifra\t Roba\t Jm\t Ean/Upc\t Količina\t Cijena\t Iznos", 300, top, pageWidth, band, 10,
               kArialBold10, kPen4);
     y = top + band + 5;

@@ -23,13 +23,6 @@ namespace {
 constexpr int kLines = 0;
 constexpr int kRecap = 5;
 
-template <size_t N>
-void SetTabs(std::array<ReportTabStop, kReportTabStops>& tabs, const ReportTabStop (&stops)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        tabs[i] = stops[i];
-    }
-}
-
 // "(%s)" of the amount in "%16.2f" without its blanks.
 std::string InParentheses(double amount) {
     char number[32];
@@ -114,7 +107,7 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
     static constexpr ReportTabStop kTabs[] = {{305, 0},  {400, 0},  {520, 0},  {1050, 1}, {1250, 1}, {1400, 1},
                                               {1570, 1}, {1690, 1}, {1810, 1}, {1980, 1}, {2100, 1}, {2270, 1},
                                               {2410, 1}, {2590, 1}, {2710, 1}, {2810, 1}, {3000, 1}, {3195, 1}};
-    SetTabs(tabs, kTabs);
+    SetTabs(kTabs);
     surface.SelectFont(fonts[kArialBold7]);
     StrCopyBounded(line, " Br\t Šifra\t Roba\t Jm\t Količina\t Tara\t Vpc\t Rab[%]\t Ztd[%]\t Fakturna\t Ztk[%]\t "
                          "Nabavna\t Marža[%]\t Osnovica\t PDV[%]\t Nak.\t Mpc\t Mpv");
@@ -140,7 +133,7 @@ void CRptGoodsReceiptCalc::InvoiceTotals(print::Surface& surface, int top) {
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     const int x1 = 305 + surface.TextExtent("Vrijednost fakturne osnovice").cx;
     const ReportTabStop stops[] = {{305, 0}, {x1, 0}, {x1 + 200, 1}, {x1 + 210, 0}};
-    SetTabs(tabs, stops);
+    SetTabs(stops);
     const std::string inputVat = InParentheses(header.vri_potrosnje) + "  -> " + header.text_jedan;
     const struct {
         const char* caption;
@@ -170,7 +163,7 @@ int CRptGoodsReceiptCalc::ChargeAndMargin(print::Surface& surface, int top) {
     surface.SelectFont(fonts[kArial10]);
     const int h = surface.TextExtent(kRowSample).cy;
     static constexpr ReportTabStop kStops[] = {{2875, 1}, {2895, 1}, {3195, 1}};
-    SetTabs(tabs, kStops);
+    SetTabs(kStops);
     char caption[64];
     std::snprintf(caption, sizeof caption, "ZADUŽENJE MALOPRODAJE [%s]", DefaultCurrency);
     std::snprintf(line, sizeof line, "%s\t %s\t %s\t", caption, ":", header.maticni_id_podkupca);
@@ -191,23 +184,15 @@ void CRptGoodsReceiptCalc::Recapitulation(print::Surface& surface, int top) {
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     top += lineHeight;
     static constexpr ReportTabStop kStops[] = {{2395, 0}, {2795, 1}, {2995, 1}, {3195, 1}};
-    SetTabs(tabs, kStops);
+    SetTabs(kStops);
     std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t", "Stopa[%]", "Osnovica", "PDV", "Iznos");
     PrintTabbedLine(surface, top, line);
     top += lineHeight;
     double deposit = 0;
-    for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
-        const mirvex::TaxRecapAmounts a = mirvex::TaxRecapAmountsOf(*r);
-        deposit += a.deposit;
-        std::snprintf(line, sizeof line, "%5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->vatRate, a.base, a.vat, a.gross);
+    for (const std::string& text : mirvex::TaxRecapLines(rows[kRecap], &deposit, false)) {
+        StrCopyBounded(line, text);
         PrintTabbedLine(surface, top, line);
         top += lineHeight;
-        if (a.consumption != 0) {
-            std::snprintf(line, sizeof line, "PP%5.2f\t %s\t   %s\t %16.2f\t", r->pnpRate, "[%]", "  -->",
-                          a.consumption);
-            PrintTabbedLine(surface, top, line);
-            top += lineHeight;
-        }
     }
     if (deposit != 0) {
         std::snprintf(line, sizeof line, "%s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", "", "", deposit);
@@ -216,11 +201,7 @@ void CRptGoodsReceiptCalc::Recapitulation(print::Surface& surface, int top) {
 }
 
 void CRptGoodsReceiptCalc::LastFooter(print::Surface& surface, print::PrintInfo& info) {
-    const int rule = y + 10;
-    const print::Pen keptPen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, rule, pageWidth, rule);
-    surface.SelectPen(keptPen);
-    const int top = rule + 10;
+    const int top = DrawLastRule(surface);
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     InvoiceTotals(surface, top);
     Recapitulation(surface, ChargeAndMargin(surface, top));

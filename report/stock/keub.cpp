@@ -2,16 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/list.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "common/text_row.h"
-#include "db/recipe_lines.h"
-#include "db/state_lists.h"
 #include "platform/gui/host.h"
 #include "report/closing_queries.h"
 #include "report/item_sum_queries.h"
@@ -22,24 +20,11 @@ namespace print = platform::print;
 namespace {
 
 constexpr int kArticles = 0;
-constexpr int kBlocks = 1;
 constexpr int kDocuments = 3;  // 2131: the documents that took part, as lines of text
 
-constexpr int kProductSum = 12;
-constexpr int kComponentSum = 0;
-constexpr int kUnlistedMessages = 6;
 constexpr int kDocumentLines = 16;
 
 const char* RegisterLine() { return g_reportRequest.param[10]; }  // request line 21
-
-// The number of the leading digits of a component code ("07" is 7, "x" is 0).
-int SlotOf(const char* componentCode) {
-    int n = 0;
-    for (const char* c = componentCode; *c >= '0' && *c <= '9' && n < 1000; ++c) {
-        n = n * 10 + (*c - '0');
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -54,7 +39,7 @@ bool CRptKeub::ReadArticles(char* errorText, size_t errorSize) {
     const ReportRequest& r = g_reportRequest;
     ListAnchor* articles = rows[kArticles];
     ListClear(articles);
-    ListClear(rows[kBlocks]);
+    blocks_.clear();
     int loaded = 0;
     switch (source_) {
         case KeubSource::Document:
@@ -80,49 +65,14 @@ bool CRptKeub::ReadArticles(char* errorText, size_t errorSize) {
     return true;
 }
 
-void CRptKeub::FindCostCentres() {
-    std::string key = "#XxYyZz#";
-    for (const auto* a = ListFirstAs<ReportItemRec>(rows[kArticles]); a != nullptr; a = ListNextAs(a)) {
-        if (key == a->sifra_mjesta_troska) {
-            continue;
-        }
-        key = a->sifra_mjesta_troska;
-        KeubCostCentreBlock block{};
-        if (mirvex::QDbGetIfMtActiv(connection, a->sifra_mjesta_troska, "K", &block.version, dbError) == 0) {
-            continue;  // no active KEUB version: the cost centre takes no part
-        }
-        InitBreadReportLabels(&block.columns);
-        StrCopyBounded(block.costCentre, a->sifra_mjesta_troska);
-        char description[mirvex::kOpisMtSize];
-        mirvex::QDbGetOpisMt(connection, a->sifra_mjesta_troska, description, dbError);
-        StrCopyBounded(block.description, description);
-        ListAppendCopy(rows[kBlocks], &block, sizeof block);
-    }
-    blockCount = static_cast<int32_t>(ListCount(rows[kBlocks]));
-}
-
-// Articles meant for KEUB (returned to retail or issued to wholesale) of a cost centre without a
-// KEUB version; cost-centre codes are compared whole.
+// Articles meant for KEUB of a cost centre without a KEUB version, shown in any of the three.
 bool CRptKeub::CheckUnlisted() {
-    std::set<std::string> listed;
-    for (const auto* b = ListFirstAs<KeubCostCentreBlock>(rows[kBlocks]); b != nullptr; b = ListNextAs(b)) {
-        listed.insert(b->costCentre);
+    const std::vector<std::string> messages = KeubUnlistedMessages(rows[kArticles], blocks_);
+    for (const std::string& text : messages) {
+        gui::DefaultHost().Message(text.c_str());
     }
-    bool ok = true;
-    messagesShown = 0;
-    for (const auto* a = ListFirstAs<ReportItemRec>(rows[kArticles]); a != nullptr; a = ListNextAs(a)) {
-        if (a->aktivna <= 100 || listed.count(a->sifra_mjesta_troska) != 0) {
-            continue;
-        }
-        std::snprintf(line, sizeof line, "Artikal [%s - %s] predviđen za KEUB %s \nNema aktivan normativ KEUB-a ?? ",
-                      a->sifra_robe, a->roba, a->aktivna == 101 ? "povrat maloprodaja" : "izdano u veleprodaji");
-        gui::DefaultHost().Message(line);
-        ok = false;
-        if (++messagesShown == kUnlistedMessages) {
-            break;
-        }
-    }
-    return ok;
+    messagesShown = static_cast<int32_t>(messages.size());
+    return messages.empty();
 }
 
 bool CRptKeub::Refuse(const char* text, char* errorText, size_t errorSize) {
@@ -135,61 +85,13 @@ bool CRptKeub::Refuse(const char* text, char* errorText, size_t errorSize) {
     return false;
 }
 
-bool CRptKeub::AddArticle(KeubCostCentreBlock& block, const RecipesByArticle& recipes, const ReportItemRec& article,
-                          char* errorText, size_t errorSize) {
-    const auto recipe = recipes.find(db::CodeKey(article.sifra_robe));
-    if (recipe == recipes.end()) {
-        std::snprintf(line, sizeof line, "Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d ", article.sifra_robe,
-                      article.roba, block.costCentre, block.version);
-        return Refuse(line, errorText, errorSize);
-    }
-    double* amounts = block.columns.amounts;
-    for (const RecipeLineRec& component : recipe->second) {
-        const RecipeLineRec* r = &component;
-        if (r->udio_komponente == 0.0) {
-            continue;
-        }
-        const int n = SlotOf(r->sifra_komponente);
-        if (n == kProductSum) {
-            continue;
-        }
-        if (n < 1 || n > 19) {
-            std::snprintf(line, sizeof line,
-                          "Normativ [id=%d - MT=%s] za artikal [%s - %s] nije ispravan\nŠifra komponente [%s - %s] "
-                          "mora biti od 1-19 !!",
-                          block.version, block.costCentre, article.sifra_robe, article.roba, r->sifra_komponente,
-                          r->naziv_komponente);
-            return Refuse(line, errorText, errorSize);
-        }
-        const double amount = (r->kalo / 100 + 1) * r->udio_komponente * article.kolicina;
-        amounts[n] += amount;
-        amounts[n < kProductSum ? kProductSum : kComponentSum] += amount;
-    }
-    return true;
-}
-
-// Each cost centre's recipes are read once, for all of its articles.
 bool CRptKeub::Compute(char* errorText, size_t errorSize) {
-    for (auto* b = ListFirstAs<KeubCostCentreBlock>(rows[kBlocks]); b != nullptr; b = ListNextAs(b)) {
-        RecipesByArticle recipes;
-        if (ReadRecipesByArticle(connection, b->version, b->costCentre, recipes, dbError) == 0) {
+    for (KeubCostCentreRec& block : blocks_) {
+        if (!AccumulateKeub(connection, block, rows[kArticles], dbError, sizeof dbError)) {
             return Refuse(dbError, errorText, errorSize);
         }
-        for (const auto* a = ListFirstAs<ReportItemRec>(rows[kArticles]); a != nullptr; a = ListNextAs(a)) {
-            if (std::string(a->sifra_mjesta_troska) == b->costCentre &&
-                !AddArticle(*b, recipes, *a, errorText, errorSize)) {
-                return false;
-            }
-        }
     }
     return true;
-}
-
-void CRptKeub::SetTabs() {
-    tabs[0] = {600, 0};
-    tabs[1] = {800, 0};
-    tabs[2] = {1650, 0};
-    tabs[3] = {2000, 1};
 }
 
 bool CRptKeub::Prepare(char* errorText, size_t errorSize) {
@@ -201,8 +103,9 @@ bool CRptKeub::Prepare(char* errorText, size_t errorSize) {
     if (!ReadArticles(errorText, errorSize)) {
         return false;
     }
-    FindCostCentres();
-    SetTabs();
+    blocks_ = KeubCostCentres(connection, rows[kArticles]);
+    blockCount = static_cast<int32_t>(blocks_.size());
+    SetTabs({{600, 0}, {800, 0}, {1650, 0}, {2000, 1}});
     if (blockCount == 0) {
         StrCopyBounded(errorText, errorSize, "Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??");
         return false;
@@ -226,14 +129,9 @@ bool CRptKeub::Prepare(char* errorText, size_t errorSize) {
     return true;
 }
 
-const KeubCostCentreBlock* CRptKeub::BlockOfPage(int page) const {
-    int position = 0;
-    for (const auto* b = ListFirstAs<KeubCostCentreBlock>(rows[kBlocks]); b != nullptr; b = ListNextAs(b)) {
-        if (++position == page) {
-            return b;
-        }
-    }
-    return nullptr;
+const KeubCostCentreRec* CRptKeub::BlockOfPage(int page) const {
+    return page >= 1 && static_cast<size_t>(page) <= blocks_.size() ? &blocks_[static_cast<size_t>(page - 1)]
+                                                                    : nullptr;
 }
 
 int CRptKeub::TextHeight(print::Surface& surface, int font, const char* sample) {
@@ -249,7 +147,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
     surface.SelectFont(fonts[kArial10]);
     const int h = TextHeight(surface, kArial10, kRowSample);
     int top = y + 5;
-    const KeubCostCentreBlock* block = BlockOfPage(info.currentPage);
+    const KeubCostCentreRec* block = BlockOfPage(info.currentPage);
     if (block == nullptr) {
         y = top;
         surface.SelectFont(kept);
@@ -266,7 +164,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
     if (source_ != KeubSource::CostCentre) {
         PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
         PrintLabelLine(surface, "ID normativa", std::to_string(block->version).c_str(), top);
-        std::snprintf(line, sizeof line, "MT: %s %s", block->costCentre, block->description);
+        std::snprintf(line, sizeof line, "MT: %s %s", block->code, block->description);
         surface.DrawText(300, top, line);
         top += h + 5;
         surface.DrawLine(300, top, pageWidth, top);
@@ -286,7 +184,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
     } else {
         surface.DrawLine(300, top, pageWidth, top);
         top += 50;
-        std::snprintf(line, sizeof line, "K E U B  ZBIRNO  MT:%s-%s,  Id:%d", block->costCentre, block->description,
+        std::snprintf(line, sizeof line, "K E U B  ZBIRNO  MT:%s-%s,  Id:%d", block->code, block->description,
                       block->version);
         centred(kArialBold12, line);
         top += height + 10;
@@ -321,7 +219,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
 
 void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int page) {
     Header(surface, info);
-    const KeubCostCentreBlock* block = BlockOfPage(page);
+    const KeubCostCentreRec* block = BlockOfPage(page);
     if (block == nullptr || page >= blockCount) {
         info.maxPage = page;
         if (!info.preview) {
@@ -344,17 +242,17 @@ void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int pa
         };
         char number[8];
         for (int n = 1; n <= 19; ++n) {
-            if (n == kProductSum) {
+            if (n == kKeubProductSum) {
                 rule();
             }
             std::snprintf(number, sizeof number, "%2d", n);
             slot(n, number);
-            if (n == kProductSum) {
+            if (n == kKeubProductSum) {
                 rule();
             }
         }
         rule();
-        slot(kComponentSum, " ");
+        slot(kKeubComponentSum, " ");
         surface.SelectPen(pens[kPen4]);
         rule();
         y = top;
@@ -371,17 +269,7 @@ void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int pa
 // Every cost-centre page carries the stamp and the signature place.
 void CRptKeub::Footer(print::Surface& surface, print::PrintInfo& info) {
     const print::Font kept = surface.SelectFont(fonts[kArial7]);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    int top = y + 10 + 10 * lineHeight;
-    surface.DrawText(1750, top, "M.P.");
-    top += lineHeight;
-    surface.DrawLine(1900, top, pageWidth - 50, top);
-    top += 5;
-    surface.DrawText(1965, top, "Odgovorna osoba");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(pageWidth, pageHeight - 50, CReportPage::PageText(info.currentPage));
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    y = 0;
+    PrintStamp(surface, info, y + 10 + 10 * lineHeight, {1750, 1900, pageWidth - 50, 1965});
     surface.SelectFont(kept);
 }
 

@@ -7,23 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/tax.h"
 #include "db/item_row.h"
-#include "db/recipe_lines.h"
+#include "report/keub_sums.h"
 #include "report/report_base.h"
 #include "report/report_catalog.h"
-
-// One cost centre's page: slots 1 to 11 the product kinds with their sum in 12, slots 13 to 19
-// the component kinds with their sum in 0 (20 is never filled).
-struct KeubCostCentreBlock {
-    int32_t version;  // arhivski_broj of the active "K" version
-    char costCentre[11];
-    char description[145];
-    BreadReportColumns columns;
-};
 
 enum class KeubSource { Document, Register, CostCentre };
 
@@ -46,19 +38,16 @@ public:
 
 private:
     bool ReadArticles(char* errorText, size_t errorSize);
-    void FindCostCentres();
     bool CheckUnlisted();
     bool Compute(char* errorText, size_t errorSize);
-    bool AddArticle(KeubCostCentreBlock& block, const RecipesByArticle& recipes, const ReportItemRec& article,
-                    char* errorText, size_t errorSize);
     // 2131 reports a recipe problem in errorText, 211 and 213 in a message box.
     bool Refuse(const char* text, char* errorText, size_t errorSize);
-    void SetTabs();
-    const KeubCostCentreBlock* BlockOfPage(int page) const;
+    const KeubCostCentreRec* BlockOfPage(int page) const;
     int TextHeight(platform::print::Surface& surface, int font, const char* sample);
     void Footer(platform::print::Surface& surface, platform::print::PrintInfo& info);
 
     KeubSource source_;
+    std::vector<KeubCostCentreRec> blocks_;  // one page each
 };
 
 class CRptKeubDocument : public CRptKeub {

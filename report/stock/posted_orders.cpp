@@ -48,9 +48,7 @@ bool CRptPostedOrders::Prepare(char* errorText, size_t errorSize) {
         ListAppendCopy(rows[0], h, sizeof *h);
     }
     constexpr ReportTabStop kTabs[] = {{305, 0}, {570, 0}, {800, 0}, {1400, 0}, {1850, 0}, {2295, 1}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs[i] = kTabs[i];
-    }
+    SetTabs(kTabs);
     char text[200];
     std::snprintf(text, sizeof text, "PRODAJNA PROIZVODA (%s): %14.2f VPV%14.2f MPV", DefaultCurrency, wholesaleTotal,
                   retailTotal);

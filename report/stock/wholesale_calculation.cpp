@@ -131,7 +131,7 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     // The recapitulation has stops of its own; the pages' row stops come back afterwards.
     const auto rowTabs = tabs;
     static constexpr ReportTabStop kRecapTabs[] = {{495, 0}, {895, 1}, {1095, 1}, {1295, 1}};
-    std::copy(std::begin(kRecapTabs), std::end(kRecapTabs), tabs.begin());
+    SetTabs(kRecapTabs);
     top += 35;
     std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t", "Stopa[%]", "Osnovica", "PDV", "Iznos");
     PrintTabbedLine(surface, top, line);

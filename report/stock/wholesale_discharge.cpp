@@ -68,12 +68,6 @@ const char* CWholesaleRetailRecord::RegisterCode() const {
     return g_reportRequest.param[10];
 }  // line 21
 
-void CWholesaleRetailRecord::SetTabs(std::span<const ReportTabStop> stops) {
-    for (size_t i = 0; i < stops.size() && i < tabs.size(); ++i) {
-        tabs[i] = stops[i];
-    }
-}
-
 bool CWholesaleRetailRecord::ReadLines(char* errorText, size_t errorSize) {
     ListClear(rows[kLines]);
     const bool loaded =
@@ -136,14 +130,6 @@ void CWholesaleRetailRecord::DrawRecordHeader(print::Surface& surface, print::Pr
     y = top + h + 25;
     SetPitch(surface, Pitch::B);
     surface.SelectFont(kept);
-}
-
-int CWholesaleRetailRecord::DrawClosingRule(print::Surface& surface) {
-    const int top = y + 10;
-    const print::Pen pen = surface.SelectPen(pens[kPen4]);
-    surface.DrawLine(300, top, pageWidth, top);
-    surface.SelectPen(pen);
-    return top + 10;
 }
 
 int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top,
@@ -286,7 +272,7 @@ void CRptWholesaleRetail::FormatRow(const void* row, int) {
 }
 
 void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& info) {
-    const int top = DrawClosingRule(surface);
+    const int top = DrawLastRule(surface);
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.DrawText(400, top + 20, kRecapTitle);
@@ -418,7 +404,7 @@ void CRptWholesalePriceChange::FormatRow(const void* row, int) {
 }
 
 void CRptWholesalePriceChange::LastFooter(print::Surface& surface, print::PrintInfo& info) {
-    int top = DrawClosingRule(surface);
+    int top = DrawLastRule(surface);
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     surface.DrawText(3195, top, kRecapTitle);

@@ -48,7 +48,6 @@ class CWholesaleRetailRecord : public CReportPage {
     };
     void DrawRecordHeader(platform::print::Surface& surface, platform::print::PrintInfo& info,
                           const HeaderParts& parts);
-    void SetTabs(std::span<const ReportTabStop> stops);
 
     // The merchandise lines of the document into the line list; false with the reader's text.
     bool ReadLines(char* errorText, size_t errorSize);
@@ -60,8 +59,6 @@ class CWholesaleRetailRecord : public CReportPage {
     // could not be stored, else "Ne postoje stavke?".
     bool RefuseMarked(const std::string& mark, char* errorText, size_t errorSize);
 
-    // The rule across the page below the last row; the y below it.
-    int DrawClosingRule(platform::print::Surface& surface);
     // The recapitulation from top on, on the five stops: its heading, then per record code, rate,
     // base, VAT and base + VAT, its consumption tax on a line of its own; y below them. lines counts
     // the record lines, total sums base + VAT + consumption tax, deposit the deposits.
