@@ -96,21 +96,27 @@ bool RawGroupBy(int* rows, double* total) {
     return rc == sql::kSqlNoRow;
 }
 
+// Item i of a levelling of the cost centre: article A<10000 + i % 700>, a decrease or an increase.
+ReportItemRec SavedItem(int i, const char* number, const char* centre) {
+    ReportItemRec r{};
+    std::snprintf(r.sifra_robe, sizeof r.sifra_robe, "A%d", 10000 + i % 700);
+    dbaccess::CopyKey(r.roba, "Roba");
+    dbaccess::CopyKey(r.broj_ulaza, number);
+    dbaccess::CopyKey(r.datum_promjene, "31.12.2014");
+    dbaccess::CopyKey(r.sifra_mjesta_troska, centre);
+    dbaccess::CopyKey(r.sifra_blagajne, "01");
+    dbaccess::CopyKey(r.jedinica_mjere, "kom");
+    dbaccess::CopyKey(r.sif_gr, "TB");
+    r.dnevnik_knjizenja = 20141231;
+    r.kolicina = i % 2 == 0 ? -1 : 1;
+    r.prodajna = 1 + i % 97;
+    r.posto_poreza = 25;
+    return r;
+}
+
 void FillItems(ListAnchor* list) {
     for (int i = 0; i < kSavedItems; ++i) {
-        ReportItemRec r{};
-        std::snprintf(r.sifra_robe, sizeof r.sifra_robe, "A%d", 10000 + i % 700);
-        dbaccess::CopyKey(r.roba, "Roba");
-        dbaccess::CopyKey(r.broj_ulaza, kLevelling);
-        dbaccess::CopyKey(r.datum_promjene, "31.12.2014");
-        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        dbaccess::CopyKey(r.sifra_blagajne, "01");
-        dbaccess::CopyKey(r.jedinica_mjere, "kom");
-        dbaccess::CopyKey(r.sif_gr, "TB");
-        r.dnevnik_knjizenja = 20141231;
-        r.kolicina = i % 2 == 0 ? -1 : 1;
-        r.prodajna = 1 + i % 97;
-        r.posto_poreza = 25;
+        const ReportItemRec r = SavedItem(i, kLevelling, kCentre);
         ListAppendCopy(list, &r, sizeof r);
     }
 }
@@ -133,27 +139,17 @@ bool RawSave(DbConnection* conn, ListAnchor* list) {
 constexpr char kYearCentre[] = "MT3";
 constexpr int kYearArticles = 700;
 
-// The yearly run's items: article by article, each levelled at a few closings.
+// The yearly run's items: article by article (700 of them, as SavedItem numbers them), each levelled
+// at a few closings.
 std::vector<ReportItemRec> YearItems(std::vector<std::string>* codes) {
     std::vector<ReportItemRec> items;
     for (int a = 0; a < kYearArticles; ++a) {
-        codes->push_back("A" + std::to_string(10000 + a));
         for (int i = a; i < kSavedItems; i += kYearArticles) {
-            ReportItemRec r{};
-            dbaccess::CopyKey(r.sifra_robe, codes->back().c_str());
-            dbaccess::CopyKey(r.roba, "Roba");
-            std::snprintf(r.broj_ulaza, sizeof r.broj_ulaza, "ZAK14%07dN", i / kYearArticles);
-            dbaccess::CopyKey(r.datum_promjene, "31.12.2014");
-            dbaccess::CopyKey(r.sifra_mjesta_troska, kYearCentre);
-            dbaccess::CopyKey(r.sifra_blagajne, "01");
-            dbaccess::CopyKey(r.jedinica_mjere, "kom");
-            dbaccess::CopyKey(r.sif_gr, "TB");
-            r.dnevnik_knjizenja = 20141231;
-            r.kolicina = i % 2 == 0 ? -1 : 1;
-            r.prodajna = 1 + i % 97;
-            r.posto_poreza = 25;
-            items.push_back(r);
+            char number[21];
+            std::snprintf(number, sizeof number, "ZAK14%07dN", i / kYearArticles);
+            items.push_back(SavedItem(i, number, kYearCentre));
         }
+        codes->push_back(items.back().sifra_robe);
     }
     return items;
 }
