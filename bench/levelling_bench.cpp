@@ -4,7 +4,9 @@
 // - QDbGetGroupNive (the value of every levelling document of the year) against the raw GROUP BY
 //   fetched through the statement layer;
 // - QDbSaveNivStavke of 10,000 items against the same DELETE and prepared INSERTs run by hand in one
-//   transaction.
+//   transaction;
+// - the yearly run's store (QDbSavMkStavNivGod of 700 articles, 10,000 items, in a cost centre of its
+//   own) against each article's DELETE and the prepared INSERTs run by hand in one transaction.
 // Goal: each function takes at most 1.5 times its hand-written counterpart. Medians of 5 rounds, on
 // SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
@@ -94,21 +96,27 @@ bool RawGroupBy(int* rows, double* total) {
     return rc == sql::kSqlNoRow;
 }
 
+// Item i of a levelling of the cost centre: article A<10000 + i % 700>, a decrease or an increase.
+ReportItemRec SavedItem(int i, const char* number, const char* centre) {
+    ReportItemRec r{};
+    std::snprintf(r.sifra_robe, sizeof r.sifra_robe, "A%d", 10000 + i % 700);
+    dbaccess::CopyKey(r.roba, "Roba");
+    dbaccess::CopyKey(r.broj_ulaza, number);
+    dbaccess::CopyKey(r.datum_promjene, "31.12.2014");
+    dbaccess::CopyKey(r.sifra_mjesta_troska, centre);
+    dbaccess::CopyKey(r.sifra_blagajne, "01");
+    dbaccess::CopyKey(r.jedinica_mjere, "kom");
+    dbaccess::CopyKey(r.sif_gr, "TB");
+    r.dnevnik_knjizenja = 20141231;
+    r.kolicina = i % 2 == 0 ? -1 : 1;
+    r.prodajna = 1 + i % 97;
+    r.posto_poreza = 25;
+    return r;
+}
+
 void FillItems(ListAnchor* list) {
     for (int i = 0; i < kSavedItems; ++i) {
-        ReportItemRec r{};
-        std::snprintf(r.sifra_robe, sizeof r.sifra_robe, "A%d", 10000 + i % 700);
-        dbaccess::CopyKey(r.roba, "Roba");
-        dbaccess::CopyKey(r.broj_ulaza, kLevelling);
-        dbaccess::CopyKey(r.datum_promjene, "31.12.2014");
-        dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        dbaccess::CopyKey(r.sifra_blagajne, "01");
-        dbaccess::CopyKey(r.jedinica_mjere, "kom");
-        dbaccess::CopyKey(r.sif_gr, "TB");
-        r.dnevnik_knjizenja = 20141231;
-        r.kolicina = i % 2 == 0 ? -1 : 1;
-        r.prodajna = 1 + i % 97;
-        r.posto_poreza = 25;
+        const ReportItemRec r = SavedItem(i, kLevelling, kCentre);
         ListAppendCopy(list, &r, sizeof r);
     }
 }
@@ -126,6 +134,51 @@ bool RawSave(DbConnection* conn, ListAnchor* list) {
         ok = SqlExec(insert, sql::BindAll(kReportItemFields, r, "id")) == 0;
     }
     return SqlEndTransaction(conn, ok ? 1 : 0, errmsg) == 1 && ok;
+}
+
+constexpr char kYearCentre[] = "MT3";
+constexpr int kYearArticles = 700;
+
+// The yearly run's items: article by article (700 of them, as SavedItem numbers them), each levelled
+// at a few closings.
+std::vector<ReportItemRec> YearItems(std::vector<std::string>* codes) {
+    std::vector<ReportItemRec> items;
+    for (int a = 0; a < kYearArticles; ++a) {
+        for (int i = a; i < kSavedItems; i += kYearArticles) {
+            char number[21];
+            std::snprintf(number, sizeof number, "ZAK14%07dN", i / kYearArticles);
+            items.push_back(SavedItem(i, number, kYearCentre));
+        }
+        codes->push_back(items.back().sifra_robe);
+    }
+    return items;
+}
+
+// The same by hand: each article's items of the year deleted, one prepared INSERT per item.
+bool RawYearSave(DbConnection* conn, const std::vector<std::string>& codes,
+                 const std::vector<ReportItemRec>& items) {
+    static const std::string insert = sql::InsertSql("nivelacije_stavke", kReportItemFields);
+    char errmsg[kErrMsgSize] = "";
+    if (SqlBeginTransaction(conn, errmsg) == 0) {
+        return false;
+    }
+    bool ok = true;
+    for (size_t a = 0; a < codes.size() && ok; ++a) {
+        ok = SqlExec(
+                 "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND "
+                 "substr(broj_ulaza, 4, 2) = @p3",
+                 dbaccess::HostList{sql::In(kYearCentre), dbaccess::Key(codes[a].c_str()), sql::In("14")}) >=
+             0;
+    }
+    for (size_t i = 0; i < items.size() && ok; ++i) {
+        ok = SqlExec(insert, sql::BindAll(kReportItemFields, &items[i], "id")) == 0;
+    }
+    return SqlEndTransaction(conn, ok ? 1 : 0, errmsg) == 1 && ok;
+}
+
+int32_t YearSavedCount() {
+    return dbaccess::ReadCount("SELECT COUNT(*) FROM nivelacije_stavke WHERE sifra_mjesta_troska = 'MT3'",
+                               {});
 }
 
 int32_t SavedCount() {
@@ -165,6 +218,16 @@ int RunEngine(sql::Engine engine) {
         return 1;
     }
 
+    std::vector<std::string> yearCodes;
+    const std::vector<ReportItemRec> yearItems = YearItems(&yearCodes);
+    std::vector<const char*> yearArticles;
+    for (const std::string& code : yearCodes) {
+        yearArticles.push_back(code.c_str());
+    }
+    if (!RawYearSave(db->conn(), yearCodes, yearItems)) {
+        return 1;
+    }
+
     auto groupNive = [&] {
         OwnedList rows;
         bench::Check(mirvex::QDbGetGroupNive(db->conn(), rows.get(), kCentre, "2014", errmsg) == 1,
@@ -186,6 +249,16 @@ int RunEngine(sql::Engine engine) {
         bench::Check(RawSave(db->conn(), items.get()), "raw INSERTs");
         bench::Check(SavedCount() == kSavedItems, "the raw INSERTs store every item once");
     };
+    auto yearSave = [&] {
+        bench::Check(
+            mirvex::QDbSavMkStavNivGod(db->conn(), yearArticles, yearItems, kYearCentre, "2014", errmsg) == 1,
+            std::string("QDbSavMkStavNivGod: ") + errmsg);
+        bench::Check(YearSavedCount() == kSavedItems, "QDbSavMkStavNivGod stores every item once");
+    };
+    auto rawYearSave = [&] {
+        bench::Check(RawYearSave(db->conn(), yearCodes, yearItems), "raw yearly DELETEs and INSERTs");
+        bench::Check(YearSavedCount() == kSavedItems, "the raw yearly INSERTs store every item once");
+    };
     // Each function and its hand-written counterpart run in turn, round after round, so that a
     // change of the machine's load falls on both alike.
     benchmark::ClearRegisteredBenchmarks();
@@ -195,6 +268,8 @@ int RunEngine(sql::Engine engine) {
         bench::RegisterRun(e + "/QDbGetGroupNive_sql" + n, rawGroupBy, 1);
         bench::RegisterRun(e + "/QDbSaveNivStavke" + n, saveNivStavke, 1);
         bench::RegisterRun(e + "/QDbSaveNivStavke_sql" + n, rawSave, 1);
+        bench::RegisterRun(e + "/QDbSavMkStavNivGod" + n, yearSave, 1);
+        bench::RegisterRun(e + "/QDbSavMkStavNivGod_sql" + n, rawYearSave, 1);
     }
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -219,6 +294,9 @@ int RunEngine(sql::Engine engine) {
                       median("QDbGetGroupNive_sql"));
     met = Report(db->name(), "QDbSaveNivStavke (10,000 items)", median("QDbSaveNivStavke"),
                  median("QDbSaveNivStavke_sql")) &&
+          met;
+    met = Report(db->name(), "QDbSavMkStavNivGod (700 articles, 10,000 items)", median("QDbSavMkStavNivGod"),
+                 median("QDbSavMkStavNivGod_sql")) &&
           met;
     return bench::AllPassed() && met && same ? 0 : 1;
 }

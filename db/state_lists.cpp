@@ -37,14 +37,25 @@ void TraceName(const char* name, const int* result) {
     }
 }
 
+namespace {
+
+bool OnPostgres() {
+    sql::Session* session = SqlCurrentSession();
+    return session != nullptr && session->engine() == sql::Engine::Postgres;
+}
+
+}  // namespace
+
 size_t ValuesPerStatement() {
     // Each statement passes over its table once, so fewer are faster: PostgreSQL takes up to 65535
     // host variables a statement. SQLite finds a named host variable by a walk over all of them, so
     // there a statement's binding grows with the square of its values: a few hundred rows a
     // statement keep it small.
-    sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
-    return postgres ? 60000 : 1500;
+    return OnPostgres() ? 60000 : 1500;
+}
+
+size_t InsertValuesPerStatement() {
+    return OnPostgres() ? 7000 : 150;
 }
 
 int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,

@@ -42,6 +42,10 @@ int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor
 
 // How many host variables one statement that lists many rows' values takes on the current engine.
 size_t ValuesPerStatement();
+// The same for an INSERT of many rows: on PostgreSQL a hundred rows or so save most of the round
+// trips; SQLite has none to save, and its binding of named host variables grows with the square of
+// their number, so there a statement takes a row or two.
+size_t InsertValuesPerStatement();
 
 // Stores computed values of many rows in one transaction of its own: per chunk of rows one
 // "UPDATE <table> SET <set> FROM (VALUES (...), ...) v WHERE <where>", the fixed host variables

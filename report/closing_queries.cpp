@@ -1,6 +1,7 @@
 #include "report/closing_queries.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/db_access.h"
 #include "common/text.h"
@@ -30,9 +31,8 @@ constexpr sql::Field kClosingFields[] = {
 int QDbGetLstZakDan(DbConnection*, ListAnchor* list, const char* date, char* errText) {
     static const Statement st("QDbGetLstZakDan", "lst_zakdan_cursor", 17,
                               sql::SelectSql("glava_dokumenta", kClosingFields,
-                                             "WHERE STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'ZAK' AND "
-                                             "datum_promjene >= @p1 AND datum_promjene < @p2 "
-                                             "ORDER BY sifra_blagajne, broj_ulaza, id"),
+                                             std::string("WHERE ") + kDayClosingsWhere +
+                                                 " ORDER BY sifra_blagajne, broj_ulaza, id"),
                               ReadingError("lst_zakdan_cursor"));
     const DayRange day(date, date);
     return dbaccess::ReadList<ClosingRec>(st.Spec(), kClosingFields, list, {day.First(), day.Until()},

@@ -16,6 +16,11 @@ namespace mirvex {
 // by register and number. Error "Error reading lst_zakdan_cursor :\n %s".
 int QDbGetLstZakDan(DbConnection* conn, ListAnchor* list, const char* date, char* errText);
 
+// The condition on glava_dokumenta's columns of those closings, the day bound by DayRange as @p1
+// and @p2.
+inline constexpr char kDayClosingsWhere[] =
+    "STRLEFT(broj_ulaza, 3) COLLATE brovan_ci = 'ZAK' AND datum_promjene >= @p1 AND datum_promjene < @p2";
+
 // The number of the cost centre's active recipe version for the status (0 for none stored). No
 // active version, or a failure: version -1, result 0 and "Error  SQL INSERT QDbNormId \n %s".
 int QDbGetIfMtActiv(DbConnection* conn, const char* costCentre, const char* status, int32_t* version,

@@ -1,5 +1,6 @@
 #include "report/levelling_storage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "common/tax.h"
 #include "common/text.h"
 #include "db/record_fields.h"
+#include "db/state_lists.h"
 #include "db/stock_states.h"
 #include "report/query_frame.h"
 
@@ -92,6 +94,25 @@ int ReplaceItems(DbConnection* conn, const char* function, const std::string& de
         w.Run(insert.c_str(), sql::BindAll(kReportItemFields, r, "id"), insertError.c_str());
     }
     return w.Finish();
+}
+
+// Inserts the items whole, in their order, many rows a statement.
+void InsertItems(dbaccess::Writer& w, const std::vector<ReportItemRec>& items, const char* errorText) {
+    static const std::string columns = sql::ColumnList(kReportItemFields, "id");
+    const size_t width = std::size(kReportItemFields) - 1;
+    const size_t rowsPerStatement = std::max<size_t>(1, db::InsertValuesPerStatement() / width);
+    for (size_t first = 0; first < items.size() && w.ok(); first += rowsPerStatement) {
+        const size_t end = std::min(items.size(), first + rowsPerStatement);
+        std::string sql = std::string("INSERT INTO ") + kLevellingItems + " (" + columns + ") VALUES ";
+        std::vector<sql::HostVar> params;
+        for (size_t i = first; i < end; ++i) {
+            sql += (i == first ? "(" : ", (") +
+                   sql::ParamList(static_cast<int>(width), static_cast<int>(params.size()) + 1) + ")";
+            const std::vector<sql::HostVar> row = sql::BindAll(kReportItemFields, &items[i], "id");
+            params.insert(params.end(), row.begin(), row.end());
+        }
+        w.Run(sql.c_str(), params, errorText);
+    }
 }
 
 constexpr char kBookInsert[] =
@@ -371,6 +392,43 @@ int QDbSavMkStavNivGod(DbConnection* conn, ListAnchor* list, const char* article
     const YearCode code(year);
     return ReplaceItems(conn, "QDbSavMkStavNivGod", sql, {Key(costCentre), Key(article), sql::In(code.text)},
                         list, errmsg);
+}
+
+int QDbSavMkStavNivGod(DbConnection* conn, const std::vector<const char*>& articles,
+                       const std::vector<ReportItemRec>& items, const char* costCentre, const char* year,
+                       char* errmsg) {
+    constexpr char kName[] = "QDbSavMkStavNivGod";
+    constexpr size_t kCodeWidth = sizeof ReportItemRec::sifra_robe - 1;
+    static const std::string deleteHead =
+        "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND " + YearCodeIs(2) +
+        " AND sifra_robe IN (";
+    const YearCode code(year);
+    const std::vector<sql::HostVar> fixed{Key(costCentre), sql::In(code.text)};
+    // A code longer than the column has no items (the cast would cut it to somebody else's code).
+    std::vector<const char*> keys;
+    for (const char* article : articles) {
+        if (article != nullptr && std::strlen(article) <= kCodeWidth) {
+            keys.push_back(article);
+        }
+    }
+    const std::string deleteError = WriterError(kName, "delete", kLevellingItems);
+    const std::string insertError = WriterError(kName, "INSERT", kLevellingItems);
+    dbaccess::Writer w({.name = kName, .trace = false}, conn, errmsg);
+    // Each code cast to the column's type, so that PostgreSQL finds it through the index.
+    const size_t chunk = db::ValuesPerStatement() - fixed.size();
+    for (size_t first = 0; first < keys.size() && w.ok(); first += chunk) {
+        std::vector<sql::HostVar> params(fixed);
+        std::string sql = deleteHead;
+        for (size_t i = first; i < std::min(keys.size(), first + chunk); ++i) {
+            params.push_back(Key(keys[i]));
+            sql += (i == first ? "CAST(@p" : ", CAST(@p") + std::to_string(params.size()) + " AS CHARACTER(" +
+                   std::to_string(kCodeWidth) + "))";
+        }
+        sql += ")";
+        w.Run(sql.c_str(), params, deleteError.c_str(), {}, dbaccess::Rows::Optional);
+    }
+    InsertItems(w, items, insertError.c_str());
+    return w.Finish();
 }
 
 // ---- inventory-book writers ---------------------------------------------------------------------

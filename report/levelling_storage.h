@@ -19,6 +19,7 @@
 // (IntToDate's "Error") fails its statement.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "common/list.h"
@@ -85,6 +86,11 @@ int QDbSaveNivStavUlaz(DbConnection* conn, ListAnchor* list, const char* levelli
                        const char* costCentre, const char* date, char* errmsg);
 int QDbSavMkStavNivGod(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                        const char* year, char* errmsg);
+// The same for many articles at once, many keys and rows a statement: the items of the year of every
+// article named deleted, then every item inserted in the order given.
+int QDbSavMkStavNivGod(DbConnection* conn, const std::vector<const char*>& articles,
+                       const std::vector<ReportItemRec>& items, const char* costCentre, const char* year,
+                       char* errmsg);
 
 // ---- inventory-book writers -------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "db/receipt_records.h"
 #include "db/record_fields.h"
 #include "report/archive_queries.h"
+#include "report/closing_queries.h"
 #include "report/query_frame.h"
 
 namespace mirvex {
@@ -136,6 +137,34 @@ int QDbGetGroupArhNp(DbConnection*, ListAnchor* list, const char* registerCode, 
                                                      dbaccess::CopyKey(row.br_ulaz, closing);
                                                      dbaccess::CopyKey(row.vrijeme_kreiranja, date);
                                                      dbaccess::CopyKey(row.sifra_blagajne, registerCode);
+                                                     return RowAction::Append;
+                                                 });
+}
+
+int QDbGetDayGroupArhNp(DbConnection*, ListAnchor* list, const char* date, char* errText) {
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReceiptPaymentFields,
+                       {"sifra_blagajne", "br_ulaz", "vrijeme_kreiranja", "sifra_np", "opis_np", "iznos"});
+    // Grouped by the closing's row too: a closing stored twice sums twice, as read closing by closing.
+    static const Statement st(
+        "QDbGetDayGroupArhNp", "group_arhnp_cursor", 46,
+        std::string("SELECT g.sifra_blagajne, g.broj_ulaza, g.datum_promjene, p.sifra_np, p.opis_np, "
+                    "SUM(p.iznos) FROM (SELECT id, sifra_blagajne, broj_ulaza, datum_promjene "
+                    "FROM glava_dokumenta WHERE ") +
+            kDayClosingsWhere +
+            ") g JOIN iz_placanja_arhiva p "
+            "ON p.sifra_blagajne = g.sifra_blagajne AND p.br_ulaz = g.broj_ulaza WHERE p.status <> 'S' "
+            "GROUP BY g.sifra_blagajne, g.broj_ulaza, g.id, g.datum_promjene, p.sifra_np, p.opis_np "
+            "ORDER BY g.sifra_blagajne, g.broj_ulaza, g.id, p.sifra_np, p.opis_np",
+        ReadingError("group_arhnp_cursor"));
+    const DayRange day(date, date);
+    return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), fields, list, {day.First(), day.Until()}, errText,
+                                                 [](ReceiptPaymentRec& row) {
+                                                     StrTrimBy(row.sifra_blagajne, "A");
+                                                     StrTrimBy(row.br_ulaz, "A");
+                                                     StrTrimBy(row.vrijeme_kreiranja, "A");
+                                                     StrTrimBy(row.sifra_np, "A");
+                                                     StrTrimBy(row.opis_np, "A");
                                                      return RowAction::Append;
                                                  });
 }

@@ -49,4 +49,9 @@ int QDbGetPartMStav(DbConnection* conn, ListAnchor* list, const char* registerCo
 int QDbGetGroupArhNp(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* closing,
                      const char* date, char* errText);
 
+// The same rows for every day closing of the date (those QDbGetLstZakDan lists, in its order) in
+// one statement, each closing's register, number and date text taken from the closing. Error
+// "Error reading group_arhnp_cursor :\n %s".
+int QDbGetDayGroupArhNp(DbConnection* conn, ListAnchor* list, const char* date, char* errText);
+
 }  // namespace mirvex

@@ -136,21 +136,16 @@ bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* no
     return SqlRunInTransaction(
                connection,
                {[&](DbConnection* c, char* e) {
-                    OwnedList pairs;
+                    std::vector<const char*> levelled;
+                    std::vector<ReportItemRec> pairs;
                     for (const WalkedArticle& w : walked) {
                         if (w.pairs.empty()) {
                             continue;  // its earlier items of the year stay
                         }
-                        ListClear(pairs.get());
-                        for (const ReportItemRec& p : w.pairs) {
-                            ListAppendCopy(pairs.get(), &p, sizeof p);
-                        }
-                        if (mirvex::QDbSavMkStavNivGod(c, pairs.get(), w.walk.article.sifra_robe,
-                                                       r.costCentre, YearLine(), e) == 0) {
-                            return 0;
-                        }
+                        levelled.push_back(w.walk.article.sifra_robe);
+                        pairs.insert(pairs.end(), w.pairs.begin(), w.pairs.end());
                     }
-                    return 1;
+                    return mirvex::QDbSavMkStavNivGod(c, levelled, pairs, r.costCentre, YearLine(), e);
                 },
                 [&](DbConnection* c, char* e) {
                     ListClear(groups);

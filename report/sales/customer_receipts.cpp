@@ -83,10 +83,9 @@ bool CReceiptListReport::LoadTurnover(char* errorText, size_t errorSize) {
         NoRows(1, kNoDocumentLinesText, errorText, errorSize)) {
         return false;
     }
-    for (const auto* c = ListFirstAs<TextRowRec>(rows[1]); c != nullptr; c = ListNextAs(c)) {
-        if (mirvex::QDbGetGroupArhNp(connection, rows[0], c->code, c->number, c->text, dbError) == 0) {
-            gui::DefaultHost().Message(dbError);
-        }
+    // A failed read is said; the sums read before it still print.
+    if (mirvex::QDbGetDayGroupArhNp(connection, rows[0], g_reportRequest.dateFrom, dbError) == 0) {
+        gui::DefaultHost().Message(dbError);
     }
     for (const auto* r = ListFirstAs<ReceiptPaymentRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
         total += r->iznos;

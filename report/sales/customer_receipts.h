@@ -20,8 +20,8 @@ class CReceiptListReport : public CDocumentReport {
     void HeadLines(platform::print::Surface& surface, int& top) override;
     void FormatRow(const void* row, int number) override;
 
-    // The closings of the date (list 1) and their payment-method sums (list 0); a closing whose
-    // sums cannot be read is told in a message box and left out.
+    // The closings of the date (list 1) and their payment-method sums (list 0), read at once; sums
+    // that cannot be read are told in a message box and left out.
     bool LoadTurnover(char* errorText, size_t errorSize);
 
     const ReceiptListKind& kind_;

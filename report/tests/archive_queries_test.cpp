@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/text_row.h"
 #include "report/archive_queries.h"
+#include "report/closing_queries.h"
 #include "report/settlement_queries.h"
 #include "report/tests/sales_fixture.h"
 
@@ -189,6 +191,40 @@ TEST_P(ArchiveQueriesTest, SumsOverARunOfClosings) {
     auto* whole = ListFirstAs<ReceiptPaymentRec>(list);
     EXPECT_STREQ(whole->vrijeme_kreiranja, "05.03.2024");
     EXPECT_STREQ(whole->opis_np, "Gotovina");
+}
+
+TEST_P(ArchiveQueriesTest, PaymentSumsOfEveryClosingOfADayAtOnceAsClosingByClosing) {
+    AddArchive();
+    for (const dbtest::HeaderSpec& h :
+         {dbtest::HeaderSpec{kZak2, "05.03.2024", ""}, dbtest::HeaderSpec{kZak1, "05.03.2024", "", "", "02"},
+          dbtest::HeaderSpec{"ZAK240000009", "05.03.2024", ""}, dbtest::HeaderSpec{kZak1, "05.03.2024", ""},
+          dbtest::HeaderSpec{"DRP240000001", "05.03.2024", ""},
+          dbtest::HeaderSpec{"ZAK240000003", "06.03.2024", ""}}) {
+        ASSERT_GT(AddHeader("glava_dokumenta", h), 0) << errmsg;
+    }
+    auto text = [](const ReceiptPaymentRec& r) {
+        return std::string(r.sifra_blagajne) + " " + r.br_ulaz + " " + r.vrijeme_kreiranja + " " +
+               r.sifra_np + " " + r.opis_np + " " + Num(r.iznos);
+    };
+    OwnedList closings;
+    ASSERT_EQ(mirvex::QDbGetLstZakDan(&conn, closings.get(), "05.03.2024", errmsg), 1) << errmsg;
+    for (const auto* c = ListFirstAs<TextRowRec>(closings.get()); c != nullptr; c = ListNextAs(c)) {
+        ASSERT_EQ(mirvex::QDbGetGroupArhNp(&conn, list, c->code, c->number, c->text, errmsg), 1) << errmsg;
+    }
+    const std::string closingByClosing = Rows<ReceiptPaymentRec>(text);
+    EXPECT_EQ(closingByClosing,
+              "01 ZAK240000001 05.03.2024 G Gotovina 38, 01 ZAK240000001 05.03.2024 K Kartica 17, "
+              "01 ZAK240000002 05.03.2024 G Gotovina 100, 02 ZAK240000001 05.03.2024 G Gotovina 1000");
+
+    ListClear(list);
+    ASSERT_EQ(mirvex::QDbGetDayGroupArhNp(&conn, list, "05.03.2024", errmsg), 1) << errmsg;
+    EXPECT_EQ(Rows<ReceiptPaymentRec>(text), closingByClosing);
+
+    ListClear(list);
+    fake->FailOpen("group_arhnp_cursor", 5);
+    EXPECT_EQ(mirvex::QDbGetDayGroupArhNp(&conn, list, "05.03.2024", errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error reading group_arhnp_cursor :\n "));
+    EXPECT_EQ(ListCount(list), 0u);
 }
 
 TEST_P(ArchiveQueriesTest, ReceiptRangeOfAnOperatorsWindowAndItsLines) {

@@ -524,6 +524,118 @@ TEST_P(LevellingTest, ItemWritersReplaceTheirKeysRowsAllOrNothing) {
     EXPECT_THAT(std::string(errmsg), StartsWith("Error - QDbSavMkStavNivGod delete nivelacije_stavke :\n "));
 }
 
+// Every column of every levelling item but the id, by id.
+std::vector<ReportItemRec> StoredItems() {
+    static const std::string sql = sql::SelectSql("nivelacije_stavke", kReportItemFields, "ORDER BY id");
+    const dbaccess::ReadSpec spec{"StoredItems", "stored_items_cursor", sql.c_str(), "%s"};
+    std::vector<ReportItemRec> rows;
+    char error[kErrMsgSize] = "";
+    EXPECT_EQ(dbaccess::ReadList<ReportItemRec>(spec, kReportItemFields, nullptr, {}, error,
+                                                [&](ReportItemRec& r) {
+                                                    r.id = 0;
+                                                    rows.push_back(r);
+                                                    return dbaccess::RowAction::Skip;
+                                                }),
+              1)
+        << error;
+    return rows;
+}
+
+bool SameRows(const std::vector<ReportItemRec>& a, const std::vector<ReportItemRec>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(ReportItemRec)) == 0;
+}
+
+TEST_P(LevellingTest, YearlyItemsOfManyArticlesAreStoredAtOnceAsArticleByArticle) {
+    // B1 has no new items: its earlier ones stay, as do A1's of another year and cost centre.
+    const Ln existing[] = {
+        {"A1", "ZAK140000005N", 1, 1},
+        {"A1", "ZAK130000001N", 1, 1},
+        Ln{"A1", "DRP140000003N", 1, 1}.Centre("MT2"),
+        {"B1", "DRP140000003N", 1, 1},
+        {"C1", "IRI140000001N", 1, 1},
+        {"C2", "ZAK140000005N", 2, 2},
+    };
+    auto reset = [&] {
+        ASSERT_GE(SqlExec("DELETE FROM nivelacije_stavke"), 0) << SqlErrorText;
+        for (const Ln& l : existing) {
+            Add("nivelacije_stavke", l);
+        }
+    };
+    // More items than one statement of the smaller engine takes.
+    const std::vector<const char*> articles{"A1", "C1", "C2"};
+    std::vector<std::vector<ReportItemRec>> pairs(articles.size());
+    std::vector<ReportItemRec> all;
+    for (size_t a = 0; a < articles.size(); ++a) {
+        for (int i = 0; i < 20 - 5 * static_cast<int>(a); ++i) {
+            Ln l{articles[a], i < 10 ? "ZAK140000009N" : "DRP140000011N", i % 2 == 0 ? -1.0 - i : 1.0 + i,
+                 2.5 + i};
+            l.journal = 20140401 + i;
+            pairs[a].push_back(Item(l.Vat(i % 3 == 0 ? 13 : 25)));
+            all.push_back(pairs[a].back());
+        }
+    }
+
+    reset();
+    for (size_t a = 0; a < articles.size(); ++a) {
+        OwnedList l;
+        for (const ReportItemRec& r : pairs[a]) {
+            ListAppendCopy(l.get(), &r, sizeof r);
+        }
+        ASSERT_EQ(mirvex::QDbSavMkStavNivGod(&conn, l.get(), articles[a], "MT1", "2014", errmsg), 1)
+            << errmsg;
+    }
+    const std::vector<ReportItemRec> byArticle = StoredItems();
+    const std::string byArticleText = Items();
+
+    reset();
+    const std::string before = Items();
+    fake->Fail(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke");
+    EXPECT_EQ(mirvex::QDbSavMkStavNivGod(&conn, articles, all, "MT1", "2014", errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error - QDbSavMkStavNivGod INSERT nivelacije_stavke :\n "));
+    EXPECT_EQ(Items(), before) << "the deletion is undone";
+    fake->Fail(sql::FakeOp::Execute, "DELETE FROM nivelacije_stavke");
+    EXPECT_EQ(mirvex::QDbSavMkStavNivGod(&conn, articles, all, "MT1", "2014", errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error - QDbSavMkStavNivGod delete nivelacije_stavke :\n "));
+    EXPECT_EQ(Items(), before);
+
+    for (int round = 0; round < 2; ++round) {  // twice is the same as once
+        EXPECT_EQ(mirvex::QDbSavMkStavNivGod(&conn, articles, all, "MT1", "2014", errmsg), 1) << errmsg;
+        EXPECT_STREQ(errmsg, "");
+        EXPECT_EQ(Items(), byArticleText);
+        EXPECT_TRUE(SameRows(StoredItems(), byArticle));
+    }
+    EXPECT_THAT(byArticleText, StartsWith("A1 ZAK130000001N 01 MT1 1@1; A1 DRP140000003N 01 MT2 1@1; "
+                                          "B1 DRP140000003N 01 MT1 1@1; A1 ZAK140000009N 01 MT1 -1@2.5"));
+
+    // Many articles: a few statements, and every article's earlier items gone.
+    Exec(
+        "INSERT INTO nivelacije_stavke (sifra_robe, broj_ulaza, sifra_mjesta_troska, sifra_blagajne, "
+        "kolicina, "
+        "prodajna) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1599) "
+        "SELECT 'M' || CAST(i AS TEXT), 'ZAK140000001N', 'MT1', '01', 1, 1 FROM n");
+    std::vector<std::string> codes;
+    for (int i = 0; i < 1600; ++i) {
+        codes.push_back("M" + std::to_string(i));
+    }
+    std::vector<const char*> many;
+    std::vector<ReportItemRec> items;
+    for (const std::string& code : codes) {
+        many.push_back(code.c_str());
+        if (many.size() % 160 == 1) {
+            items.push_back(Item({code.c_str(), "ZAK140000009N", 1, 2}));
+        }
+    }
+    const int deletes = fake->Count(sql::FakeOp::Execute, "DELETE FROM nivelacije_stavke");
+    const int inserts = fake->Count(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke");
+    ASSERT_EQ(mirvex::QDbSavMkStavNivGod(&conn, many, items, "MT1", "2014", errmsg), 1) << errmsg;
+    EXPECT_LE(fake->Count(sql::FakeOp::Execute, "DELETE FROM nivelacije_stavke") - deletes, 2);
+    EXPECT_LT(fake->Count(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke") - inserts, 10);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM nivelacije_stavke WHERE broj_ulaza = 'ZAK140000001N'"), 0);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM nivelacije_stavke WHERE broj_ulaza = 'ZAK140000009N' AND prodajna = 2"),
+        10);
+}
+
 // ---- inventory-book writers -----------------------------------------------------------------------
 
 TEST_P(LevellingTest, GroupedBookWritersSumPerCostCentreAndMarkAfterAnInsertedRow) {

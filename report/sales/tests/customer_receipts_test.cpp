@@ -167,9 +167,8 @@ TEST_P(DailyTurnoverTest, EveryRegisterOfTheDate) {
          "UKUPNO (EUR):          37.00", 0},
         // Closings without payment lines print the header and a zero total.
         {"06.03.2024", "", "", "UKUPNO (EUR):           0.00", 0},
-        // The first closing's sums cannot be read: said, and the other closing still prints.
-        {"05.03.2024", "group_arhnp_cursor", "02|05.03.2024|ZAK240000005|G|Gotovina|7.00",
-         "UKUPNO (EUR):           7.00", 1},
+        // The sums cannot be read: said once, and the closings print without them.
+        {"05.03.2024", "group_arhnp_cursor", "", "UKUPNO (EUR):           0.00", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.date) + c.failing);
