@@ -30,6 +30,65 @@ void Text(char* errmsg, const char* format, const char* a, const char* b, const 
     sql::Utf8FixTail(errmsg);
 }
 
+// The recipe's components at the prices (nullptr: none were read) in recipe order, up to and with
+// the first one without a price, which is returned (nullptr: every one has its price).
+const RecipeLineRec* CostsUpToMissing(const std::vector<RecipeLineRec>& lines, const NewestPrices* prices,
+                                      std::vector<ComponentCost>& costs) {
+    for (const RecipeLineRec& line : lines) {
+        const auto price =
+            prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente)) : NewestPrices::const_iterator{};
+        const bool received = prices != nullptr && price != prices->end();
+        costs.push_back({line.sifra_komponente, line.udio_komponente, line.kalo, received, received ? price->second : 0});
+        if (!received) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+// The recipe cost of the row from the reads (version -1: the active one). The components are taken
+// in recipe order up to the first one without a receipt, which ends the costing with its code in
+// the status.
+int RecipeCostRpt(db::RecipeCostReads& reads, ReportItemRec* row, ListAnchor* recipeLines, int32_t version,
+                  char* errmsg) {
+    errmsg[0] = '\0';
+    row->cijena_dva = 0;
+    row->tecaj_valute_dva = 0;
+    if (version == -1 && reads.ActiveVersion(row->sifra_mjesta_troska, &version, errmsg) == 0) {
+        Text(errmsg, kNoActiveVersion, row->sifra_mjesta_troska, row->sifra_robe, row->roba);
+        return 0;
+    }
+    const std::vector<RecipeLineRec>* lines = nullptr;
+    int result = reads.Recipe(row->sifra_mjesta_troska, version, row->sifra_robe, &lines, errmsg);
+    if (result == 1 && lines == nullptr) {
+        Text(errmsg, "Error, ne postoji normativ za  MT=%s,\nŠIFRA=%s - %s", row->sifra_mjesta_troska,
+             row->sifra_robe, row->roba);
+        result = 0;
+    }
+    std::string status = "Nema normativ ?";
+    if (lines != nullptr) {
+        for (const RecipeLineRec& line : *lines) {
+            ListAppendCopy(recipeLines, &line, sizeof line);
+        }
+        std::vector<ComponentCost> costs;
+        const RecipeLineRec* missing =
+            CostsUpToMissing(*lines, reads.ComponentPrices(row->sifra_mjesta_troska, errmsg), costs);
+        result = missing == nullptr ? 1 : 0;
+        if (missing != nullptr) {
+            Text(errmsg, "Error, ne postoji ulaz za komponentu MT=%s,\nŠIFRA=%s - %s", row->sifra_mjesta_troska,
+                 missing->sifra_komponente, missing->naziv_komponente);
+        }
+        const RecipeCostResult cost = RecipeCostOf(costs);
+        row->cijena_dva = cost.cost;
+        status = cost.status;
+    }
+    StrCopyBounded(row->opis_popusta, status.size() > 6 ? status : "ok");
+    if (result == 1 && row->prodajna > 0) {
+        row->marza = Formulas::CalcCostMarginPct(*row);
+    }
+    return result;
+}
+
 }  // namespace
 
 int ReadNewestComponentReceipts(int32_t firstDay, int32_t lastDay, NewestReceipts& out, char* errmsg) {
@@ -83,46 +142,12 @@ int CalcKompUlazRpt(DbConnection* conn, ReportItemRec* row, const char* date, in
 
 int CalcNormNabavnaRpt(DbConnection* conn, ReportItemRec* row, ListAnchor* recipeLines, const char* date,
                        int32_t year, int32_t version, char* errmsg) {
-    errmsg[0] = '\0';
-    const int32_t firstDay = PurchasePeriodStart(year);
-    const int32_t lastDay = DateToInt(date);
-    row->cijena_dva = 0;
-    row->tecaj_valute_dva = 0;
-    if (version == -1 && QDbGetIfMtActiv(conn, row->sifra_mjesta_troska, "", &version, errmsg) == 0) {
-        Text(errmsg, kNoActiveVersion, row->sifra_mjesta_troska, row->sifra_robe, row->roba);
-        return 0;
-    }
-    // New lines go after the last one the list holds: only those are this product's.
-    void* before = ListLast(recipeLines);
-    int result = QDbGetNormKompArt(conn, recipeLines, row->sifra_robe, version, row->sifra_mjesta_troska, errmsg);
-    void* first = before != nullptr ? ListNext(before) : ListFirst(recipeLines);
-    if (result == 1 && first == nullptr) {
-        Text(errmsg, "Error, ne postoji normativ za  MT=%s,\nŠIFRA=%s - %s", row->sifra_mjesta_troska,
-             row->sifra_robe, row->roba);
-        result = 0;
-    }
-    std::string status = "Nema normativ ?";
-    if (first != nullptr) {
-        ListAnchor* lines = ListCreate();
-        for (void* n = first; n != nullptr; n = ListNext(n)) {
-            ListAppendCopyRaw(lines, n, sizeof(RecipeLineRec));
-        }
-        const RecipeWalk walk = ReadRecipeReceipts(conn, lines, firstDay, lastDay, true, errmsg);
-        const RecipeCostResult cost = RecipeCostOf(walk.costs);
-        row->cijena_dva = cost.cost;
-        status = cost.status;
-        if (walk.missing != nullptr) {
-            Text(errmsg, "Error, ne postoji ulaz za komponentu MT=%s,\nŠIFRA=%s - %s", row->sifra_mjesta_troska,
-                 walk.missing->sifra_komponente, walk.missing->naziv_komponente);
-        }
-        result = walk.result;
-        ListDestroy(&lines);
-    }
-    StrCopyBounded(row->opis_popusta, status.size() > 6 ? status : "ok");
-    if (result == 1 && row->prodajna > 0) {
-        row->marza = Formulas::CalcCostMarginPct(*row);
-    }
-    return result;
+    db::RecipeCostReads reads(conn, PurchasePeriodStart(year), DateToInt(date));
+    return RecipeCostRpt(reads, row, recipeLines, version, errmsg);
+}
+
+int CalcNormNabavnaRpt(db::RecipeCostReads& reads, ReportItemRec* row, ListAnchor* recipeLines, char* errmsg) {
+    return RecipeCostRpt(reads, row, recipeLines, -1, errmsg);
 }
 
 int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipeLines, const char* date,
@@ -168,18 +193,13 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
             ListAppendCopy(recipeLines, &line, sizeof line);
         }
         std::vector<ComponentCost> costs;
-        for (const RecipeLineRec& line : *lines) {
-            const auto price =
-                prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente)) : NewestPrices::const_iterator{};
-            if (prices == nullptr || price == prices->end()) {
-                row->cijena_dva = RecipeCostOf(costs).cost;
-                Text(errmsg, "Error, ne postoji ulaz komponente za MT=%s,\nZa ŠIFRU=%s - %s",
-                     line.sifra_mjesta_troska, line.sifra_komponente, line.naziv_komponente);
-                return 0;
-            }
-            costs.push_back({line.sifra_komponente, line.udio_komponente, line.kalo, true, price->second});
-        }
+        const RecipeLineRec* missing = CostsUpToMissing(*lines, prices, costs);
         row->cijena_dva = RecipeCostOf(costs).cost;
+        if (missing != nullptr) {
+            Text(errmsg, "Error, ne postoji ulaz komponente za MT=%s,\nZa ŠIFRU=%s - %s", missing->sifra_mjesta_troska,
+                 missing->sifra_komponente, missing->naziv_komponente);
+            return 0;
+        }
         row->marza = Formulas::CalcCostMarginPct(*row);
     }
     return 1;

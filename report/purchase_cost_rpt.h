@@ -51,6 +51,9 @@ int CalcKompUlazRpt(DbConnection* conn, ReportItemRec* row, const char* date, in
 // "Error <code>," and its text.
 int CalcNormNabavnaRpt(DbConnection* conn, ReportItemRec* row, ListAnchor* recipeLines, const char* date,
                        int32_t year, int32_t version, char* errmsg);
+// The same (the active version) from reads shared by the rows of one report, so that pricing many
+// rows reads each cost centre's version, recipes and receipts once.
+int CalcNormNabavnaRpt(db::RecipeCostReads& reads, ReportItemRec* row, ListAnchor* recipeLines, char* errmsg);
 
 // The recipe cost of every row of the list (ReportItemRec nodes, expected in cost-centre order):
 // the active version of each run of one cost centre into id, then each row's cost and margin. The

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "common/dates.h"
 #include "common/list.h"
 #include "common/number.h"
 #include "common/report_request.h"
@@ -91,6 +92,7 @@ bool CRptChargeCalc::ReadDocument(char* errorText, size_t errorSize) {
     }
     StrCopyBounded(registerCode, RegisterLine());
     year = std::atoi(YearLine());
+    recipeReads_.reset();
     ListClear(rows[kLines]);
     const bool loaded = ReadSummed(kind_.source, connection, rows[kLines], r.key1, registerCode, dbError) != 0;
     return !PrepareFailed(loaded, dbError, errorText, errorSize) &&
@@ -104,7 +106,10 @@ void CRptChargeCalc::AddToTotals(const ReportItemRec& row) {
 
 bool CRptChargeCalc::PriceLine(ReportItemRec* row, char* errorText, size_t errorSize) {
     ListClear(rows[kRecipe]);
-    if (mirvex::CalcNormNabavnaRpt(connection, row, rows[kRecipe], g_reportRequest.dateTo, year, -1, dbError) == 0) {
+    if (!recipeReads_) {
+        recipeReads_.emplace(connection, PurchasePeriodStart(year), DateToInt(g_reportRequest.dateTo));
+    }
+    if (mirvex::CalcNormNabavnaRpt(*recipeReads_, row, rows[kRecipe], dbError) == 0) {
         StrCopyBounded(errorText, errorSize, dbError);
         return false;
     }

@@ -13,10 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "db/item_row.h"
+#include "db/purchase_cost.h"
 #include "report/report_catalog.h"
 #include "report/report_page.h"
 
@@ -60,7 +62,8 @@ protected:
     bool ReadDocument(char* errorText, size_t errorSize);
     // Adds the line to the sale and purchase values.
     void AddToTotals(const ReportItemRec& row);
-    // Prices the line alone; false with the pricing text in errorText.
+    // Prices the line from the recipe reads the document's lines share; false with the pricing text
+    // in errorText.
     bool PriceLine(ReportItemRec* row, char* errorText, size_t errorSize);
     // The lines written back (storeLines: those StoresLine takes) and the header's purchase value
     // when it is not 0, in one transaction; false with the writer's text.
@@ -71,6 +74,10 @@ protected:
 
     int32_t year = 0;
     const ChargeCalcKind kind_;
+
+private:
+    // What PriceLine reads for the lines of one document, read once per cost centre.
+    std::optional<db::RecipeCostReads> recipeReads_;
 };
 
 class CRptRetailChargeCalc : public CRptChargeCalc {

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/dates.h"
 #include "common/list.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/item_row.h"
+#include "db/purchase_cost.h"
 #include "report/purchase_cost_rpt.h"
 #include "report/sifrarnici_queries.h"
 #include "report/stock/charge_calculation.h"
@@ -40,10 +42,11 @@ bool CRptProductCostList::Prepare(char* errorText, size_t errorSize) {
         NoRows(kProducts, kNoDocumentLinesText, errorText, errorSize)) {
         return false;
     }
+    db::RecipeCostReads reads(connection, PurchasePeriodStart(year), DateToInt(dateText));
     for (auto* p = ListFirstAs<ReportItemRec>(rows[kProducts]); p != nullptr; p = ListNextAs(p)) {
         ListClear(rows[kRecipe]);
         // A failure shows in the row's remark only.
-        mirvex::CalcNormNabavnaRpt(connection, p, rows[kRecipe], dateText, year, -1, dbError);
+        mirvex::CalcNormNabavnaRpt(reads, p, rows[kRecipe], dbError);
     }
     SetCalculationRowTabs(*this);
     return true;
