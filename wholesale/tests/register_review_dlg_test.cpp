@@ -58,6 +58,9 @@ protected:
         savedFlags = g_settingsFlags;
         StrCopyBounded(g_currentOperator.ime, "Ana");
         StrCopyBounded(g_currentOperator.id_radnika, "0000007");
+        if (IsSkipped()) {
+            return;
+        }
         Exec("INSERT INTO komunikacije (sifra_blagajne, opis_blagajne, sifra_ps, aktivna) VALUES ('01', 'Šank', '1', 1)");
     }
     void TearDown() override {

@@ -82,6 +82,9 @@ class CardsReportTest : public dbtest::DocumentTest {
   protected:
     void SetUp() override {
         dbtest::DocumentTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         scoped_ = std::make_unique<gui::ScopedHost>(host);
         Request();
         // Components: K1 and K2 with rows before and inside February, K3 only before it, K1's

@@ -22,6 +22,9 @@ class PriceChangeTest : public levellingtest::LevellingTest {
 protected:
     void SetUp() override {
         levellingtest::LevellingTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         ReportRequest& r = g_reportRequest;
         StrCopyBounded(r.dateFrom, "05.03.2024");
         StrCopyBounded(r.dateTo, "05.03.2024");
