@@ -6,6 +6,7 @@
 #include "common/db_access.h"
 #include "db/item_row.h"
 #include "db/record_fields.h"
+#include "report/closing_queries.h"
 #include "report/query_frame.h"
 
 namespace mirvex {
@@ -50,13 +51,17 @@ int ReadPerArticle(const Statement& st, const std::vector<sql::Field>& fields, L
                                              });
 }
 
-// The rate sums of a run of closings or of one closing: "sifra_blagajne = @p1 AND ..." given.
-std::string RateSumsSql(const char* closings) {
-    return std::string(
-               "SELECT SUM(kolicina), prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, "
-               "nak_broj_komada FROM stavke_dokumenata WHERE ") +
-           closings + " AND aktivna >= 0 AND aktivna <= 100 AND " + kNoRecipe +
-           " GROUP BY prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, nak_broj_komada";
+constexpr char kRateColumns[] =
+    "prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, nak_broj_komada";
+
+// The rate sums of the lines of `from` meeting `where`; with closingKey, also per closing and in
+// its order, each closing's rows by the grouping columns.
+std::string RateSumsSql(const std::string& from, const std::string& where,
+                        const std::string& closingKey = "") {
+    const std::string grouping = closingKey + kRateColumns;
+    return "SELECT SUM(kolicina), " + std::string(kRateColumns) + " FROM " + from + " WHERE " + where +
+           " AND aktivna >= 0 AND aktivna <= 100 AND " + kNoRecipe + " GROUP BY " + grouping +
+           (closingKey.empty() ? "" : " ORDER BY " + grouping);
 }
 
 int ReadRateSums(const Statement& st, ListAnchor* list, dbaccess::HostList params, char* errText) {
@@ -97,17 +102,30 @@ int QDbGetKompUporaba(DbConnection*, ListAnchor* list, const char* firstClosing,
 
 int QDbGetArhPorStav(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,
                      const char* registerCode, char* errText) {
-    static const Statement st("QDbGetArhPorStav", "arh_porstav_cursor", 39, RateSumsSql(kRange),
-                              ReadingError("arh_porstav_cursor"));
+    static const Statement st("QDbGetArhPorStav", "arh_porstav_cursor", 39,
+                              RateSumsSql("stavke_dokumenata", kRange), ReadingError("arh_porstav_cursor"));
     return ReadRateSums(st, list, {Key(registerCode), Key(firstClosing), Key(lastClosing)}, errText);
 }
 
 int QDbGetSkupniPorStav(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
                         char* errText) {
     static const Statement st("QDbGetSkupniPorStav", "skupni_porstav_cursor", 47,
-                              RateSumsSql("sifra_blagajne = @p1 AND broj_ulaza = @p2"),
+                              RateSumsSql("stavke_dokumenata", "sifra_blagajne = @p1 AND broj_ulaza = @p2"),
                               ReadingError("skupni_porstav_cursor"));
     return ReadRateSums(st, list, {Key(registerCode), Key(closing)}, errText);
+}
+
+int QDbGetDaySkupniPorStav(DbConnection*, ListAnchor* list, const char* date, char* errText) {
+    // Grouped by the closing's row too: a closing stored twice sums twice, as read closing by closing.
+    static const Statement st(
+        "QDbGetDaySkupniPorStav", "skupni_porstav_cursor", 47,
+        RateSumsSql(std::string("(SELECT id, sifra_blagajne, broj_ulaza FROM glava_dokumenta WHERE ") +
+                        kDayClosingsWhere + ") g, stavke_dokumenata s",
+                    "s.sifra_blagajne = g.sifra_blagajne AND s.broj_ulaza = g.broj_ulaza",
+                    "g.sifra_blagajne, g.broj_ulaza, g.id, "),
+        ReadingError("skupni_porstav_cursor"));
+    const DayRange day(date, date);
+    return ReadRateSums(st, list, {day.First(), day.Until()}, errText);
 }
 
 }  // namespace mirvex

@@ -32,5 +32,9 @@ int QDbGetArhPorStav(DbConnection* conn, ListAnchor* list, const char* firstClos
 // The same for one closing.
 int QDbGetSkupniPorStav(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* closing,
                         char* errText);
+// The same for every day closing of the date (those QDbGetLstZakDan lists, in its order) in one
+// statement, each closing's rows by prodajna, the rates, group and deposit. Error
+// "Error reading skupni_porstav_cursor :\n %s".
+int QDbGetDaySkupniPorStav(DbConnection* conn, ListAnchor* list, const char* date, char* errText);
 
 }  // namespace mirvex

@@ -277,13 +277,8 @@ bool CRptDailyTaxes::LoadSales(char* errorText, size_t errorSize) {
         return false;
     }
     ListClear(rows[0]);
-    for (const auto* c = ListFirstAs<TextRowRec>(closings); c != nullptr; c = ListNextAs(c)) {
-        if (PrepareFailed(mirvex::QDbGetSkupniPorStav(connection, rows[0], c->code, c->number, dbError) != 0,
-                          dbError, errorText, errorSize)) {
-            return false;
-        }
-    }
-    return true;
+    return !PrepareFailed(mirvex::QDbGetDaySkupniPorStav(connection, rows[0], RequestLine(6), dbError) != 0,
+                          dbError, errorText, errorSize);
 }
 
 void CRptDailyTaxes::FormatTitle(char* title, size_t size) const {

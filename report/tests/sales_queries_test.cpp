@@ -5,9 +5,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "common/text_row.h"
 #include "report/archive_queries.h"
 #include "report/article_sales_queries.h"
+#include "report/closing_queries.h"
 #include "report/production_queries.h"
 #include "report/settlement_queries.h"
 #include "report/tests/sales_fixture.h"
@@ -254,6 +257,64 @@ TEST_P(SalesQueriesTest, ActivityBoundsOfEachStatementSideBySide) {
     ListClear(list);
     EXPECT_EQ(mirvex::QDbGetArhPorStav(&conn, list, kFirst, kLast, "01", errmsg), 0);
     EXPECT_THAT(std::string(errmsg), StartsWith("Error reading arh_porstav_cursor :\n "));
+}
+
+TEST_P(SalesQueriesTest, RateSumsOfEveryClosingOfADayAtOnceAsClosingByClosing) {
+    // clang-format off
+    const Line lines[] = {
+        {"A1", "Kava", 2, 10}, {"A1", "Kava", 1, 10}, {"B1", "Sok", 1, 4, 0, "NE", "2_J"},
+        {"C1", "Vino", 1, 30, 0, "NE", "TB", "P1", "", kFirst, "01", "OP1", "00000012", "", 13.0},
+        {"A4", "Pizza", 2, 8, 0, "DA"}, {"A3", "Sok", 1, 3, 101},
+        {"A1", "Kava", 5, 10, 0, "NE", "TB", "P1", "", "ZAK240000002"},
+        {"A1", "Kava", 7, 10, 0, "NE", "TB", "P1", "", kFirst, "02"},
+        {"A1", "Kava", 50, 10, 0, "NE", "TB", "P1", "", kLast},            // a closing of the next day
+        {"A1", "Kava", 60, 10, 0, "NE", "TB", "P1", "", "DRP240000001"},   // not a closing
+    };
+    // clang-format on
+    for (const Line& l : lines) {
+        AddLine(l);
+    }
+    // Stored out of order, one closing twice, one without lines.
+    for (const dbtest::HeaderSpec& h :
+         {dbtest::HeaderSpec{"ZAK240000002", "05.03.2024", ""},
+          dbtest::HeaderSpec{kFirst, "05.03.2024", "", "", "02"},
+          dbtest::HeaderSpec{kFirst, "05.03.2024", ""}, dbtest::HeaderSpec{"ZAK240000009", "05.03.2024", ""},
+          dbtest::HeaderSpec{kFirst, "05.03.2024", ""}, dbtest::HeaderSpec{kLast, "06.03.2024", ""},
+          dbtest::HeaderSpec{"DRP240000001", "05.03.2024", ""}}) {
+        ASSERT_GT(AddHeader("glava_dokumenta", h), 0) << errmsg;
+    }
+    // Closing by closing; within a closing the rows come in no set order.
+    std::vector<std::multiset<std::string>> closingByClosing;
+    OwnedList closings;
+    OwnedList one;
+    ASSERT_EQ(mirvex::QDbGetLstZakDan(&conn, closings.get(), "05.03.2024", errmsg), 1) << errmsg;
+    for (const auto* c = ListFirstAs<TextRowRec>(closings.get()); c != nullptr; c = ListNextAs(c)) {
+        ListClear(one.get());
+        ASSERT_EQ(mirvex::QDbGetSkupniPorStav(&conn, one.get(), c->code, c->number, errmsg), 1) << errmsg;
+        closingByClosing.push_back(RateSet(one.get()));
+    }
+    ASSERT_EQ(closingByClosing.size(), 5u);
+
+    ASSERT_EQ(mirvex::QDbGetDaySkupniPorStav(&conn, list, "05.03.2024", errmsg), 1) << errmsg;
+    EXPECT_EQ(
+        Rows<ReportItemRec>(RateRow),
+        "2_J 4/25 1, TB 10/25 3, TB 30/13 1, 2_J 4/25 1, TB 10/25 3, TB 30/13 1, TB 10/25 5, TB 10/25 7");
+    std::vector<std::multiset<std::string>> atOnce;
+    const auto* r = ListFirstAs<ReportItemRec>(list);
+    for (const std::multiset<std::string>& closing : closingByClosing) {
+        atOnce.emplace_back();
+        for (size_t i = 0; i < closing.size() && r != nullptr; ++i, r = ListNextAs(r)) {
+            atOnce.back().insert(RateRow(*r));
+        }
+    }
+    EXPECT_EQ(atOnce, closingByClosing);
+    EXPECT_EQ(r, nullptr) << "no rows beyond the closings'";
+
+    ListClear(list);
+    fake->FailOpen("skupni_porstav_cursor", 5);
+    EXPECT_EQ(mirvex::QDbGetDaySkupniPorStav(&conn, list, "05.03.2024", errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error reading skupni_porstav_cursor :\n "));
+    EXPECT_EQ(ListCount(list), 0u);
 }
 
 TEST_P(SalesQueriesTest, EachLineValueIsRoundedToCentsBeforeItIsSummed) {

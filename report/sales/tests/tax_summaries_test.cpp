@@ -134,6 +134,14 @@ TEST_P(TaxSummariesTest, RefusalTexts) {
     run = Run(taxes);
     EXPECT_FALSE(run.prepared);
     EXPECT_EQ(run.errorText, "Ne postoje podaci !");
+    // A day with closings whose lines cannot be read: the read's own text.
+    AddHeader("glava_dokumenta", {kZak1, "05.03.2024", ""});
+    Sale("A1", "PR", 1, 100, 25, 3);
+    fake->FailOpen("skupni_porstav_cursor", 5);
+    CRptDailyTaxes failing("14.12.2026");
+    run = Run(failing);
+    EXPECT_FALSE(run.prepared);
+    EXPECT_EQ(run.errorText.rfind("Error reading skupni_porstav_cursor :\n ", 0), 0u) << run.errorText;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TaxSummariesTest, sql::testing::Engines(), sql::testing::EngineName);
