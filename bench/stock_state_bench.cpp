@@ -18,6 +18,7 @@
 #include "common/list.h"
 #include "common/text.h"
 #include "db/item_row.h"
+#include "db/last_receipts.h"
 #include "db/recipe_lines.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
@@ -86,8 +87,6 @@ std::string Kind5(int param) {
 }
 
 constexpr char kScan[] = "(sifra_mjesta_troska || '') COLLATE brovan_ci = @p1";
-constexpr char kTrade[] =
-    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
 constexpr char kNoRecipe[] = "STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
 constexpr char kSold[] =
     "aktivna >= 0 AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
@@ -132,12 +131,12 @@ bool MerchandiseBaseline(std::unordered_map<std::string, double>* out) {
     const std::string sql =
         "SELECT sifra_robe, SUM(q) FROM (SELECT sifra_robe, CASE WHEN " + Kind5(4) + " OR " + Kind5(5) +
         " THEN kolicina ELSE -kolicina END AS q FROM stavke_dokumenata WHERE " + kScan +
-        " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND " + kTrade + " AND (" + Kind5(4) + " OR " +
-        Kind5(5) + " OR ((" + Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(8) +
+        " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND " + db::kTradeGoodsLines + " AND (" +
+        Kind5(4) + " OR " + Kind5(5) + " OR ((" + Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(8) +
         ") AND aktivna >= 0 AND aktivna < 100 AND " + kNoRecipe +
         ")) UNION ALL SELECT sifra_robe, -kolicina FROM dnevni_racuni WHERE " + kScan +
         " AND datum_promjene >= @p9 AND datum_promjene <= @p10 AND dnevni <> 'NAR' AND aktivna >= 0 AND aktivna < 100"
-        " AND " + kTrade + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
+        " AND " + db::kTradeGoodsLines + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
     return ReadStatement(sql,
                          {sql::In(kCentre), sql::In(kFirst), sql::In(kLast), kP(0), kP(1), kP(2), kP(3), kP(4),
                           sql::InDate(kFirstDate), sql::InDate(kLastDate)},
