@@ -464,6 +464,14 @@ std::string PurchaseLineKey(const ReportItemRec& r) {
     return PurchaseLineKey(r.sifra_mjesta_troska, r.sifra_robe, r.datum_promjene);
 }
 
+PurchaseLinesByKey IndexPurchaseLines(ListAnchor* lines) {
+    PurchaseLinesByKey byKey;
+    for (const auto* p = ListFirstAs<ReportItemRec>(lines); p != nullptr; p = ListNextAs(p)) {
+        byKey.emplace(PurchaseLineKey(*p), p);
+    }
+    return byKey;
+}
+
 int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,
                            const char* registerCode, char* errmsg) {
     static const std::vector<sql::Field> prices =
