@@ -321,20 +321,20 @@ int QDbSaveNormArtikli(DbConnection* conn, const RecipeLineRec* component, int32
     return w.Finish();
 }
 
-int QDbSaveNormArtikliList(DbConnection* conn, ListAnchor* components, int32_t version, const char* costCentre,
-                           char* errmsg) {
-    std::vector<sql::HostVar> values;
-    for (auto* c = ListFirstAs<RecipeLineRec>(components); c != nullptr; c = ListNextAs(c)) {
-        if (!db::IsBreakRow(c->sifra_mjesta_troska)) {
-            values.insert(values.end(), {sql::In(c->sifra_komponente), sql::In(c->text_1), sql::In(c->number_1)});
-        }
-    }
+int QDbSaveNormArtikliList(DbConnection* conn, ListAnchor* components, int32_t version,
+                           const char* costCentre, char* errmsg) {
     static const db::RowsUpdate update{
         "QDbSaveNormArtikli", "normativi", "text_1 = v.column2, number_1 = v.column3",
         "normativi.arhivski_broj = @p1 AND normativi.sifra_mjesta_troska = @p2 AND "
         "normativi.sifra_komponente = v.column1",
         {false, false, true}, "Error  SQL UPDATE  QDbSaveNormArtikli \n %s"};
-    return db::UpdateRows(conn, update, {sql::In(version), Key(costCentre)}, values, errmsg);
+    return db::UpdateListRows<RecipeLineRec>(
+        conn, update, {sql::In(version), Key(costCentre)}, components,
+        [](const RecipeLineRec& c) {
+            return std::vector<sql::HostVar>{sql::In(c.sifra_komponente), sql::In(c.text_1),
+                                             sql::In(c.number_1)};
+        },
+        errmsg);
 }
 
 int QDbCheckFirstInv(DbConnection*, const char* documentNumber, const char* costCentre, char* errmsg) {
@@ -515,17 +515,17 @@ int QDbSaveStanjeRobe(DbConnection* conn, const ItemRec* article, const char* co
 }
 
 int QDbSaveStanjeRobeList(DbConnection* conn, ListAnchor* articles, const char* costCentre, char* errmsg) {
-    std::vector<sql::HostVar> values;
-    for (auto* a = ListFirstAs<ItemRec>(articles); a != nullptr; a = ListNextAs(a)) {
-        if (!db::IsBreakRow(a->sifra_mjesta_troska)) {
-            values.insert(values.end(), {sql::In(a->sifra_robe), sql::In(a->ulazna_kolicina), sql::In(a->opis_sif_nom)});
-        }
-    }
     static const db::RowsUpdate update{
         "QDbSaveStanjeRobe", "cjenici", "ulazna_kolicina = v.column2, opis_sif_nom = v.column3",
         "cjenici.sifra_mjesta_troska = @p1 AND cjenici.sifra_robe = v.column1", {false, true, false},
         "Error  SQL UPDATE  QDbSaveStanjeRobe \n %s"};
-    return db::UpdateRows(conn, update, {Key(costCentre)}, values, errmsg);
+    return db::UpdateListRows<ItemRec>(
+        conn, update, {Key(costCentre)}, articles,
+        [](const ItemRec& a) {
+            return std::vector<sql::HostVar>{sql::In(a.sifra_robe), sql::In(a.ulazna_kolicina),
+                                             sql::In(a.opis_sif_nom)};
+        },
+        errmsg);
 }
 
 int QDbCheckTrgFirstInv(DbConnection*, const char* documentNumber, const char* costCentre, char* errmsg) {
