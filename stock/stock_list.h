@@ -15,18 +15,36 @@
 #include <vector>
 
 #include "common/db_connection.h"
+#include "common/db_core.h"
 #include "common/list.h"
 #include "common/report_request.h"
+#include "db/business_units.h"
 #include "db/doc_header.h"
 
 #include "platform/gui/list_control.h"
 
+class CCostCentreDlg;
 class CDateEdit;
 class CFormatListCtrl;
 class QRect;
 namespace gui {
 class Dialog;
 }
+
+// The firm's cost centre of an activity ("T": trade, "": any) for a preferred code, as
+// QDbGetMtForPs resolves it: found 1 the preferred one, 2 the firm's first; 0 and 3 none (errmsg).
+struct FirmCostCentre {
+    int found = 0;
+    char code[kCostCentreCodeSize] = "";
+    char caption[kCostCentreOpisSize] = "";
+    char defaultRegister[11] = "";
+    char possibleRegisters[kRegisterListSize] = "";
+    char errmsg[kErrMsgSize] = "";
+};
+FirmCostCentre LookUpFirmCostCentre(const char* preferred, const char* activity);
+// A cost-centre picker in picking mode preset with the code, listing the trade and/or the other
+// cost centres (both where the cost centres are joint).
+void PresetCostCentrePicker(CCostCentreDlg& picker, const char* code, bool trade, bool other);
 
 // A date field of the stock dialogs: "dd.mm.yyyy" whatever the regional settings say.
 CDateEdit* NewDateField();
