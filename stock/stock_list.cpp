@@ -224,11 +224,13 @@ void PresetCostCentrePicker(CCostCentreDlg& picker, const char* code, bool trade
     StrCopyBounded(picker.m_szMtSif, code);
 }
 
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom) {
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom,
+                     const char* presetTo) {
     CDateDlg dates(&parent);
     dates.range = 1;
     dates.year = year;
     StrCopyBounded(dates.dateFrom, presetFrom);
+    StrCopyBounded(dates.dateTo, presetTo);
     if (dates.DoModal() == 0) {
         return false;
     }
@@ -236,4 +238,3 @@ bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)
     StrCopyBounded(to, dates.dateTo);
     return true;
 }
-

@@ -133,9 +133,10 @@ void AddLineFlatButtons(gui::Dialog& dialog);
 // Writes g_reportRequest and starts its program; a failure is told over the dialog.
 void SendReportRequest(gui::Dialog& dialog);
 
-// The period of a printout within the year (date dialog 598, from and to, the first date preset
-// when one is given); false on cancel.
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom = "");
+// The period of a printout within the year (date dialog 598, from and to, each date preset when
+// one is given); false on cancel.
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32],
+                     const char* presetFrom = "", const char* presetTo = "");
 
 // Draws the next number of the prefix's series and inserts the header with it; when the series
 // holds the number already (another client inserted it since the draw), draws again, a few times.

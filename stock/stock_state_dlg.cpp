@@ -720,20 +720,18 @@ std::vector<std::string> CStockCardPrintDlg::RowTexts(const void* rec) const {
 }
 
 void CStockCardPrintDlg::OnPeriod() {
-    CDateDlg dates(this);
-    dates.range = 1;
-    dates.year = m_nYear;
-    StrCopyBounded(dates.dateFrom, ItemText(kPeriodFrom));
-    StrCopyBounded(dates.dateTo, ItemText(kPeriodTo));
-    if (dates.DoModal() == 0) {
+    char from[32];
+    char to[32];
+    if (!AskPeriodOfYear(*this, m_nYear, from, to, ItemText(kPeriodFrom).c_str(),
+                         ItemText(kPeriodTo).c_str())) {
         return;
     }
     const std::string first = YearDay("01.01.", m_nYear);
     const std::string last = YearDay("31.12.", m_nYear);
-    const bool early = DateToInt(dates.dateFrom) < DateToInt(first.c_str());
-    const bool late = DateToInt(dates.dateTo) > DateToInt(last.c_str());
-    SetItemText(kPeriodFrom, early ? first : std::string(dates.dateFrom));
-    SetItemText(kPeriodTo, late ? last : std::string(dates.dateTo));
+    const bool early = DateToInt(from) < DateToInt(first.c_str());
+    const bool late = DateToInt(to) > DateToInt(last.c_str());
+    SetItemText(kPeriodFrom, early ? first : std::string(from));
+    SetItemText(kPeriodTo, late ? last : std::string(to));
 }
 
 void CStockCardPrintDlg::OnPrintChoice(int index) {
