@@ -12,6 +12,8 @@
 
 namespace bench {
 
+constexpr char kNoPostgres[] = "BROVAN_TEST_PG is not set";
+
 std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error) {
     auto db = std::unique_ptr<Database>(new Database());
     db->engine_ = engine;
@@ -21,7 +23,7 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
     if (engine == sql::Engine::Postgres) {
         const char* conninfo = std::getenv("BROVAN_TEST_PG");
         if (conninfo == nullptr || conninfo[0] == '\0') {
-            *error = "BROVAN_TEST_PG is not set";
+            *error = kNoPostgres;
             return nullptr;
         }
         spec.engine = engine;
@@ -160,6 +162,24 @@ bool PrintReport(CReportBase& report, int* pages) {
         std::fprintf(stderr, "printing: %s\n", printError.c_str());
     }
     return printError.empty();
+}
+
+int OnEachEngine(const char* name, const std::function<bool(Database&)>& run) {
+    int rc = 0;
+    for (sql::Engine engine : {sql::Engine::Sqlite, sql::Engine::Postgres}) {
+        std::string error;
+        std::unique_ptr<Database> db = Database::Open(engine, &error);
+        if (!db) {
+            std::printf("%s: %s skipped (%s)\n", name,
+                        engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
+            rc |= engine == sql::Engine::Postgres && error == kNoPostgres ? 0 : 1;
+            continue;
+        }
+        g_dbConnection = *db->conn();
+        rc |= run(*db) ? 0 : 1;
+        g_dbConnection = DbConnection{};
+    }
+    return rc;
 }
 
 }  // namespace bench

@@ -36,6 +36,11 @@ class Database {
     std::string schema_;
 };
 
+// Runs the benchmark on SQLite and, when BROVAN_TEST_PG is set, on PostgreSQL, each on its own
+// fresh database made current for the run; 0 when every run passed. An engine that is there but
+// does not open fails the run.
+int OnEachEngine(const char* name, const std::function<bool(Database&)>& run);
+
 // The medians of the runs by benchmark name, in milliseconds (a single run's time where it was
 // run once).
 class MedianCollector : public benchmark::ConsoleReporter {

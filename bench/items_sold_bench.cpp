@@ -103,17 +103,11 @@ bool RunReport(DbConnection* conn, double* quantity, int* rows, int* pages) {
     return report.filter == 11 && printed;
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
-                    error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    std::printf("%s: generating %d sales lines...\n", db->name(), kLines);
+// The runs on one engine; 0 when all passed.
+int RunEngine(bench::Database& db) {
+    std::printf("%s: generating %d sales lines...\n", db.name(), kLines);
     std::fflush(stdout);
-    if (!Generate(*db)) {
+    if (!Generate(db)) {
         return 1;
     }
     std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
@@ -122,7 +116,7 @@ int RunEngine(sql::Engine engine) {
     StrCopyBounded(g_reportRequest.param[2], kRegister);
     StrCopyBounded(DefaultCurrency, "EUR");
 
-    const std::string e = db->name();
+    const std::string e = db.name();
     double reportQuantity = 0;
     double sqlQuantity = 0;
     int reportRows = 0;
@@ -130,14 +124,14 @@ int RunEngine(sql::Engine engine) {
     int pages = 0;
     benchmark::ClearRegisteredBenchmarks();
     bench::RegisterRun(e + "/report_605", [&] {
-        bench::Check(RunReport(db->conn(), &reportQuantity, &reportRows, &pages), "report 605");
+        bench::Check(RunReport(db.conn(), &reportQuantity, &reportRows, &pages), "report 605");
     });
     bench::RegisterRun(e + "/report_605_sql",
                          [&] { bench::Check(ReadAggregate(&sqlQuantity, &sqlRows), "aggregate"); });
     bench::RegisterRun(e + "/report_605_query", [&] {
         ListAnchor* list = ListCreate();
         char errText[kErrMsgSize] = "";
-        bench::Check(mirvex::QDbGetArhMStav11(db->conn(), list, kFirst, kLast, kRegister, errText) == 1,
+        bench::Check(mirvex::QDbGetArhMStav11(db.conn(), list, kFirst, kLast, kRegister, errText) == 1,
                      errText);
         ListDestroy(&list);
     });
@@ -145,7 +139,7 @@ int RunEngine(sql::Engine engine) {
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     // For the choice of indexes only.
-    bench::Check(db->Exec("DROP INDEX stavke_dokumenata_prodaja") && db->Exec("ANALYZE"),
+    bench::Check(db.Exec("DROP INDEX stavke_dokumenata_prodaja") && db.Exec("ANALYZE"),
                  "without the sales index");
     benchmark::ClearRegisteredBenchmarks();
     double ignored = 0;
@@ -153,7 +147,7 @@ int RunEngine(sql::Engine engine) {
     int ignoredPages = 0;
     bench::RegisterRun(
         e + "/report_605_without_index",
-        [&] { bench::Check(RunReport(db->conn(), &ignored, &ignoredRows, &ignoredPages), "report 605"); }, 1);
+        [&] { bench::Check(RunReport(db.conn(), &ignored, &ignoredRows, &ignoredPages), "report 605"); }, 1);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     const double report = collector.ms[e + "/report_605"];
@@ -164,7 +158,7 @@ int RunEngine(sql::Engine engine) {
     std::printf(
         "%s report 605: %d rows on %d pages in %.0f ms (its query %.0f ms), aggregate %.0f ms, ratio %.2f "
         "(goal %.1f)%s%s; without the sales index %.0f ms\n",
-        db->name(), reportRows, pages, report, collector.ms[e + "/report_605_query"], base, ratio, kGoal,
+        db.name(), reportRows, pages, report, collector.ms[e + "/report_605_query"], base, ratio, kGoal,
         ratio > kGoal ? "  MISSED" : "", same ? "" : "  ROWS DIFFER",
         collector.ms[e + "/report_605_without_index"]);
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same ? 0 : 1;
@@ -174,7 +168,5 @@ int RunEngine(sql::Engine engine) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("items_sold_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

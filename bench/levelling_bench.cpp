@@ -193,18 +193,12 @@ bool Report(const char* engine, const char* what, double measured, double raw) {
     return raw > 0 && ratio <= kGoal;
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
-                    error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    if (!Generate(*db)) {
+// The runs on one engine; 0 when all passed.
+int RunEngine(bench::Database& db) {
+    if (!Generate(db)) {
         return 1;
     }
-    const std::string e = db->name();
+    const std::string e = db.name();
     char errmsg[kErrMsgSize];
     int groups = 0;
     double groupTotal = 0;
@@ -214,7 +208,7 @@ int RunEngine(sql::Engine engine) {
     FillItems(items.get());
     // Stored once beforehand, so that every timed run replaces a levelling of the same size and
     // none pays alone for growing the table.
-    if (!RawSave(db->conn(), items.get())) {
+    if (!RawSave(db.conn(), items.get())) {
         return 1;
     }
 
@@ -230,7 +224,7 @@ int RunEngine(sql::Engine engine) {
 
     auto groupNive = [&] {
         OwnedList rows;
-        bench::Check(mirvex::QDbGetGroupNive(db->conn(), rows.get(), kCentre, "2014", errmsg) == 1,
+        bench::Check(mirvex::QDbGetGroupNive(db.conn(), rows.get(), kCentre, "2014", errmsg) == 1,
                      std::string("QDbGetGroupNive: ") + errmsg);
         groups = static_cast<int>(ListCount(rows.get()));
         groupTotal = 0;
@@ -241,12 +235,12 @@ int RunEngine(sql::Engine engine) {
     auto rawGroupBy = [&] { bench::Check(RawGroupBy(&rawGroups, &rawTotal), "raw GROUP BY"); };
     auto saveNivStavke = [&] {
         bench::Check(
-            mirvex::QDbSaveNivStavke(db->conn(), items.get(), kLevelling, "01", "31.12.2014", errmsg) == 1,
+            mirvex::QDbSaveNivStavke(db.conn(), items.get(), kLevelling, "01", "31.12.2014", errmsg) == 1,
             std::string("QDbSaveNivStavke: ") + errmsg);
         bench::Check(SavedCount() == kSavedItems, "QDbSaveNivStavke stores every item once");
     };
     auto rawSave = [&] {
-        bench::Check(RawSave(db->conn(), items.get()), "raw INSERTs");
+        bench::Check(RawSave(db.conn(), items.get()), "raw INSERTs");
         bench::Check(SavedCount() == kSavedItems, "the raw INSERTs store every item once");
     };
     auto yearSave = [&] {
@@ -288,11 +282,11 @@ int RunEngine(sql::Engine engine) {
                       std::fabs(groupTotal - rawTotal) <= 1e-6 * (1 + std::fabs(rawTotal));
     if (!same) {
         std::printf("%s QDbGetGroupNive %d documents, total %.2f; raw %d, total %.2f  RESULTS DIFFER\n",
-                    db->name(), groups, groupTotal, rawGroups, rawTotal);
+                    db.name(), groups, groupTotal, rawGroups, rawTotal);
     }
-    bool met = Report(db->name(), "QDbGetGroupNive (500 of 50,000 items)", median("QDbGetGroupNive"),
+    bool met = Report(db.name(), "QDbGetGroupNive (500 of 50,000 items)", median("QDbGetGroupNive"),
                       median("QDbGetGroupNive_sql"));
-    met = Report(db->name(), "QDbSaveNivStavke (10,000 items)", median("QDbSaveNivStavke"),
+    met = Report(db.name(), "QDbSaveNivStavke (10,000 items)", median("QDbSaveNivStavke"),
                  median("QDbSaveNivStavke_sql")) &&
           met;
     met = Report(db->name(), "QDbSavMkStavNivGod (700 articles, 10,000 items)", median("QDbSavMkStavNivGod"),
@@ -305,7 +299,5 @@ int RunEngine(sql::Engine engine) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("levelling_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

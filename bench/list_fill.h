@@ -88,26 +88,6 @@ inline bool FillAgainstRaw(const Database& db, const std::function<void()>& fill
     return AllPassed() && ratio <= goal;
 }
 
-// Runs the benchmark on SQLite and, when BROVAN_TEST_PG is set, on PostgreSQL, each on its own
-// fresh database made current for the run; 0 when every run passed.
-inline int OnEachEngine(const char* name, const std::function<bool(Database&)>& run) {
-    int rc = 0;
-    for (sql::Engine engine : {sql::Engine::Sqlite, sql::Engine::Postgres}) {
-        std::string error;
-        std::unique_ptr<Database> db = Database::Open(engine, &error);
-        if (!db) {
-            std::printf("%s: %s skipped (%s)\n", name, engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
-                        error.c_str());
-            rc |= engine == sql::Engine::Postgres ? 0 : 1;
-            continue;
-        }
-        g_dbConnection = *db->conn();
-        rc |= run(*db) ? 0 : 1;
-        g_dbConnection = DbConnection{};
-    }
-    return rc;
-}
-
 // The fill of a price-list dialog with its all-rows box ticked against the raw fetch, on rows
 // generated rows; fill is the dialog's own reading again of the list.
 template <class Dialog>

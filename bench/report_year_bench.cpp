@@ -256,21 +256,15 @@ std::vector<Measured> Queries() {
 constexpr const char* kClosingIndexes[] = {"stavke_dokumenata_broj", "iz_placanja_arhiva_zak",
                                            "glava_arhivskih_racuna_zak"};
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite",
-                    error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    std::printf("%s: generating a year of receipts...\n", db->name());
+// The runs on one engine; 0 when all passed.
+int RunEngine(bench::Database& db) {
+    std::printf("%s: generating a year of receipts...\n", db.name());
     std::fflush(stdout);
-    if (!Generate(*db)) {
+    if (!Generate(db)) {
         return 1;
     }
     const std::vector<Measured> queries = Queries();
-    const std::string e = db->name();
+    const std::string e = db.name();
     std::map<std::string, double> listTotals;
     std::map<std::string, double> baseTotals;
     char errmsg[kErrMsgSize];
@@ -282,7 +276,7 @@ int RunEngine(sql::Engine engine) {
                 e + "/" + m.name + suffix,
                 [&, m] {
                     ListAnchor* list = ListCreate();
-                    bench::Check(m.read(db->conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
+                    bench::Check(m.read(db.conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
                     listTotals[m.name] = m.total(list);
                     ListDestroy(&list);
                 },
@@ -304,9 +298,9 @@ int RunEngine(sql::Engine engine) {
 
     // Without the indexes on (register, closing), for the choice of indexes only.
     for (const char* index : kClosingIndexes) {
-        bench::Check(db->Exec(std::string("DROP INDEX ") + index), index);
+        bench::Check(db.Exec(std::string("DROP INDEX ") + index), index);
     }
-    bench::Check(db->Exec("ANALYZE"), "ANALYZE");
+    bench::Check(db.Exec("ANALYZE"), "ANALYZE");
     runQueries("_without_index", 1);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -320,7 +314,7 @@ int RunEngine(sql::Engine engine) {
         std::printf(
             "%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
             "index %6.0f ms; total %.2f%s\n",
-            db->name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+            db.name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
             collector.ms[e + "/" + m.name + "_without_index"], listTotals[m.name],
             same ? "" : "  TOTALS DIFFER");
         if (ratio > kGoal || base <= 0 || !same) {
@@ -334,7 +328,5 @@ int RunEngine(sql::Engine engine) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("report_year_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

@@ -18,6 +18,7 @@
 #include "common/list.h"
 #include "common/text.h"
 #include "db/item_row.h"
+#include "db/last_receipts.h"
 #include "db/recipe_lines.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
@@ -86,8 +87,6 @@ std::string Kind5(int param) {
 }
 
 constexpr char kScan[] = "(sifra_mjesta_troska || '') COLLATE brovan_ci = @p1";
-constexpr char kTrade[] =
-    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
 constexpr char kNoRecipe[] = "STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
 constexpr char kSold[] =
     "aktivna >= 0 AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
@@ -132,12 +131,12 @@ bool MerchandiseBaseline(std::unordered_map<std::string, double>* out) {
     const std::string sql =
         "SELECT sifra_robe, SUM(q) FROM (SELECT sifra_robe, CASE WHEN " + Kind5(4) + " OR " + Kind5(5) +
         " THEN kolicina ELSE -kolicina END AS q FROM stavke_dokumenata WHERE " + kScan +
-        " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND " + kTrade + " AND (" + Kind5(4) + " OR " +
-        Kind5(5) + " OR ((" + Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(8) +
+        " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND " + db::kTradeGoodsLines + " AND (" +
+        Kind5(4) + " OR " + Kind5(5) + " OR ((" + Kind5(6) + " OR " + Kind5(7) + " OR " + Kind5(8) +
         ") AND aktivna >= 0 AND aktivna < 100 AND " + kNoRecipe +
         ")) UNION ALL SELECT sifra_robe, -kolicina FROM dnevni_racuni WHERE " + kScan +
         " AND datum_promjene >= @p9 AND datum_promjene <= @p10 AND dnevni <> 'NAR' AND aktivna >= 0 AND aktivna < 100"
-        " AND " + kTrade + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
+        " AND " + db::kTradeGoodsLines + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
     return ReadStatement(sql,
                          {sql::In(kCentre), sql::In(kFirst), sql::In(kLast), kP(0), kP(1), kP(2), kP(3), kP(4),
                           sql::InDate(kFirstDate), sql::InDate(kLastDate)},
@@ -190,23 +189,18 @@ double ListTotal(ListAnchor* list, bool components) {
     return t;
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    std::printf("%s: generating data...\n", db->name());
+// The runs on one engine; 0 when all passed.
+int RunEngine(bench::Database& db) {
+    std::printf("%s: generating data...\n", db.name());
     std::fflush(stdout);
-    if (!Generate(*db)) {
+    if (!Generate(db)) {
         return 1;
     }
     char errmsg[kErrMsgSize];
     ListAnchor* goods = ListCreate();
     ListAnchor* comps = ListCreate();
-    bench::Check(QDbGetTrgRobaMt(db->conn(), goods, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
-    bench::Check(QDbGetNormKomp(db->conn(), comps, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
+    bench::Check(QDbGetTrgRobaMt(db.conn(), goods, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
+    bench::Check(QDbGetNormKomp(db.conn(), comps, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
     auto zero = [](ListAnchor* list, bool components) {
         for (void* r = ListFirst(list); r != nullptr; r = ListNext(r)) {
             if (components) {
@@ -219,7 +213,7 @@ int RunEngine(sql::Engine engine) {
     std::unordered_map<std::string, double> goodsBase;
     std::unordered_map<std::string, double> compBase;
 
-    const std::string e = db->name();
+    const std::string e = db.name();
     benchmark::ClearRegisteredBenchmarks();
     auto reg = [](const std::string& name, auto fn, int reps) {
         benchmark::RegisterBenchmark(name.c_str(), fn)->Iterations(1)->Repetitions(reps)->ReportAggregatesOnly(
@@ -228,7 +222,8 @@ int RunEngine(sql::Engine engine) {
     reg(e + "/merchandise_list", [&](benchmark::State& s) {
         for (auto _ : s) {
             zero(goods, false);
-            bench::Check(QDbGetRobaPrometList(db->conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1, errmsg);
+            bench::Check(QDbGetRobaPrometList(db.conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1,
+                         errmsg);
         }
     }, 3);
     reg(e + "/merchandise_sql", [&](benchmark::State& s) {
@@ -240,8 +235,9 @@ int RunEngine(sql::Engine engine) {
     reg(e + "/component_list", [&](benchmark::State& s) {
         for (auto _ : s) {
             zero(comps, true);
-            bench::Check(QDbGetKompStanjeList(db->conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
-                  errmsg);
+            bench::Check(
+                QDbGetKompStanjeList(db.conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
+                errmsg);
         }
     }, 3);
     reg(e + "/component_sql", [&](benchmark::State& s) {
@@ -254,8 +250,9 @@ int RunEngine(sql::Engine engine) {
         for (auto _ : s) {
             for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
                 ItemRec one{};
-                bench::Check(QDbGetRobaPromet(db->conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast, errmsg) == 1,
-                      errmsg);
+                bench::Check(QDbGetRobaPromet(db.conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast,
+                                              errmsg) == 1,
+                             errmsg);
             }
         }
     }, 1);
@@ -263,7 +260,7 @@ int RunEngine(sql::Engine engine) {
         for (auto _ : s) {
             for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
                 StrCopyBounded(r->opis_sif_nom, kLastDate);
-                bench::Check(QDbSaveStanjeRobe(db->conn(), r, kCentre, errmsg) == 1, errmsg);
+                bench::Check(QDbSaveStanjeRobe(db.conn(), r, kCentre, errmsg) == 1, errmsg);
             }
         }
     }, 1);
@@ -271,19 +268,21 @@ int RunEngine(sql::Engine engine) {
     const StockRun run{kYear, kLastDate, kCentre, kVersion};
     ListAnchor* goodsRun = ListCreate();
     ListAnchor* compsRun = ListCreate();
-    bench::Check(QDbGetTrgRobaMt(db->conn(), goodsRun, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
-    bench::Check(QDbGetNormKomp(db->conn(), compsRun, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
+    bench::Check(QDbGetTrgRobaMt(db.conn(), goodsRun, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
+    bench::Check(QDbGetNormKomp(db.conn(), compsRun, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
     reg(e + "/merchandise_compute", [&](benchmark::State& s) {
         for (auto _ : s) {
             bool computed = false;
-            bench::Check(ComputeGoodsStock(db->conn(), goodsRun, run, {}, &computed, errmsg) == 1 && computed, errmsg);
+            bench::Check(ComputeGoodsStock(db.conn(), goodsRun, run, {}, &computed, errmsg) == 1 && computed,
+                         errmsg);
         }
     }, 3);
     reg(e + "/component_compute", [&](benchmark::State& s) {
         for (auto _ : s) {
             bool computed = false;
-            bench::Check(ComputeComponentStock(db->conn(), compsRun, run, {}, &computed, errmsg) == 1 && computed,
-                         errmsg);
+            bench::Check(
+                ComputeComponentStock(db.conn(), compsRun, run, {}, &computed, errmsg) == 1 && computed,
+                errmsg);
         }
     }, 3);
     bench::MedianCollector collector;
@@ -310,7 +309,7 @@ int RunEngine(sql::Engine engine) {
                                       {sql::In(kLastDate)}, &total, &storedComps) &&
                      std::fabs(total - listComps) < 1e-6 * (1 + std::fabs(listComps)),
                  "stored component states");
-    std::printf("%s stored: %d merchandise rows, %d components\n", db->name(), storedGoods, storedComps);
+    std::printf("%s stored: %d merchandise rows, %d components\n", db.name(), storedGoods, storedComps);
     ListDestroy(&goods);
     ListDestroy(&comps);
     ListDestroy(&goodsRun);
@@ -321,8 +320,8 @@ int RunEngine(sql::Engine engine) {
         const double list = collector.ms[e + "/" + what + "_list"];
         const double base = collector.ms[e + "/" + what + "_sql"];
         const double ratio = base > 0 ? list / base : 0.0;
-        std::printf("%s %s state: list form %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n", db->name(), what,
-                    list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+        std::printf("%s %s state: list form %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n",
+                    db.name(), what, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
         if (ratio > kGoal || base <= 0) {
             rc = 1;
         }
@@ -332,12 +331,13 @@ int RunEngine(sql::Engine engine) {
         const double base = collector.ms[e + "/" + what + "_sql"];
         const double ratio = base > 0 ? computeMs / base : 0.0;
         std::printf("%s %s computation with storing: %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n",
-                    db->name(), what, computeMs, base, ratio, kComputeGoal, ratio > kComputeGoal ? "  MISSED" : "");
+                    db.name(), what, computeMs, base, ratio, kComputeGoal,
+                    ratio > kComputeGoal ? "  MISSED" : "");
         if (ratio > kComputeGoal || base <= 0) {
             rc = 1;
         }
     }
-    std::printf("%s for information: per-article path %.0f ms, storing the states %.0f ms\n", db->name(),
+    std::printf("%s for information: per-article path %.0f ms, storing the states %.0f ms\n", db.name(),
                 collector.ms[e + "/merchandise_per_article"], collector.ms[e + "/merchandise_store"]);
     return rc;
 }
@@ -346,7 +346,5 @@ int RunEngine(sql::Engine engine) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("stock_state_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

@@ -132,12 +132,25 @@ int QdbDeletePrimTem(DbConnection* conn, const char* number, const char* costCen
     return DeleteHeader(kPrim, conn, number, costCentre, errmsg);
 }
 
+namespace {
+
+// The component receipts that carry the supplier invoice number, of the cost centre or (null) of
+// any; below 0 when the database cannot be asked.
+int32_t ReceiptsWithInvoice(const char* invoiceNumber, const char* costCentre) {
+    if (costCentre == nullptr) {
+        return dbaccess::ReadCount("SELECT COUNT(*) FROM komponente_glava WHERE broj_fakture = @p1",
+                                   {Key(invoiceNumber)});
+    }
+    return dbaccess::ReadCount(
+        "SELECT COUNT(*) FROM komponente_glava WHERE sifra_mjesta_troska = @p1 AND broj_fakture = @p2",
+        {Key(costCentre), Key(invoiceNumber)});
+}
+
+}  // namespace
+
 int QDbGetKompDocByInvoice(DbConnection*, const char* invoiceNumber, const char* costCentre, char* errmsg) {
     errmsg[0] = '\0';
-    int32_t id = 0;
-    int32_t code = SqlExec("SELECT id FROM komponente_glava WHERE sifra_mjesta_troska = @p1 AND broj_fakture = @p2",
-                           dbaccess::HostList{Key(costCentre), Key(invoiceNumber)}, dbaccess::HostList{sql::Out(id)});
-    if (code == sql::kSqlNoRow) {
+    if (ReceiptsWithInvoice(invoiceNumber, costCentre) == 0) {
         return 1;
     }
     std::snprintf(errmsg, kErrMsgSize, "Error document found:\n %s", SqlErrorText);
@@ -147,8 +160,7 @@ int QDbGetKompDocByInvoice(DbConnection*, const char* invoiceNumber, const char*
 
 int QDbKompInvoiceTaken(DbConnection*, const char* invoiceNumber, char* errmsg) {
     errmsg[0] = '\0';
-    const int32_t count =
-        dbaccess::ReadCount("SELECT COUNT(*) FROM komponente_glava WHERE broj_fakture = @p1", {Key(invoiceNumber)});
+    const int32_t count = ReceiptsWithInvoice(invoiceNumber, nullptr);
     if (count < 0) {
         dbaccess::SetError(errmsg, "Error reading komponente_glava :\n %s");
         return 0;

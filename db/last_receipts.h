@@ -46,6 +46,9 @@ int ReadNewestGoodsPurchases(const char* costCentre, const char* date, NewestLin
 // The purchase lines (DRP, DRI of any year) as the index over them names them: a statement can use
 // that index only where it names them in just these words.
 inline constexpr char kGoodsPurchaseLines[] = "STRLEFT(broj_ulaza, 3) COLLATE brovan_ci IN ('DRP', 'DRI')";
+// The lines of trade goods: a group beginning with T, but not the services (TU).
+inline constexpr char kTradeGoodsLines[] =
+    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
 // The same for the named codes only, each found through that index: the cheaper form where the
 // caller has its codes at hand.
 int ReadNewestGoodsPurchases(const char* costCentre, const char* date, const std::vector<const char*>& codes,

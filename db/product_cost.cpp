@@ -90,18 +90,17 @@ int QDbSaveNormNabavna(DbConnection* conn, const ItemRec* product, const char* c
 }
 
 int QDbSaveNormNabavnaList(DbConnection* conn, ListAnchor* products, const char* costCentre, char* errmsg) {
-    std::vector<sql::HostVar> values;
-    for (auto* p = ListFirstAs<ItemRec>(products); p != nullptr; p = ListNextAs(p)) {
-        if (!db::IsBreakRow(p->sifra_mjesta_troska)) {
-            values.insert(values.end(), {sql::In(p->sifra_blagajne), sql::In(p->sifra_robe), sql::In(p->marza),
-                                         sql::In(p->opis_popusta), sql::In(p->knjizio_arhiva),
-                                         sql::In(p->tecaj_valute_dva)});
-        }
-    }
     static const db::RowsUpdate update{
         "QDbSaveNormNabavna", "cjenici",
         "marza = v.column3, opis_popusta = v.column4, knjizio_arhiva = v.column5, tecaj_valute_dva = v.column6",
         "cjenici.sifra_mjesta_troska = @p1 AND cjenici.sifra_blagajne = v.column1 AND cjenici.sifra_robe = v.column2",
         {false, false, true, false, false, true}, "Error  SQL UPDATE  QDbSaveNormNabavna \n %s"};
-    return db::UpdateRows(conn, update, {Key(costCentre)}, values, errmsg);
+    return db::UpdateListRows<ItemRec>(
+        conn, update, {Key(costCentre)}, products,
+        [](const ItemRec& p) {
+            return std::vector<sql::HostVar>{sql::In(p.sifra_blagajne), sql::In(p.sifra_robe),
+                                             sql::In(p.marza),          sql::In(p.opis_popusta),
+                                             sql::In(p.knjizio_arhiva), sql::In(p.tecaj_valute_dva)};
+        },
+        errmsg);
 }

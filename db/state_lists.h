@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/list.h"
 #include "db/item_row.h"
 
 namespace db {
@@ -61,6 +62,19 @@ struct RowsUpdate {
 };
 int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
                const std::vector<sql::HostVar>& rowValues, char* errmsg);
+// UpdateRows over every row of a list but the marker row, a row's tuple as values(row) gives it.
+template <class Rec, class ValuesFn>
+int UpdateListRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
+                   ListAnchor* list, ValuesFn values, char* errmsg) {
+    std::vector<sql::HostVar> rowValues;
+    for (auto* r = ListFirstAs<Rec>(list); r != nullptr; r = ListNextAs(r)) {
+        if (!IsBreakRow(r->sifra_mjesta_troska)) {
+            const std::vector<sql::HostVar> tuple = values(*r);
+            rowValues.insert(rowValues.end(), tuple.begin(), tuple.end());
+        }
+    }
+    return UpdateRows(conn, update, fixed, rowValues, errmsg);
+}
 
 // The merchandise list of a cost centre (cjenici): code, name, unit, then either the description
 // and the recorded quantity or the group, the mean price of the grouped rows and the marker's

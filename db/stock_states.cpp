@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "common/db_access.h"
 #include "common/text.h"
+#include "db/last_receipts.h"
 #include "db/state_lists.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using dbaccess::Key;
 
 // Filters of the sums, shared by the per-record statements and the list forms.
-constexpr char kTradeGoods[] =
-    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
 constexpr char kNoRecipe[] = "STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
 constexpr char kSoldLine[] =
     "aktivna >= 0 AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
@@ -100,8 +99,8 @@ const std::string& ArticleDailySql() {
 }
 // Merchandise: received (DRP, DRI, whatever aktivna), issued (ZAK, IRP, IRI) and daily.
 const std::string& GoodsReceivedSql() {
-    static const std::string s = SumSql("stavke_dokumenata", std::string(kTradeGoods) + " AND " + KindIn(3, 2) +
-                                                                 " AND " + Range(5));
+    static const std::string s = SumSql(
+        "stavke_dokumenata", std::string(db::kTradeGoodsLines) + " AND " + KindIn(3, 2) + " AND " + Range(5));
     return s;
 }
 const std::string& GoodsReceivedBesidesSql() {
@@ -111,14 +110,15 @@ const std::string& GoodsReceivedBesidesSql() {
 constexpr char kGoodsOut[] = "aktivna >= 0 AND aktivna < 100";
 const std::string& GoodsIssuedSql() {
     static const std::string s =
-        SumSql("stavke_dokumenata", std::string(kTradeGoods) + " AND " + KindIn(3, 3) + " AND " + Range(6) + " AND " +
-                                        kGoodsOut + " AND " + kNoRecipe);
+        SumSql("stavke_dokumenata", std::string(db::kTradeGoodsLines) + " AND " + KindIn(3, 3) + " AND " +
+                                        Range(6) + " AND " + kGoodsOut + " AND " + kNoRecipe);
     return s;
 }
 const std::string& GoodsDailySql() {
     static const std::string s =
-        SumSql("dnevni_racuni", std::string("datum_promjene >= @p3 AND datum_promjene <= @p4 AND dnevni <> 'NAR' AND ") +
-                                    kGoodsOut + " AND " + kTradeGoods + " AND " + kNoRecipe);
+        SumSql("dnevni_racuni",
+               std::string("datum_promjene >= @p3 AND datum_promjene <= @p4 AND dnevni <> 'NAR' AND ") +
+                   kGoodsOut + " AND " + db::kTradeGoodsLines + " AND " + kNoRecipe);
     return s;
 }
 
@@ -321,20 +321,20 @@ int QDbSaveNormArtikli(DbConnection* conn, const RecipeLineRec* component, int32
     return w.Finish();
 }
 
-int QDbSaveNormArtikliList(DbConnection* conn, ListAnchor* components, int32_t version, const char* costCentre,
-                           char* errmsg) {
-    std::vector<sql::HostVar> values;
-    for (auto* c = ListFirstAs<RecipeLineRec>(components); c != nullptr; c = ListNextAs(c)) {
-        if (!db::IsBreakRow(c->sifra_mjesta_troska)) {
-            values.insert(values.end(), {sql::In(c->sifra_komponente), sql::In(c->text_1), sql::In(c->number_1)});
-        }
-    }
+int QDbSaveNormArtikliList(DbConnection* conn, ListAnchor* components, int32_t version,
+                           const char* costCentre, char* errmsg) {
     static const db::RowsUpdate update{
         "QDbSaveNormArtikli", "normativi", "text_1 = v.column2, number_1 = v.column3",
         "normativi.arhivski_broj = @p1 AND normativi.sifra_mjesta_troska = @p2 AND "
         "normativi.sifra_komponente = v.column1",
         {false, false, true}, "Error  SQL UPDATE  QDbSaveNormArtikli \n %s"};
-    return db::UpdateRows(conn, update, {sql::In(version), Key(costCentre)}, values, errmsg);
+    return db::UpdateListRows<RecipeLineRec>(
+        conn, update, {sql::In(version), Key(costCentre)}, components,
+        [](const RecipeLineRec& c) {
+            return std::vector<sql::HostVar>{sql::In(c.sifra_komponente), sql::In(c.text_1),
+                                             sql::In(c.number_1)};
+        },
+        errmsg);
 }
 
 int QDbCheckFirstInv(DbConnection*, const char* documentNumber, const char* costCentre, char* errmsg) {
@@ -515,17 +515,17 @@ int QDbSaveStanjeRobe(DbConnection* conn, const ItemRec* article, const char* co
 }
 
 int QDbSaveStanjeRobeList(DbConnection* conn, ListAnchor* articles, const char* costCentre, char* errmsg) {
-    std::vector<sql::HostVar> values;
-    for (auto* a = ListFirstAs<ItemRec>(articles); a != nullptr; a = ListNextAs(a)) {
-        if (!db::IsBreakRow(a->sifra_mjesta_troska)) {
-            values.insert(values.end(), {sql::In(a->sifra_robe), sql::In(a->ulazna_kolicina), sql::In(a->opis_sif_nom)});
-        }
-    }
     static const db::RowsUpdate update{
         "QDbSaveStanjeRobe", "cjenici", "ulazna_kolicina = v.column2, opis_sif_nom = v.column3",
         "cjenici.sifra_mjesta_troska = @p1 AND cjenici.sifra_robe = v.column1", {false, true, false},
         "Error  SQL UPDATE  QDbSaveStanjeRobe \n %s"};
-    return db::UpdateRows(conn, update, {Key(costCentre)}, values, errmsg);
+    return db::UpdateListRows<ItemRec>(
+        conn, update, {Key(costCentre)}, articles,
+        [](const ItemRec& a) {
+            return std::vector<sql::HostVar>{sql::In(a.sifra_robe), sql::In(a.ulazna_kolicina),
+                                             sql::In(a.opis_sif_nom)};
+        },
+        errmsg);
 }
 
 int QDbCheckTrgFirstInv(DbConnection*, const char* documentNumber, const char* costCentre, char* errmsg) {
@@ -538,9 +538,9 @@ int QDbGetRobaMt(DbConnection*, ListAnchor* lines, const char* registerCode, cha
     // The register's merchandise rows; of several rows of one article the first (by id) counts.
     std::unordered_map<std::string, std::string> costCentres;
     static const std::vector<sql::Field> fields = db::PickFields(kItemFields, {"sifra_robe", "sifra_mjesta_troska"});
-    static const std::string sql = std::string("SELECT sifra_robe, sifra_mjesta_troska FROM cjenici WHERE "
-                                               "sifra_blagajne = @p1 AND ") +
-                                   kTradeGoods + " AND " + kNoRecipe + " ORDER BY id";
+    static const std::string sql =
+        std::string("SELECT sifra_robe, sifra_mjesta_troska FROM cjenici WHERE sifra_blagajne = @p1 AND ") +
+        db::kTradeGoodsLines + " AND " + kNoRecipe + " ORDER BY id";
     static const dbaccess::ReadSpec spec{"QDbGetRobaMt", "roba_mt_cursor", sql.c_str(),
                                          "Error reading sifra_robe from cjenici :\n %s", "", ""};
     const int ok = dbaccess::ReadList<ItemRec>(spec, fields, nullptr, {Key(registerCode)}, errmsg, [&](ItemRec& r) {
@@ -571,12 +571,14 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
     // and the daily lines (0, daily) grouped together in one statement, so that the server may
     // read both tables at once.
     static const std::string sql =
-        std::string("SELECT sifra_robe, SUM(received), SUM(moved) FROM (SELECT sifra_robe, CASE WHEN ") + KindIn(4, 2) +
-        " THEN kolicina ELSE 0.0 END AS received, kolicina AS moved FROM stavke_dokumenata WHERE " + kCostCentreScan +
-        " AND " + Range(2) + " AND " + kTradeGoods + " AND (" + KindIn(4, 2) + " OR (" + KindIn(6, 3) + " AND " +
-        kGoodsOut + " AND " + kNoRecipe + ")) UNION ALL SELECT sifra_robe, 0.0, kolicina FROM dnevni_racuni WHERE " +
-        kCostCentreScan + " AND datum_promjene >= @p9 AND datum_promjene <= @p10 AND dnevni <> 'NAR' AND " +
-        kGoodsOut + " AND " + kTradeGoods + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
+        std::string("SELECT sifra_robe, SUM(received), SUM(moved) FROM (SELECT sifra_robe, CASE WHEN ") +
+        KindIn(4, 2) +
+        " THEN kolicina ELSE 0.0 END AS received, kolicina AS moved FROM stavke_dokumenata WHERE " +
+        kCostCentreScan + " AND " + Range(2) + " AND " + db::kTradeGoodsLines + " AND (" + KindIn(4, 2) +
+        " OR (" + KindIn(6, 3) + " AND " + kGoodsOut + " AND " + kNoRecipe +
+        ")) UNION ALL SELECT sifra_robe, 0.0, kolicina FROM dnevni_racuni WHERE " + kCostCentreScan +
+        " AND datum_promjene >= @p9 AND datum_promjene <= @p10 AND dnevni <> 'NAR' AND " + kGoodsOut +
+        " AND " + db::kTradeGoodsLines + " AND " + kNoRecipe + ") x GROUP BY sifra_robe";
     std::unordered_map<std::string, CodeSums> sums;
     const int ok = ReadSums("QDbGetRobaPrometList", sql, 3,
                             {Key(costCentre), sql::In(firstDay), sql::In(lastDay), p[0], p[1], p[2], p[3], p[4],

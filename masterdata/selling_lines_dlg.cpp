@@ -78,6 +78,13 @@ void CSellingLinesDlgBase::FillRows() {
     }
 }
 
+void CSellingLinesDlgBase::SetRowTexts(int row, std::span<const std::string> texts) {
+    int column = 0;
+    for (const std::string& text : texts) {
+        list_->SetItemText(row, column++, text);
+    }
+}
+
 void CSellingLinesDlgBase::InsertRow(int row, ItemRec* line) {
     list_->InsertItem(row, line->sifra_mjesta_troska, RowImage(*line));
     ShowRow(row, *line);

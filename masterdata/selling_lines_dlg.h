@@ -79,8 +79,10 @@ protected:
     virtual int32_t LineJournal() const = 0;
     virtual int RowImage(const ItemRec& line) const = 0;
     virtual void ShowRow(int row, const ItemRec& line) = 0;
+    // A row's column texts, from the first column on (ShowRow's work).
+    void SetRowTexts(int row, std::span<const std::string> texts);
 
-private:
+  private:
     void InsertRow(int row, ItemRec* line);
 
     Texts texts_;

@@ -13,6 +13,7 @@
 #include "db/doc_header.h"
 #include "db/doc_header_lists.h"
 #include "db/item_row.h"
+#include "db/last_receipts.h"
 #include "db/receipt_records.h"
 #include "db/record_fields.h"
 #include "db/state_lists.h"
@@ -148,9 +149,7 @@ int ReadComponentCard(const Statement& st, ListAnchor* list, const char* costCen
 
 // ---- goods stock ----------------------------------------------------------------------------
 
-constexpr char kStockGoods[] =
-    "STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU' AND STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND "
-    "ulazna_kolicina <> 0.0";
+const std::string kStockGoods = std::string(db::kTradeGoodsLines) + " AND ulazna_kolicina <> 0.0";
 
 int ReadStock(const dbaccess::ReadSpec& spec, ListAnchor* list, dbaccess::HostList params, const char* costCentre,
               int32_t allRows, char* errmsg) {
@@ -320,7 +319,7 @@ int QDbGetUporKomp(DbConnection*, ListAnchor* list, const char* costCentre, int3
 // ---- goods stock and product price list -------------------------------------------------------
 
 int QDbGetStanjeTRobe(DbConnection*, ListAnchor* list, const char* costCentre, int32_t allRows, char* errmsg) {
-    static const std::string sql = db::GoodsListSql("stanje_trobe_cursor 28", false, kStockGoods);
+    static const std::string sql = db::GoodsListSql("stanje_trobe_cursor 28", false, kStockGoods.c_str());
     static const std::string text = ReadingError("stanje_trobe_cursor");
     return ReadStock(StockSpec("QDbGetStanjeTRobe", "stanje_trobe_cursor", sql, text.c_str()), list,
                      {Key(costCentre)}, costCentre, allRows, errmsg);
@@ -329,9 +328,9 @@ int QDbGetStanjeTRobe(DbConnection*, ListAnchor* list, const char* costCentre, i
 int QDbGetStanjeTraRobe(DbConnection*, ListAnchor* list, const char* searchText, int32_t byCode,
                         const char* costCentre, int32_t allRows, char* errmsg) {
     static const std::string codeSql = db::GoodsListSql(
-        "stanje_sifra_cursor 29", false, (std::string(kStockGoods) + " AND LIKE_CI(sifra_robe, @p2)").c_str());
-    static const std::string nameSql = db::GoodsListSql(
-        "stanje_naziv_cursor 30", false, (std::string(kStockGoods) + " AND LIKE_CI(roba, @p2)").c_str());
+        "stanje_sifra_cursor 29", false, (kStockGoods + " AND LIKE_CI(sifra_robe, @p2)").c_str());
+    static const std::string nameSql =
+        db::GoodsListSql("stanje_naziv_cursor 30", false, (kStockGoods + " AND LIKE_CI(roba, @p2)").c_str());
     constexpr char kText[] = "Error reading stanje_.._cursor :\n %s";
     const dbaccess::ReadSpec spec = byCode != 0
                                         ? StockSpec("QDbGetStanjeTraRobe", "stanje_sifra_cursor", codeSql, kText)
@@ -463,6 +462,14 @@ std::string PurchaseLineKey(const char* costCentre, const char* code, const char
 
 std::string PurchaseLineKey(const ReportItemRec& r) {
     return PurchaseLineKey(r.sifra_mjesta_troska, r.sifra_robe, r.datum_promjene);
+}
+
+PurchaseLinesByKey IndexPurchaseLines(ListAnchor* lines) {
+    PurchaseLinesByKey byKey;
+    for (const auto* p = ListFirstAs<ReportItemRec>(lines); p != nullptr; p = ListNextAs(p)) {
+        byKey.emplace(PurchaseLineKey(*p), p);
+    }
+    return byKey;
 }
 
 int ReadRecapPurchaseLines(ListAnchor* list, const char* firstNumber, const char* lastNumber,

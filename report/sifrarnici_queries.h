@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "common/db_connection.h"
 #include "common/list.h"
@@ -91,6 +92,9 @@ std::string NewestPurchaseLinesSelect(const std::string& keys, sql::Fields purch
 // The key by which a line meets its purchase line: cost centre and article (db::CodeKey) and date.
 std::string PurchaseLineKey(const char* costCentre, const char* code, const char* date);
 std::string PurchaseLineKey(const ReportItemRec& r);
+// The lines such a read gave, by PurchaseLineKey of their keys (of one key the first line).
+using PurchaseLinesByKey = std::unordered_map<std::string, const ReportItemRec*>;
+PurchaseLinesByKey IndexPurchaseLines(ListAnchor* lines);
 // Archived receipts with a customer text, not voided, of the day-closing range (ReceiptHeaderRec).
 int QDbGetGlavaR1(DbConnection* conn, ListAnchor* list, const char* firstClosing, const char* lastClosing,
                   const char* registerCode, char* errmsg);

@@ -6,13 +6,13 @@
 #include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/number.h"
+#include "common/registry_settings.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/component_ledger.h"
 #include "db/item_row.h"
 #include "masterdata/edit_look.h"
 #include "platform/gui/accelerators.h"
-#include "common/registry_settings.h"
 #include "platform/settings/settings_store.h"
 #include "stock/stock_list.h"
 #include "ui/date_entry_dialog.h"
@@ -194,16 +194,13 @@ bool CComponentCardDlg::Checks() {
 }
 
 void CComponentCardDlg::OnPeriod() {
-    CDateDlg dates(this);
-    dates.range = 1;
-    dates.year = m_nYear;
-    StrCopyBounded(dates.dateFrom, yearStart_);
-    StrCopyBounded(dates.dateTo, lastAllowed_);
-    if (dates.DoModal() == 0) {
+    char from[32];
+    char to[32];
+    if (!AskPeriodOfYear(*this, m_nYear, from, to, yearStart_.c_str(), lastAllowed_.c_str())) {
         return;
     }
-    from_ = DateToInt(dates.dateFrom) < DateToInt(yearStart_.c_str()) ? yearStart_ : std::string(dates.dateFrom);
-    to_ = DateToInt(dates.dateTo) > DateToInt(lastAllowed_.c_str()) ? lastAllowed_ : std::string(dates.dateTo);
+    from_ = DateToInt(from) < DateToInt(yearStart_.c_str()) ? yearStart_ : std::string(from);
+    to_ = DateToInt(to) > DateToInt(lastAllowed_.c_str()) ? lastAllowed_ : std::string(to);
     SetItemText(kFrom, from_);
     SetItemText(kTo, to_);
     for (int id : {kReceived, kUsed, kDifference, kStock, kAvgPrice, kValue}) {

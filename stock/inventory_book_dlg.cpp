@@ -437,17 +437,12 @@ void CInventoryBookDlg::OnPrintChoice(int index) {
 
 int CInventoryBookDlg::TakeCostCentre(const char* code, const std::string& caption) {
     if (qparams.bJointMt != 0) {
-        char found[kCostCentreCodeSize];
-        char opis[kCostCentreOpisSize];
-        char dflt[11];
-        char possible[kRegisterListSize];
-        char errmsg[kErrMsgSize] = "";
-        if (QDbGetMtForPs(&g_dbConnection, code, "T", g_registrySettings.FirSifra, found, opis, dflt, possible,
-                          errmsg) != 1) {
-            Message(errmsg);
+        const FirmCostCentre found = LookUpFirmCostCentre(code, "T");
+        if (found.found != 1) {
+            Message(found.errmsg);
             return kUnchanged;
         }
-        StrCopyBounded(defaultRegister_, dflt);
+        StrCopyBounded(defaultRegister_, found.defaultRegister);
     }
     SetCostCentre(code, caption);
     RefreshList();

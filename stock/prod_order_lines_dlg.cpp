@@ -123,9 +123,7 @@ void CProdOrderLinesDlg::ShowRow(int row, const ItemRec& l) {
         FormatFixed(l.nak_jedinicna_cijena, 2, 0), l.sifra_partnera, FormatFixed(l.cijena_dva, 5, 16),
         FormatFixed(l.marza, 5, 0), l.opis_popusta,
     };
-    for (int c = 0; c < kColumns; ++c) {
-        List().SetItemText(row, c, texts[c]);
-    }
+    SetRowTexts(row, texts);
 }
 
 void CProdOrderLinesDlg::EditLine(bool newLine) {

@@ -158,20 +158,14 @@ void CRecipeIdDlg::OnInitDialog() {
     ApplyDialogColours(*this, 0x46C846, 0x000000);  // RGB(70,200,70)
     gui::Dialog::OnInitDialog();
     const std::string preferred = ProgramSettings().GetString(kSection, "m_sMtSifra", "2001");
-    char code[kCostCentreCodeSize];
-    char opis[kCostCentreOpisSize];
-    char dflt[11];
-    char possible[kRegisterListSize];
-    char errmsg[kErrMsgSize] = "";
-    const int found = QDbGetMtForPs(&g_dbConnection, preferred.c_str(), "", g_registrySettings.FirSifra, code, opis,
-                                    dflt, possible, errmsg);
-    if (found != 1 && found != 2) {
-        Message(errmsg);
+    const FirmCostCentre found = LookUpFirmCostCentre(preferred.c_str(), "");
+    if (found.found != 1 && found.found != 2) {
+        Message(found.errmsg);
         EndDialog(0);
         return;
     }
-    StrCopyBounded(costCentre_, code);
-    caption_ = opis;
+    StrCopyBounded(costCentre_, found.code);
+    caption_ = found.caption;
     m_nSelIndex = 0;
     Refill();
     SetItemText(kCostCentreCode, costCentre_);
@@ -428,10 +422,7 @@ void CRecipeIdDlg::CopyLines(const RecipeVersionRec& target, const std::string& 
 
 void CRecipeIdDlg::OnPickCostCentre() {
     CCostCentreDlg picker(this);
-    picker.m_bManage = 0;
-    picker.m_bTrade = 1;
-    picker.m_bNonTrade = 1;
-    StrCopyBounded(picker.m_szMtSif, costCentre_);
+    PresetCostCentrePicker(picker, costCentre_, true, true);
     if (picker.DoModal() == 0) {
         return;
     }

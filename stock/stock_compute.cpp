@@ -1,7 +1,6 @@
 #include "stock/stock_compute.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -140,15 +139,9 @@ int ComputeProductCost(DbConnection* conn, ListAnchor* products, const StockRun&
     errmsg[0] = '\0';
     const char* centre = run.costCentre.c_str();
     // The recipe lines of every product of the version and the newest receipt of every component.
-    OwnedList lines;
-    if (QDbGetNormativi(conn, lines.get(), run.version, centre, 1, errmsg) != 1) {
+    RecipesByArticle recipes;
+    if (ReadRecipesByArticle(conn, run.version, centre, recipes, errmsg) != 1) {
         return 0;
-    }
-    std::map<std::string, std::vector<const RecipeLineRec*>> recipes;
-    for (auto* l = ListFirstAs<RecipeLineRec>(lines.get()); l != nullptr; l = ListNextAs(l)) {
-        if (l->udio_komponente != 0.0) {
-            recipes[db::CodeKey(l->sifra_artikla)].push_back(l);
-        }
     }
     db::NewestLines receipts;
     if (db::ReadNewestComponentReceipts(centre, YearStart(run.year), DateToInt(run.asOfDate.c_str()), receipts,
@@ -162,10 +155,13 @@ int ComputeProductCost(DbConnection* conn, ListAnchor* products, const StockRun&
         std::vector<ComponentCost> costs;
         const auto recipe = recipes.find(db::CodeKey(p.sifra_robe));
         if (recipe != recipes.end()) {
-            for (const RecipeLineRec* l : recipe->second) {
-                const auto r = receipts.find(db::CodeKey(l->sifra_komponente));
+            for (const RecipeLineRec& l : recipe->second) {
+                if (l.udio_komponente == 0.0) {
+                    continue;
+                }
+                const auto r = receipts.find(db::CodeKey(l.sifra_komponente));
                 const bool received = r != receipts.end();
-                costs.push_back({l->sifra_komponente, l->udio_komponente, l->kalo, received,
+                costs.push_back({l.sifra_komponente, l.udio_komponente, l.kalo, received,
                                  received ? r->second.cijena_dva : 0.0});
             }
         }

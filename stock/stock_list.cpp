@@ -11,12 +11,14 @@
 #include "common/db_core.h"
 #include "common/month_log.h"
 #include "common/operators.h"
+#include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
-#include "platform/gui/dialog.h"
+#include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/edit_look.h"
-#include "ui/bgr_colour.h"
+#include "platform/gui/dialog.h"
 #include "platform/sql/outcome.h"
+#include "ui/bgr_colour.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
 #include "ui/flat_button.h"
@@ -208,11 +210,27 @@ int StoreEditedHeader(DocHeaderRec* header, bool isNew, const char* prefix, cons
     return 1;
 }
 
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom) {
+FirmCostCentre LookUpFirmCostCentre(const char* preferred, const char* activity) {
+    FirmCostCentre c;
+    c.found = QDbGetMtForPs(&g_dbConnection, preferred, activity, g_registrySettings.FirSifra, c.code,
+                            c.caption, c.defaultRegister, c.possibleRegisters, c.errmsg);
+    return c;
+}
+
+void PresetCostCentrePicker(CCostCentreDlg& picker, const char* code, bool trade, bool other) {
+    picker.m_bManage = 0;
+    picker.m_bTrade = trade || qparams.bJointMt != 0 ? 1 : 0;
+    picker.m_bNonTrade = other || qparams.bJointMt != 0 ? 1 : 0;
+    StrCopyBounded(picker.m_szMtSif, code);
+}
+
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom,
+                     const char* presetTo) {
     CDateDlg dates(&parent);
     dates.range = 1;
     dates.year = year;
     StrCopyBounded(dates.dateFrom, presetFrom);
+    StrCopyBounded(dates.dateTo, presetTo);
     if (dates.DoModal() == 0) {
         return false;
     }
@@ -220,4 +238,3 @@ bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)
     StrCopyBounded(to, dates.dateTo);
     return true;
 }
-

@@ -15,18 +15,36 @@
 #include <vector>
 
 #include "common/db_connection.h"
+#include "common/db_core.h"
 #include "common/list.h"
 #include "common/report_request.h"
+#include "db/business_units.h"
 #include "db/doc_header.h"
 
 #include "platform/gui/list_control.h"
 
+class CCostCentreDlg;
 class CDateEdit;
 class CFormatListCtrl;
 class QRect;
 namespace gui {
 class Dialog;
 }
+
+// The firm's cost centre of an activity ("T": trade, "": any) for a preferred code, as
+// QDbGetMtForPs resolves it: found 1 the preferred one, 2 the firm's first; 0 and 3 none (errmsg).
+struct FirmCostCentre {
+    int found = 0;
+    char code[kCostCentreCodeSize] = "";
+    char caption[kCostCentreOpisSize] = "";
+    char defaultRegister[11] = "";
+    char possibleRegisters[kRegisterListSize] = "";
+    char errmsg[kErrMsgSize] = "";
+};
+FirmCostCentre LookUpFirmCostCentre(const char* preferred, const char* activity);
+// A cost-centre picker in picking mode preset with the code, listing the trade and/or the other
+// cost centres (both where the cost centres are joint).
+void PresetCostCentrePicker(CCostCentreDlg& picker, const char* code, bool trade, bool other);
 
 // A date field of the stock dialogs: "dd.mm.yyyy" whatever the regional settings say.
 CDateEdit* NewDateField();
@@ -115,9 +133,10 @@ void AddLineFlatButtons(gui::Dialog& dialog);
 // Writes g_reportRequest and starts its program; a failure is told over the dialog.
 void SendReportRequest(gui::Dialog& dialog);
 
-// The period of a printout within the year (date dialog 598, from and to, the first date preset
-// when one is given); false on cancel.
-bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32], const char* presetFrom = "");
+// The period of a printout within the year (date dialog 598, from and to, each date preset when
+// one is given); false on cancel.
+bool AskPeriodOfYear(gui::Dialog& parent, int year, char (&from)[32], char (&to)[32],
+                     const char* presetFrom = "", const char* presetTo = "");
 
 // Draws the next number of the prefix's series and inserts the header with it; when the series
 // holds the number already (another client inserted it since the draw), draws again, a few times.

@@ -185,19 +185,15 @@ void CStockStateDlgBase::OnInitDialog() {
 }
 
 bool CStockStateDlgBase::ResolveCostCentre(const char* preferred) {
-    char code[kCostCentreCodeSize];
-    char opis[kCostCentreOpisSize];
-    char possible[kRegisterListSize];
-    char errmsg[kErrMsgSize] = "";
-    const char* activity = shape_.kind == Kind::kGoods ? "T" : "";
-    if (QDbGetMtForPs(&g_dbConnection, preferred, activity, g_registrySettings.FirSifra, code, opis,
-                      defaultRegister_, possible, errmsg) != 1) {
-        Message(errmsg);
+    const FirmCostCentre found = LookUpFirmCostCentre(preferred, shape_.kind == Kind::kGoods ? "T" : "");
+    if (found.found != 1) {
+        Message(found.errmsg);
         return false;
     }
-    StrCopyBounded(costCentre_, code);
-    caption_ = opis;
-    StrCopyBounded(possibleRegisters_, possible);
+    StrCopyBounded(defaultRegister_, found.defaultRegister);
+    StrCopyBounded(costCentre_, found.code);
+    caption_ = found.caption;
+    StrCopyBounded(possibleRegisters_, found.possibleRegisters);
     return true;
 }
 
@@ -395,11 +391,8 @@ void CStockStateDlgBase::OnCarryOver() {
 
 void CStockStateDlgBase::OnPickCostCentre() {
     CCostCentreDlg picker(this);
-    picker.m_bManage = 0;
     const bool trade = shape_.kind == Kind::kGoods;
-    picker.m_bTrade = trade || qparams.bJointMt != 0 ? 1 : 0;
-    picker.m_bNonTrade = !trade || qparams.bJointMt != 0 ? 1 : 0;
-    StrCopyBounded(picker.m_szMtSif, costCentre_);
+    PresetCostCentrePicker(picker, costCentre_, trade, !trade);
     if (picker.DoModal() == 0) {
         return;
     }
@@ -727,20 +720,18 @@ std::vector<std::string> CStockCardPrintDlg::RowTexts(const void* rec) const {
 }
 
 void CStockCardPrintDlg::OnPeriod() {
-    CDateDlg dates(this);
-    dates.range = 1;
-    dates.year = m_nYear;
-    StrCopyBounded(dates.dateFrom, ItemText(kPeriodFrom));
-    StrCopyBounded(dates.dateTo, ItemText(kPeriodTo));
-    if (dates.DoModal() == 0) {
+    char from[32];
+    char to[32];
+    if (!AskPeriodOfYear(*this, m_nYear, from, to, ItemText(kPeriodFrom).c_str(),
+                         ItemText(kPeriodTo).c_str())) {
         return;
     }
     const std::string first = YearDay("01.01.", m_nYear);
     const std::string last = YearDay("31.12.", m_nYear);
-    const bool early = DateToInt(dates.dateFrom) < DateToInt(first.c_str());
-    const bool late = DateToInt(dates.dateTo) > DateToInt(last.c_str());
-    SetItemText(kPeriodFrom, early ? first : std::string(dates.dateFrom));
-    SetItemText(kPeriodTo, late ? last : std::string(dates.dateTo));
+    const bool early = DateToInt(from) < DateToInt(first.c_str());
+    const bool late = DateToInt(to) > DateToInt(last.c_str());
+    SetItemText(kPeriodFrom, early ? first : std::string(from));
+    SetItemText(kPeriodTo, late ? last : std::string(to));
 }
 
 void CStockCardPrintDlg::OnPrintChoice(int index) {

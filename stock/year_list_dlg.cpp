@@ -87,21 +87,15 @@ void CYearListDlgBase::OnInitDialog() {
 }
 
 int CYearListDlgBase::ResolveCostCentre(const char* preferred) {
-    char code[kCostCentreCodeSize];
-    char opis[kCostCentreOpisSize];
-    char dflt[11];
-    char possible[kRegisterListSize];
-    char errmsg[kErrMsgSize] = "";
-    const int found = QDbGetMtForPs(&g_dbConnection, preferred, shape_.activity, g_registrySettings.FirSifra, code, opis, dflt,
-                                    possible, errmsg);
-    if (found == 0 || found == 3) {
-        Message(errmsg);
+    const FirmCostCentre found = LookUpFirmCostCentre(preferred, shape_.activity);
+    if (found.found == 0 || found.found == 3) {
+        Message(found.errmsg);
         return 0;
     }
-    StrCopyBounded(costCentre_, code);
-    caption_ = opis;
-    StrCopyBounded(defaultRegister_, dflt);
-    StrCopyBounded(possibleRegisters_, possible);
+    StrCopyBounded(costCentre_, found.code);
+    caption_ = found.caption;
+    StrCopyBounded(defaultRegister_, found.defaultRegister);
+    StrCopyBounded(possibleRegisters_, found.possibleRegisters);
     return 1;
 }
 
@@ -173,11 +167,7 @@ void CYearListDlgBase::OnPickCostCentre() {
 }
 
 void CYearListDlgBase::SetUpCostCentrePicker(CCostCentreDlg& picker, const char* code) const {
-    const bool trade = shape_.activity[0] != '\0';
-    picker.m_bManage = 0;
-    picker.m_bTrade = 1;
-    picker.m_bNonTrade = !trade || qparams.bJointMt != 0 ? 1 : 0;
-    StrCopyBounded(picker.m_szMtSif, code);
+    PresetCostCentrePicker(picker, code, true, shape_.activity[0] == '\0');
 }
 
 int CYearListDlgBase::TakeCostCentre(const char* code, const std::string& caption) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "common/number.h"
@@ -100,10 +99,7 @@ bool CRptRetailSalesRecap::PriceGoods(double* invoiced, double* buyerCosts, doub
         // Going on: no goods row has purchase prices to add.
         return true;
     }
-    std::map<std::string, const ReportItemRec*> newest;
-    for (const auto* p = ListFirstAs<ReportItemRec>(read.get()); p != nullptr; p = ListNextAs(p)) {
-        newest.emplace(mirvex::PurchaseLineKey(*p), p);
-    }
+    const mirvex::PurchaseLinesByKey newest = mirvex::IndexPurchaseLines(read.get());
     for (auto* r = ListFirstAs<ReportItemRec>(sales); r != nullptr; r = ListNextAs(r)) {
         if (!IsGoods(*r)) {
             continue;

@@ -75,9 +75,7 @@ bool CRptWholesaleVatRecap::LoadMore(const mirvex::HeadSelection& selection) {
         gui::DefaultHost().Message(dbError);
         return false;
     }
-    for (const auto* p = ListFirstAs<ReportItemRec>(Purchases()); p != nullptr; p = ListNextAs(p)) {
-        purchases_.emplace(mirvex::PurchaseLineKey(*p), p);
-    }
+    purchases_ = mirvex::IndexPurchaseLines(Purchases());
     return true;
 }
 
