@@ -218,7 +218,7 @@ int RunEngine(bench::Database& db) {
     for (const std::string& code : yearCodes) {
         yearArticles.push_back(code.c_str());
     }
-    if (!RawYearSave(db->conn(), yearCodes, yearItems)) {
+    if (!RawYearSave(db.conn(), yearCodes, yearItems)) {
         return 1;
     }
 
@@ -245,12 +245,12 @@ int RunEngine(bench::Database& db) {
     };
     auto yearSave = [&] {
         bench::Check(
-            mirvex::QDbSavMkStavNivGod(db->conn(), yearArticles, yearItems, kYearCentre, "2014", errmsg) == 1,
+            mirvex::QDbSavMkStavNivGod(db.conn(), yearArticles, yearItems, kYearCentre, "2014", errmsg) == 1,
             std::string("QDbSavMkStavNivGod: ") + errmsg);
         bench::Check(YearSavedCount() == kSavedItems, "QDbSavMkStavNivGod stores every item once");
     };
     auto rawYearSave = [&] {
-        bench::Check(RawYearSave(db->conn(), yearCodes, yearItems), "raw yearly DELETEs and INSERTs");
+        bench::Check(RawYearSave(db.conn(), yearCodes, yearItems), "raw yearly DELETEs and INSERTs");
         bench::Check(YearSavedCount() == kSavedItems, "the raw yearly INSERTs store every item once");
     };
     // Each function and its hand-written counterpart run in turn, round after round, so that a
@@ -289,7 +289,7 @@ int RunEngine(bench::Database& db) {
     met = Report(db.name(), "QDbSaveNivStavke (10,000 items)", median("QDbSaveNivStavke"),
                  median("QDbSaveNivStavke_sql")) &&
           met;
-    met = Report(db->name(), "QDbSavMkStavNivGod (700 articles, 10,000 items)", median("QDbSavMkStavNivGod"),
+    met = Report(db.name(), "QDbSavMkStavNivGod (700 articles, 10,000 items)", median("QDbSavMkStavNivGod"),
                  median("QDbSavMkStavNivGod_sql")) &&
           met;
     return bench::AllPassed() && met && same ? 0 : 1;

@@ -7,6 +7,7 @@
 
 #include "common/db_access.h"
 #include "common/text.h"
+#include "db/last_receipts.h"
 #include "db/item_row.h"
 #include "db/record_fields.h"
 #include "report/query_frame.h"
@@ -31,8 +32,7 @@ struct Member {
 
 enum Which : size_t { M1, M2, M3, M4, M5, M6, M7, M8, M9, M10, M11, Trg, Usl, Oper, kMemberCount };
 
-constexpr char kTrade[] =
-    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
+constexpr const char* kTrade = db::kTradeGoodsLines;
 constexpr char kServices[] = "STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TU'";
 
 // clang-format off

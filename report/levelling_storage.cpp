@@ -11,6 +11,7 @@
 #include "common/number.h"
 #include "common/tax.h"
 #include "common/text.h"
+#include "db/last_receipts.h"
 #include "db/record_fields.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
@@ -22,8 +23,7 @@ namespace {
 using dbaccess::Key;
 using dbaccess::RowAction;
 
-constexpr char kMerchandise[] =
-    "STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU'";
+constexpr const char* kMerchandise = db::kTradeGoodsLines;
 constexpr char kLevellingItems[] = "nivelacije_stavke";
 constexpr char kBook[] = "knjiga_popisa_nabave";
 constexpr char kHeaders[] = "glava_dokumenta";

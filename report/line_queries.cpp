@@ -6,6 +6,7 @@
 
 #include "common/db_access.h"
 #include "common/text.h"
+#include "db/last_receipts.h"
 #include "db/inventory_book.h"
 #include "db/item_row.h"
 #include "db/record_fields.h"
@@ -68,8 +69,7 @@ int QDbGetPorVelStav(DbConnection*, ListAnchor* list, const char* number, const 
                        "WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2 AND posto_poreza = @p3 "
                        "AND aktivna >= 0 AND aktivna < 100 "
                        "AND COALESCE(STRLEFT(ima_normativ, 1), '') COLLATE brovan_ci <> 'D' "
-                       "AND STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T' AND STRLEFT(sif_gr, 2) COLLATE brovan_ci <> 'TU' "
-                       "ORDER BY id");
+                       "AND " + std::string(db::kTradeGoodsLines) + " ORDER BY id");
     static const dbaccess::ReadSpec spec{.name = "QDbGetPorVelStav",
                                          .cursor = "por_velstav_cursor",
                                          .sql = text.c_str(),

@@ -94,9 +94,7 @@ void CWholesaleLinesDlg::ShowRow(int row, const ItemRec& l) {
         FormatFixed(l.nak_jedinicna_cijena, 2, 12), l.sifra_partnera, l.sif_gr, FormatFixed(l.cijena_dva, 5, 16),
         FormatFixed(l.marza, 5, 12), l.opis_popusta,
     };
-    for (int c = 0; c < kColumns; ++c) {
-        List().SetItemText(row, c, texts[c]);
-    }
+    SetRowTexts(row, texts);
 }
 
 void CWholesaleLinesDlg::InvalidateTotals() {
