@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -216,35 +217,38 @@ std::vector<int> CalcNormNabavnaOfEach(DbConnection* conn, const std::vector<Ite
 
 std::vector<int> CalcKompUlazOfEach(DbConnection*, const std::vector<ItemRec*>& recs, const char* date,
                                     int32_t year) {
-    const int32_t firstDay = PurchasePeriodStart(year);
-    const int32_t lastDay = DateToInt(date);
+    return CalcKompUlazOfEachOf(recs, date, year);
+}
+
+std::vector<std::optional<ItemRec>> db::ReadNewestGoodsPurchasesOfEach(
+    const std::vector<std::pair<const char*, const char*>>& articles, int32_t firstDay, int32_t lastDay) {
     // The codes of each cost centre, each once.
     struct Centre {
         const char* code = nullptr;
         std::vector<const char*> articles;
         std::set<std::string> keys;
-        db::NewestLines purchases;
+        NewestLines purchases;
         int read = 0;
     };
     std::map<std::string, Centre> centres;
-    for (const ItemRec* rec : recs) {
-        Centre& c = centres[db::CodeKey(rec->sifra_mjesta_troska)];
+    for (const auto& [centre, article] : articles) {
+        Centre& c = centres[CodeKey(centre)];
         if (c.code == nullptr) {
-            c.code = rec->sifra_mjesta_troska;
+            c.code = centre;
         }
-        if (c.keys.insert(db::CodeKey(rec->sifra_robe)).second) {
-            c.articles.push_back(rec->sifra_robe);
+        if (c.keys.insert(CodeKey(article)).second) {
+            c.articles.push_back(article);
         }
     }
     for (auto& [key, c] : centres) {
         char ignored[kErrMsgSize];
-        c.read = db::ReadNewestGoodsPurchasesWithin(c.code, firstDay, lastDay, c.articles, c.purchases, ignored);
+        c.read = ReadNewestGoodsPurchasesWithin(c.code, firstDay, lastDay, c.articles, c.purchases, ignored);
     }
-    std::vector<int> results;
-    for (ItemRec* rec : recs) {
-        const Centre& c = centres.at(db::CodeKey(rec->sifra_mjesta_troska));
-        const auto found = c.purchases.find(db::CodeKey(rec->sifra_robe));
-        results.push_back(GoodsCostFrom(rec, c.read != 0 && found != c.purchases.end() ? &found->second : nullptr));
+    std::vector<std::optional<ItemRec>> found;
+    for (const auto& [centre, article] : articles) {
+        const Centre& c = centres.at(CodeKey(centre));
+        const auto line = c.purchases.find(CodeKey(article));
+        found.push_back(c.read != 0 && line != c.purchases.end() ? std::optional<ItemRec>(line->second) : std::nullopt);
     }
-    return results;
+    return found;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,3 +145,27 @@ std::vector<int> CalcNormNabavnaOfEach(DbConnection* conn, const std::vector<Ite
                                        int32_t year);
 std::vector<int> CalcKompUlazOfEach(DbConnection* conn, const std::vector<ItemRec*>& recs, const char* date,
                                     int32_t year);
+
+namespace db {
+// The newest purchase line (QDbGetGodNabRobe) of each (cost centre, article) of the list posted
+// within the days, in list order, read by one statement per cost centre; none where no line was
+// found or the read failed.
+std::vector<std::optional<ItemRec>> ReadNewestGoodsPurchasesOfEach(
+    const std::vector<std::pair<const char*, const char*>>& articles, int32_t firstDay, int32_t lastDay);
+}  // namespace db
+
+// CalcKompUlazOfEach over either record layout (ItemRec, ReportItemRec).
+template <class Rec>
+std::vector<int> CalcKompUlazOfEachOf(const std::vector<Rec*>& recs, const char* date, int32_t year) {
+    std::vector<std::pair<const char*, const char*>> articles;
+    for (const Rec* rec : recs) {
+        articles.emplace_back(rec->sifra_mjesta_troska, rec->sifra_robe);
+    }
+    const std::vector<std::optional<ItemRec>> purchases =
+        db::ReadNewestGoodsPurchasesOfEach(articles, PurchasePeriodStart(year), DateToInt(date));
+    std::vector<int> results;
+    for (size_t i = 0; i < recs.size(); ++i) {
+        results.push_back(GoodsCostFrom(recs[i], purchases[i] ? &*purchases[i] : nullptr));
+    }
+    return results;
+}

@@ -58,13 +58,38 @@ size_t InsertValuesPerStatement() {
     return OnPostgres() ? 7000 : 150;
 }
 
+namespace {
+
+// Whether the first value of every row of the chunk is a key of the table: a count of those that
+// meet none, by one statement.
+bool EveryKeyMeetsARow(const RowsUpdate& update, const std::vector<sql::HostVar>& rowValues, size_t first,
+                       size_t end) {
+    std::string sql = "SELECT COUNT(*) FROM (VALUES ";
+    std::vector<sql::HostVar> keys;
+    for (size_t i = first; i < end; i += update.numeric.size()) {
+        keys.push_back(rowValues[i]);
+        sql += (keys.size() == 1 ? "(CAST(@p" : ", (CAST(@p") + std::to_string(keys.size()) + " AS INTEGER))";
+    }
+    sql += std::string(") k WHERE NOT EXISTS (SELECT 1 FROM ") + update.table + " WHERE " + update.requiredKey +
+           " = k.column1)";
+    return dbaccess::ReadCount(sql.c_str(), keys) == 0;
+}
+
+}  // namespace
+
 int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
                const std::vector<sql::HostVar>& rowValues, char* errmsg) {
     const size_t width = update.numeric.size();
     const size_t chunk = std::max<size_t>(1, (ValuesPerStatement() - fixed.size()) / width) * width;
-    dbaccess::Writer w({.name = update.name}, conn, errmsg);
+    dbaccess::Writer w({.name = update.name, .trace = update.trace}, conn, errmsg);
     for (size_t first = 0; first < rowValues.size() && w.ok(); first += chunk) {
         const size_t end = std::min(rowValues.size(), first + chunk);
+        if (update.requiredKey != nullptr && !EveryKeyMeetsARow(update, rowValues, first, end)) {
+            char text[kErrMsgSize];
+            dbaccess::FormatError(text, update.errorText, SqlErrorText);
+            w.Fail(text);
+            break;
+        }
         std::string sql = std::string("UPDATE ") + update.table + " SET " + update.set + " FROM (VALUES ";
         std::vector<sql::HostVar> params(fixed);
         for (size_t i = first; i < end; ++i) {

@@ -51,7 +51,9 @@ size_t InsertValuesPerStatement();
 // Stores computed values of many rows in one transaction of its own: per chunk of rows one
 // "UPDATE <table> SET <set> FROM (VALUES (...), ...) v WHERE <where>", the fixed host variables
 // first (@p1, @p2 ...), then each row's values; the tuple's columns are v.column1, v.column2 ...
-// (numeric: the value is a double). An UPDATE that meets no row is no failure.
+// (numeric: the value is a double). An UPDATE that meets no row is no failure, unless requiredKey
+// names the table's integer key that each row's first value must meet: then a chunk with a key
+// that meets no row fails before it is written, with errorText as a single UPDATE that meets none.
 struct RowsUpdate {
     const char* name;  // of the writer (trace lines)
     const char* table;
@@ -59,6 +61,8 @@ struct RowsUpdate {
     const char* where;
     std::vector<bool> numeric;  // per value of a row's tuple
     const char* errorText;      // format with one %s for SqlErrorText
+    bool trace = true;          // false: no trace lines of the writer's own (the report program)
+    const char* requiredKey = nullptr;
 };
 int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<sql::HostVar>& fixed,
                const std::vector<sql::HostVar>& rowValues, char* errmsg);

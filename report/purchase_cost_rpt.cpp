@@ -135,9 +135,13 @@ int CalcKompUlazRpt(DbConnection* conn, ReportItemRec* row, const char* date, in
     if (CalcKompUlazOf(conn, row, date, year, errmsg) == 1) {
         return 1;
     }
-    Text(errmsg, "Error, ne postoji ulaz za komponentu MT=%s,\nŠIFRA=%s - %s", row->sifra_mjesta_troska,
-         row->sifra_robe, row->roba);
+    NoGoodsPurchaseText(*row, errmsg);
     return 0;
+}
+
+void NoGoodsPurchaseText(const ReportItemRec& row, char* errmsg) {
+    Text(errmsg, "Error, ne postoji ulaz za komponentu MT=%s,\nŠIFRA=%s - %s", row.sifra_mjesta_troska,
+         row.sifra_robe, row.roba);
 }
 
 int CalcNormNabavnaRpt(DbConnection* conn, ReportItemRec* row, ListAnchor* recipeLines, const char* date,

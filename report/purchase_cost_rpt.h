@@ -45,6 +45,8 @@ int DateCompareRpt(const char* first, const char* second);
 // The newest DRP/DRI price of the row's article in its cost centre. None: cijena_dva and marza 0,
 // "Nema ulaza ?", 0 and "Error, ne postoji ulaz za komponentu MT=...".
 int CalcKompUlazRpt(DbConnection* conn, ReportItemRec* row, const char* date, int32_t year, char* errmsg);
+// Its text for a row without a purchase (the text a row that CalcKompUlazOfEachOf gives 0 gets).
+void NoGoodsPurchaseText(const ReportItemRec& row, char* errmsg);
 
 // The recipe cost of the row's product (version -1: the active one), the recipe lines appended to
 // the list. The walk ends at the first component without a receipt: 0, the cost so far, the status

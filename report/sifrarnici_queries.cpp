@@ -555,12 +555,27 @@ int QDbSetGlNalAutoNab(DbConnection* conn, double purchaseValue, const char* reg
 int QDbSaveNabStavke(DbConnection* conn, int32_t lineId, double secondPrice, double margin, const char* discountText,
                      char* errmsg) {
     ReportItemRec line{};
+    line.id = lineId;
+    line.cijena_dva = secondPrice;
+    line.marza = margin;
     StrCopyBounded(line.opis_popusta, discountText != nullptr ? discountText : "");
-    dbaccess::Writer w({.name = "QDbSaveNabStavke", .trace = false}, conn, errmsg);
-    w.Run("UPDATE stavke_dokumenata SET cijena_dva = @p1, marza = @p2, opis_popusta = @p3 WHERE id = @p4",
-          {sql::In(secondPrice), sql::In(margin), sql::In(line.opis_popusta), sql::In(lineId)},
-          "Error UPDATE stavke_dokumenata QDbSaveNabStavke :\n %s");
-    return w.Finish();
+    return QDbSaveNabStavkeList(conn, {&line}, errmsg);
+}
+
+int QDbSaveNabStavkeList(DbConnection* conn, const std::vector<const ReportItemRec*>& lines, char* errmsg) {
+    std::vector<sql::HostVar> values;
+    for (const ReportItemRec* l : lines) {
+        values.insert(values.end(), {sql::In(l->id), sql::In(l->cijena_dva), sql::In(l->marza), sql::In(l->opis_popusta)});
+    }
+    static const db::RowsUpdate update{"QDbSaveNabStavke",
+                                       "stavke_dokumenata",
+                                       "cijena_dva = v.column2, marza = v.column3, opis_popusta = v.column4",
+                                       "stavke_dokumenata.id = CAST(v.column1 AS INTEGER)",
+                                       {false, true, true, false},
+                                       "Error UPDATE stavke_dokumenata QDbSaveNabStavke :\n %s",
+                                       false,
+                                       "id"};
+    return db::UpdateRows(conn, update, {}, values, errmsg);
 }
 
 }  // namespace mirvex

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "common/db_connection.h"
 #include "common/list.h"
@@ -114,5 +115,8 @@ int QDbSetGlNalAutoNab(DbConnection* conn, double purchaseValue, const char* reg
 // cijena_dva, marza and opis_popusta (at most 31 characters, cut at a character) of one line.
 int QDbSaveNabStavke(DbConnection* conn, int32_t lineId, double secondPrice, double margin, const char* discountText,
                      char* errmsg);
+// The same of every line (its id, cijena_dva, marza, opis_popusta) by one UPDATE for many lines at
+// once; a line that is not found fails the whole before anything is written.
+int QDbSaveNabStavkeList(DbConnection* conn, const std::vector<const ReportItemRec*>& lines, char* errmsg);
 
 }  // namespace mirvex

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/list.h"
@@ -125,13 +126,13 @@ bool CRptChargeCalc::Store(bool storeLines, char* errorText, size_t errorSize) {
              if (!storeLines) {
                  return 1;
              }
+             std::vector<const ReportItemRec*> lines;
              for (const auto* l = ListFirstAs<ReportItemRec>(rows[kLines]); l != nullptr; l = ListNextAs(l)) {
-                 if (StoresLine(*l) &&
-                     mirvex::QDbSaveNabStavke(c, l->id, l->cijena_dva, l->marza, l->opis_popusta, e) == 0) {
-                     return 0;
+                 if (StoresLine(*l)) {
+                     lines.push_back(l);
                  }
              }
-             return 1;
+             return mirvex::QDbSaveNabStavkeList(c, lines, e);
          },
          [&](DbConnection* c, char* e) {
              return value == 0 ? 1 : mirvex::QDbSetGlNalAutoNab(c, value, registerCode, number, e);

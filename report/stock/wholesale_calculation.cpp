@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/list.h"
 #include "common/number.h"
@@ -47,16 +48,26 @@ bool CRptWholesaleCalc::Prepare(char* errorText, size_t errorSize) {
     ListClear(recap);
     total = purchaseTotal = discountTotal = 0;
     taxedGross = taxedVat = taxedBase = depositTotal = zeroRateGross = zeroRateBase = 0;
+    // The trade goods are priced together first; the walk below still stops at the first line that fails.
+    std::vector<ReportItemRec*> goods;
     for (auto* l = ListFirstAs<ReportItemRec>(rows[0]); l != nullptr; l = ListNextAs(l)) {
         // The consumption tax is no part of this calculation, its margins or its recapitulation.
         l->posto_potrosnje = 0;
+        if (IsTradeGoods(*l)) {
+            goods.push_back(l);
+        }
+    }
+    const std::vector<int> goodsPriced = CalcKompUlazOfEachOf(goods, g_reportRequest.dateTo, year);
+    auto goodsResult = goodsPriced.begin();
+    for (auto* l = ListFirstAs<ReportItemRec>(rows[0]); l != nullptr; l = ListNextAs(l)) {
         if (IsService(*l)) {
             StrCopyBounded(l->tip_robe, "U");
             l->cijena_dva = 0;
             l->marza = 0;
         } else if (IsTradeGoods(*l)) {
             StrCopyBounded(l->tip_robe, "R");
-            if (mirvex::CalcKompUlazRpt(connection, l, g_reportRequest.dateTo, year, dbError) == 0) {
+            if (*goodsResult++ == 0) {
+                mirvex::NoGoodsPurchaseText(*l, dbError);
                 StrCopyBounded(errorText, errorSize, dbError);
                 return false;
             }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/db_core.h"
 #include "common/operators.h"
@@ -170,6 +171,43 @@ TEST_P(SifrarniciTest, WritersStoreFailOnMissingKeyAndJoinCallersTransaction) {
     conn.callerOwnsTransaction = 0;
     ASSERT_EQ(SqlRollback(&conn, errmsg), 1) << errmsg;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE vri_nabave = 12.5"), 1);
+}
+
+// Many lines in one go, more than one statement takes on SQLite: each line gets its own values, and
+// a line that is no longer there fails the whole before any line is written.
+TEST_P(SifrarniciTest, LinesWriterStoresEachLineOrNone) {
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+         "INSERT INTO stavke_dokumenata (sifra_robe, broj_ulaza, cijena_dva, marza, opis_popusta) "
+         "SELECT 'A1', 'IRI240000001', 99, 7, 'old' FROM n");
+    std::vector<ReportItemRec> lines(400);
+    const int32_t firstId = Count("SELECT MIN(id) FROM stavke_dokumenata");
+    for (int32_t i = 0; i < 400; ++i) {
+        lines[i].id = firstId + i;
+        lines[i].cijena_dva = 0.5 * (i + 1);
+        lines[i].marza = i + 1;
+        StrCopyBounded(lines[i].opis_popusta, i % 2 == 0 ? "ok" : "Error K1,");
+    }
+    std::vector<const ReportItemRec*> all;
+    for (const ReportItemRec& l : lines) {
+        all.push_back(&l);
+    }
+    constexpr char kUntouched[] = "SELECT COUNT(*) FROM stavke_dokumenata WHERE cijena_dva = 99 AND marza = 7 AND "
+                                  "opis_popusta = 'old'";
+
+    lines.back().id = firstId + 1000;  // gone: the last statement's line on SQLite
+    EXPECT_EQ(mirvex::QDbSaveNabStavkeList(&conn, all, errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), StartsWith("Error UPDATE stavke_dokumenata QDbSaveNabStavke :\n "));
+    EXPECT_EQ(Count(kUntouched), 400);
+
+    lines.back().id = firstId + 399;
+    ASSERT_EQ(mirvex::QDbSaveNabStavkeList(&conn, all, errmsg), 1) << errmsg;
+    EXPECT_EQ(Count(kUntouched), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE cijena_dva = (id - " + std::to_string(firstId) +
+                    " + 1) * 0.5 AND marza = id - " + std::to_string(firstId) +
+                    " + 1 AND opis_popusta = CASE WHEN (id - " + std::to_string(firstId) +
+                    ") % 2 = 0 THEN 'ok' ELSE 'Error K1,' END"),
+              400);
+    EXPECT_EQ(mirvex::QDbSaveNabStavkeList(&conn, {}, errmsg), 1) << "no lines, nothing to write";
 }
 
 TEST_P(SifrarniciTest, FetchErrorFailsKeepingRowsAndNothingReachesTheTrace) {

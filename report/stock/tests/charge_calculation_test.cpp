@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/stock/tests/calc_fixture.h"
 #include "report/stock/wholesale_calculation.h"
@@ -170,7 +172,7 @@ TEST_P(ChargeCalcTest, OrderLinesStoreAllOrNothing) {
     Header(kTwo);
     Line({kTwo, "P1", 1, 10});
     Line({kTwo, "P2", 2, 0});  // no retail price: the margin read is kept
-    fake->FailAfter(sql::FakeOp::Execute, "UPDATE stavke_dokumenata", 1);
+    fake->Fail(sql::FakeOp::Execute, "UPDATE stavke_dokumenata");
     run = RunCode(2201, kTwo);
     EXPECT_FALSE(run.prepared);
     EXPECT_THAT(run.errorText, StartsWith("Error UPDATE stavke_dokumenata QDbSaveNabStavke"));
@@ -232,6 +234,99 @@ TEST_P(ChargeCalcTest, WholesaleKindsRecapitulationAndSummary) {
     EXPECT_THAT(texts, HasSubstr("|UKUPNO|:|         15.00 EUR|"));
     EXPECT_DOUBLE_EQ(PurchaseValue(kServices), 77);
     EXPECT_EQ(Stored(kServices), "99 99");
+}
+
+// A wholesale document of products, services and trade goods of two cost centres (one bought at 0,
+// one without a retail price) is priced and stored with as many statements for twice its lines; a
+// line that cannot be priced or a failed write stores nothing, the first failing line in document
+// order naming the error.
+TEST_P(ChargeCalcTest, WholesaleLinesPricedAndStoredTogether) {
+    Receipt("G2", 3, true, "MT2");
+    Receipt("G3", 0, true);
+    const auto addLines = [&](const char* doc) {
+        Line({doc, "P1", 2, 12.5});
+        Line({doc, "G1", 3, 12.5, 0, "TB", 25, "MT1", 2, 10});
+        Line({doc, "S1", 1, 10, 0, "TU", 0});
+        Line({doc, "G2", 1, 5, 0, "TB", 25, "MT2"});
+        Line({doc, "G1", 1, 0, 0, "TB"});  // no retail price: the margin read is kept
+        Line({doc, "P2", 1, 8});
+        Line({doc, "G3", 2, 4, 0, "TB", 5});
+    };
+    // Each line's stored cost, margin and status, by id.
+    const auto costs = [&](const char* number) {
+        std::string out;
+        for (int32_t id : Ids(number)) {
+            const std::string where = " FROM stavke_dokumenata WHERE id = " + std::to_string(id);
+            char status[40] = "";
+            const std::string select = "SELECT opis_popusta" + where;
+            const dbaccess::RowSpec spec{.name = "Status", .sql = select.c_str(), .errorText = "%s", .trace = false};
+            EXPECT_EQ(dbaccess::ReadRow(spec, {sql::Out(status)}, {}, errmsg, dbaccess::NoRow::Fails), 1) << errmsg;
+            char text[120];
+            std::snprintf(text, sizeof text, "%.6g/%.6g/%s", Real("SELECT cijena_dva" + where),
+                          Real("SELECT marza" + where), status);
+            out += (out.empty() ? "" : " ") + std::string(text);
+        }
+        return out;
+    };
+    const auto statements = [&] { return fake->Count(sql::FakeOp::Open) + fake->Count(sql::FakeOp::Execute); };
+
+    constexpr char kDoc[] = "IRI240000011";
+    Header(kDoc);
+    addLines(kDoc);
+    std::unique_ptr<CRptChargeCalc> report;
+    int before = statements();
+    ReportRun run = RunCode(2204, kDoc, &report);
+    const int once = statements() - before;
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    EXPECT_EQ(costs(kDoc), "2.2/354.545/ok 6/53.3333/ok 99/7/old 3/33.3333/ok 6/7/ok 4/60/ok 0/7/ok");
+    EXPECT_DOUBLE_EQ(PurchaseValue(kDoc), 35.4);
+    const std::string texts = AllTexts(run);
+    for (const char* row : {"|P1|Roba P1|kom|MT1|2.000|2.20000|354.55|25.00|P|0.00|12.50|",
+                            "|G1|Roba G1|kom|MT1|3.000|6.00000|53.33|25.00|R|1.00|12.50|",
+                            "|S1|Roba S1|kom|MT1|1.000|0.00000|0.00|0.00|U|0.00|10.00|",
+                            "|G2|Roba G2|kom|MT2|1.000|3.00000|33.33|25.00|R|0.00|5.00|",
+                            "|G1|Roba G1|kom|MT1|1.000|6.00000|7.00|25.00|R|0.00|0.00|",
+                            "|P2|Roba P2|kom|MT1|1.000|4.00000|60.00|25.00|P|0.00|8.00|",
+                            "|G3|Roba G3|kom|MT1|2.000|0.00000|7.00|5.00|R|0.00|4.00|",
+                            "|Vrijednost nabave:          35.40 EUR|"}) {
+        EXPECT_THAT(texts, HasSubstr(row));
+    }
+
+    constexpr char kTwice[] = "IRI240000012";
+    Header(kTwice);
+    addLines(kTwice);
+    addLines(kTwice);
+    before = statements();
+    run = RunCode(2204, kTwice);
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    EXPECT_EQ(statements() - before, once) << "statements for twice the lines";
+    EXPECT_EQ(fake->Count(sql::FakeOp::Execute, "UPDATE stavke_dokumenata"), 2) << "one write a document";
+
+    struct Failing {
+        std::vector<const char*> codes;
+        const char* error;
+    };
+    int number = 20;
+    for (const Failing& f :
+         {Failing{{"P1", "G9", "G1"}, "Error, ne postoji ulaz za komponentu MT=MT1,\nŠIFRA=G9 - Roba G9"},
+          Failing{{"G1", "P3", "G9"}, "Error, ne postoji normativ za  MT=MT1,\nŠIFRA=P3 - Roba P3"},
+          Failing{{"G1", "G9", "P3"}, "Error, ne postoji ulaz za komponentu MT=MT1,\nŠIFRA=G9 - Roba G9"},
+          Failing{{"P1", "G1"}, "Error UPDATE stavke_dokumenata QDbSaveNabStavke :\n "}}) {
+        const std::string doc = "IRI2400000" + std::to_string(number++);
+        Header(doc.c_str());
+        for (const char* code : f.codes) {
+            Line({doc.c_str(), code, 1, 10, 0, code[0] == 'G' ? "TB" : "PR"});
+        }
+        if (f.codes.size() == 2) {
+            fake->Fail(sql::FakeOp::Execute, "UPDATE stavke_dokumenata");
+        }
+        run = RunCode(2204, doc.c_str());
+        EXPECT_FALSE(run.prepared) << doc;
+        EXPECT_THAT(run.errorText, StartsWith(f.error)) << doc;
+        EXPECT_TRUE(run.pages.empty()) << doc;
+        EXPECT_EQ(Stored(doc.c_str()), f.codes.size() == 2 ? "99 99" : "99 99 99") << doc;
+        EXPECT_DOUBLE_EQ(PurchaseValue(doc.c_str()), 77) << doc;
+    }
 }
 
 TEST_P(ChargeCalcTest, WholesaleSummaryTooLongForThePageGoesOnTheNext) {
