@@ -136,6 +136,8 @@ void CopyInto(void* payload, const void* src, uint32_t n) {
 }
 
 void ReleaseNodes(ListAnchor* list) {
+    // One lock for the whole walk: each release below takes it again cheaply as its owner.
+    std::lock_guard<std::recursive_mutex> guard(ListInit().lock);
     ListAnchor* record = list->next;
     while (record != list) {
         ListAnchor* next = record->next;

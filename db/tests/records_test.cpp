@@ -25,6 +25,9 @@ TEST(DocumentRecordsTest, TrimsOfFetchedRows) {
         {"ab \t ", "ab", "ab \t"},
         {"ab  \r\n", "ab  \r\n", "ab"},
         {"Čaj \n", "Čaj \n", "Čaj"},
+        {"ab\rX", "ab\rX", "ab"},
+        {"ab\r", "ab\r", "ab\r"},
+        {"b", "b", "b"},
     };
     for (const Case& c : cases) {
         DocHeaderRec h{};
