@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "bench/bench_database.h"
-#include "bench/list_fill.h"
 #include "common/db_core.h"
 #include "common/report_request.h"
 #include "common/text.h"

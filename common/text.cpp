@@ -36,6 +36,10 @@ int CharsBefore(std::string_view text, size_t offset) {
 
 // Writes a result over a text that may be longer; the result is never longer than the text.
 void Shrink(char* text, std::string_view result) {
+    // Most fetched texts have nothing to trim: leave them without a write.
+    if (result.data() == text && text[result.size()] == '\0') {
+        return;
+    }
     if (!result.empty()) {
         std::memmove(text, result.data(), result.size());
     }

@@ -20,14 +20,10 @@ constexpr CSellingTotalsDlgBase::Amount kAmounts[] = {
 }  // namespace
 
 CProdOrderTotalsDlg::CProdOrderTotalsDlg(QWidget* parent)
-    : CSellingTotalsDlgBase(kTemplate, "Nalog suma", kAmounts, parent) {
-    work_ = ListCreate();
-}
-
-CProdOrderTotalsDlg::~CProdOrderTotalsDlg() { ListDestroy(&work_); }
+    : CSellingTotalsDlgBase(kTemplate, "Nalog suma", kAmounts, parent) {}
 
 void CProdOrderTotalsDlg::ProdOrderTotals() {
-    const SellingTotals t = ::ProdOrderTotals(&g_dbConnection, m_pLines, m_pHeader, work_, Progress());
+    const SellingTotals t = ::ProdOrderTotals(&g_dbConnection, m_pLines, m_pHeader, Progress());
     ShowTotals(t, m_pHeader->text_jedan);
 }
 

@@ -18,7 +18,6 @@ public:
     };
 
     explicit CProdOrderTotalsDlg(QWidget* parent = nullptr);
-    ~CProdOrderTotalsDlg() override;
 
     void ProdOrderTotals();
     void ProdOrderBookConsumption();
@@ -27,7 +26,4 @@ protected:
     void Compute() override { ProdOrderTotals(); }
     void OnOK() override { ProdOrderBookConsumption(); }
     void OnCancel() override;
-
-private:
-    ListAnchor* work_ = nullptr;  // the recipe calculation's working list
 };

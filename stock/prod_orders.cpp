@@ -43,7 +43,7 @@ int ProdOrderLineStart(DbConnection* conn, ItemRec* line, ListAnchor* workList, 
     return ok;
 }
 
-SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRec* header, ListAnchor*,
+SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRec* header,
                               const OrderProgress& progress) {
     const std::string date = header->datum_promjene;
     // The lines without a cost are priced together: the recipes and receipts are read once.

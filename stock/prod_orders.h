@@ -33,8 +33,8 @@ int ProdOrderLineStart(DbConnection* conn, ItemRec* line, ListAnchor* workList, 
 // The totals of the order's lines: each line without consumption tax and, when it has no purchase
 // cost yet, priced from its recipe (all such lines together). The header gets text_dva
 // "<without VAT> / <with VAT>", text_jedan the recipe problems (at most 249 characters) and
-// vri_nabave. workList is not used: the recipes of all lines are read at once.
-SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRec* header, ListAnchor* workList,
+// vri_nabave. The recipes of all lines are read at once.
+SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRec* header,
                               const OrderProgress& progress);
 
 // The component line of one recipe line for an order line.

@@ -93,7 +93,8 @@ bool CRptChargeCalc::ReadDocument(char* errorText, size_t errorSize) {
     }
     StrCopyBounded(registerCode, RegisterLine());
     year = std::atoi(YearLine());
-    recipeReads_.reset();
+    // Each run prices from fresh reads; they are made when a product line first needs them.
+    recipeReads_.emplace(connection, PurchasePeriodStart(year), DateToInt(g_reportRequest.dateTo));
     ListClear(rows[kLines]);
     const bool loaded = ReadSummed(kind_.source, connection, rows[kLines], r.key1, registerCode, dbError) != 0;
     return !PrepareFailed(loaded, dbError, errorText, errorSize) &&
@@ -107,9 +108,6 @@ void CRptChargeCalc::AddToTotals(const ReportItemRec& row) {
 
 bool CRptChargeCalc::PriceLine(ReportItemRec* row, char* errorText, size_t errorSize) {
     ListClear(rows[kRecipe]);
-    if (!recipeReads_) {
-        recipeReads_.emplace(connection, PurchasePeriodStart(year), DateToInt(g_reportRequest.dateTo));
-    }
     if (mirvex::CalcNormNabavnaRpt(*recipeReads_, row, rows[kRecipe], dbError) == 0) {
         StrCopyBounded(errorText, errorSize, dbError);
         return false;

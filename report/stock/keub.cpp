@@ -71,7 +71,6 @@ bool CRptKeub::CheckUnlisted() {
     for (const std::string& text : messages) {
         gui::DefaultHost().Message(text.c_str());
     }
-    messagesShown = static_cast<int32_t>(messages.size());
     return messages.empty();
 }
 
@@ -104,9 +103,8 @@ bool CRptKeub::Prepare(char* errorText, size_t errorSize) {
         return false;
     }
     blocks_ = KeubCostCentres(connection, rows[kArticles]);
-    blockCount = static_cast<int32_t>(blocks_.size());
     SetTabs({{600, 0}, {800, 0}, {1650, 0}, {2000, 1}});
-    if (blockCount == 0) {
+    if (blocks_.empty()) {
         StrCopyBounded(errorText, errorSize, "Nije pronađeno ni jedno aktivno mjesto troška za obračun KEUB-a ??");
         return false;
     }
@@ -220,7 +218,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
 void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int page) {
     Header(surface, info);
     const KeubCostCentreRec* block = BlockOfPage(page);
-    if (block == nullptr || page >= blockCount) {
+    if (block == nullptr || page >= static_cast<int>(blocks_.size())) {
         info.maxPage = page;
         if (!info.preview) {
             morePages = 0;

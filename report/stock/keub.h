@@ -33,8 +33,6 @@ public:
     char dbError[kErrMsgSize] = {};
     char registerCode[11] = {};
     char titleNumber[64] = {};
-    int32_t blockCount = 0;
-    int32_t messagesShown = 0;  // articles meant for KEUB without a version
 
 private:
     bool ReadArticles(char* errorText, size_t errorSize);

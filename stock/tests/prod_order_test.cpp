@@ -141,7 +141,7 @@ TEST(ProdOrderTotalsTest, GroupsDepositAndHeaderTexts) {
         for (ItemRec& l : lines) {
             ListAppendCopy(list.get(), &l, sizeof l);
         }
-        return ProdOrderTotals(nullptr, list.get(), &h, nullptr, {});
+        return ProdOrderTotals(nullptr, list.get(), &h, {});
     };
     DocHeaderRec h{};
     StrCopyBounded(h.datum_promjene, "15.03.2026");
@@ -190,7 +190,7 @@ TEST_P(ProdOrderCostTest, TotalsPriceTheUnpricedLinesAsEachLineAlone) {
     std::vector<std::string> shown;
     std::vector<std::string> shownAlone;
     const SellingTotals t =
-        ProdOrderTotals(&conn, got.get(), &h, nullptr, [&](const std::string& s) { shown.push_back(s); });
+        ProdOrderTotals(&conn, got.get(), &h, [&](const std::string& s) { shown.push_back(s); });
     const SellingTotals alone = SumSellingLines(
         want.get(),
         [&](ItemRec& l) {
@@ -312,7 +312,7 @@ TEST_P(ProdOrderTest, BookingWritesTheConsumedComponentsAndUnbookingTakesThemBac
     OwnedList lines;
     ReadLines("GPI260000001", lines.get());
     OwnedList work;
-    ProdOrderTotals(&g_dbConnection, lines.get(), &h, work.get(), {});
+    ProdOrderTotals(&g_dbConnection, lines.get(), &h, {});
     ASSERT_FALSE(TrimmedText(h.text_dva).empty());
     ASSERT_EQ(ProdOrderBookConsumption(&g_dbConnection, lines.get(), &h, g_currentOperator, {}, errmsg), 1)
         << errmsg;
@@ -374,7 +374,7 @@ TEST_P(ProdOrderTest, AFailedBookingWritesNothingAndLeavesTheOrderOpen) {
     OwnedList lines;
     ReadLines("GPI260000002", lines.get());
     OwnedList work;
-    ProdOrderTotals(&g_dbConnection, lines.get(), &h, work.get(), {});
+    ProdOrderTotals(&g_dbConnection, lines.get(), &h, {});
     EXPECT_THAT(h.text_jedan, HasSubstr("P2 - Proizvod P2")) << "the product without recipe is logged";
     EXPECT_EQ(ProdOrderBookConsumption(&g_dbConnection, lines.get(), &h, g_currentOperator, {}, errmsg), 0);
     EXPECT_STREQ(errmsg, "Nije nađen normativ za artikal: P2 - Proizvod P2, MT=6001, ID=3");
@@ -390,7 +390,7 @@ TEST_P(ProdOrderTest, AFailedBookingWritesNothingAndLeavesTheOrderOpen) {
     // The begin of the transaction fails: nothing is written, not even the header.
     ActiveVersion(3);
     Recipe(3, "P2", "K1", 1, 0);
-    ProdOrderTotals(&g_dbConnection, lines.get(), &h, work.get(), {});
+    ProdOrderTotals(&g_dbConnection, lines.get(), &h, {});
     fake->Fail(sql::FakeOp::Begin);
     EXPECT_EQ(ProdOrderBookConsumption(&g_dbConnection, lines.get(), &h, g_currentOperator, {}, errmsg), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE broj_ulaza = 'GPI260000002'"), 0);
@@ -430,7 +430,7 @@ TEST_P(ProdOrderTest, AFailedBookingOrUnbookingShowsItsTextOnlyAfterTheTransacti
     OwnedList read;
     ReadLines("GPI260000002", read.get());
     OwnedList work;
-    ProdOrderTotals(&g_dbConnection, read.get(), &h, work.get(), {});
+    ProdOrderTotals(&g_dbConnection, read.get(), &h, {});
     ASSERT_EQ(ProdOrderBookConsumption(&g_dbConnection, read.get(), &h, g_currentOperator, {}, errmsg), 1) << errmsg;
     watch.Clear();
     watch.openAtMessage.clear();
