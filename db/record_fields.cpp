@@ -15,7 +15,11 @@ void TrimTextFields(sql::Fields fields, void* record, void (*trim)(char*)) {
             continue;
         }
         char* text = static_cast<char*>(f.at(record));
-        if (strnlen(text, f.size) == f.size) {
+        const size_t length = strnlen(text, f.size);
+        if (length == 0) {
+            continue;  // nothing for any trim; most fields of a long list are empty
+        }
+        if (length == f.size) {
             text[f.size - 1] = '\0';
             sql::Utf8FixTail(text);
         }
