@@ -54,15 +54,6 @@ int PrimaryScreenWidth() {
     return screen != nullptr ? screen->geometry().width() : 0;
 }
 
-bool Blank(const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The exit path's steps before the main window goes: the event-log line, the connection, the
 // on-screen keyboard of a touch register.
 void LeaveSession() {
@@ -245,7 +236,7 @@ bool CBrovanApp::InitInstance() {
         return Fail("Error - Local Date()!!!, Godina nije ispravna u računalu !!!");
     }
 
-    if (Blank(g_dbConnection.database)) {
+    if (IsBlankText(g_dbConnection.database)) {
         const int attached = AttachDatabase();
         if (ended()) {
             return false;

@@ -38,14 +38,6 @@ constexpr SystemCounter kSystemCounters[] = {
     {"XAR", "Arhivski broj računa"},
 };
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 QDate DateOf(const char* text) { return QDate::fromString(QString::fromUtf8(text), QStringLiteral("dd.MM.yyyy")); }
 
 }  // namespace
@@ -164,7 +156,7 @@ void CDocCounterEditDlg::OnInitDialog() {
 
 void CDocCounterEditDlg::OnCodeKillFocus() {
     UpdateData(true);
-    const std::string code = Trimmed(code_);
+    const std::string code = TrimmedText(code_);
     for (const SystemCounter& system : kSystemCounters) {
         if (code == system.code) {
             opis_ = system.opis;
@@ -177,7 +169,7 @@ void CDocCounterEditDlg::OnCodeKillFocus() {
 
 void CDocCounterEditDlg::OnOK() {
     UpdateData(true);
-    code_ = Trimmed(code_);
+    code_ = TrimmedText(code_);
     if (Utf8Length(code_) < 3) {
         Message("Šifra temelnjice mora imati dužinu od (3) znaka !!");
         FocusItem(kCode);

@@ -35,13 +35,6 @@ std::string PadChars(const std::string& text, size_t width) {
     return length >= width ? text : text + std::string(width - length, ' ');
 }
 
-std::string TrimBoth(std::string text) {
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    StrTrimBy(buffer.data(), "A");
-    return buffer.data();
-}
-
 QGroupBox* AddGroup(QWidget* dialog, const char* title, const QRect& rect) {
     auto* box = new QGroupBox(QString::fromUtf8(title), dialog);
     box->setGeometry(rect);
@@ -64,7 +57,7 @@ void UnpackFirmText1(const char* text1, std::string* taxNumbers, std::string* ib
     if (Utf8Length(text1 != nullptr ? text1 : "") > static_cast<size_t>(kTaxChars)) {
         char iban[256];
         StrMid(iban, text1, kTaxChars + 1, kIbanChars);
-        *iban2 = TrimBoth(iban);
+        *iban2 = TrimmedText(iban);
     }
 }
 
@@ -186,7 +179,7 @@ void CFirmEditDlg::OnOK() {
     StrCopyBounded(rec.broj_poste, brojPoste_);
     StrCopyBounded(rec.text_2, text2_);
     StrCopyBounded(rec.operater_ime, iban1_);
-    StrCopyBounded(rec.text_1, PackFirmText1(taxNumbers_, TrimBoth(iban2_)));
+    StrCopyBounded(rec.text_1, PackFirmText1(taxNumbers_, TrimmedText(iban2_)));
 
     RefreshServerDateTime();
     char errmsg[kErrMsgSize] = "";

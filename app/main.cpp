@@ -4,12 +4,13 @@
 #include <QIcon>
 
 #include "app/brovan_app.h"
+#include "platform/gui/application.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
 int main(int argc, char** argv) {
     KeepFreedHeap();
-    QApplication qt(argc, argv);
+    const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brovan"));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(ExecutableFolder() + "/" + kMarkerFile)));
 

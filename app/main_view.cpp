@@ -220,7 +220,7 @@ bool IsAreaDialogWired(int commandId) { return Wired().count(commandId) != 0; }
 
 std::string RateCaption(double rate, const char* currency) {
     char number[64];
-    std::snprintf(number, sizeof number, "%.8f", rate);
+    StrPrintfTo(number, sizeof number, "%.8f", rate);
     const std::string digits(number, std::min<size_t>(8, std::strlen(number)));
     return "=" + digits + " " + (currency != nullptr ? currency : "");
 }

@@ -5,7 +5,6 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,8 +15,10 @@
 #include "common/db_event_log.h"
 #include "common/launchers.h"
 #include "common/list.h"
+#include "common/number.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "platform/process/clock.h"
 #include "platform/settings/settings_store.h"
 
@@ -129,18 +130,13 @@ const ParamField* FieldNamed(const char* name) {
     return nullptr;
 }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool ParseInt(const std::string& text, int* value) {
-    const std::string t = Trimmed(text);
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), *value);
-    return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+    int64_t parsed = 0;
+    if (!ParseInteger(text, &parsed) || parsed < INT32_MIN || parsed > INT32_MAX) {
+        return false;
+    }
+    *value = static_cast<int>(parsed);
+    return true;
 }
 
 }  // namespace
@@ -250,7 +246,7 @@ void CRegistryParamsDlg::OnInitDialog() {
         if (QDbGetBaseNames(&g_dbConnection, names, errmsg) == 1) {
             for (auto* n = static_cast<DatabaseNameRec*>(ListFirst(names)); n != nullptr;
                  n = static_cast<DatabaseNameRec*>(ListNext(n))) {
-                const std::string name = Trimmed(n->name);
+                const std::string name = TrimmedText(n->name);
                 AddComboString(kYearCombo, name.size() >= 4 ? name.substr(name.size() - 4) : name);
             }
         }
@@ -277,7 +273,7 @@ void CRegistryParamsDlg::OnInitDialog() {
     SetItemText(kDatabaseLabel, kDatabasePrefix);
     LimitText(kDatabaseLabel, 10);
 
-    const std::string database = Trimmed(store.GetString(P, "database"));
+    const std::string database = TrimmedText(store.GetString(P, "database"));
     const std::string yearText = database.size() > 7 ? database.substr(7, 4) : std::string();
     const int found = combo->findText(QString::fromStdString(yearText), Qt::MatchStartsWith);
     if (combo->count() > 0) {

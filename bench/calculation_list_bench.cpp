@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "platform/gui/application.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("BROVAN_CONFIG_HOME", folder, 1);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = gui::MakeApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     int rc = RunEngine(sql::Engine::Sqlite);
     rc |= RunEngine(sql::Engine::Postgres);

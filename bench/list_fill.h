@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include "platform/gui/application.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -113,7 +115,7 @@ bool PriceListFillAgainstRaw(Database& db, int rows, void (Dialog::*fill)(), dou
 inline int Main(int argc, char** argv, const char* name, const std::function<bool(Database&)>& run) {
     KeepFreedHeap();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = gui::MakeApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     return OnEachEngine(name, run);
 }

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include "platform/gui/application.h"
 #include <QDir>
 
 #include <cstdio>
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     const std::string home = QDir::tempPath().toStdString() + "/wholesale_doc_list_bench";
     QDir().mkpath(QString::fromStdString(home));
     setenv("BROVAN_CONFIG_HOME", home.c_str(), 1);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = gui::MakeApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     int rc = RunEngine(sql::Engine::Sqlite);
     rc |= RunEngine(sql::Engine::Postgres);

@@ -6,6 +6,7 @@
 #include "common/launchers.h"
 #include "common/month_log.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "platform/gui/host.h"
 #include "ui/program_services.h"
 
@@ -59,16 +60,6 @@ bool KnowsSetDateFormat(std::string_view dbmsName) {
 
 namespace {
 
-// Blanks, carriage returns and line feeds off both ends, in place.
-void TrimSetting(char* text) {
-    const char* blanks = " \t\r\n";
-    size_t length = std::strlen(text);
-    while (length > 0 && std::strchr(blanks, text[length - 1]) != nullptr)
-        text[--length] = '\0';
-    size_t start = std::strspn(text, blanks);
-    std::memmove(text, text + start, length - start + 1);
-}
-
 // The password may show up in a driver's text; it never reaches a message or a log.
 void HidePassword(std::string* text, const std::string& password) {
     if (password.empty())
@@ -90,7 +81,7 @@ int Connect(odbc::Connection& db, const LinkSettings& s) {
     if (*s.connected != 0)
         return 1;
     for (char* text : {s.dsn, s.server, s.uid, s.pwd})
-        TrimSetting(text);
+        TrimTextInPlace(text);
     const std::string password =
         central::PasswordToSend(s.pwd, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix);
     std::string error;

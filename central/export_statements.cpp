@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "common/dates.h"
+#include "common/number.h"
+#include "common/text.h"
 
 namespace central {
 
@@ -25,9 +27,9 @@ bool ReadNumbers(const char* text, const char* shape, int* a, int* b, int* c) {
             return false;
     }
     const int width = shape[2] == '.' || shape[2] == ':' ? 3 : 0;
-    *a = std::atoi(text);
-    *b = std::atoi(text + width);
-    *c = std::atoi(text + 2 * width);
+    *a = LeadingInt(text);
+    *b = LeadingInt(text + width);
+    *c = LeadingInt(text + 2 * width);
     return true;
 }
 
@@ -40,8 +42,8 @@ std::string_view TextOf(const sql::Field& f, const void* record) {
 
 odbc::Param AmountParam(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.5f", value);
-    return odbc::Param::Double(std::strtod(text, nullptr));
+    StrPrintfTo(text, sizeof text, "%.5f", value);
+    return odbc::Param::Double(LeadingDecimal(text));
 }
 
 odbc::Param DateParam(const char* ddmmyyyy, const char* column) {

@@ -147,6 +147,7 @@ std::string Cp1250Format(const char* format, va_list args) {
     if (format == nullptr) {
         return out;
     }
+    ScopedCNumbers cNumbers;
     va_list ap;
     va_copy(ap, args);
     for (const char* p = format; *p != '\0';) {

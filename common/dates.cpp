@@ -121,12 +121,6 @@ void CivilFromDays(int64_t z, int32_t& year, int32_t& month, int32_t& day) {
     year = static_cast<int32_t>(yoe + era * 400 + (month <= 2));
 }
 
-std::string Printf3(const char* format, int32_t a, int32_t b, int32_t c) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, format, a, b, c);
-    return buf;
-}
-
 bool LocalNow(struct tm& out) {
     time_t now = time(nullptr);
     return localtime_r(&now, &out) != nullptr;
@@ -189,7 +183,7 @@ int32_t CurrentYear(int32_t* outYear) {
 std::string LocalTimeText() {
     struct tm now {};
     LocalNow(now);
-    return Printf3("%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+    return StrPrintf("%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
 }
 
 int32_t DateToInt(const char* dateText) {
@@ -292,8 +286,8 @@ OleDate TimeTextToOle(const char* timeText) {
 
 // An invalid value prints its parts as -1, so the text begins with "-" as callers expect.
 std::string OleToDateText(const OleDate& date) {
-    return date.valid ? Printf3("%02d.%02d.%04d", date.day, date.month, date.year)
-                      : Printf3("%02d.%02d.%04d", -1, -1, -1);
+    return date.valid ? StrPrintf("%02d.%02d.%04d", date.day, date.month, date.year)
+                      : StrPrintf("%02d.%02d.%04d", -1, -1, -1);
 }
 
 char* OleToDateText(const OleDate& date, char* dest, size_t capacity) {
@@ -301,8 +295,8 @@ char* OleToDateText(const OleDate& date, char* dest, size_t capacity) {
 }
 
 std::string OleToTimeText(const OleDate& date) {
-    return date.valid ? Printf3("%02d:%02d:%02d", date.hour, date.minute, date.second)
-                      : Printf3("%02d:%02d:%02d", -1, -1, -1);
+    return date.valid ? StrPrintf("%02d:%02d:%02d", date.hour, date.minute, date.second)
+                      : StrPrintf("%02d:%02d:%02d", -1, -1, -1);
 }
 
 char* OleToTimeText(const OleDate& date, char* dest, size_t capacity) {

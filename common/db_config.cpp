@@ -7,6 +7,7 @@
 #include "common/db_access.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "common/trace.h"
 #include "platform/sql/text.h"
@@ -28,40 +29,6 @@ struct ConfigKey {
     }
 };
 
-void CutTrailingBlanksAndTabs(char* text) {
-    size_t n = std::strlen(text);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) {
-        text[--n] = '\0';
-    }
-}
-
-
-// The leading decimal integer of a text as the C library reads it, saturated to int.
-int LeadingInt(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (value < 10000000000LL) {
-            value = value * 10 + (*p - '0');
-        }
-    }
-    value = negative ? -value : value;
-    if (value > 2147483647LL) {
-        return 2147483647;
-    }
-    if (value < -2147483647LL - 1) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -100,7 +67,7 @@ int DbGetString(DbConnection*, const char* config, const char* group, const char
     if (result == 0) {
         outcome = SqlLastCode == sql::kSqlNoRow ? ConfigRead::Missing : ConfigRead::Failed;
     } else {
-        CutTrailingBlanksAndTabs(found);
+        RightTrimTextInPlace(found);
         std::memcpy(value, found, sizeof found);
     }
     if (how != nullptr) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "common/trace.h"
 #include "platform/sql/text.h"
 
@@ -31,14 +32,7 @@ const char* OrEmpty(const char* s) {
 // blanks and tabs.
 template <size_t N>
 std::string Trimmed(const char (&field)[N]) {
-    std::string_view s(field, strnlen(field, N));
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return std::string(s);
+    return TrimmedText(std::string_view(field, strnlen(field, N)));
 }
 
 std::string NameOf(const DbConnection* conn) {
@@ -83,11 +77,7 @@ void WriteText(char* text, const char* format, const char* a, const char* b = nu
 }
 
 void TrimInPlace(char* text, size_t size) {
-    std::string t(text, strnlen(text, size));
-    size_t begin = t.find_first_not_of(" \t\r\n");
-    size_t end = t.find_last_not_of(" \t\r\n");
-    t = begin == std::string::npos ? std::string() : t.substr(begin, end - begin + 1);
-    sql::CopyText(text, size, t, size);
+    sql::CopyText(text, size, TrimmedText(std::string_view(text, strnlen(text, size))), size);
 }
 
 }  // namespace

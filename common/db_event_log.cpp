@@ -5,6 +5,7 @@
 
 #include "common/db_access.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "common/trace.h"
 #include "platform/sql/text.h"
 
@@ -19,10 +20,9 @@ int Llog(const char* format, ...) {
         TraceWrite("If you call Llog() you have to open database Server() i SQL bazu");
         return 0;
     }
-    char text[4097];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const std::string text = StrVPrintf(format, args);
     va_end(args);
     char cut[64 * 4 + 1];
     sql::CopyText(cut, sizeof cut, text, 63);

@@ -1,6 +1,7 @@
 #include "common/number.h"
 #include "common/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,20 +33,11 @@ std::string PadLeft(std::string text, size_t width) {
     return text;
 }
 
-std::string TrimBlanks(const std::string& text) {
-    size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) {
-        return {};
-    }
-    size_t e = text.find_last_not_of(' ');
-    return text.substr(b, e - b + 1);
-}
-
 // The rounded value printed in a field of fieldWidth, then trimmed or cut to its last width chars.
 std::string FixedField(double value, int decimals, int width, size_t fieldWidth) {
     std::string text = PadLeft(FixedText(RoundDec(value, decimals), decimals), fieldWidth);
     if (width == 0) {
-        return TrimBlanks(text);
+        return TrimmedText(text);
     }
     if (width < 0 || static_cast<size_t>(width) > text.size()) {
         return {};
@@ -134,7 +126,7 @@ std::string FormatGrouped(double value, int decimals, int width) {
     }
     const char decimalSep = g_decimalComma ? ',' : '.';
     const char thousandsSep = g_decimalComma ? '.' : ',';
-    std::string text = TrimBlanks(FixedText(RoundDec(value, decimals), decimals));
+    std::string text = TrimmedText(FixedText(RoundDec(value, decimals), decimals));
 
     // Built from the last character to the first.
     std::string built;
@@ -297,4 +289,63 @@ double TypedNumber(const std::string& text) {
         }
     }
     return LeadingDecimal(plain.c_str());
+}
+
+namespace {
+
+// The whole trimmed text through from_chars, which takes no '+': a lone or doubled sign fails.
+template <class T, class... Format>
+bool ParseWhole(std::string_view text, T* value, Format... format) {
+    text = TrimmedView(text);
+    if (text.empty() || value == nullptr) {
+        return false;
+    }
+    const bool plus = text.front() == '+';
+    const char* first = text.data() + (plus ? 1 : 0);
+    const char* last = text.data() + text.size();
+    if (plus && (first == last || *first == '-')) {
+        return false;
+    }
+    T parsed{};
+    const std::from_chars_result r = std::from_chars(first, last, parsed, format...);
+    if (r.ec != std::errc() || r.ptr != last) {
+        return false;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(parsed)) {
+            return false;
+        }
+    }
+    *value = parsed;
+    return true;
+}
+
+}  // namespace
+
+bool ParseDecimal(std::string_view text, double* value) {
+    return ParseWhole(text, value, std::chars_format::general);
+}
+
+bool ParseInteger(std::string_view text, int64_t* value) {
+    return ParseWhole(text, value);
+}
+
+int32_t LeadingInt(const char* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    std::string_view rest = LeftTrimmedView(text);
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
+        rest.remove_prefix(1);
+    }
+    int64_t magnitude = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        magnitude = std::min<int64_t>(magnitude * 10 + (c - '0'), int64_t{INT32_MAX} + 1);
+    }
+    const int64_t signedValue = negative ? -magnitude : magnitude;
+    return static_cast<int32_t>(std::clamp<int64_t>(signedValue, INT32_MIN, INT32_MAX));
 }

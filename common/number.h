@@ -2,9 +2,12 @@
 // Rounding and number texts shared by both programs. Every amount of the system is rounded by
 // RoundDec; all texts are made in the C locale whatever the user's locale is.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 // Half away from zero, decided on the value's ten-decimal text (2.675 gives 2.68 with 2 decimals).
 // Decimals outside 0..10, zero, non-finite values and magnitudes whose text exceeds 31 characters
@@ -60,5 +63,32 @@ int OibCheck(const char* text);
 // of a sign, digits, a decimal point and an exponent, read in the C locale; 0.0 when there is none or
 // it lies outside the range of a double. Never infinite or NaN.
 double LeadingDecimal(const char* text);
+inline double LeadingDecimal(const std::string& text) {
+    return LeadingDecimal(text.c_str());
+}
 // A typed number with ',' taken as '.', blanks ignored; 0 for none (never infinite or NaN).
 double TypedNumber(const std::string& text);
+// std::to_string without the locale: whole numbers as it writes them, others as "%f" with a point.
+template <class T>
+std::string NumberText(T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char text[400];
+        const auto result =
+            std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
+        return std::string(text, result.ec == std::errc() ? result.ptr : text);
+    } else {
+        return std::to_string(value);
+    }
+}
+
+// The whole text, blanks around it allowed, as a decimal number in the C form ('.' as the point);
+// false (value untouched) for an empty text, anything after the number, or one out of range.
+bool ParseDecimal(std::string_view text, double* value);
+// The whole text, blanks around it allowed, as a whole number; false as above.
+bool ParseInteger(std::string_view text, int64_t* value);
+// atoi without the locale or its overflow: the optionally signed digits the text begins with after
+// leading blanks, clamped to int32_t; 0 when there are none.
+int32_t LeadingInt(const char* text);
+inline int32_t LeadingInt(const std::string& text) {
+    return LeadingInt(text.c_str());
+}

@@ -13,6 +13,7 @@
 #include "common/pos_printer_settings.h"
 #include "common/register_comm.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "common/trace.h"
 #include "common/translations.h"
 #include "platform/settings/settings_store.h"
@@ -163,34 +164,6 @@ const ParamKey kParamKeys[] = {
     Text("szSifNapoj", P, 4, ""),
 };
 
-bool IsLineBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Cuts blanks, tabs and line ends at the end, and at the start too when both is set.
-void Trim(char* text, bool both) {
-    size_t n = std::strlen(text);
-    while (n > 0 && IsLineBlank(text[n - 1])) {
-        text[--n] = '\0';
-    }
-    size_t start = 0;
-    while (both && start < n && IsLineBlank(text[start])) {
-        ++start;
-    }
-    std::memmove(text, text + start, n - start + 1);
-}
-
-// The leading number of a text in the C locale (0 when there is none).
-double LeadingDouble(const char* text) {
-    std::string_view t(text);
-    if (!t.empty() && t.front() == '+') {
-        t.remove_prefix(1);
-    }
-    double value = 0;
-    std::from_chars(t.data(), t.data() + t.size(), value);
-    return value;
-}
-
 const char* ConfigName(Scope scope) {
     return scope == Scope::Register ? g_registrySettings.Blagajna : kConfigProgramWide;
 }
@@ -215,7 +188,7 @@ void ReadTextKey(const char* config, const char* group, const char* key, int lim
                  bool trimBoth, char* value, size_t valueSize) {
     ConfigRead how = ConfigRead::Found;
     ConfigGetString(config, group, "", key, " ", value, valueSize, limit, &how);
-    Trim(value, trimBoth);
+    trimBoth ? TrimTextInPlace(value) : RightTrimTextInPlace(value);
     if (value[0] != '\0') {
         return;
     }
@@ -239,7 +212,7 @@ void ReadParamKey(const ParamKey& k) {
             sql::CopyText(k.textField, k.textSize, value, static_cast<size_t>(k.limit));
         }
         if (k.numberField != nullptr) {
-            *k.numberField = LeadingDouble(value);
+            *k.numberField = LeadingDecimal(value);
         }
     }
     if (k.afterRead != nullptr) {
@@ -303,7 +276,7 @@ void ReadDisplayName() {
     const char* reg = g_registrySettings.Blagajna;
     ConfigRead how = ConfigRead::Found;
     ConfigGetString(reg, kParamsGroup, "", "iLcd", "", qparams.iLcd, 10, &how);
-    Trim(qparams.iLcd, true);
+    TrimTextInPlace(qparams.iLcd);
     if (how == ConfigRead::Missing) {
         ConfigSetString(reg, kParamsGroup, "", "iLcd", " ");
         qparams.iLcd[0] = '\0';

@@ -16,6 +16,7 @@
 
 #include "common/cp1250.h"
 #include "common/launchers.h"
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "common/trace.h"
@@ -42,10 +43,6 @@ PosPrinterRec* Printer(int32_t n) {
 
 bool IsFilePort(const PosPrinterRec& p) {
     return strncasecmp(p.device.port, "FILE", sizeof p.device.port) == 0;
-}
-
-bool Blank(const char* text) {
-    return StrIsSpaces(text) != 0;
 }
 
 void Show(const std::string& text, gui::Icon icon = gui::Icon::None, const std::string& caption = {}) {
@@ -135,7 +132,7 @@ int WriteNewCopy(const char* folder, int32_t n, const char* registerCode, const 
 // The printer's name travels as one word "-d<name>": a name that could read as an option or split
 // into words names no printer.
 bool UsableQueueName(const char* name) {
-    if (Blank(name) || name[0] == '-') {
+    if (IsBlankText(name) || name[0] == '-') {
         return false;
     }
     for (const char* c = name; *c != '\0'; ++c) {
@@ -350,7 +347,7 @@ void PosSkipLines(int32_t n) {
     if (p == nullptr) {
         return;
     }
-    const int lines = std::atoi(reinterpret_cast<const char*>(p->escapes.cmd[kCmdSkip]));
+    const int lines = LeadingInt(reinterpret_cast<const char*>(p->escapes.cmd[kCmdSkip]));
     if (lines > 0) {
         PosFeedLines(n, lines);
     }
@@ -360,7 +357,7 @@ const char* QGetEscCmd(const char* text) {
     static char buffer[128];
     TraceWrite("QGetEscCmd()");
     std::memset(buffer, 0, sizeof buffer);
-    if (Blank(text)) {
+    if (IsBlankText(text)) {
         return buffer;
     }
     // The bytes in a row and a zero after them, so the escape test can send them as one text.
@@ -395,7 +392,7 @@ int PrintFileWithNotepad(int32_t n) {
 int HandToPrintServer(const PosPrinterRec& p, int32_t n, const std::string& source, const char* registerCode,
                       const char* station) {
     PosCountHandOver();
-    if (Blank(p.szPrintSer)) {
+    if (IsBlankText(p.szPrintSer)) {
         Show(std::string("Data for print server") + PosPrinterRoman(n) + " ??", gui::Icon::Information, " ERROR ");
         return 0;
     }
@@ -447,7 +444,7 @@ int SendRawToPrinter(const char* path, const char* printerName) {
         return 0;
     }
     std::string document;
-    if (path != nullptr && !Blank(path)) {
+    if (path != nullptr && !IsBlankText(path)) {
         bool ok = false;
         const std::string file = ReadFile(path, &ok);
         if (ok) {

@@ -28,8 +28,7 @@ bool ValidPrinter(int32_t n) {
 }
 
 std::string_view Blank(std::string_view text) {
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return end == std::string_view::npos ? std::string_view() : text;
+    return IsBlankText(text) ? std::string_view() : text;
 }
 
 }  // namespace

@@ -21,24 +21,6 @@ constexpr char kBool[] = "Bool";
 constexpr char kReader[] = "Reader";
 constexpr char kZuk[] = "ZUK";
 
-bool IsTrimmed(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string RightTrimmed(std::string text) {
-    while (!text.empty() && IsTrimmed(text.back()))
-        text.pop_back();
-    return text;
-}
-
-std::string Trimmed(std::string text) {
-    text = RightTrimmed(std::move(text));
-    size_t start = 0;
-    while (start < text.size() && IsTrimmed(text[start]))
-        ++start;
-    return text.substr(start);
-}
-
 // The values RegInit writes back; the first that could not be stored is kept for the message.
 struct WriteBack {
     SettingsStore& store;
@@ -58,7 +40,7 @@ struct WriteBack {
 
 // A device name that is blank gets its default written back and used.
 std::string DeviceName(WriteBack& write, const char* name, const char* fallback) {
-    std::string value = Trimmed(write.store.GetString(kParams, name));
+    std::string value = TrimmedText(write.store.GetString(kParams, name));
     if (!value.empty())
         return value;
     write.Text(kParams, name, fallback);
@@ -89,7 +71,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
 
     StrCopyBounded(params.LangDefault, store.GetString(kBool, "LangDefault"));
     StrCopyBounded(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));
-    StrCopyBounded(rs.BaseBlag, RightTrimmed(store.GetString(kParams, "BaseBlag", "1")));
+    StrCopyBounded(rs.BaseBlag, RightTrimmedText(store.GetString(kParams, "BaseBlag", "1")));
 
     struct Device {
         char* field;
@@ -148,36 +130,36 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     flags.bLogReader = store.GetInt(kReader, "bLogReader", 0);
     if (flags.bLogReader != 0)
         StrCopyBounded(params.CardReaderName, rs.sReader);
-    StrCopyBounded(flags.szDevName, RightTrimmed(store.GetString(kReader, "szDevName", ";TempMSR")));
+    StrCopyBounded(flags.szDevName, RightTrimmedText(store.GetString(kReader, "szDevName", ";TempMSR")));
     if (targets.loadCardReader)
         targets.loadCardReader(params.CardReaderName);
     flags.bLogKeyType = store.GetInt("Others", "bLogKeyType", 0);
 
-    StrCopyBounded(rs.FirSifra, RightTrimmed(store.GetString(kZuk, "FirSifra")));
-    StrCopyBounded(rs.FirVlasnik, RightTrimmed(store.GetString(kZuk, "FirVlasnik")));
-    StrCopyBounded(rs.FirVl2, RightTrimmed(store.GetString(kZuk, "FirVl2")));
-    StrCopyBounded(rs.TipRacuna, RightTrimmed(store.GetString(kZuk, "TipRacuna", "R1")));
-    StrCopyBounded(rs.ZukServer, RightTrimmed(store.GetString(kParams, "ZukServer")));
-    StrCopyBounded(rs.ZukUid, RightTrimmed(store.GetString(kParams, "ZukUid")));
-    StrCopyBounded(rs.ZukPwd, RightTrimmed(store.GetString(kParams, "ZukPwd")));
+    StrCopyBounded(rs.FirSifra, RightTrimmedText(store.GetString(kZuk, "FirSifra")));
+    StrCopyBounded(rs.FirVlasnik, RightTrimmedText(store.GetString(kZuk, "FirVlasnik")));
+    StrCopyBounded(rs.FirVl2, RightTrimmedText(store.GetString(kZuk, "FirVl2")));
+    StrCopyBounded(rs.TipRacuna, RightTrimmedText(store.GetString(kZuk, "TipRacuna", "R1")));
+    StrCopyBounded(rs.ZukServer, RightTrimmedText(store.GetString(kParams, "ZukServer")));
+    StrCopyBounded(rs.ZukUid, RightTrimmedText(store.GetString(kParams, "ZukUid")));
+    StrCopyBounded(rs.ZukPwd, RightTrimmedText(store.GetString(kParams, "ZukPwd")));
     rs.ZukLoginTime = store.GetInt(kParams, "ZukLoginTime", 20);
-    StrCopyBounded(rs.LocalRow5, RightTrimmed(store.GetString(kParams, "LocalRow5")));
-    StrCopyBounded(rs.ZukDns, RightTrimmed(store.GetString(kParams, "ZukDns")));
-    StrCopyBounded(rs.SendDns, RightTrimmed(store.GetString(kParams, "SendDns")));
-    StrCopyBounded(rs.SendServer, RightTrimmed(store.GetString(kParams, "SendServer")));
-    StrCopyBounded(rs.SendUid, RightTrimmed(store.GetString(kParams, "SendUid")));
-    StrCopyBounded(rs.SendPwd, RightTrimmed(store.GetString(kParams, "SendPwd")));
+    StrCopyBounded(rs.LocalRow5, RightTrimmedText(store.GetString(kParams, "LocalRow5")));
+    StrCopyBounded(rs.ZukDns, RightTrimmedText(store.GetString(kParams, "ZukDns")));
+    StrCopyBounded(rs.SendDns, RightTrimmedText(store.GetString(kParams, "SendDns")));
+    StrCopyBounded(rs.SendServer, RightTrimmedText(store.GetString(kParams, "SendServer")));
+    StrCopyBounded(rs.SendUid, RightTrimmedText(store.GetString(kParams, "SendUid")));
+    StrCopyBounded(rs.SendPwd, RightTrimmedText(store.GetString(kParams, "SendPwd")));
     rs.SendLoginTime = store.GetInt(kParams, "SendLoginTime", 20);
 
     connection.connectionName[0] = '\0';
-    StrCopyBounded(rs.DefStol, RightTrimmed(store.GetString(kParams, "DefStol")));
+    StrCopyBounded(rs.DefStol, RightTrimmedText(store.GetString(kParams, "DefStol")));
     rs.DefCjenik[0] = '\0';
 
     StrCopyBounded(rs.DefSqlUser, store.GetString(kParams, "DefSqlUser", kDefaultSqlUser));
     StrCopyBounded(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
     StrCopyBounded(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
 
-    std::string user = Trimmed(store.GetString(kParams, "user"));
+    std::string user = TrimmedText(store.GetString(kParams, "user"));
     if (user.empty()) {
         // A PC without a login starts over with the default one against an empty host.
         write.Text(kParams, "user", rs.DefSqlUser);
@@ -186,14 +168,14 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
         write.Text(kParams, "host", "");
         write.Text(kParams, "instance", "");
         write.Int(kParams, "Trace", 0);
-        user = Trimmed(store.GetString(kParams, "user", rs.DefSqlUser));
+        user = TrimmedText(store.GetString(kParams, "user", rs.DefSqlUser));
     }
     StrCopyBounded(connection.user, user);
-    StrCopyBounded(connection.password, RightTrimmed(store.GetString(kParams, "password")));
-    StrCopyBounded(connection.host, RightTrimmed(store.GetString(kParams, "host")));
-    StrCopyBounded(connection.database, RightTrimmed(store.GetString(kParams, "database")));
-    StrCopyBounded(connection.instance, RightTrimmed(store.GetString(kParams, "instance")));
-    std::string engine = Trimmed(store.GetString(kParams, "engine", kDefaultEngine));
+    StrCopyBounded(connection.password, RightTrimmedText(store.GetString(kParams, "password")));
+    StrCopyBounded(connection.host, RightTrimmedText(store.GetString(kParams, "host")));
+    StrCopyBounded(connection.database, RightTrimmedText(store.GetString(kParams, "database")));
+    StrCopyBounded(connection.instance, RightTrimmedText(store.GetString(kParams, "instance")));
+    std::string engine = TrimmedText(store.GetString(kParams, "engine", kDefaultEngine));
     StrCopyBounded(connection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
     connection.port = store.GetInt(kParams, "port", 0);
 
@@ -211,10 +193,10 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
             targets.showProblem(("Postavke programa se ne mogu spremiti:\n" + write.firstError).c_str());
     }
 
-    StrCopyBounded(rs.sBackUp, RightTrimmed(store.GetString(kParams, "sBackUp")));
+    StrCopyBounded(rs.sBackUp, RightTrimmedText(store.GetString(kParams, "sBackUp")));
     rs.bAutoLockN = store.GetInt(kBool, "bAutoLockN", 0);
 
-    std::string host = Trimmed(connection.host);
+    std::string host = TrimmedText(connection.host);
     // A socket folder is a path, whose case matters; a server name is upper-cased as before.
     if (host.empty() || host[0] != '/') {
         for (char* c = connection.host; *c; ++c) {

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <locale.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -110,7 +113,137 @@ std::string_view FirstChars(std::string_view text, int n) {
     return text.substr(0, CharsToBytes(text, n));
 }
 
+// Made once and never freed: threads may still format while the program ends.
+locale_t CNumericLocale() {
+    static const locale_t kC = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return kC;
+}
+
 }  // namespace
+
+bool IsBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view LeftTrimmedView(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size() && IsBlankChar(text[start])) {
+        ++start;
+    }
+    return text.substr(start);
+}
+
+std::string_view RightTrimmedView(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && IsBlankChar(text[end - 1])) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+std::string_view TrimmedView(std::string_view text) {
+    return RightTrimmedView(LeftTrimmedView(text));
+}
+
+std::string TrimmedText(std::string_view text) {
+    return std::string(TrimmedView(text));
+}
+
+std::string RightTrimmedText(std::string_view text) {
+    return std::string(RightTrimmedView(text));
+}
+
+bool IsBlankText(std::string_view text) {
+    return TrimmedView(text).empty();
+}
+
+bool IsBlankText(const char* text) {
+    return text == nullptr || IsBlankText(std::string_view(text));
+}
+
+void TrimTextInPlace(char* text) {
+    if (text != nullptr) {
+        Shrink(text, TrimmedView(text));
+    }
+}
+
+void RightTrimTextInPlace(char* text) {
+    if (text != nullptr) {
+        Shrink(text, RightTrimmedView(text));
+    }
+}
+
+ScopedCNumbers::ScopedCNumbers() : previous_(nullptr) {
+    if (locale_t c = CNumericLocale()) {
+        previous_ = uselocale(c);
+    }
+}
+
+ScopedCNumbers::~ScopedCNumbers() {
+    if (previous_ != nullptr) {
+        uselocale(static_cast<locale_t>(previous_));
+    }
+}
+
+std::string StrVPrintf(const char* format, va_list args) {
+    if (format == nullptr) {
+        return {};
+    }
+    ScopedCNumbers cNumbers;
+    va_list measure;
+    va_copy(measure, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (needed <= 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(needed), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+std::string StrPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StrVPrintf(format, args);
+    va_end(args);
+    return text;
+}
+
+size_t StrPrintfTo(char* dest, size_t cap, const char* format, ...) {
+    if (dest == nullptr || cap == 0) {
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    int n = -1;
+    if (format != nullptr) {
+        ScopedCNumbers cNumbers;
+        n = std::vsnprintf(dest, cap, format, args);
+    }
+    va_end(args);
+    if (n < 0) {
+        dest[0] = '\0';
+        return 0;
+    }
+    size_t length = std::min(static_cast<size_t>(n), cap - 1);
+    if (static_cast<size_t>(n) >= cap) {
+        // The C library cuts at a byte: drop a character left incomplete.
+        size_t lead = length;
+        while (lead > 0 && IsContinuation(dest[lead - 1])) {
+            --lead;
+        }
+        if (lead > 0) {
+            const auto byte = static_cast<unsigned char>(dest[lead - 1]);
+            const size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (length - (lead - 1) < need) {
+                length = lead - 1;
+            }
+        }
+        dest[length] = '\0';
+    }
+    return length;
+}
 
 size_t Utf8Length(std::string_view text) {
     return static_cast<size_t>(

@@ -11,10 +11,48 @@
 // that does not fit: they leave the destination as it was and report it in their result.
 // A null text pointer counts as an empty text unless a helper says otherwise.
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// Free-form texts (typed fields, settings, file lines) as std::string.
+
+// The one idea of blank of the free-form helpers: the ASCII white space characters (space, tab,
+// CR, LF, VT, FF), never the locale's.
+bool IsBlankChar(char c);
+std::string_view TrimmedView(std::string_view text);
+std::string_view RightTrimmedView(std::string_view text);
+std::string_view LeftTrimmedView(std::string_view text);
+std::string TrimmedText(std::string_view text);
+std::string RightTrimmedText(std::string_view text);
+// true for an empty text or one of blanks only.
+bool IsBlankText(std::string_view text);
+bool IsBlankText(const char* text);  // a null text is blank
+// The same trims in place on a NUL-terminated text (null allowed).
+void TrimTextInPlace(char* text);
+void RightTrimTextInPlace(char* text);
+
+// printf into a std::string, always in the C locale (a decimal point whatever LC_NUMERIC says), with
+// no fixed buffer. An invalid format gives an empty text.
+std::string StrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string StrVPrintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+// The same into a caller's array of capacity cap, cut at a character boundary; the length written.
+size_t StrPrintfTo(char* dest, size_t cap, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// Makes this thread format and read numbers in the C locale for the scope's lifetime, for library
+// calls that follow LC_NUMERIC (vsnprintf, strtod) where no locale-free form is at hand.
+class ScopedCNumbers {
+public:
+    ScopedCNumbers();
+    ~ScopedCNumbers();
+    ScopedCNumbers(const ScopedCNumbers&) = delete;
+    ScopedCNumbers& operator=(const ScopedCNumbers&) = delete;
+
+private:
+    void* previous_;
+};
 
 // UTF-8 basics for the helpers of other modules.
 size_t Utf8Length(std::string_view text);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/month_log.h"
+#include "common/text.h"
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
 
@@ -32,19 +33,6 @@ std::string HeaderDateText(const LocalTime& t) {
     const char* month = (t.month >= 1 && t.month <= 12) ? kMonths[t.month - 1] : "???";
     char text[48];
     std::snprintf(text, sizeof text, "%s %02d in %02d:%02d:%02d ", month, t.day, t.hour, t.minute, t.second);
-    return text;
-}
-
-std::string FormatText(const char* format, va_list args) {
-    va_list measure;
-    va_copy(measure, args);
-    int needed = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (needed <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(needed) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(needed));
     return text;
 }
 
@@ -85,7 +73,7 @@ void TraceWrite(const char* format, ...) {
 
     va_list args;
     va_start(args, format);
-    std::string text = FormatText(format, args);
+    std::string text = StrVPrintf(format, args);
     va_end(args);
     if (!text.empty() && text.back() == '\n')
         text.pop_back();

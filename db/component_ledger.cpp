@@ -31,15 +31,6 @@ bool InList(const char* registerList, const char* code) {
     return WordListEdit(list, word, 0) > 0;
 }
 
-bool Blank(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ' && *text != '\t') {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int QDbGetKrmKomp(DbConnection*, ListAnchor* list, const char* costCentre, const char* componentCode,
@@ -71,7 +62,7 @@ int QDbGetBlagKrm(DbConnection*, ListAnchor* list, const char* costCentre, const
     db::TraceName("QDbGetBlagKrm", nullptr);
     const int32_t firstDay = DayOf("01.01.%04d", year);
     const int32_t lastDay = DayOf("31.12.%04d", year);
-    const bool noList = registerList == nullptr || Blank(registerList);
+    const bool noList = registerList == nullptr || IsBlankText(registerList);
     std::vector<std::string> order;  // the registers of the list, in list order
 
     static const std::vector<sql::Field> commFields =

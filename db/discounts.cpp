@@ -183,11 +183,11 @@ int QDbGetGroupTax(DbConnection*, const char* groupCode, double* vat, double* co
     const int32_t code = SqlExec("SELECT text_1 FROM grupiranje WHERE sifra_grupiranja = @p1",
                                  dbaccess::HostList{Key(groupCode)}, dbaccess::HostList{sql::Out(text)});
     if (code < 0) {
-        std::snprintf(errmsg, kErrMsgSize, "%s", SqlErrorText);
+        StrPrintfTo(errmsg, kErrMsgSize, "%s", SqlErrorText);
         return 0;
     }
     if (code == sql::kSqlNoRow) {
-        std::snprintf(errmsg, kErrMsgSize, "Grupa (%s) sa pripadnim porezom nije nađena ?",
+        StrPrintfTo(errmsg, kErrMsgSize, "Grupa (%s) sa pripadnim porezom nije nađena ?",
                       groupCode != nullptr ? groupCode : "");
         sql::Utf8FixTail(errmsg);
         return 0;
@@ -209,15 +209,15 @@ int QDbSaveGroupTax(DbConnection*, const char* groupCode, double vat, double con
     const std::string second = FormatFixed(consumptionTax, 2, 0);
     if (!std::isfinite(vat) || !std::isfinite(consumptionTax) || first.size() > kGroupTaxWidth ||
         second.size() > kGroupTaxWidth) {
-        std::snprintf(errmsg, kErrMsgSize, "Error QDbSaveGroupTax: %s", "percentage does not fit 15 characters");
+        StrPrintfTo(errmsg, kErrMsgSize, "Error QDbSaveGroupTax: %s", "percentage does not fit 15 characters");
         return 0;
     }
     char text[2 * kGroupTaxWidth + 1];
-    std::snprintf(text, sizeof text, "%*s%*s", kGroupTaxWidth, first.c_str(), kGroupTaxWidth, second.c_str());
+    StrPrintfTo(text, sizeof text, "%*s%*s", kGroupTaxWidth, first.c_str(), kGroupTaxWidth, second.c_str());
     const int32_t code = SqlExec("UPDATE grupiranje SET text_1 = @p1 WHERE sifra_grupiranja = @p2",
                                  dbaccess::HostList{sql::In(text), Key(groupCode)});
     if (code < 0 || code == sql::kSqlNoRow) {
-        std::snprintf(errmsg, kErrMsgSize, "Error QDbSaveGroupTax: %s", SqlErrorText);
+        StrPrintfTo(errmsg, kErrMsgSize, "Error QDbSaveGroupTax: %s", SqlErrorText);
         sql::Utf8FixTail(errmsg);
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "db/state_lists.h"
 
@@ -123,7 +124,7 @@ std::string FurtherBounds(const NewestLineDef& d, int dropped) {
         const std::string from = std::string("@p") + n;
         const size_t at = further.find(from);
         if (at != std::string::npos) {
-            further.replace(at, from.size(), "@p" + std::to_string(std::atoi(n) - dropped));
+            further.replace(at, from.size(), "@p" + std::to_string(LeadingInt(n) - dropped));
         }
     }
     return further;

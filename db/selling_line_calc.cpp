@@ -20,17 +20,11 @@ void SellingFromBase(ItemRec& l) {
 
 void Margin(ItemRec& l) { l.marza = Formula::CalcCostMarginPct(l); }
 
-std::string Printf(const char* format, auto... args) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 }  // namespace
 
 int32_t YearOfDateText(const char* date) {
     const size_t n = std::strlen(date);
-    return static_cast<int32_t>(std::atoi(date + (n > 4 ? n - 4 : 0)));
+    return static_cast<int32_t>(LeadingInt(date + (n > 4 ? n - 4 : 0)));
 }
 
 double SellingFee(const ItemRec& line) { return Formula::CalcDepositValue(line); }
@@ -167,11 +161,11 @@ SellingTotals SumSellingLines(ListAnchor* lines, const std::function<bool(ItemRe
         if (!cost || cost(*l)) {
             t.purchase += l->kolicina * l->cijena_dva;
             if (Utf8Length(l->opis_popusta) > 4) {
-                t.problems += Printf("%s : %s - %s\r\n", l->opis_popusta, l->sifra_robe, l->roba);
+                t.problems += StrPrintf("%s : %s - %s\r\n", l->opis_popusta, l->sifra_robe, l->roba);
             }
         }
         if (progress) {
-            progress(Printf("%s - %s", l->sifra_robe, l->roba));
+            progress(StrPrintf("%s - %s", l->sifra_robe, l->roba));
         }
         t.discount += RoundDec(l->kolicina * (l->cijena_pr - l->porezna_osnovica), 2);
         TaxRecapAdd(recap.get(), l->posto_poreza, l->posto_potrosnje, RoundDec(l->kolicina * l->prodajna, 2),
@@ -193,7 +187,7 @@ SellingTotals SumSellingLines(ListAnchor* lines, const std::function<bool(ItemRe
         t.consTax += e->pnpAmount;
         t.fee += e->deductionSum;
         t.total += e->grossSum;
-        t.recap += Printf("%14.2f(IZLAZ) =%14.2f(OSN) +%12.2f(PDV) +%12.2f(PP) +%10.2f(POVRT)\r\n", e->grossSum,
+        t.recap += StrPrintf("%14.2f(IZLAZ) =%14.2f(OSN) +%12.2f(PDV) +%12.2f(PP) +%10.2f(POVRT)\r\n", e->grossSum,
                           e->netBase, e->vatAmount, e->pnpAmount, e->deductionSum);
     }
     return t;

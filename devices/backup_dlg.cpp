@@ -95,14 +95,6 @@ constexpr fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
 // The dialog keeps painting while a helper program works; clicks wait until it is done.
 void KeepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-std::string Trimmed(const char* text) {
-    std::string s(text);
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 // Moves from over to; false (from removed) when it cannot.
 bool MoveInto(const std::string& from, const std::string& to) {
     std::error_code ec;
@@ -176,7 +168,7 @@ std::string CBackupDlg::Server() const {
     // A socket folder names a server on this computer.
     if (qparams.bLocalServer != 0 || conn_->host[0] == '/')
         return std::string();
-    return Trimmed(conn_->host);
+    return TrimmedText(conn_->host);
 }
 
 bool CBackupDlg::CheckPlain(std::string_view name) {
@@ -196,15 +188,15 @@ bool CBackupDlg::BackupInto(const std::string& target) {
 }
 
 void CBackupDlg::ChooseBackupTarget() {
-    const std::string chosen = chooseFile(NormalBackupFileName(Trimmed(g_registrySettings.Blagajna), g_serverDateTime));
+    const std::string chosen = chooseFile(NormalBackupFileName(TrimmedText(g_registrySettings.Blagajna), g_serverDateTime));
     if (!chosen.empty())
         SetItemText(kTarget, chosen);
 }
 
 void CBackupDlg::RunBackup() {
-    std::string target = Trimmed(ItemText(kTarget).c_str());
+    std::string target = TrimmedText(ItemText(kTarget).c_str());
     if (target.empty()) {
-        const std::string registerCode = Trimmed(g_registrySettings.Blagajna);
+        const std::string registerCode = TrimmedText(g_registrySettings.Blagajna);
         if (!CheckPlain(registerCode))
             return;
         CreateDirIfMissing(kArchiveFolder, 1);
@@ -217,13 +209,13 @@ void CBackupDlg::RunBackup() {
 void CBackupDlg::DirectBackup() {
     const std::string server = Server();
     const std::string host = server.empty() ? ComputerName() : server;
-    const std::string database = Trimmed(conn_->database);
+    const std::string database = TrimmedText(conn_->database);
     if (!CheckPlain(host) || !CheckPlain(database))
         return;
     name_ = DirectBackupName(host, database, g_serverDateTime);
     CreateDirIfMissing(kServerBackupFolder, 1);
     const std::string serverFolder = MapPath(kServerBackupFolder);
-    const std::string backupFolder = MapPath(Trimmed(g_registrySettings.sBackUp));
+    const std::string backupFolder = MapPath(TrimmedText(g_registrySettings.sBackUp));
     // On the server the backup is made in BKP; on a client in the server's folder as mapped here.
     made_ = server.empty() ? serverFolder : backupFolder;
     copyTo_ = server.empty() ? backupFolder : serverFolder;

@@ -11,21 +11,13 @@ namespace {
 
 constexpr size_t kDropAbove = 17;
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 int32_t SplitBarcodePortText(const char* text, std::string* settings) {
     std::string_view whole(text);
     size_t comma = whole.find(',');
     const int32_t port = LeadingNumber(whole.substr(0, comma));
-    *settings = comma == std::string_view::npos ? std::string() : std::string(TrimBlanks(whole.substr(comma + 1)));
+    *settings = comma == std::string_view::npos ? std::string() : std::string(TrimmedView(whole.substr(comma + 1)));
     return port < 17 && settings->size() >= 8 ? port : 0;
 }
 
@@ -62,7 +54,7 @@ int32_t CBarcodeReaderComm::Parse(char* code, size_t codeSize) {
     // itself: a scanner that sends one character per event would else deliver empty codes.
     const int close = open < 0 ? -1 : FindText(buffer, "#", std::max(size - 3, open + 1));
     if (open >= 0 && close >= 0) {
-        lastScan_ = std::string(TrimBlanks(std::string_view(buffer).substr(open + 1, close - open - 1)));
+        lastScan_ = std::string(TrimmedView(std::string_view(buffer).substr(open + 1, close - open - 1)));
         StrCopyBounded(code, codeSize, lastScan_);
         ReaderRxBuffer.clear();
         return 1;

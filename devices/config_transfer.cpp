@@ -24,13 +24,6 @@
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 std::string ConfigLine(const ConfigRowRec& row) {
@@ -58,12 +51,12 @@ ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row) {
         const std::string_view piece = rest.substr(0, cut);
         // Two or more ";" in a row count as one separator.
         if (!piece.empty())
-            pieces.push_back(TrimBlanks(piece));
+            pieces.push_back(TrimmedView(piece));
         if (cut == std::string_view::npos)
             break;
         rest.remove_prefix(cut + 1);
     }
-    if (pieces.empty() || TrimBlanks(line).empty())
+    if (pieces.empty() || TrimmedView(line).empty())
         return ConfigLineKind::Skip;
     char* const fields[] = {row->conf_broj_blagajne, row->conf_grupa, row->conf_podgrupa, row->conf_sort,
                             row->conf_varijabla, row->conf_opis};

@@ -11,6 +11,7 @@
 
 #include "common/db_config.h"
 #include "common/launchers.h"
+#include "common/number.h"
 #include "common/pos_output.h"
 #include "common/pos_printer_settings.h"
 #include "common/registry_settings.h"
@@ -122,7 +123,7 @@ void CPosPrinterSetupDlg::ShowPrinter() {
     SetComboSel(kParity, p.device.parity);
     SetComboSel(kStopBits, p.device.stopBits);
     SetComboSel(kFlow, p.device.flowControl);
-    SetItemText(kSkip, std::to_string(std::atoi(reinterpret_cast<const char*>(p.escapes.cmd[kCmdSkip]))));
+    SetItemText(kSkip, std::to_string(LeadingInt(reinterpret_cast<const char*>(p.escapes.cmd[kCmdSkip]))));
     SetItemText(kWait, std::to_string(p.iSecW));
     cutter_ = p.iSjekac;
     for (int i = 0; i < 7; ++i) {

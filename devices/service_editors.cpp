@@ -44,13 +44,6 @@ private:
     std::function<void()> handler_;
 };
 
-std::string RTrimmed(const char* text) {
-    std::string out = text;
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
-        out.pop_back();
-    return out;
-}
-
 // The row a refill selects: the remembered position, or the last row when fewer are left.
 void SelectNear(gui::ListControl& list, int position) {
     if (list.ItemCount() == 0)
@@ -291,7 +284,7 @@ void CServiceConfigDlg::OpenSelectedRow() {
     auto* row = SelectedRecord<ConfigRowRec>(*list_, &position);
     if (row == nullptr)
         return;
-    if (row->conf_bool == 7 && RTrimmed(row->conf_grupa) == "params") {
+    if (row->conf_bool == 7 && RightTrimmedText(row->conf_grupa) == "params") {
         Message("OVAJ PARAMETAR NE MOŽETE MIJENJATI !!!");
         return;
     }
@@ -322,7 +315,7 @@ int LanguageItemIndex(const char* language) {
 }
 
 int LanguageIconIndex(const char* language) {
-    const std::string code = RTrimmed(language);
+    const std::string code = RightTrimmedText(language);
     if (code == "EN")
         return 1;
     if (code == "SLO")

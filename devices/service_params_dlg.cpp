@@ -34,14 +34,6 @@ namespace {
 
 constexpr char kBool[] = "Bool";
 
-bool IsBlank(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ' && *text != '\t')
-            return false;
-    }
-    return true;
-}
-
 std::string DeviceCaption(const char* model, const char* port) {
     char text[128];
     std::snprintf(text, sizeof text, "%-18s, %-10s", model, port);
@@ -57,7 +49,7 @@ const char* HeaderLine(int index) {
 }  // namespace
 
 std::string PosPrinterCaption(int printer, const char* deviceName) {
-    if (IsBlank(deviceName))
+    if (IsBlankText(deviceName))
         return "Not set";
     const PosPrinterRec& rec = g_posPrinters[printer - 1];
     return DeviceCaption(rec.naziv, rec.windowsPrinter != 0 ? "WIN_PRN" : rec.device.port);
@@ -201,8 +193,8 @@ void CServiceParamsDlg::OnInitDialog() {
 
     SetItemText(kPos1, PosPrinterCaption(1, g_registrySettings.PrinterI));
     SetItemText(kPos2, PosPrinterCaption(2, g_registrySettings.PrinterII));
-    SetItemText(kLcd, IsBlank(qparams.iLcd) ? "Lcd not set" : DeviceCaption(g_lcdDisplay.naziv, g_lcdDisplay.device.port));
-    if (IsBlank(qparams.CardReaderName)) {
+    SetItemText(kLcd, IsBlankText(qparams.iLcd) ? "Lcd not set" : DeviceCaption(g_lcdDisplay.naziv, g_lcdDisplay.device.port));
+    if (IsBlankText(qparams.CardReaderName)) {
         SetItemText(kSerialReader, "Serial reader not set");
     } else if (g_settingsFlags.Tip >= 5) {
         char text[96];
@@ -232,7 +224,7 @@ void CServiceParamsDlg::OnInitDialog() {
     SetItemText(kFiscalLabel, label);
     ItemAs<QTextEdit>(kWarning)->setPlainText(QStringLiteral("Don't change! Administrator only."));
 
-    if (IsBlank(g_registrySettings.Blagajna))
+    if (IsBlankText(g_registrySettings.Blagajna))
         StrCopyBounded(g_registrySettings.Blagajna, "1");
     if (ShowCommRow(g_registrySettings.Blagajna))
         ShowHeaderLines();

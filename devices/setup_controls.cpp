@@ -8,6 +8,7 @@
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "common/list.h"
+#include "common/number.h"
 
 namespace devsetup {
 
@@ -97,6 +98,6 @@ bool PortRefused(gui::Dialog& dlg, int id) {
     return false;
 }
 
-int EditInt(const gui::Dialog& dlg, int id) { return std::atoi(dlg.ItemText(id).c_str()); }
+int EditInt(const gui::Dialog& dlg, int id) { return LeadingInt(dlg.ItemText(id).c_str()); }
 
 }  // namespace devsetup

@@ -227,7 +227,7 @@ void CConditionDlg::OnChoosePartner() {
 void CConditionDlg::OnOK() {
     Form form;
     form.dates = SavedDates(ItemText(kDateFrom), ItemText(kDateTo), twin_.minFromYear);
-    form.value = NumberOfText(ItemText(kValue));
+    form.value = TypedNumber(ItemText(kValue));
     const int element = ComboSel(kElement);
     if (element < 0 || element >= static_cast<int>(twin_.elements.size())) {
         Message("Nije odabrana šifra kalkulativnog elementa ?");
@@ -426,7 +426,7 @@ int CLineConditionDlg::Store(const Form& form, std::string& caption, char* errms
     StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);
     const int result = QDbAddUpdateStUvj(&g_dbConnection, &rec, errmsg);
     char text[512];
-    std::snprintf(text, sizeof text,
+    StrPrintfTo(text, sizeof text,
                   result == 2 ? " Update: %s/%s/%s (%s/%5.2f/%s/%s/%s/%s/%s/%s/%s) "
                               : " New: %s/%s/%s (%s/%5.2f/%s/%s/%s/%s/%s/%s/%s) ",
                   rec.sif_vrste, rec.sif_partnera, rec.ident_sifra, rec.sif_kalk_elem, rec.vrijednost_kalk_elem,
@@ -577,7 +577,7 @@ int CHeaderConditionDlg::Store(const Form& form, std::string& caption, char* err
     StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);
     const int result = QDbAddUpdateZagUvj(&g_dbConnection, &rec, errmsg);
     char text[512];
-    std::snprintf(text, sizeof text, result == 2 ? " Update: %s/%s (%s/%f/%s/%s) " : " New: %s/%s (%s/%f/%s/%s) ",
+    StrPrintfTo(text, sizeof text, result == 2 ? " Update: %s/%s (%s/%f/%s/%s) " : " New: %s/%s (%s/%f/%s/%s) ",
                   rec.sif_vrste, rec.sif_partnera, rec.sif_kalk_elem, rec.vrijednost_kalk_elem,
                   rec.datum_aktiviranja, rec.datum_deaktiviranja);
     caption = text;

@@ -37,8 +37,6 @@ constexpr int kTradeIcon = 209;
 constexpr int kInactiveIcon = 220;
 
 bool IsTrade(const CostCentreRec& rec) { return std::strcmp(rec.djelatnost, "T") == 0; }
-bool Blank(const char* text) { return StrIsSpaces(text) != 0; }
-
 }  // namespace
 
 bool CostCentreListed(const CostCentreRec& rec, bool trade, bool nonTrade, bool management, const char* firmCode) {
@@ -109,7 +107,7 @@ CCostCentreEditDlg::CCostCentreEditDlg(QWidget* parent) : gui::Dialog(kTemplateI
 
 void CCostCentreEditDlg::OnInitDialog() {
     rec_ = *m_pRec;
-    if (Blank(rec_.djelatnost)) {
+    if (IsBlankText(rec_.djelatnost)) {
         rec_.djelatnost[0] = '\0';
     }
     ShowRecord();
@@ -185,23 +183,23 @@ void CCostCentreEditDlg::OnOK() {
         Message(text);
         FocusItem(focus);
     };
-    if (Blank(rec_.opis)) {
+    if (IsBlankText(rec_.opis)) {
         refuse("Opis mjesta troška ??", kOpis);
         return;
     }
-    if (Blank(rec_.sifra)) {
+    if (IsBlankText(rec_.sifra)) {
         refuse("Šifra mjesta troška ??", kCode);
         return;
     }
-    if (Blank(rec_.sif_ps)) {
+    if (IsBlankText(rec_.sif_ps)) {
         refuse("Šifra poslovnog subjekat (firme) ??", kCode);
         return;
     }
-    if (Blank(rec_.blg_dflt) && !Blank(rec_.blg_possible)) {
+    if (IsBlankText(rec_.blg_dflt) && !IsBlankText(rec_.blg_possible)) {
         Message("Potrebno je odabrati default blagajnu??");
         return;
     }
-    if (!Blank(rec_.blg_dflt)) {
+    if (!IsBlankText(rec_.blg_dflt)) {
         char word[sizeof rec_.blg_dflt];
         StrCopyBounded(word, rec_.blg_dflt);
         WordListEdit(rec_.blg_possible, word, 3);

@@ -48,7 +48,7 @@ void CDiscountEditDlg::OnInitDialog() {
         SetItemText(kCode, rec.sifra_sl_popusta);
         SetItemText(kOpis, rec.opis);
         char percent[64];
-        std::snprintf(percent, sizeof percent, "%10.2f", rec.vrijednost);
+        StrPrintfTo(percent, sizeof percent, "%10.2f", rec.vrijednost);
         SetItemText(kPercent, percent);
         SetCheck(kManual, std::string(rec.rucni_unos) == "DA");
     }
@@ -74,7 +74,7 @@ void CDiscountEditDlg::OnOK() {
         FocusItem(kCode);
         return;
     }
-    double percent = NumberOfText(ItemText(kPercent));
+    double percent = TypedNumber(ItemText(kPercent));
     if (percent > 100) {
         percent = 100;
     } else if (!(percent >= 0)) {

@@ -107,7 +107,7 @@ void CDocTypeEditDlg::OnOK() {
     StrCopyBounded(rec.dozvoljen_tob, ItemText(kHotMeal));
     StrCopyBounded(rec.obvezan_partner, ItemText(kPartnerRequired));
     StrCopyBounded(rec.obvezan_klient, ItemText(kClientRequired));
-    rec.broj_kopija = std::atoi(ItemText(kCopies).c_str());
+    rec.broj_kopija = LeadingInt(ItemText(kCopies).c_str());
     rec.aktivan = IsChecked(kActive) ? 1 : 0;
 
     SaveEdited(*this, *m_pRec, rec, QDbSaveVrsteDok);

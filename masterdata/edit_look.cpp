@@ -46,24 +46,6 @@ int AddEditFields(gui::Dialog& dialog, std::span<const EditField> fields, int la
     return y;
 }
 
-std::string TrimmedText(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-double NumberOfText(const std::string& text) {
-    std::string number = TrimmedText(text);
-    for (char& c : number) {
-        if (c == ',') {
-            c = '.';
-        }
-    }
-    return std::strtod(number.c_str(), nullptr);
-}
-
 int ComboIndexStartingWith(std::span<const char* const> items, const char* text) {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
     if (length == 0) {

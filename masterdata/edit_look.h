@@ -7,6 +7,7 @@
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
+#include "common/text.h"
 #include "platform/gui/dialog.h"
 
 class CFlatButton;
@@ -29,9 +30,6 @@ struct EditField {
 int AddEditFields(gui::Dialog& dialog, std::span<const EditField> fields, int labelWidth, int x, int y);
 
 // The text without blanks at either end.
-std::string TrimmedText(const std::string& text);
-// The number a field holds (a decimal comma counts as a point); 0 when it holds none.
-double NumberOfText(const std::string& text);
 // The first item that begins with text (case ignored), or -1; an empty text matches none.
 int ComboIndexStartingWith(std::span<const char* const> items, const char* text);
 

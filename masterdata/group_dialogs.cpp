@@ -187,8 +187,8 @@ void CGroupEditDlg::OnOK() {
     StrCopyBounded(rec.vrijeme, g_serverDateTime.timeText);
     StrCopyBounded(rec.datum_promjene, g_serverDateTime.dateText);
     StrCopyBounded(rec.id_operatera, g_currentOperator.id_radnika);
-    const double vat = NumberOfText(ItemText(kVat));
-    const double consumptionTax = m_bTrade != 0 ? 0.0 : NumberOfText(ItemText(kConsumptionTax));
+    const double vat = TypedNumber(ItemText(kVat));
+    const double consumptionTax = m_bTrade != 0 ? 0.0 : TypedNumber(ItemText(kConsumptionTax));
     const std::string first = FormatFixed(vat, 2, kGroupTaxWidth);
     const std::string second = FormatFixed(consumptionTax, 2, kGroupTaxWidth);
     StrCopyBounded(rec.text_1, first + second);

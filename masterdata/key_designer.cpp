@@ -24,7 +24,7 @@
 
 namespace {
 
-int Num(const std::string& text) { return std::atoi(text.c_str()); }
+int Num(const std::string& text) { return LeadingInt(text.c_str()); }
 
 std::string Str(int value) { return std::to_string(value); }
 

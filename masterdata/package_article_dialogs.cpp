@@ -33,12 +33,6 @@ constexpr Colour kBackground = 0xDAF8FC;  // RGB(252, 248, 218)
 
 bool StartsWith(const char* text, char c) { return text[0] == c; }
 
-std::string Printf(const char* format, const char* a, const char* b) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
 // The package's price-list article: its price on the record, and in memory the marks of an article
 // missing from the price list or not sold as a package. False when marked. The marks empty the
 // record's active flag, so the stored one is handed in.
@@ -328,11 +322,11 @@ void CPackageArticleDlg::OnRefreshAll() {
     for (int index = 0; index < packageRows_.Count(); ++index) {
         PackageArticleRec& rec = packageRows_[index];
         selectedId_ = rec.id;
-        SetItemText(kStatus, Printf("Paketni artikal %s - %s", rec.sifra, rec.naziv));
+        SetItemText(kStatus, StrPrintf("Paketni artikal %s - %s", rec.sifra, rec.naziv));
         const char* problem = nullptr;
         if (!CheckPackage(rec, storedActive_[static_cast<std::size_t>(index)], &problem)) {
             ShowPackage(index, rec);
-            Message(Printf(problem, rec.sifra, rec.naziv));
+            Message(StrPrintf(problem, rec.sifra, rec.naziv));
             continue;
         }
         RecordRows<PackageComponentRec> parts;
@@ -341,7 +335,7 @@ void CPackageArticleDlg::OnRefreshAll() {
             continue;
         }
         if (parts.Count() == 0) {
-            Message(Printf("Ne postoji sastav za paketni artikal %s - %s", rec.sifra, rec.naziv));
+            Message(StrPrintf("Ne postoji sastav za paketni artikal %s - %s", rec.sifra, rec.naziv));
             continue;
         }
         PackageTotal sum;
@@ -349,7 +343,7 @@ void CPackageArticleDlg::OnRefreshAll() {
             PackageComponentRec& component = parts[part];
             const Part state = CheckComponent(component, errmsg);
             if (state == Part::IsPackage) {
-                Message(Printf("Artikal sastava ne može biti paket %s - %s", component.sifra, component.naziv));
+                Message(StrPrintf("Artikal sastava ne može biti paket %s - %s", component.sifra, component.naziv));
             } else if (errmsg[0] != '\0') {
                 Message(errmsg);
             }
@@ -484,7 +478,7 @@ void CPackageArticleDlg::OnDelete() {
     char errmsg[kErrMsgSize] = "";
     if (activeList_ != 0) {
         const PackageArticleRec rec = packageRows_[index];
-        if (!AskYesNo(Printf("Brisanje paketnog artikla %s - %s", rec.sifra, rec.naziv), gui::Icon::Question, false)) {
+        if (!AskYesNo(StrPrintf("Brisanje paketnog artikla %s - %s", rec.sifra, rec.naziv), gui::Icon::Question, false)) {
             return;
         }
         if (QDbDelPaketArt(&g_dbConnection, rec.sifra, g_registrySettings.Blagajna, rec.id, errmsg) == 0) {
@@ -496,7 +490,7 @@ void CPackageArticleDlg::OnDelete() {
         return;
     }
     const PackageComponentRec rec = componentRows_[index];
-    if (!AskYesNo(Printf("Brisanje sastava paketnog artikla %s - %s", rec.sifra, rec.naziv), gui::Icon::Question,
+    if (!AskYesNo(StrPrintf("Brisanje sastava paketnog artikla %s - %s", rec.sifra, rec.naziv), gui::Icon::Question,
                   false)) {
         return;
     }
@@ -619,8 +613,8 @@ void CPackageEditDlg::TakeArticle(int32_t id) {
         return;
     }
     // What was typed stays; only the article's fields change.
-    m_dPrice = NumberOfText(ItemText(kPrice));
-    m_dQuantity = NumberOfText(ItemText(kQuantity));
+    m_dPrice = TypedNumber(ItemText(kPrice));
+    m_dQuantity = TypedNumber(ItemText(kQuantity));
     if (m_dPrice == 0) {
         m_dPrice = article.prodajna;
     }
@@ -669,8 +663,8 @@ void CPackageEditDlg::OnOK() {
         StrCopyBounded(m_szDateFrom, dates.from);
         StrCopyBounded(m_szDateTo, dates.to);
     } else {
-        m_dPrice = NumberOfText(ItemText(kPrice));
-        m_dQuantity = NumberOfText(ItemText(kQuantity));
+        m_dPrice = TypedNumber(ItemText(kPrice));
+        m_dQuantity = TypedNumber(ItemText(kQuantity));
     }
     EndDialog(1);
 }

@@ -32,8 +32,6 @@ constexpr int32_t kOibYear = 2010;
 // Deactivation dates before this year stand for none.
 constexpr int32_t kFirstDateYear = 1971;
 
-bool Blank(const char* text) { return TrimmedText(text != nullptr ? text : "").empty(); }
-
 // The message with the texts put in for its "%s" in order; a "%s" within a text stays as it is.
 std::string RefusalText(const char* format, const std::string& a, const std::string& b = {},
                         const std::string& c = {}) {
@@ -57,11 +55,11 @@ std::string PartnerRefusal(const PartnerRec& rec, const char* serverDate, int32_
     std::string refusal;
     if (rec.aktivan == 0) {
         refusal = RefusalText("Partner(%s) - Nije aktivan !!", rec.naziv_partnera);
-    } else if (!Blank(DateIfYearFrom(rec.datum_deaktiviranja, kFirstDateYear).c_str()) &&
+    } else if (!IsBlankText(DateIfYearFrom(rec.datum_deaktiviranja, kFirstDateYear).c_str()) &&
                DateCompare(rec.datum_deaktiviranja, serverDate) < 0) {
         refusal = RefusalText("Partner(%s [%s]) - %s !!", rec.naziv_partnera, rec.datum_deaktiviranja, expiredText);
     }
-    if (std::string(language) == "CRO" && serverYear >= kOibYear && Blank(rec.text_cetiri)) {
+    if (std::string(language) == "CRO" && serverYear >= kOibYear && IsBlankText(rec.text_cetiri)) {
         refusal = RefusalText("Partner(%s) - Nije unesen OIB !!", rec.naziv_partnera);
     }
     return refusal;
@@ -369,7 +367,7 @@ void CPartnerListDlg::InsertColumns() {
 
 void CPartnerListDlg::ShowRecord(int row, int index) {
     const PartnerRec& rec = records_[index];
-    list_->SetItemText(row, 0, Blank(rec.naziv_partnera) ? "NEPOZNAT !!" : rec.naziv_partnera);
+    list_->SetItemText(row, 0, IsBlankText(rec.naziv_partnera) ? "NEPOZNAT !!" : rec.naziv_partnera);
     list_->SetItemText(row, 1, rec.sifra_partnera);
     list_->SetItemText(row, 2, rec.text_cetiri);
     list_->SetItemText(row, 3, rec.porezni_broj);

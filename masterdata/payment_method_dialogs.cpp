@@ -86,7 +86,7 @@ void CPayMethodEditDlg::OnInitDialog() {
         SetItemText(kTaxKind, rec.sifra_vrste_poreza);
         SetItemText(kCopies, std::to_string(rec.broj_kopija));
         char order[64];
-        std::snprintf(order, sizeof order, "%5.0f", rec.red_listanja);
+        StrPrintfTo(order, sizeof order, "%5.0f", rec.red_listanja);
         SetItemText(kOrder, order);
         SetCheck(kActive, rec.aktivan != 0);
         SetComboSel(kFiscalCode, ComboIndexStartingWith(kFiscalItems, rec.sifra_fiskal));
@@ -132,10 +132,10 @@ void CPayMethodEditDlg::OnOK() {
     StrCopyBounded(rec.sifra_vrste_poreza, ItemText(kTaxKind));
     StrCopyBounded(rec.oporezivo, ItemText(kTaxable));
     StrCopyBounded(rec.sifra_fiskal, fiscalCode);
-    rec.broj_kopija = std::atoi(ItemText(kCopies).c_str());
-    rec.red_listanja = NumberOfText(ItemText(kOrder));
+    rec.broj_kopija = LeadingInt(ItemText(kCopies).c_str());
+    rec.red_listanja = TypedNumber(ItemText(kOrder));
     rec.aktivan = IsChecked(kActive) ? 1 : 0;
-    rec.m_iznos = NumberOfText(ItemText(kMinAmount));
+    rec.m_iznos = TypedNumber(ItemText(kMinAmount));
 
     SaveEdited(*this, *m_pRec, rec, QDbSaveNacPla);
 }

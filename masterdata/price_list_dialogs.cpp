@@ -62,10 +62,6 @@ constexpr std::size_t kSearchClearAt = 26;
 constexpr int kBreakImage = 0;
 constexpr std::uint32_t kTradeRowStyle = 16;
 
-std::string Trimmed(const char* text) { return TrimmedText(text); }
-
-bool Blank(const char* text) { return Trimmed(text).empty(); }
-
 std::string Fixed(double value, int width) { return FormatFixed(value, 2, width); }
 
 void LogOperatorLine(const char* format, const char* code) {
@@ -97,7 +93,7 @@ int SaveEditedArticle(ItemRec& rec, int32_t isNew, char* errmsg) {
 }
 
 int DeleteArticleWithKeys(const ItemRec& rec, char* errmsg) {
-    const bool withKeys = !Blank(rec.sifra_robe);
+    const bool withKeys = !IsBlankText(rec.sifra_robe);
     return SqlRunInTransaction(
         &g_dbConnection,
         {[&rec](DbConnection* conn, char* error) { return QDbDelStaCjenik(conn, rec.id, error); },
@@ -136,8 +132,8 @@ void FillPriceListPrintRequest(int choice) {
 
 std::string NextArticleCode(const std::string& lastCode) {
     char text[64];
-    std::snprintf(text, sizeof text, "%15.0f", NumberOfText(lastCode) + 1);
-    return Trimmed(text);
+    StrPrintfTo(text, sizeof text, "%15.0f", TypedNumber(lastCode) + 1);
+    return TrimmedText(text);
 }
 
 // ---- the list (554, 402) ----------------------------------------------------------------------
@@ -305,7 +301,7 @@ void CPriceListDlg::SetSearchQuiet(const std::string& text) {
 }
 
 int CPriceListDlg::AllRowsUsed() const {
-    if (!policy_.trade && !Blank(m_szAllRowsPreset)) {
+    if (!policy_.trade && !IsBlankText(m_szAllRowsPreset)) {
         return 1;
     }
     return IsChecked(kAllRows) ? 1 : 0;
@@ -363,7 +359,7 @@ void CPriceListDlg::Search() {
 
 std::vector<std::string> CPriceListDlg::RowTexts(const ItemRec& rec) {
     char decimals[16];
-    std::snprintf(decimals, sizeof decimals, "%3d", rec.broj_decimala);
+    StrPrintfTo(decimals, sizeof decimals, "%3d", rec.broj_decimala);
     const bool breakRow = std::string(rec.plu) == "<break>";
     return {
         rec.plu,
@@ -458,7 +454,7 @@ void CPriceListDlg::Pick() {
     if (breakRow || !IsOurKind(policy_, rec)) {
         m_nResultId = -1;
         Message(policy_.notOurKind);
-    } else if (policy_.trade && Blank(rec.sifra_robe)) {
+    } else if (policy_.trade && IsBlankText(rec.sifra_robe)) {
         m_nResultId = -1;
         Message("Error - ne postoji šifra artikla");
     } else {
@@ -540,7 +536,7 @@ void CPriceListDlg::OnDeleteArticle() {
         return;
     }
     char question[256];
-    std::snprintf(question, sizeof question, "Dali želite obrisati: %s  %s", rec.sifra_robe, rec.roba);
+    StrPrintfTo(question, sizeof question, "Dali želite obrisati: %s  %s", rec.sifra_robe, rec.roba);
     if (!AskYesNo(question, gui::Icon::Question, false)) {
         FocusItem(kSearch);
         return;
@@ -737,9 +733,9 @@ void CPriceEditDlg::OnInitDialog() {
         rec.aktivna = 1;
         StrCopyBounded(rec.ima_normativ, "NE");
     }
-    StrCopyBounded(rec.ean_upc, Trimmed(rec.ean_upc));
-    StrCopyBounded(rec.ima_normativ, Trimmed(rec.ima_normativ));
-    StrCopyBounded(rec.mj_boniranja, Trimmed(rec.mj_boniranja));
+    StrCopyBounded(rec.ean_upc, TrimmedText(rec.ean_upc));
+    StrCopyBounded(rec.ima_normativ, TrimmedText(rec.ima_normativ));
+    StrCopyBounded(rec.mj_boniranja, TrimmedText(rec.mj_boniranja));
     char errmsg[kErrMsgSize] = "";
     if (QDbGetGroupTax(&g_dbConnection, rec.sif_gr, &rec.posto_poreza, &rec.posto_potrosnje, errmsg) == 0) {
         Message(errmsg);
@@ -771,7 +767,7 @@ void CPriceEditDlg::OnInitDialog() {
     SetItemText(kDepositPieces, std::to_string(rec.nak_broj_komada));
     SetItemText(kDepositPrice, WithComma(rec.nak_jedinicna_cijena));
     SetCheck(kActive, rec.aktivna != 0);
-    if (policy_.trade && !Blank(m_szDefMtSif)) {
+    if (policy_.trade && !IsBlankText(m_szDefMtSif)) {
         EnableItem(kCostCentreButton, false);
         StrCopyBounded(rec.sifra_mjesta_troska, m_szDefMtSif);
         SetItemText(kCostCentre, m_szDefMtSif);
@@ -809,7 +805,7 @@ void CPriceEditDlg::OnGroup() {
     pick.m_bAll = 0;
     StrCopyBounded(pick.m_szPreset, ItemText(kGroup));
     SelectedGroupCode[0] = '\0';
-    if (pick.DoModal() == 0 || Blank(SelectedGroupCode)) {
+    if (pick.DoModal() == 0 || IsBlankText(SelectedGroupCode)) {
         return;
     }
     SetItemText(kGroup, pick.m_szCode);
@@ -833,7 +829,7 @@ void CPriceEditDlg::OnCostCentre() {
     pick.m_bTrade = policy_.trade ? 1 : 0;
     pick.m_bNonTrade = policy_.trade ? 0 : 1;
     if (policy_.trade) {
-        StrCopyBounded(pick.m_szMtSif, !Blank(m_szDefMtSif) ? m_szDefMtSif : m_pRec->sifra_mjesta_troska);
+        StrCopyBounded(pick.m_szMtSif, !IsBlankText(m_szDefMtSif) ? m_szDefMtSif : m_pRec->sifra_mjesta_troska);
     }
     if (pick.DoModal() == 0) {
         return;
@@ -846,9 +842,9 @@ void CPriceEditDlg::OnCostCentre() {
 }
 
 void CPriceEditDlg::OnDepositPiecesChanged() {
-    const int pieces = static_cast<int>(NumberOfText(ItemText(kDepositPieces)));
+    const int pieces = static_cast<int>(TypedNumber(ItemText(kDepositPieces)));
     const double price =
-        pieces != 0 ? NumberOfText(ProgramSettings().GetString("Others", Key("sTLastPCj", "sGLastPCj"), "0.5")) : 0.0;
+        pieces != 0 ? TypedNumber(ProgramSettings().GetString("Others", Key("sTLastPCj", "sGLastPCj"), "0.5")) : 0.0;
     m_pRec->nak_broj_komada = pieces;
     m_pRec->nak_jedinicna_cijena = price;
     SetItemText(kDepositPrice, WithComma(price));
@@ -856,7 +852,7 @@ void CPriceEditDlg::OnDepositPiecesChanged() {
 
 void CPriceEditDlg::OnDepositPriceLeft() {
     char text[32];
-    std::snprintf(text, sizeof text, "%12.2f", NumberOfText(ItemText(kDepositPrice)));
+    StrPrintfTo(text, sizeof text, "%12.2f", TypedNumber(ItemText(kDepositPrice)));
     ProgramSettings().SetString("Others", Key("sTLastPCj", "sGLastPCj"), text);
 }
 
@@ -902,9 +898,9 @@ bool CPriceEditDlg::CheckCode() {
         if (QDbSifraOtherExist(&g_dbConnection, code.c_str(), &found, errmsg) == 0) {
             return refuse(errmsg);
         }
-        if (!Blank(found.sifra_robe)) {
+        if (!IsBlankText(found.sifra_robe)) {
             char question[512];
-            std::snprintf(question, sizeof question,
+            StrPrintfTo(question, sizeof question,
                           "Šifra postoji ŠIFRA(%s), NAZIV(%s), BLAGAJNA(%s)\n    -- PRIHVATI NAĐENO ?? --",
                           found.sifra_robe, found.roba, found.sifra_blagajne);
             if (AskYesNo(question, gui::Icon::Question, false)) {
@@ -958,14 +954,14 @@ void CPriceEditDlg::OnOK() {
     const std::string plu = ItemText(kPlu);
     StrCopyBounded(rec.plu, plu.empty() ? ItemText(kCode) : plu);
     StrCopyBounded(rec.sif_gr, group);
-    rec.posto_poreza = NumberOfText(ItemText(kVat));
-    rec.posto_potrosnje = trade ? 0.0 : NumberOfText(ItemText(kConsumptionTax));
+    rec.posto_poreza = TypedNumber(ItemText(kVat));
+    rec.posto_potrosnje = trade ? 0.0 : TypedNumber(ItemText(kConsumptionTax));
     StrCopyBounded(rec.ima_normativ, ItemText(kPackage) == "DA" ? "DA" : "NE");
     if ((group[0] == 'T') != trade) {
         Message(trade ? "Error - odaberi grupu trgovine !!" : "Error - odaberi grupu proizvoda !!");
         return;
     }
-    rec.broj_decimala = std::min(3, static_cast<int>(NumberOfText(ItemText(kDecimals))));
+    rec.broj_decimala = std::min(3, static_cast<int>(TypedNumber(ItemText(kDecimals))));
     if (m_bAccepted != 0) {
         StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);
     }
@@ -988,9 +984,9 @@ void CPriceEditDlg::OnOK() {
     StrCopyBounded(rec.mj_boniranja, ItemText(kPrintPlace));
     StrCopyBounded(rec.sif_pod, ItemText(kSubgroup));
     rec.aktivna = IsChecked(kActive) ? 1 : 0;
-    rec.prodajna = NumberOfText(ItemText(kPrice));
-    rec.nak_jedinicna_cijena = NumberOfText(ItemText(kDepositPrice));
-    rec.nak_broj_komada = static_cast<int32_t>(NumberOfText(ItemText(kDepositPieces)));
+    rec.prodajna = TypedNumber(ItemText(kPrice));
+    rec.nak_jedinicna_cijena = TypedNumber(ItemText(kDepositPrice));
+    rec.nak_broj_komada = static_cast<int32_t>(TypedNumber(ItemText(kDepositPieces)));
     *m_pRec = rec;
     EndDialog(1);
 }

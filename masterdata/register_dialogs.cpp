@@ -41,38 +41,18 @@ namespace {
 constexpr Colour kRegisterBack = 0xFCD5C2;  // RGB(194, 213, 252)
 constexpr int kRegisterIcon = 320;
 
-std::string Trim(const char* text) {
-    std::string out(text);
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
-
-bool Blank(const char* text) { return Trim(text).empty(); }
-
 // A code made of the digit 0 alone ("0", "000").
 bool OnlyZeros(const char* text) {
-    const std::string code = Trim(text);
+    const std::string code = TrimmedText(text);
     return !code.empty() && code.find_first_not_of('0') == std::string::npos;
-}
-
-std::string Format(const char* format, const char* a) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, a);
-    return text;
 }
 
 // "<prefix>szBlagIz=.., szPomIz=.., ... -> Operater: id name" with the operator of the session.
 void LogLine(const char* format, const char* a, const char* b = nullptr) {
-    char text[512];
-    if (b == nullptr) {
-        std::snprintf(text, sizeof text, format, a, "", g_currentOperator.id_radnika, g_currentOperator.ime);
-    } else {
-        std::snprintf(text, sizeof text, format, a, "", b, "", g_currentOperator.id_radnika, g_currentOperator.ime);
-    }
-    MonthLog(text);
+    const std::string text = b == nullptr
+                                 ? StrPrintf(format, a, "", g_currentOperator.id_radnika, g_currentOperator.ime)
+                                 : StrPrintf(format, a, "", b, "", g_currentOperator.id_radnika, g_currentOperator.ime);
+    MonthLog(text.c_str());
 }
 
 struct BoxDef {
@@ -217,21 +197,21 @@ void CRegisterCopyDlg::OnOK() {
     StrCopyBounded(m_szBlagIz, ItemText(kRegister));
     StrCopyBounded(m_szBlagU, ItemText(kTarget));
     SetMessages("");
-    if (Blank(m_szBlagIz)) {
+    if (IsBlankText(m_szBlagIz)) {
         SetMessages("Error blagajna iz !!");
         return;
     }
-    if (Blank(m_szBlagU)) {
+    if (IsBlankText(m_szBlagU)) {
         SetMessages("Error blagajna u koju kopiramo !!");
         return;
     }
-    if (Trim(m_szBlagIz) == Trim(m_szBlagU)) {
-        SetMessages(Format("Error blagajne moraju bit različite (%s) !!", m_szBlagIz));
+    if (TrimmedText(m_szBlagIz) == TrimmedText(m_szBlagU)) {
+        SetMessages(StrPrintf("Error blagajne moraju bit različite (%s) !!", m_szBlagIz));
         return;
     }
     LogLine("szBlagIz=%s, szPomIz=%s, szBlagU=%s, szPomU=%s -> Operater: %s %s", m_szBlagIz, m_szBlagU);
-    if (Trim(m_szBlagU) == Trim(g_registrySettings.BaseBlag)) {
-        SetMessages(Format("Error blagajna u koju kopiramo ne može biti dflt(%s) !!", g_registrySettings.BaseBlag));
+    if (TrimmedText(m_szBlagU) == TrimmedText(g_registrySettings.BaseBlag)) {
+        SetMessages(StrPrintf("Error blagajna u koju kopiramo ne može biti dflt(%s) !!", g_registrySettings.BaseBlag));
         return;
     }
     if (OnlyZeros(m_szBlagIz)) {
@@ -290,11 +270,11 @@ void CRegisterDeleteDlg::OnOK() {
     };
     StrCopyBounded(m_szBlagIz, ItemText(kRegister));
     SetMessages("");
-    if (Trim(m_szBlagIz) == Trim(g_registrySettings.BaseBlag)) {
-        SetMessages(Format("Error ne možete obrisati dflt(%s) blagajnu !!", g_registrySettings.BaseBlag));
+    if (TrimmedText(m_szBlagIz) == TrimmedText(g_registrySettings.BaseBlag)) {
+        SetMessages(StrPrintf("Error ne možete obrisati dflt(%s) blagajnu !!", g_registrySettings.BaseBlag));
         return;
     }
-    if (Blank(m_szBlagIz)) {
+    if (IsBlankText(m_szBlagIz)) {
         SetMessages("Error blagajna iz koje brišemo!!");
         return;
     }
@@ -430,17 +410,17 @@ void CRegisterEditDlg::OnOK() {
     StrCopyBounded(m_pRec->opis_blagajne, ItemText(kDescription));
     StrCopyBounded(m_pRec->sifra_blagajne, QString::fromStdString(ItemText(kNumber)).toUpper().toStdString());
     StrCopyBounded(m_pRec->sifra_ps, ItemText(kFirmCode));
-    if (Blank(m_pRec->sifra_ps)) {
+    if (IsBlankText(m_pRec->sifra_ps)) {
         Message("Potrebno je odabrati firmu (PS) !!");
         FocusItem(kDescription);
         return;
     }
-    if (Blank(m_pRec->opis_blagajne)) {
+    if (IsBlankText(m_pRec->opis_blagajne)) {
         Message("Blagajna mora imati opis !!");
         FocusItem(kDescription);
         return;
     }
-    if (Blank(m_pRec->sifra_blagajne)) {
+    if (IsBlankText(m_pRec->sifra_blagajne)) {
         Message("Blagajna mora imati svoj broj !!");
         FocusItem(kNumber);
         return;
@@ -455,7 +435,7 @@ void CRegisterEditDlg::OnOK() {
             return;
         }
         if (existing.sifra_blagajne[0] != '\x01') {
-            Message(Format("Blagajna %s već postoji !!", m_pRec->sifra_blagajne));
+            Message(StrPrintf("Blagajna %s već postoji !!", m_pRec->sifra_blagajne));
             FocusItem(kNumber);
             return;
         }
@@ -562,7 +542,7 @@ int CRegisterListDlg::Reload() {
 }
 
 void CRegisterListDlg::OnInitDialog() {
-    if (Blank(m_szBlagajna)) {
+    if (IsBlankText(m_szBlagajna)) {
         StrCopyBounded(m_szBlagajna, g_registrySettings.Blagajna);
     }
     RefreshServerDateTime();
@@ -620,7 +600,7 @@ void CRegisterListDlg::FillList() {
         list_->InsertItem(row, rec->sifra_blagajne, 0);
         ShowRow(row, *rec);
         list_->SetItemData(row, reinterpret_cast<std::intptr_t>(rec));
-        if (Trim(rec->sifra_blagajne) == Trim(m_szBlagajna)) {
+        if (TrimmedText(rec->sifra_blagajne) == TrimmedText(m_szBlagajna)) {
             selected = row;
         }
         ++row;
@@ -645,7 +625,7 @@ void CRegisterListDlg::OnOK() {
     if (rec == nullptr) {
         return;
     }
-    if (Trim(rec->sifra_blagajne) != Trim(g_registrySettings.Blagajna)) {
+    if (TrimmedText(rec->sifra_blagajne) != TrimmedText(g_registrySettings.Blagajna)) {
         StrCopyBounded(g_registrySettings.Blagajna, rec->sifra_blagajne);
         StrCopyBounded(qparams.LoadedRegister, rec->sifra_blagajne);
         ProgramSettings().SetString("Params", "Blagajna", rec->sifra_blagajne);
@@ -674,7 +654,7 @@ void CRegisterListDlg::OnEdit() {
     if (rec == nullptr) {
         return;
     }
-    const std::string firm = Trim(rec->sifra_ps);
+    const std::string firm = TrimmedText(rec->sifra_ps);
     // The edit works on a copy: a cancelled edit leaves the row as it was.
     RegisterCommRec copy = *rec;
     CRegisterEditDlg edit;
@@ -685,7 +665,7 @@ void CRegisterListDlg::OnEdit() {
     }
     *rec = copy;
     ShowRow(list_->SelectedRow(), *rec);
-    if (Trim(rec->sifra_ps) != firm) {
+    if (TrimmedText(rec->sifra_ps) != firm) {
         char errmsg[kErrMsgSize] = "";
         if (QDbChBlgAndRemFroMt(&g_dbConnection, rec->sifra_blagajne, errmsg) == 0) {
             Message(errmsg);

@@ -24,17 +24,6 @@ namespace {
 constexpr Colour kPickerBack = 0xFCD5C2;  // RGB(194, 213, 252)
 constexpr int kRegisterIcon = 320;
 
-bool Blank(const char* text) { return StrIsSpaces(text) != 0; }
-
-std::string Trim(const char* text) {
-    std::string out(text);
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 CRegisterPickDlg::CRegisterPickDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
@@ -71,7 +60,7 @@ void CRegisterPickDlg::OnInitDialog() {
     list_->SetImageList({LoadIconResource(kRegisterIcon)}, RowIconSize(g_registrySettings.Height));
     FillList();
     SetItemText(kWorkingRegister, g_registrySettings.Blagajna);
-    if (Blank(firmCode)) {
+    if (IsBlankText(firmCode)) {
         firmName[0] = '\0';
         firmNote[0] = '\0';
     }
@@ -81,18 +70,18 @@ void CRegisterPickDlg::OnInitDialog() {
 }
 
 void CRegisterPickDlg::FillList() {
-    const std::string firm = Trim(firmCode);
+    const std::string firm = TrimmedText(firmCode);
     char allowed[sizeof allowedRegisters];
-    StrCopyBounded(allowed, Trim(allowedRegisters));
+    StrCopyBounded(allowed, TrimmedText(allowedRegisters));
     int selected = 0;
     int row = 0;
     for (auto* rec = ListFirstAs<RegisterCommRec>(rows_.get()); rec != nullptr; rec = ListNextAs(rec)) {
-        if (!firm.empty() && firm != Trim(rec->sifra_ps)) {
+        if (!firm.empty() && firm != TrimmedText(rec->sifra_ps)) {
             continue;
         }
         if (allowed[0] != '\0') {
             char word[sizeof rec->sifra_blagajne];
-            StrCopyBounded(word, Trim(rec->sifra_blagajne));
+            StrCopyBounded(word, TrimmedText(rec->sifra_blagajne));
             if (WordListEdit(allowed, word, 0) == 0) {
                 continue;
             }

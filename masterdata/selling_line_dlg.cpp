@@ -5,6 +5,7 @@
 #include "common/launchers.h"
 #include "common/number.h"
 #include "common/params.h"
+#include "common/text.h"
 #include "ui/leave_edit.h"
 #include "ui/list_dialog_helpers.h"
 #include "db/selling_line_calc.h"
@@ -162,7 +163,7 @@ void CSellingLineDlg::OnInitDialog() {
     SetItemText(kFeePieces, std::to_string(l.nak_broj_komada));
     SetItemText(kFeePrice, FormatFixedComma(l.nak_jedinicna_cijena, 0, 2));
     char buf[64];
-    std::snprintf(buf, sizeof buf, "( %14.2f)", l.prodajna);
+    StrPrintfTo(buf, sizeof buf, "( %14.2f)", l.prodajna);
     SetItemText(kMpcOpen, buf);
     SetItemText(kMkd, "MKD = " + m_mkd + " - " + m_mkdCaption);
     RunCalc(kCodeDisplay);

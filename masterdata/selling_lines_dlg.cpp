@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string Log(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 }  // namespace
 
 CSellingLinesDlgBase::CSellingLinesDlgBase(int templateId, const Texts& texts, QWidget* parent)
@@ -161,7 +155,7 @@ void CSellingLinesDlgBase::StoreLine(bool newLine) {
         }
         *node = *line;
         ShowRow(row, *node);
-        MonthLog(Log(texts_.changeLog, m_pHeader->broj_ulaza, line->sifra_robe, g_currentOperator.ime,
+        MonthLog(StrPrintf(texts_.changeLog, m_pHeader->broj_ulaza, line->sifra_robe, g_currentOperator.ime,
                      operatorCode.c_str())
                      .c_str());
         return;
@@ -176,7 +170,7 @@ void CSellingLinesDlgBase::StoreLine(bool newLine) {
     list_->EnsureVisible(at);
     list_->SelectRow(at);
     MonthLog(
-        Log(texts_.newLog, m_pHeader->broj_ulaza, line->sifra_robe, g_currentOperator.ime, operatorCode.c_str())
+        StrPrintf(texts_.newLog, m_pHeader->broj_ulaza, line->sifra_robe, g_currentOperator.ime, operatorCode.c_str())
             .c_str());
 }
 
@@ -187,7 +181,7 @@ bool CSellingLinesDlgBase::DeleteSelectedLine() {
     }
     const auto* line = reinterpret_cast<const ItemRec*>(list_->ItemData(row));
     if (line == nullptr ||
-        !AskYesNo(Log(texts_.deleteQuestion, line->sifra_robe, line->roba), gui::Icon::Stop, false)) {
+        !AskYesNo(StrPrintf(texts_.deleteQuestion, line->sifra_robe, line->roba), gui::Icon::Stop, false)) {
         return false;
     }
     char errmsg[kErrMsgSize] = "";
@@ -195,7 +189,7 @@ bool CSellingLinesDlgBase::DeleteSelectedLine() {
         Message(errmsg);
         return false;
     }
-    MonthLog(Log(texts_.deleteLog, line->broj_ulaza, line->sifra_mjesta_troska, line->sifra_robe,
+    MonthLog(StrPrintf(texts_.deleteLog, line->broj_ulaza, line->sifra_mjesta_troska, line->sifra_robe,
                  g_currentOperator.ime, OperatorCode().c_str())
                  .c_str());
     return true;

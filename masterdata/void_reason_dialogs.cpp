@@ -19,8 +19,6 @@ namespace {
 constexpr int kActiveReasonIcon = 667;
 constexpr int kInactiveReasonIcon = 664;
 
-bool Blank(const char* text) { return TrimmedText(text).empty(); }
-
 // The fields a new group and a new reason share: register, dates, operator, state.
 template <class Rec>
 void FillNew(Rec& rec, const char* opis, int32_t active) {
@@ -115,7 +113,7 @@ void CVoidReasonDlg::ShowRecord(int row, int index) {
     list_->SetItemText(row, 0, rec.sifra_blagajne);
     list_->SetItemText(row, 1, rec.sif_grupe);
     list_->SetItemText(row, 2, rec.opis);
-    if (Blank(currentGroup_)) {
+    if (IsBlankText(currentGroup_)) {
         StrCopyBounded(currentGroup_, rec.sif_grupe);
     }
 }
@@ -194,7 +192,7 @@ void CVoidReasonDlg::NewGroup() {
         char errmsg[kErrMsgSize] = "";
         if (QDbNextRazStorna(&g_dbConnection, 1, g_registrySettings.Blagajna, "", code, errmsg) == 0) {
             Message(errmsg);
-        } else if (!Blank(edit.m_szOpis) && !Blank(code)) {
+        } else if (!IsBlankText(edit.m_szOpis) && !IsBlankText(code)) {
             RefreshServerDateTime();
             currentGroup_[0] = '\0';
             StornoReasonGroupRec rec{};
@@ -213,12 +211,12 @@ void CVoidReasonDlg::NewReason() {
     CVoidReasonEditDlg edit(this);
     edit.m_bNew = 1;
     edit.m_bActive = 1;
-    if (edit.DoModal() == 1 && !Blank(currentGroup_)) {
+    if (edit.DoModal() == 1 && !IsBlankText(currentGroup_)) {
         char code[26] = "";
         char errmsg[kErrMsgSize] = "";
         if (QDbNextRazStorna(&g_dbConnection, 0, g_registrySettings.Blagajna, currentGroup_, code, errmsg) == 0) {
             Message(errmsg);
-        } else if (!Blank(edit.m_szOpis) && !Blank(code)) {
+        } else if (!IsBlankText(edit.m_szOpis) && !IsBlankText(code)) {
             RefreshServerDateTime();
             StornoReasonRec rec{};
             FillNew(rec, edit.m_szOpis, edit.m_bActive);
@@ -274,7 +272,7 @@ void CVoidReasonDlg::OnEdit() {
     StrCopyBounded(edit.m_szGroupCode, rec.sif_grupe);
     StrCopyBounded(edit.m_szReasonCode, rec.sif_razloga);
     edit.m_bActive = rec.aktivan;
-    if (edit.DoModal() != 1 || Blank(currentGroup_)) {
+    if (edit.DoModal() != 1 || IsBlankText(currentGroup_)) {
         return;
     }
     StrCopyBounded(rec.opis, edit.m_szOpis);

@@ -42,7 +42,7 @@ void CDocumentReport::Header(print::Surface& surface, print::PrintInfo& info) {
 
 void CDocumentReport::SetTotals(const char* format) {
     char text[200];
-    std::snprintf(text, sizeof text, format, DefaultCurrency, total);
+    StrPrintfTo(text, sizeof text, format, DefaultCurrency, total);
     totalsText = text;
 }
 
@@ -100,19 +100,19 @@ void CItemListReport::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     switch (kind.shape) {
         case ItemRowShape::Sale:
-            std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
+            StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
                           r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->posto_poreza,
                           r->kolicina, r->prodajna, RowValue(*r, kind.shape));
             break;
         case ItemRowShape::SaleByPartner:
         case ItemRowShape::Usage:
-            std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
+            StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",
                           r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere,
                           r->sifra_partnera, r->posto_poreza, r->kolicina, PriceOf(*r, kind.shape),
                           RowValue(*r, kind.shape));
             break;
         case ItemRowShape::Blank:
-            std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %s\t %14.2f\t %s",
+            StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %s\t %14.2f\t %s",
                           r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->posto_poreza,
                           "____________________", r->prodajna, "_____________");
             break;

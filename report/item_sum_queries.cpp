@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "common/text_row.h"
 #include "db/doc_header.h"
@@ -155,7 +156,7 @@ std::vector<sql::Field> FieldsOf(const Member& m) {
 // give.
 struct RangePrefixes {
     explicit RangePrefixes(int32_t firstDay) {
-        const int year = std::atoi(std::to_string(firstDay).substr(0, 4).c_str());
+        const int year = LeadingInt(std::to_string(firstDay).substr(0, 4).c_str());
         for (size_t i = 0; i < std::size(kRangeKinds); ++i) {
             MakeDocPrefix(year, kRangeKinds[i], prefix[i]);
         }

@@ -34,13 +34,6 @@ bool TextSetting(SettingsStore& store, const char* name, std::string* value) {
     return true;
 }
 
-std::string RightTrimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.pop_back();
-    }
-    return text;
-}
-
 }  // namespace
 
 int ReadRegParams(SettingsStore& store) {
@@ -69,7 +62,7 @@ int ReadRegParams(SettingsStore& store) {
             gui::DefaultHost().Message(std::string("Error reading <") + w.name + "> params !!");
             return 0;
         }
-        StrCopyBounded(w.field, w.size, RightTrimmed(value));
+        StrCopyBounded(w.field, w.size, RightTrimmedText(value));
     }
     if (StrIsSpaces(rs.Blagajna) != 0) {
         StrCopyBounded(rs.Blagajna, "01");
@@ -77,7 +70,7 @@ int ReadRegParams(SettingsStore& store) {
 
     // The engine of the connection and the two login values the connect uses, as the main program
     // reads them.
-    std::string engine = RightTrimmed(store.GetString(kParams, "engine", kDefaultEngine));
+    std::string engine = RightTrimmedText(store.GetString(kParams, "engine", kDefaultEngine));
     StrCopyBounded(g_dbConnection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
     g_dbConnection.port = store.GetInt(kParams, "port", 0);
     StrCopyBounded(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));

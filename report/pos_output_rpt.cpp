@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/number.h"
 #include "common/pos_output.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
@@ -128,7 +129,7 @@ void QPosFeedRpt(int32_t n) {
     if (p == nullptr) {
         return;
     }
-    const int lines = std::atoi(reinterpret_cast<const char*>(p->escapes.cmd[kCmdSkip]));
+    const int lines = LeadingInt(reinterpret_cast<const char*>(p->escapes.cmd[kCmdSkip]));
     for (int i = 0; i < lines && i < kMaxFeed; ++i) {
         QPosCmdRpt(n, kCmdLf);
     }

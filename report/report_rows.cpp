@@ -40,11 +40,11 @@ std::vector<std::string> TaxRecapLines(const ListAnchor* recap, double* depositS
     for (const auto* r = ListFirstAs<TaxRecapRow>(recap); r != nullptr; r = ListNextAs(r)) {
         const TaxRecapAmounts a = TaxRecapAmountsOf(*r);
         const std::string code = withCode ? std::string(r->code) + "\t " : std::string();
-        std::snprintf(text, sizeof text, "%s%5.2f\t %16.2f\t %16.2f\t %16.2f\t", code.c_str(), r->vatRate, a.base,
+        StrPrintfTo(text, sizeof text, "%s%5.2f\t %16.2f\t %16.2f\t %16.2f\t", code.c_str(), r->vatRate, a.base,
                       a.vat, a.gross);
         lines.emplace_back(text);
         if (a.consumption != 0) {
-            std::snprintf(text, sizeof text, "%sPP%5.2f\t %s\t   %s\t %16.2f\t", code.c_str(), r->pnpRate, "[%]",
+            StrPrintfTo(text, sizeof text, "%sPP%5.2f\t %s\t   %s\t %16.2f\t", code.c_str(), r->pnpRate, "[%]",
                           "  -->", a.consumption);
             lines.emplace_back(text);
         }

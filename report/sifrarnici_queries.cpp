@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/operators.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -90,7 +91,7 @@ int ReadOrderComponents(const Statement& st, ListAnchor* list, int32_t journalFr
         kReportItemFields, {"sifra_mjesta_troska", "sifra_robe", "roba", "kolicina", "prodajna", "posto_poreza",
                             "posto_potrosnje", "jedinica_mjere", "nak_broj_komada", "nak_jedinicna_cijena",
                             "sifra_partnera"});
-    const int year = std::atoi(g_reportRequest.param[7]);  // request line 18
+    const int year = LeadingInt(g_reportRequest.param[7]);  // request line 18
     char prefixes[4][11] = {};
     const char* kinds[4] = {dockind::ZAK, dockind::IRP, dockind::IRI, dockind::GPI};
     std::vector<sql::HostVar> params{Key(registerCode)};

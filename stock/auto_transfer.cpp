@@ -12,6 +12,7 @@
 #include "common/db_core.h"
 #include "common/doc_numbers.h"
 #include "common/launchers.h"
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "common/transaction_steps.h"
@@ -44,8 +45,6 @@ using gui::ColumnAlign;
 constexpr const char kSection[] = "ZeAuto";
 constexpr const char kAlreadyBooked[] = "Ovaj dokument je već proknjižen !";
 constexpr int kRunTries = 5;
-
-bool Blank(const char* text) { return TrimmedText(text).empty(); }
 
 std::vector<std::string> RowTexts(const DocHeaderRec& h) {
     return {h.broj_ulaza,     h.datum_promjene, h.sifra_blagajne, h.naziv_partnera, h.broj_fakture, h.vezni_dokument,
@@ -123,7 +122,7 @@ void CAutoTransferDlg::OnInitDialog() {
         EndDialog(0);
         return;
     }
-    if (Blank(register_)) {
+    if (IsBlankText(register_)) {
         Message("Ne postoji dflt blagajna definirana u MT-u ??");
         EndDialog(0);
         return;
@@ -159,7 +158,7 @@ int CAutoTransferDlg::LoadList() {
 }
 
 void CAutoTransferDlg::OnYearKillFocus() {
-    year_ = ClampOrderYear(std::atoi(TrimmedText(ItemText(kYear)).c_str()));
+    year_ = ClampOrderYear(LeadingInt(TrimmedText(ItemText(kYear)).c_str()));
     SetItemText(kYear, std::to_string(year_));
     ProgramSettings().SetInt(kSection, "iGodina", year_);
     LoadList();
@@ -174,7 +173,7 @@ void CAutoTransferDlg::OnOK() {
     m_szNumber[0] = m_szRegister[0] = m_szDate[0] = '\0';
     if (row->sifra_vrste_dokumenta[0] == 'A') {
         Message("Međuskladišnjica je već napravljena ?");
-    } else if (!Blank(row->text_dva)) {
+    } else if (!IsBlankText(row->text_dva)) {
         StrCopyBounded(m_szNumber, row->broj_ulaza);
         StrCopyBounded(m_szRegister, row->sifra_blagajne);
         StrCopyBounded(m_szDate, row->datum_promjene);
@@ -210,7 +209,7 @@ int PrepareAutoTransfer(const char* registerCode, const char* number, const char
     std::map<std::string, db::NewestLines> purchases;
     auto line = std::make_unique<ItemRec>();
     for (auto* s = ListFirstAs<ItemRec>(sold.get()); s != nullptr; s = ListNextAs(s)) {
-        if (Blank(s->sifra_objekta) || s->kolicina == 0) {
+        if (IsBlankText(s->sifra_objekta) || s->kolicina == 0) {
             continue;
         }
         const std::string warehouse = s->sifra_objekta;
@@ -382,7 +381,7 @@ void BookZeAuto(gui::Dialog& parent, int year) {
 
     CAutoTransferDlg choose(&parent);
     choose.DoModal();
-    if (Blank(choose.m_szNumber) || Blank(choose.m_szRegister)) {
+    if (IsBlankText(choose.m_szNumber) || IsBlankText(choose.m_szRegister)) {
         return;
     }
     const std::string key = std::string(choose.m_szRegister) + choose.m_szNumber;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/db_core.h"
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "masterdata/list_flow.h"
@@ -168,7 +169,7 @@ void CDocHeaderDlgBase::OnOK() {
     StrCopyBounded(r.datum_upisa, DateFieldText(*DateField(kPostingDate)));
     gui::CopyUtf8(r.broj_dostavnice, sizeof r.broj_dostavnice, ItemText(kDeliveryNote));
     gui::CopyUtf8(r.broj_fakture, sizeof r.broj_fakture, ItemText(kInvoice));
-    r.rok_placanja = std::atoi(TrimmedText(ItemText(kPayTerm)).c_str());
+    r.rok_placanja = LeadingInt(TrimmedText(ItemText(kPayTerm)).c_str());
     gui::CopyUtf8(r.sifra_nacina_placanja, sizeof r.sifra_nacina_placanja, ItemText(kPayMethod));
     EndDialog(1);
 }

@@ -37,12 +37,6 @@ namespace {
 
 using gui::ColumnAlign;
 
-std::string Text(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 struct PrintEntry {
     int index;
     const char* reportCode;

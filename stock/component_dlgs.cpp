@@ -41,12 +41,6 @@ constexpr int kReservedBelow = 50;
 constexpr const char* kPrintEntries[] = {"", "Ispis komponenti (A4) ", "Ispis komponenti (POS)  "};
 constexpr const char kOthers[] = "Others";
 
-std::string Text(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 std::vector<std::string> RowTexts(const ItemRec& c) {
     return {c.sifra_robe,       c.roba,    c.jedinica_mjere,           FormatFixed(c.posto_poreza, 2, 9),
             c.sif_gr,           c.sif_pod, FormatFixed(c.kalo, 5, 9), c.roba_duzi_naziv,
@@ -58,7 +52,7 @@ int RowImage(const ItemRec& c) { return c.aktivna != 0 ? 0 : 1; }
 }  // namespace
 
 bool IsReservedComponentCode(const std::string& code) {
-    return Utf8Length(code) < 3 && std::atoi(code.c_str()) < kReservedBelow;
+    return Utf8Length(code) < 3 && LeadingInt(code.c_str()) < kReservedBelow;
 }
 
 void FillComponentPrintRequest(int index) {
@@ -243,7 +237,7 @@ void CComponentListDlg::OnDelete() {
         Message("Aktivnu komponentu ne možete obrisati ??");
         return;
     }
-    if (!AskYesNo(Text("Dali želite obrisati: %s  %s", node->sifra_robe, node->roba), gui::Icon::Stop, false)) {
+    if (!AskYesNo(StrPrintf("Dali želite obrisati: %s  %s", node->sifra_robe, node->roba), gui::Icon::Stop, false)) {
         FocusItem(kSearch);
         return;
     }
@@ -346,12 +340,12 @@ void CComponentEditDlg::OnInitDialog() {
     SetItemReadOnly(kCode, m_bNew == 0);
     if (m_bNew != 0) {
         SettingsStore& settings = ProgramSettings();
-        const int last = std::atoi(settings.GetString(kOthers, "sLastKomp", "10000").c_str());
+        const int last = LeadingInt(settings.GetString(kOthers, "sLastKomp", "10000").c_str());
         StrCopyBounded(r.sifra_robe, std::to_string(last + 1));
         StrCopyBounded(r.jedinica_mjere, settings.GetString(kOthers, "sLastJmKomp", ""));
         StrCopyBounded(r.sif_gr, settings.GetString(kOthers, "sLastGrupaKomp", ""));
         StrCopyBounded(r.sif_pod, settings.GetString(kOthers, "sLastPodGrupaKomp", ""));
-        r.kalo = NumberOfText(settings.GetString(kOthers, "sLastKaloKomp", ""));
+        r.kalo = TypedNumber(settings.GetString(kOthers, "sLastKaloKomp", ""));
         r.roba[0] = r.roba_duzi_naziv[0] = r.plu[0] = '\0';
         r.aktivna = 1;
         StrCopyBounded(r.sifra_operatera, g_currentOperator.id_radnika);
@@ -426,8 +420,8 @@ void CComponentEditDlg::OnOK() {
     StrCopyBounded(r.roba_duzi_naziv, ItemText(kLongName));
     StrCopyBounded(r.sif_pod, ItemText(kSubgroup));
     StrCopyBounded(r.sif_gr, ItemText(kGroup));
-    r.kalo = NumberOfText(ItemText(kShrinkage));
-    r.posto_poreza = NumberOfText(ItemText(kVat));
+    r.kalo = TypedNumber(ItemText(kShrinkage));
+    r.posto_poreza = TypedNumber(ItemText(kVat));
     r.posto_potrosnje = 0;
     r.aktivna = IsChecked(kActive) ? 1 : 0;
     if (m_bNew != 0) {
@@ -436,7 +430,7 @@ void CComponentEditDlg::OnOK() {
         settings.SetString(kOthers, "sLastJmKomp", r.jedinica_mjere);
         settings.SetString(kOthers, "sLastGrupaKomp", r.sif_gr);
         settings.SetString(kOthers, "sLastPodGrupaKomp", r.sif_pod);
-        settings.SetString(kOthers, "sLastKaloKomp", Text("%9.5f", r.kalo));
+        settings.SetString(kOthers, "sLastKaloKomp", StrPrintf("%9.5f", r.kalo));
     }
     EndDialog(1);
 }

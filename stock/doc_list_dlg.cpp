@@ -22,12 +22,6 @@
 
 namespace {
 
-std::string Text(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 // The header values a transfer mirrors with the opposite sign.
 void NegateValues(DocHeaderRec& h) {
     for (double* v : {&h.vri_nabave, &h.vri_rabata, &h.vri_ztd, &h.vri_ztk, &h.vri_marze, &h.vri_por_osnove,
@@ -215,7 +209,7 @@ void CDocListDlgBase::OnDelete() {
         Message(gui::kNoRowSelected);
         return;
     }
-    if (!AskYesNo(Text("Dali želite obrisati temeljnicu: %s", node->broj_ulaza), gui::Icon::Question, false)) {
+    if (!AskYesNo(StrPrintf("Dali želite obrisati temeljnicu: %s", node->broj_ulaza), gui::Icon::Question, false)) {
         return;
     }
     char errmsg[kErrMsgSize] = "";
@@ -242,12 +236,12 @@ void CDocListDlgBase::OnTransfer() {
     if (node == nullptr || TrimmedText(node->broj_ulaza).empty()) {
         return;
     }
-    if (!AskYesNo(Text("Da li želite prijenos dokumenta %s ?", node->broj_ulaza), gui::Icon::Question, false)) {
+    if (!AskYesNo(StrPrintf("Da li želite prijenos dokumenta %s ?", node->broj_ulaza), gui::Icon::Question, false)) {
         return;
     }
     char errmsg[kErrMsgSize] = "";
     if (kind_.exportDocument(this, CostCentre(), node->broj_ulaza, errmsg) == 1) {
-        Message(Text(kind_.exportedText, node->broj_ulaza));
+        Message(StrPrintf(kind_.exportedText, node->broj_ulaza));
     } else if (errmsg[0] != '\0') {
         Message(errmsg);
     }
@@ -271,7 +265,7 @@ void CDocListDlgBase::TransferToCostCentre() {
         Message("Prijenos dokumenta vrijedi samo za dovršene interne dokumente !");
         return;
     }
-    if (!AskYesNo(Text("Dali želite napraviti prijenos temeljnice: %s", node->broj_ulaza), gui::Icon::Question,
+    if (!AskYesNo(StrPrintf("Dali želite napraviti prijenos temeljnice: %s", node->broj_ulaza), gui::Icon::Question,
                   false)) {
         return;
     }

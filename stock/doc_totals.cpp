@@ -17,7 +17,7 @@ constexpr std::string_view kErrorTB = "#ErrorTB";
 
 std::string Amount(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%14.2f", value);
+    StrPrintfTo(text, sizeof text, "%14.2f", value);
     StrTrim(text, 0);
     return text;
 }
@@ -122,7 +122,7 @@ CalcTotalsSums CalcTotals(const ListAnchor* lines, ListAnchor* rates, DocHeaderR
     });
     h.vri_marze = sums.retail - sums.purchase - sums.vatInRetail - h.dec_jedan;
     char retail[32];
-    std::snprintf(retail, sizeof retail, "%17.2f", sums.retail);
+    StrPrintfTo(retail, sizeof retail, "%17.2f", sums.retail);
     StrCopyBounded(h.maticni_id_podkupca, retail);
     sums.computed = FinishRates(rates, h);
     RefreshEntered(&h, sums.computed);

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kColumns = 11;
 
-std::string Text(const char* format, auto... args) {
-    char buf[768];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 bool NonZeroCents(double value) { return RoundDec(value, 2) != 0.0; }
 
 }  // namespace
@@ -55,7 +49,7 @@ BookNumberCheck CheckBookNumber(const std::string& number, int year) {
         return BookNumberCheck::kUnknownKind;
     }
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%4d", year);
+    StrPrintfTo(digits, sizeof digits, "%4d", year);
     if (number.size() < 5 || number.compare(3, 2, digits + 2, 2) != 0) {
         return BookNumberCheck::kWrongYear;
     }
@@ -131,7 +125,7 @@ void CInventoryBookEntryDlg::OnInitDialog() {
     SetItemText(kNote, r.note_jedan);
     SetItemText(kCharge, FormatFixedComma(r.zaduzenje, 0, 2));
     SetItemText(kDischarge, FormatFixedComma(r.razduzenje, 0, 2));
-    SetItemText(kYearRange, Text("01.01.%04d - 31.12.%04d", m_nYear, m_nYear));
+    SetItemText(kYearRange, StrPrintf("01.01.%04d - 31.12.%04d", m_nYear, m_nYear));
     SetItemText(kCostCentre, r.mjesto_troska);
     SetItemText(kCostCentreCaption, m_sMtCaption);
     gui::Dialog::OnInitDialog();
@@ -169,7 +163,7 @@ void CInventoryBookEntryDlg::OnOK() {
             return;
         }
         if (count > 0) {
-            Message(Text("Postojeća temeljnica (%s) za mjesto troška (%s).", number.c_str(), r.mjesto_troska));
+            Message(StrPrintf("Postojeća temeljnica (%s) za mjesto troška (%s).", number.c_str(), r.mjesto_troska));
             return;
         }
     }
@@ -188,7 +182,7 @@ void CInventoryBookEntryDlg::OnOK() {
     r.promjenjiv = 1;
     StrCopyBounded(r.operater_id, g_currentOperator.id_radnika);
     StrCopyBounded(r.operater_ime, g_currentOperator.ime);
-    MonthLog(Text("Knjiga popisa stavka %s, IdOperater=%s, Ime=%s, Naziv=%s, Dokument=%s, Temeljnica=%s, MT=%s, "
+    MonthLog(StrPrintf("Knjiga popisa stavka %s, IdOperater=%s, Ime=%s, Naziv=%s, Dokument=%s, Temeljnica=%s, MT=%s, "
                   "Zaduženje=%16.2f, Razduženje=%16.2f",
                   m_bNew != 0 ? "nova" : "izmjena", r.operater_id, r.operater_ime, r.naziv_knjizenja, r.note_jedan,
                   r.broj_ulaza, r.mjesto_troska, r.zaduzenje, r.razduzenje)
@@ -386,7 +380,7 @@ void CInventoryBookDlg::OnDelete() {
         Message("Za brisanje zaduženje i razduženje moraju biti jednaki nuli !!");
         return;
     }
-    if (!AskYesNo(Text("Dali želite obrisati temeljnicu: %s - %s", node->broj_ulaza, node->mjesto_troska),
+    if (!AskYesNo(StrPrintf("Dali želite obrisati temeljnicu: %s - %s", node->broj_ulaza, node->mjesto_troska),
                   gui::Icon::Stop, false)) {
         return;
     }

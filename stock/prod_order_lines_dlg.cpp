@@ -30,12 +30,6 @@ using gui::ColumnAlign;
 
 constexpr int kColumns = 18;
 
-std::string Log(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 constexpr CSellingLinesDlgBase::Texts kTexts = {
     "Dali želite obrisati: %s  %s",
     "Nova stavka naloga (Temelnjica=%s)  :%s:%s (%s)",
@@ -177,7 +171,7 @@ void CProdOrderLinesDlg::OnUnbook() {
     if (ok == 0) {
         Message(errmsg);
     }
-    MonthLog(Log("Nalog rasknjižavanje: TEM=%s, MKD=%s, ok=%d, OPERATER: %s - %s", m_pHeader->broj_ulaza,
+    MonthLog(StrPrintf("Nalog rasknjižavanje: TEM=%s, MKD=%s, ok=%d, OPERATER: %s - %s", m_pHeader->broj_ulaza,
                  m_pHeader->sifra_blagajne, ok, g_currentOperator.id_radnika, g_currentOperator.ime)
                  .c_str());
     EndDialog(gui::IDOK);

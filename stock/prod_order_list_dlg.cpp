@@ -52,11 +52,9 @@ constexpr std::uint32_t kFinishedColour = Rgb(60, 100, 240);
 
 std::string Text(const char* format, auto... args) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
+    StrPrintfTo(buf, sizeof buf, format, args...);
     return buf;
 }
-
-bool Blank(const char* text) { return TrimmedText(text).empty(); }
 
 struct PrintEntry {
     int index;
@@ -165,7 +163,7 @@ int OrderKindOfPrefix(const std::string& prefix) {
 }
 
 OrderRowLook OrderRowLookOf(const DocHeaderRec& h) {
-    const int image = h.text_dva[0] == 'T' ? 2 : !Blank(h.text_dva) ? 1 : 0;
+    const int image = h.text_dva[0] == 'T' ? 2 : !IsBlankText(h.text_dva) ? 1 : 0;
     if (h.promjenjivost == 0) {
         return {true, kOpenRowColour, image};
     }
@@ -333,7 +331,7 @@ void CProdOrderListDlg::OnInitDialog() {
         EndDialog(0);
         return;
     }
-    if (Blank(code)) {
+    if (IsBlankText(code)) {
         Message("Ne postoji dflt blagajna definirana u MT-u ??");
         EndDialog(0);
         return;
@@ -347,7 +345,7 @@ void CProdOrderListDlg::OnInitDialog() {
     }
     SetCheck(kAllOrders, allOrders_ != 0);
     ShowMkd();
-    ShowItem(kTransfer, !Blank(g_registrySettings.SendServer));
+    ShowItem(kTransfer, !IsBlankText(g_registrySettings.SendServer));
     ShowKindButtons();
 }
 
@@ -459,7 +457,7 @@ void CProdOrderListDlg::SetPrefixOfKind() {
 
 void CProdOrderListDlg::OnYearKillFocus() {
     const std::string typed = TrimmedText(ItemText(kYear));
-    year_ = ClampOrderYear(typed.empty() ? 0 : std::atoi(typed.c_str()));
+    year_ = ClampOrderYear(typed.empty() ? 0 : LeadingInt(typed.c_str()));
     SetItemText(kYear, std::to_string(year_));
     ProgramSettings().SetInt(kSection, "iGodina", year_);
     char prefix[8] = "";
@@ -539,7 +537,7 @@ void CProdOrderListDlg::OnOpenLines() {
     }
     CProdOrderLinesDlg dlg(this);
     dlg.m_pHeader = node;
-    dlg.m_bBooked = !Blank(node->text_dva);
+    dlg.m_bBooked = !IsBlankText(node->text_dva);
     dlg.m_mkd = mkd_;
     dlg.m_mkdCaption = mkdCaption_;
     dlg.DoModal();
@@ -596,7 +594,7 @@ void CProdOrderListDlg::OnTransfer() {
         Message("Prijenos je moguć samo za ručne naloge !");
         return;
     }
-    if (Blank(node->broj_ulaza) ||
+    if (IsBlankText(node->broj_ulaza) ||
         !AskYesNo(Text("Da li želite prijenos dokumenta %s ?", node->broj_ulaza), gui::Icon::Stop, false)) {
         return;
     }
@@ -620,7 +618,7 @@ void CProdOrderListDlg::OnPrintChoice(int index) {
     if (EntryOf(index) == nullptr) {
         return;
     }
-    if (index == kUsageEntry && Blank(node->text_dva)) {
+    if (index == kUsageEntry && IsBlankText(node->text_dva)) {
         Message("Za izvještaj uporabe nalog mora biti proknjižen !!");
         return;
     }

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string Printf(const char* format, auto... args) {
-    char buf[2048];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 constexpr size_t kStatusLogLimit = 249;  // characters of text_jedan
 
 }  // namespace
@@ -58,7 +52,7 @@ SellingTotals ProdOrderTotals(DbConnection* conn, ListAnchor* lines, DocHeaderRe
         CalcNormNabavnaOfEach(conn, unpriced, date.c_str(), YearOfDateText(date.c_str()));
     }
     SellingTotals t = SumSellingLines(lines, {}, progress);
-    const std::string values = Printf("%16.2f / %-16.2f", t.vatBase + t.withoutVat + t.fee, t.total);
+    const std::string values = StrPrintf("%16.2f / %-16.2f", t.vatBase + t.withoutVat + t.fee, t.total);
     StrCopyBounded(header->text_dva, TrimmedText(values));
     const std::string_view problems(t.problems);
     StrCopyBounded(header->text_jedan, problems.substr(0, Utf8PrefixBytes(problems, kStatusLogLimit)));
@@ -105,7 +99,7 @@ int WriteComponents(DbConnection* conn, ListAnchor* lines, const DocHeaderRec& h
             char text[kErrMsgSize] = "";
             if (QDbGetIfMtActiv(conn, centre.c_str(), "", &version, text) == 0 || version < 0) {
                 StrCopyBounded(errmsg, kErrMsgSize,
-                               Printf("Error  QDbGetIfMtActiv (QDbNormId ?), MT=%s  \n %s", centre.c_str(), text));
+                               StrPrintf("Error  QDbGetIfMtActiv (QDbNormId ?), MT=%s  \n %s", centre.c_str(), text));
                 return 0;
             }
             recipes.clear();
@@ -119,7 +113,7 @@ int WriteComponents(DbConnection* conn, ListAnchor* lines, const DocHeaderRec& h
         const auto recipe = recipes.find(db::CodeKey(l->sifra_robe));
         if (recipe == recipes.end() || recipe->second.empty()) {
             StrCopyBounded(errmsg, kErrMsgSize,
-                           Printf("Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d", l->sifra_robe, l->roba,
+                           StrPrintf("Nije nađen normativ za artikal: %s - %s, MT=%s, ID=%d", l->sifra_robe, l->roba,
                                   centre.c_str(), version));
             return 0;
         }
@@ -146,7 +140,7 @@ int ProdOrderBookConsumption(DbConnection* conn, ListAnchor* lines, DocHeaderRec
     h.dnevnik = DateToInt(h.datum_promjene);
     h.promjenjivost = 1;
     if (IsDayClosingOrder(h.broj_ulaza)) {
-        std::snprintf(h.naziv_partnera, sizeof h.naziv_partnera, "ZE čitanje: %s", h.broj_ulaza);
+        StrPrintfTo(h.naziv_partnera, sizeof h.naziv_partnera, "ZE čitanje: %s", h.broj_ulaza);
     }
     const int ok = SqlRunInTransaction(
         conn,

@@ -23,15 +23,6 @@ constexpr int kGroupWidth = 384;
 constexpr int kLabelWidth = 176;
 constexpr int kFieldWidth = 150;
 
-std::string Trimmed(const char* text) {
-    char copy[260];
-    StrCopyBounded(copy, text);
-    StrTrim(copy, 0);
-    return copy;
-}
-
-bool Blank(const char* text) { return Trimmed(text).empty(); }
-
 using F = CalcFormulaBlock<ItemRec>;
 using Base = CReceiptLineDlgBase;
 
@@ -262,19 +253,19 @@ void CReceiptLineDlgBase::ShowHeaderTexts() {
 
 bool CReceiptLineDlgBase::CheckAndSave() {
     ItemRec& l = *m_pLine;
-    if (Blank(l.sifra_robe)) {
+    if (IsBlankText(l.sifra_robe)) {
         Message("Prazna šifra !!!!");
         return false;
     }
-    if (Blank(l.roba)) {
+    if (IsBlankText(l.roba)) {
         Message("Prazna naziv robe !!!!");
         return false;
     }
-    if (Blank(l.jedinica_mjere)) {
+    if (IsBlankText(l.jedinica_mjere)) {
         Message("Prazna jedinica mjere !!!!");
         return false;
     }
-    if (Blank(l.roba_duzi_naziv)) {
+    if (IsBlankText(l.roba_duzi_naziv)) {
         StrCopyBounded(l.roba_duzi_naziv, l.roba);
     }
     char errmsg[kErrMsgSize] = "";

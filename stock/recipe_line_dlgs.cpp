@@ -496,7 +496,7 @@ void CRecipeLineDlg::OnOK() {
     StrCopyBounded(r.naziv_artikla, articleName);
     StrCopyBounded(r.jedinica_mjere_artikla, ItemText(kArticleUnit));
     StrCopyBounded(r.jedinica_mjere_komponente, ItemText(kComponentUnit));
-    r.kalo = NumberOfText(ItemText(kShrinkage));
-    r.udio_komponente = NumberOfText(ItemText(kShare));
+    r.kalo = TypedNumber(ItemText(kShrinkage));
+    r.udio_komponente = TypedNumber(ItemText(kShare));
     EndDialog(1);
 }

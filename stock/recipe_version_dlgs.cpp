@@ -54,12 +54,6 @@ const char* const kPrintEntries[] = {
     "Ispis normativa po nazivu (POS)  ",
 };
 
-std::string Text(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 std::vector<std::string> RowTexts(const RecipeVersionRec& v) {
     return {FormatInt(v.arhivski_broj, 0, 5),
             v.mjesto_troska,
@@ -221,7 +215,7 @@ void CRecipeIdDlg::OnRowClicked() {
     }
     m_nSelIndex = list_->SelectedRow();
     if (m_bCopyMode != 0) {
-        SetItemText(kCopy, Text("U -> MT=%s, ID=%d", v->mjesto_troska, v->arhivski_broj));
+        SetItemText(kCopy, StrPrintf("U -> MT=%s, ID=%d", v->mjesto_troska, v->arhivski_broj));
         FocusItem(kSourceCostCentre);
     }
 }
@@ -262,7 +256,7 @@ void CRecipeIdDlg::EditVersion() {
         Message(errmsg);
         return;
     }
-    MonthLog(Text(m_bNew != 0 ? "NoviId normativa sa BROJEM=%d, MT=%s, OPIS=%s, OPERATER_ID=%s, IME=%s"
+    MonthLog(StrPrintf(m_bNew != 0 ? "NoviId normativa sa BROJEM=%d, MT=%s, OPIS=%s, OPERATER_ID=%s, IME=%s"
                               : "Izmjena Id normativa sa BROJEM=%d, MT=%s, OPIS=%s, OPERATER_ID=%s, IME=%s",
                   rec.arhivski_broj, rec.mjesto_troska, rec.opis, rec.operater_id, rec.operater_ime)
                  .c_str());
@@ -303,7 +297,7 @@ void CRecipeIdDlg::OnDelete() {
         Message("Ovaj normativ se ne može obrisati - konfiguracija id normativa ??");
         return;
     }
-    if (!AskYesNo(Text("Dali želite obrisati normative u MT=%s sa ID=%d", node->mjesto_troska, node->arhivski_broj),
+    if (!AskYesNo(StrPrintf("Dali želite obrisati normative u MT=%s sa ID=%d", node->mjesto_troska, node->arhivski_broj),
                   gui::Icon::Stop, false)) {
         return;
     }
@@ -332,7 +326,7 @@ void CRecipeIdDlg::OnDelete() {
         Message(errmsg);
         return;
     }
-    MonthLog(Text("Brisanje normativa u MT=%s sa ID=%d, OPERATER: %s-%s", deleted.mjesto_troska, deleted.arhivski_broj,
+    MonthLog(StrPrintf("Brisanje normativa u MT=%s sa ID=%d, OPERATER: %s-%s", deleted.mjesto_troska, deleted.arhivski_broj,
                   g_currentOperator.id_radnika, g_currentOperator.ime)
                  .c_str());
     Refill();
@@ -350,7 +344,7 @@ void CRecipeIdDlg::OnCopy() {
         ShowItem(kSourceNumber, true);
         SetItemText(kSourceCostCentre, "IZ(mt)");
         SetItemText(kSourceNumber, "IZ(id)");
-        SetItemText(kCopy, Text("U -> MT=%s, ID=%d", target->mjesto_troska, target->arhivski_broj));
+        SetItemText(kCopy, StrPrintf("U -> MT=%s, ID=%d", target->mjesto_troska, target->arhivski_broj));
         FocusItem(kSourceCostCentre);
         return;
     }
@@ -363,11 +357,11 @@ void CRecipeIdDlg::OnCopy() {
         return;
     }
     if (target->number_1 > 0) {
-        Message(Text("Mjesto u koje kopiramo mora biti prazno ( MT=%s ID=%d) ??", target->mjesto_troska,
+        Message(StrPrintf("Mjesto u koje kopiramo mora biti prazno ( MT=%s ID=%d) ??", target->mjesto_troska,
                      target->arhivski_broj));
         return;
     }
-    if (!AskYesNo(Text("Kopiraj normative iz MT=%s ID=%s u MT=%s ID=%d\nU mjestu u koje kopiramo postojeći "
+    if (!AskYesNo(StrPrintf("Kopiraj normative iz MT=%s ID=%s u MT=%s ID=%d\nU mjestu u koje kopiramo postojeći "
                        "normativi će biti obrisani !!",
                        sourceCentre.c_str(), sourceNumber.c_str(), target->mjesto_troska, target->arhivski_broj),
                   gui::Icon::Stop, false)) {
@@ -380,16 +374,16 @@ void CRecipeIdDlg::CopyLines(const RecipeVersionRec& target, const std::string& 
                              const std::string& sourceNumber) {
     ListClear(copyLines_);
     char errmsg[kErrMsgSize] = "";
-    if (QDbGetNormativi(&g_dbConnection, copyLines_, std::atoi(sourceNumber.c_str()), sourceCentre.c_str(), 1,
+    if (QDbGetNormativi(&g_dbConnection, copyLines_, LeadingInt(sourceNumber.c_str()), sourceCentre.c_str(), 1,
                         errmsg) == 0) {
         Message(errmsg);
         return;
     }
     if (ListCount(copyLines_) == 0) {
-        Message(Text("Ne postojeći podaci za MT=%s  ID=%s", sourceCentre.c_str(), sourceNumber.c_str()));
+        Message(StrPrintf("Ne postojeći podaci za MT=%s  ID=%s", sourceCentre.c_str(), sourceNumber.c_str()));
         return;
     }
-    MonthLog(Text("Kopiranje normativa iz MT=%s ID=%s u MT=%s ID=%d, Operater: ID=%s IME=%s", sourceCentre.c_str(),
+    MonthLog(StrPrintf("Kopiranje normativa iz MT=%s ID=%s u MT=%s ID=%d, Operater: ID=%s IME=%s", sourceCentre.c_str(),
                   sourceNumber.c_str(), target.mjesto_troska, target.arhivski_broj, g_currentOperator.id_radnika,
                   g_currentOperator.ime)
                  .c_str());

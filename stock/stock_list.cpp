@@ -87,15 +87,6 @@ void LimitDateFieldToYear(CDateEdit& field, int year) {
     field.SetRange(DateTimeValue::Make(year, 1, 1), DateTimeValue::Make(year, 12, 31));
 }
 
-std::string TrimmedText(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 QColor AppendedRowColour(bool open) { return open ? QColorFromBgr(kOpenRowColour) : QColor(); }
 
 PickerSearch PickerSearchOf(const std::string& typed) {

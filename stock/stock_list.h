@@ -18,6 +18,7 @@
 #include "common/db_core.h"
 #include "common/list.h"
 #include "common/report_request.h"
+#include "common/text.h"
 #include "db/business_units.h"
 #include "db/doc_header.h"
 
@@ -54,7 +55,6 @@ std::string DateFieldText(const CDateEdit& field);
 void LimitDateFieldToYear(CDateEdit& field, int year);
 
 // The text without leading and trailing blanks and tabs.
-std::string TrimmedText(std::string_view text);
 
 // A row of a document that is not booked: text colour 0x3C64F0 made effective by row style 0x10.
 inline constexpr std::uint32_t kOpenRowColour = 0x3C64F0;

@@ -224,7 +224,7 @@ void CStockStateDlgBase::OnYearKillFocus() {
     if (shape_.kind == Kind::kCardPrint) {
         return;
     }
-    SetYear(std::atoi(TrimmedText(ItemText(kYear)).c_str()));
+    SetYear(LeadingInt(TrimmedText(ItemText(kYear)).c_str()));
     ProgramSettings().SetInt(shape_.section, "iGodina", year_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/db_core.h"
 #include "common/launchers.h"
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -142,7 +143,7 @@ int CYearListDlgBase::RefreshList() {
 
 void CYearListDlgBase::OnYearKillFocus() {
     const std::string typed = TrimmedText(ItemText(kYear));
-    year_ = typed.empty() ? 0 : std::atoi(typed.c_str());
+    year_ = typed.empty() ? 0 : LeadingInt(typed.c_str());
     ApplyYearRange();
     RefreshList();
 }

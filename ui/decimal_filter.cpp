@@ -62,13 +62,3 @@ std::string FixedText(double value, int decimals) {
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
 
-double DecimalTextValue(const std::string& text) {
-    double value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    while (first < last && *first == ' ') {
-        ++first;
-    }
-    const auto result = std::from_chars(first, last, value, std::chars_format::fixed);
-    return result.ec == std::errc() && std::isfinite(value) ? value : 0;
-}

@@ -27,5 +27,3 @@ FilteredText FilterDecimalText(const std::string& previous, int previousCaret, c
 
 // The value with that many decimals, in the C locale.
 std::string FixedText(double value, int decimals);
-// The number at the start of the text in the C locale; 0 when there is none.
-double DecimalTextValue(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/number.h"
 #include "ui/decimal_field.h"
 #include "ui/decimal_filter.h"
 #include "ui/dialog_look.h"
@@ -45,7 +46,7 @@ void CExchangeRateDlg::OnInitDialog() {
 }
 
 void CExchangeRateDlg::OnOK() {
-    const double rate = std::fabs(DecimalTextValue(field_->Text()));
+    const double rate = std::fabs(LeadingDecimal(field_->Text()));
     settings_.rate = rate;
     // A failed write is logged by the writer; the new rate is in use either way.
     if (settings_.storeConfig) {

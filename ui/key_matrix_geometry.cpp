@@ -4,7 +4,8 @@
 #include <climits>
 #include <tuple>
 
-#include "platform/sql/text.h"
+#include "common/number.h"
+#include "common/text.h"
 
 namespace {
 
@@ -13,15 +14,6 @@ constexpr Colour kYellow = 0x00FFFF;
 int Boundary(int k, int cell, int remainder) { return k * cell + std::min(k, remainder); }
 
 bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 // The text's characters, each one UTF-8 sequence, so that nothing is cut inside a character.
 std::vector<std::string> Characters(std::string_view text) {
@@ -86,7 +78,6 @@ CellRect CellBounds(const GridGeometry& grid, int row, int column, int yOffset) 
             Boundary(column, grid.cellWidth, grid.remainderX), yOffset + Boundary(row, grid.cellHeight, grid.remainderY)};
 }
 
-std::string RightTrimmed(std::string_view text) { return std::string(sql::RightTrimBlanks(text)); }
 
 KeyLook LookOfKey(const MatrixKey& key, std::string_view currentMatrixId) {
     KeyLook look;
@@ -94,7 +85,7 @@ KeyLook LookOfKey(const MatrixKey& key, std::string_view currentMatrixId) {
     look.text = Rgb(key.bf_red, key.bf_green, key.bf_blue);
     look.frames = 2;
     // A key without a sub-matrix never stands for the matrix on show, also while none is loaded.
-    const bool current = !key.id_matrice_child.empty() && key.id_matrice_child == RightTrimmed(currentMatrixId);
+    const bool current = !key.id_matrice_child.empty() && key.id_matrice_child == RightTrimmedText(currentMatrixId);
     if (current || key.tip_elementa == 3) {
         return {kYellow, 0x000000, 1, {0x3232F0, 0x5050A0}, {}};
     }
@@ -116,7 +107,7 @@ KeyLook LookOfKey(const MatrixKey& key, std::string_view currentMatrixId) {
 
 KeyFontSpec FontOfKey(const MatrixKey& key) {
     KeyFontSpec font;
-    font.height = std::atoi(key.velicina_fonta.c_str());
+    font.height = LeadingInt(key.velicina_fonta.c_str());
     font.weight = Contains(key.stil_fonta, "BOLD") ? 700 : 400;
     font.italic = Contains(key.stil_fonta, "ITALIC");
     font.face = key.font;
@@ -124,7 +115,7 @@ KeyFontSpec FontOfKey(const MatrixKey& key) {
 }
 
 std::vector<KeyTextLine> LayoutKeyText(std::string_view rawText, const CellRect& cell, KeyTextMetrics& metrics) {
-    const std::string text = Trimmed(rawText);
+    const std::string text = TrimmedText(rawText);
     if (text.empty()) {
         return {};
     }

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/number.h"
+#include "common/text.h"
 #include "ui/bgr_colour.h"
 
 // A rectangle whose right and bottom are the boundaries shared with the next cells.
@@ -100,18 +102,15 @@ struct KeyTextLine {
 // up to three lines, or cut with hyphens, and lines too wide shortened with a '.' at their end.
 std::vector<KeyTextLine> LayoutKeyText(std::string_view text, const CellRect& cell, KeyTextMetrics& metrics);
 
-// Text of a fixed array up to its terminator, without trailing blanks.
-std::string RightTrimmed(std::string_view text);
-
 // Reading a matrix element record whose fields carry the names above; text fields may be arrays
 // or strings, the numbers integers or texts.
 namespace keydetail {
 template <class T>
 std::string Text(const T& field) {
     if constexpr (std::is_array_v<T>) {
-        return RightTrimmed(std::string_view(field, strnlen(field, sizeof field)));
+        return RightTrimmedText(std::string_view(field, strnlen(field, sizeof field)));
     } else {
-        return RightTrimmed(std::string_view(field));
+        return RightTrimmedText(std::string_view(field));
     }
 }
 template <class T>
@@ -119,7 +118,7 @@ int Number(const T& field) {
     if constexpr (std::is_arithmetic_v<T>) {
         return static_cast<int>(field);
     } else {
-        return std::atoi(Text(field).c_str());
+        return LeadingInt(Text(field));
     }
 }
 }  // namespace keydetail

@@ -167,7 +167,7 @@ int CKeyMatrixPreview::HitTestSecond(const std::vector<MatrixKey>& keys, int x, 
 
 int CKeyMatrixPreview::FindSubMatrixKey(const std::vector<MatrixKey>& keys, std::string& id) {
     for (const MatrixKey& key : keys) {
-        const std::string child = RightTrimmed(key.id_matrice_child);
+        const std::string child = RightTrimmedText(key.id_matrice_child);
         if (!child.empty()) {
             id = child;
             return 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/text.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/host.h"
 #include "platform/paths/paths.h"
@@ -29,14 +30,6 @@ constexpr FontSpec kFontSpecs[kPrintPageFontCount] = {
 };
 
 constexpr int kPenWidths[kPrintPagePenCount] = {1, 2, 4, 6};
-
-std::string TrimmedField(const std::string& field) {
-    const auto first = field.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return field.substr(first, field.find_last_not_of(' ') - first + 1);
-}
 
 std::string FixedArrayText(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
 
@@ -135,7 +128,7 @@ void CPrintPage::PrintTabbedLine(print::Surface& surface, int y, const std::stri
     std::size_t start = 0;
     for (std::size_t i = 0; i < tabStops_.size(); ++i) {
         const std::size_t tab = line.find('\t', start);
-        const std::string field = TrimmedField(line.substr(start, tab == std::string::npos ? tab : tab - start));
+        const std::string field = TrimmedText(line.substr(start, tab == std::string::npos ? tab : tab - start));
         surface.SetTextAlign({tabStops_[i].right ? print::HAlign::Right : print::HAlign::Left, print::VAlign::Top});
         surface.DrawText(tabStops_[i].x, y, field);
         if (tab == std::string::npos) {

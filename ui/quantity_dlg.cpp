@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "common/number.h"
 #include "ui/decimal_field.h"
 #include "ui/decimal_filter.h"
 #include "ui/dialog_look.h"
@@ -47,7 +48,7 @@ void CQuantityDlg::OnInitDialog() {
 }
 
 void CQuantityDlg::OnOK() {
-    const double value = DecimalTextValue(field_->Text());
+    const double value = LeadingDecimal(field_->Text());
     if (value == 0 && !allowZero) {
         return;
     }

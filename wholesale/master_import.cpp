@@ -266,11 +266,6 @@ std::vector<BoundColumn> BindColumns(const ImportMember& member) {
     return out;
 }
 
-void RightTrim(std::string& text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-}
-
 void FillColumn(CRecordsetEx& rs, const BoundColumn& c, void* record, unsigned rules, std::string& text) {
     void* at = c.field->at(record);
     if (c.date || c.time) {
@@ -307,7 +302,7 @@ void FillColumn(CRecordsetEx& rs, const BoundColumn& c, void* record, unsigned r
     }
     const bool raw = (rules & kRuleRawRegister) != 0 && c.name == "sifra_blagajne";
     if (!raw)
-        RightTrim(text);
+        text = RightTrimmedText(text);
     if ((rules & kRuleTrimLeftValue) != 0 && c.name == "vrijednost")
         text.erase(0, text.find_first_not_of(" \t") == std::string::npos ? text.size()
                                                                            : text.find_first_not_of(" \t"));
@@ -413,7 +408,7 @@ int ImportMasterData(const char* registerCode, const char* costCentre,
     };
     char errmsg[kErrMsgSize] = "";
     std::string mtText = costCentre != nullptr ? costCentre : "";
-    RightTrim(mtText);
+    mtText = RightTrimmedText(mtText);
     char mt[16] = "";
     StrCopyBounded(mt, mtText);
     RunState state;

@@ -24,10 +24,6 @@ namespace {
 
 constexpr Colour kBackground = Rgb(152, 245, 255);
 
-bool Blank(const char* text) {
-    return text == nullptr || StrIsSpaces(text);
-}
-
 }  // namespace
 
 CMasterDataImportDlg::CMasterDataImportDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
@@ -162,7 +158,7 @@ void CMasterDataImportDlg::OnImport() {
     wholesale::WaitCursor wait;
     costCentre_ = ItemText(kCostCentre);
     SqlGetDateTime(&g_dbConnection, &g_serverDateTime);
-    if (!Blank(g_registrySettings.ZukServer))
+    if (!IsBlankText(g_registrySettings.ZukServer))
         ImportMasterData(g_registrySettings.Blagajna);
 }
 

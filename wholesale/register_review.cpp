@@ -17,22 +17,14 @@ namespace {
 
 char (&Param(ReportRequest& r, int line))[128] { return r.param[line - 11]; }
 
-std::string Trimmed(const char* text) {
-    std::string s(text);
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-std::string Joined(const char* a, const char* b) { return Trimmed(a) + ", " + Trimmed(b); }
-
-bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+std::string Joined(const char* a, const char* b) { return RightTrimmedText(a) + ", " + RightTrimmedText(b); }
 
 }  // namespace
 
 void ZeRange::Click(const std::string& number, const std::string& date) {
     unitNumber = number;
     unitDate = date;
-    if (Blank(fromNumber) && Blank(toNumber)) {
+    if (IsBlankText(fromNumber) && IsBlankText(toNumber)) {
         fromNumber = toNumber = number;
         fromDate = toDate = date;
     } else if (number == fromNumber) {
@@ -52,7 +44,7 @@ void ZeRange::Click(const std::string& number, const std::string& date) {
     }
 }
 
-bool ZeRange::Complete() const { return !Blank(fromNumber) && !Blank(toNumber); }
+bool ZeRange::Complete() const { return !IsBlankText(fromNumber) && !IsBlankText(toNumber); }
 
 bool DateGesture::Click(bool onDateColumn) {
     if (!onDateColumn) {
@@ -161,13 +153,13 @@ const ReportEntry* ReportAt(const std::vector<ReportEntry>& list, int index) {
 }
 
 void FillRegisterReportCommon(ReportRequest& r, const ServerDateTime& now) {
-    StrCopyBounded(r.operatorName, Trimmed(g_currentOperator.ime));
-    StrCopyBounded(r.operatorId, Trimmed(g_currentOperator.id_radnika));
+    StrCopyBounded(r.operatorName, RightTrimmedText(g_currentOperator.ime));
+    StrCopyBounded(r.operatorId, RightTrimmedText(g_currentOperator.id_radnika));
     StrCopyBounded(r.serverDate, now.dateText);
     StrCopyBounded(r.firmCode, Joined(qparams.RedJedan, qparams.RedDva));
     StrCopyBounded(r.firmName, Joined(qparams.RedTri, qparams.RedCetiri));
     StrCopyBounded(r.firmLine2,
-                   Trimmed(Blank(g_registrySettings.LocalRow5) ? qparams.RedPet : g_registrySettings.LocalRow5));
+                   RightTrimmedText(IsBlankText(g_registrySettings.LocalRow5) ? qparams.RedPet : g_registrySettings.LocalRow5));
     StrCopyBounded(r.printMode, "A");
 }
 
@@ -235,13 +227,13 @@ void FillPriceListRequest(ReportRequest& r, const PriceListOptions& o, const cha
     StrCopyBounded(Param(r, 18), o.packagesOnly ? "1" : "");
     StrCopyBounded(Param(r, 19), o.barcode ? "1" : "");
     StrCopyBounded(Param(r, 20), o.longName ? "1" : "");
-    StrCopyBounded(r.operatorName, Trimmed(g_currentOperator.ime));
-    StrCopyBounded(r.operatorId, Trimmed(g_currentOperator.id_radnika));
+    StrCopyBounded(r.operatorName, RightTrimmedText(g_currentOperator.ime));
+    StrCopyBounded(r.operatorId, RightTrimmedText(g_currentOperator.id_radnika));
     StrCopyBounded(r.serverDate, now.dateText);
     StrCopyBounded(r.costCentre, o.costCentre);
-    StrCopyBounded(r.firmCode, Trimmed(g_registrySettings.FirSifra));
-    StrCopyBounded(r.firmName, Trimmed(g_registrySettings.FirVlasnik));
-    StrCopyBounded(r.firmLine2, Trimmed(g_registrySettings.FirVl2));
+    StrCopyBounded(r.firmCode, RightTrimmedText(g_registrySettings.FirSifra));
+    StrCopyBounded(r.firmName, RightTrimmedText(g_registrySettings.FirVlasnik));
+    StrCopyBounded(r.firmLine2, RightTrimmedText(g_registrySettings.FirVl2));
     StrCopyBounded(r.finalFlag, "T");
     StrCopyBounded(r.printMode, "A");
 }
@@ -285,7 +277,7 @@ void MergePaymentCodes(std::vector<ReceiptHeaderRec>& receipts, const std::vecto
     for (auto& receipt : receipts) {
         std::string note;
         while (p < payments.size() && std::strcmp(payments[p].broj_racuna, receipt.arhivski_racun) == 0) {
-            const std::string code = Trimmed(payments[p].sifra_np) + " ";
+            const std::string code = RightTrimmedText(payments[p].sifra_np) + " ";
             if (note.size() + code.size() < sizeof receipt.napomena)
                 note += code;
             ++p;
@@ -310,7 +302,7 @@ LineColour ReceiptLineColour(const ItemRec& line) {
         return LineColour::Surcharge;
     if (line.tara > 0)
         return LineColour::Tare;
-    if (Trimmed(line.tip_robe) == "DOD")
+    if (RightTrimmedText(line.tip_robe) == "DOD")
         return LineColour::Extra;
     return LineColour::Default;
 }
@@ -333,7 +325,7 @@ int ReceiptPaymentIcon(const ReceiptPaymentRec& p, const char* cashCode) {
         return 5;
     if (s == 'P' || s == 'p')
         return 4;
-    return Trimmed(p.sifra_np) == Trimmed(cashCode) ? 1 : 0;
+    return RightTrimmedText(p.sifra_np) == RightTrimmedText(cashCode) ? 1 : 0;
 }
 
 // ---- control tape rows -------------------------------------------------------------------------
@@ -341,7 +333,7 @@ int ReceiptPaymentIcon(const ReceiptPaymentRec& p, const char* cashCode) {
 int ZeRowIcon(const DocHeaderRec& h) {
     if (h.sifra_objekta[0] == 'P')
         return 3;
-    if (Blank(h.text_dva))
+    if (IsBlankText(h.text_dva))
         return 0;
     return h.text_dva[0] == 'T' ? 2 : 1;
 }

@@ -29,20 +29,6 @@ namespace {
 
 constexpr int kMaxSearch = 25;
 
-bool Blank(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ') {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string Trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // The label texts by the language code: English, Slovenian, else Croatian.
 const char* ModeLabel(int which) {
     static const char* const texts[3][3] = {
@@ -56,7 +42,7 @@ const char* ModeLabel(int which) {
 
 std::vector<std::string> RowTexts(const ItemRec& r) {
     char dec[8];
-    std::snprintf(dec, sizeof dec, "%3d", r.broj_decimala);
+    StrPrintfTo(dec, sizeof dec, "%3d", r.broj_decimala);
     return {
         r.plu, r.roba, FormatFixed(r.prodajna, 2, 12), r.jedinica_mjere, r.sifra_robe, r.sifra_cjenika, r.ean_upc,
         r.sifra_mjesta_troska, r.ps, dec, r.tip_racuna, r.mj_boniranja, r.sif_gr, r.sif_pod, r.sif_nac_gru,
@@ -145,10 +131,10 @@ void CWholesaleArticlesDlg::OnInitDialog() {
         shownRegister = reg;
     }
     char title[96];
-    if (Blank(g_registrySettings.DefCjenik)) {
-        std::snprintf(title, sizeof title, "Cjenik veleprodaje --> MKD: %s", g_registrySettings.Blagajna);
+    if (IsBlankText(g_registrySettings.DefCjenik)) {
+        StrPrintfTo(title, sizeof title, "Cjenik veleprodaje --> MKD: %s", g_registrySettings.Blagajna);
     } else {
-        std::snprintf(title, sizeof title, "Cjenik veleprodaje --> MKD: %s-%s", g_registrySettings.Blagajna,
+        StrPrintfTo(title, sizeof title, "Cjenik veleprodaje --> MKD: %s-%s", g_registrySettings.Blagajna,
                       g_registrySettings.DefCjenik);
     }
     SetTitle(title);
@@ -223,7 +209,7 @@ void CWholesaleArticlesDlg::OnOK() {
     }
     m_articleId = rec->id;
     m_chosenCode = rec->sifra_robe;
-    if (Blank(rec->sifra_robe)) {
+    if (IsBlankText(rec->sifra_robe)) {
         Message("Error - ne postoji šifra artikla");
         m_articleId = -1;
     }
@@ -354,7 +340,7 @@ CWholesaleArticleEditDlg::CWholesaleArticleEditDlg(QWidget* parent) : gui::Dialo
     });
     feePrice->onLeave = [this] {
         char price[32];
-        std::snprintf(price, sizeof price, "%12.2f", TypedNumber(ItemText(kFeePrice)));
+        StrPrintfTo(price, sizeof price, "%12.2f", TypedNumber(ItemText(kFeePrice)));
         ProgramSettings().SetString("Others", "sTLastPCj", price);
     };
     connect(ItemAs<QLineEdit>(kLocal), &QLineEdit::editingFinished, this, [this] {
@@ -370,8 +356,8 @@ CWholesaleArticleEditDlg::~CWholesaleArticleEditDlg() { CLeaveNumericEdit::Forge
 void CWholesaleArticleEditDlg::OnInitDialog() {
     gui::Dialog::OnInitDialog();
     ItemRec& r = *m_pRec;
-    StrCopyBounded(r.ean_upc, Trimmed(r.ean_upc));
-    StrCopyBounded(r.mj_boniranja, Trimmed(r.mj_boniranja));
+    StrCopyBounded(r.ean_upc, TrimmedText(r.ean_upc));
+    StrCopyBounded(r.mj_boniranja, TrimmedText(r.mj_boniranja));
     SetItemText(kPrice, FormatFixedComma(r.prodajna, 0, 2));
     SetItemText(kFeePrice, FormatFixedComma(r.nak_jedinicna_cijena, 0, 2));
     SetItemText(kFeePieces, std::to_string(r.nak_broj_komada));
@@ -404,13 +390,13 @@ void CWholesaleArticleEditDlg::OnInitDialog() {
 
 void CWholesaleArticleEditDlg::OnOK() {
     const char* refusal = nullptr;
-    if (Trimmed(ItemText(kName)).empty()) {
+    if (TrimmedText(ItemText(kName)).empty()) {
         refusal = "Prazan naziv !!";
-    } else if (Trimmed(ItemText(kUnit)).empty()) {
+    } else if (TrimmedText(ItemText(kUnit)).empty()) {
         refusal = "Prazna jedinica mjere !!";
-    } else if (Trimmed(ItemText(kGroup)).empty()) {
+    } else if (TrimmedText(ItemText(kGroup)).empty()) {
         refusal = "Potrebno je odabrati grupu !!";
-    } else if (Trimmed(ItemText(kCostCentre)).empty()) {
+    } else if (TrimmedText(ItemText(kCostCentre)).empty()) {
         refusal = "Odaberi mjesto troška !!";
     }
     if (refusal != nullptr) {
@@ -419,9 +405,9 @@ void CWholesaleArticleEditDlg::OnOK() {
     }
     ItemRec& r = *m_pRec;
     StrCopyBounded(r.sifra_robe, ItemText(kCode));
-    std::string barcode = Trimmed(ItemText(kBarcode));
+    std::string barcode = TrimmedText(ItemText(kBarcode));
     std::erase(barcode, '#');
-    if (!Trimmed(barcode).empty()) {
+    if (!TrimmedText(barcode).empty()) {
         char errmsg[kErrMsgSize] = "";
         if (QDbBarkodExist(&g_dbConnection, r.sifra_robe, g_registrySettings.Blagajna, barcode.c_str(), errmsg) == 0) {
             Message(errmsg);
@@ -430,7 +416,7 @@ void CWholesaleArticleEditDlg::OnOK() {
     }
     StrCopyBounded(r.ean_upc, barcode);
     std::string plu = ItemText(kPlu);
-    if (Trimmed(plu).empty()) {
+    if (TrimmedText(plu).empty()) {
         plu = r.sifra_robe;
     }
     StrCopyBounded(r.sif_gr, ItemText(kGroup));

@@ -110,7 +110,7 @@ void WholesaleTotalsToHeader(const SellingTotals& t, DocHeaderRec* header) {
     header->vri_priznati_iznis = t.withoutVat;
     header->vri_potrosnje = t.consTax;
     header->dec_jedan = t.fee;
-    std::snprintf(header->maticni_id_podkupca, sizeof header->maticni_id_podkupca, "%15.2f", t.total);
+    StrPrintfTo(header->maticni_id_podkupca, sizeof header->maticni_id_podkupca, "%15.2f", t.total);
     const std::string_view problems(t.problems);
     StrCopyBounded(header->text_jedan, problems.substr(0, Utf8PrefixBytes(problems, 249)));
 }

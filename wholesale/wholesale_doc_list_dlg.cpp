@@ -69,12 +69,6 @@ private:
     std::function<void()> onEnter_, onLeave_;
 };
 
-std::string Format(const char* format, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    return buf;
-}
-
 std::vector<std::string> RowTexts(const DocHeaderRec& h, bool refreshed) {
     return {
         std::string(h.broj_ulaza) + "  " + h.sifra_mjesta_troska,
@@ -300,7 +294,7 @@ void CWholesaleDocListDlg::OnSearchFocus(int mode) {
 }
 
 void CWholesaleDocListDlg::OnYearLeft() {
-    year_ = ClampWholesaleYear(std::atoi(ItemText(kYear).c_str()));
+    year_ = ClampWholesaleYear(LeadingInt(ItemText(kYear).c_str()));
     SetItemText(kYear, std::to_string(year_));
     SettingsStore& settings = ProgramSettings();
     settings.SetInt(kSection, "iGodina", year_);
@@ -384,7 +378,7 @@ void CWholesaleDocListDlg::EditHeader(bool newDocument) {
         }
         selectNumber_ = header->broj_ulaza;
         Refill();
-        MonthLog(Format("Ulaz komponente nova temeljnica: %s, Operater: %s (%s)", header->broj_ulaza,
+        MonthLog(StrPrintf("Ulaz komponente nova temeljnica: %s, Operater: %s (%s)", header->broj_ulaza,
                         g_currentOperator.ime, g_currentOperator.id_radnika)
                      .c_str());
     } else {
@@ -393,7 +387,7 @@ void CWholesaleDocListDlg::EditHeader(bool newDocument) {
             return;
         }
         RefreshRow(row);
-        MonthLog(Format("Ulaz komponente izmjena temeljnice: %s, Operater: %s (%s)", header->broj_ulaza,
+        MonthLog(StrPrintf("Ulaz komponente izmjena temeljnice: %s, Operater: %s (%s)", header->broj_ulaza,
                         g_currentOperator.ime, g_currentOperator.id_radnika)
                      .c_str());
     }
@@ -414,7 +408,7 @@ void CWholesaleDocListDlg::OnLines() {
         return;
     }
     if (kind_ == 2 && node->text_dva[0] == 'I') {
-        Message(Format("Ponuda je proknjižena sa fakturom\n%s", node->text_dva));
+        Message(StrPrintf("Ponuda je proknjižena sa fakturom\n%s", node->text_dva));
         return;
     }
     CWholesaleLinesDlg dlg(this);
@@ -498,12 +492,12 @@ void CWholesaleDocListDlg::OnTransfer() {
     if (node == nullptr || StrIsSpaces(node->broj_ulaza) != 0) {
         return;
     }
-    if (!AskYesNo(Format("Da li želite prijenos dokumenta %s ?", node->broj_ulaza), gui::Icon::Stop, false)) {
+    if (!AskYesNo(StrPrintf("Da li želite prijenos dokumenta %s ?", node->broj_ulaza), gui::Icon::Stop, false)) {
         return;
     }
     char errmsg[kErrMsgSize] = "";
     if (Export(node->sifra_blagajne, node->broj_ulaza, errmsg) == 1) {
-        Message(Format("Kalkulacija %s je uspješno prenesena !", node->broj_ulaza));
+        Message(StrPrintf("Kalkulacija %s je uspješno prenesena !", node->broj_ulaza));
     } else if (errmsg[0] != '\0') {
         Message(errmsg);
     }

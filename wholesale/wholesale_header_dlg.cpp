@@ -8,6 +8,7 @@
 
 #include "common/dates.h"
 #include "common/db_core.h"
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "db/doc_lines.h"
@@ -251,7 +252,7 @@ void CWholesaleHeaderDlg::OnPartner() {
 
 void CWholesaleHeaderDlg::OnTermLeft() {
     StrCopyBounded(m_pHeader->datum_promjene, WholesaleDateText(DateField(kDate)));
-    m_pHeader->rok_placanja = std::atoi(ItemText(kTerm).c_str());
+    m_pHeader->rok_placanja = LeadingInt(ItemText(kTerm).c_str());
     const std::string valueDate = AddDaysToDate(m_pHeader->datum_promjene, m_pHeader->rok_placanja);
     StrCopyBounded(m_pHeader->datum_racuna, valueDate);
     DateField(kValueDate)->SetDateText(m_pHeader->datum_racuna);
@@ -314,7 +315,7 @@ void CWholesaleHeaderDlg::OnOK() {
     StrCopyBounded(h.vrijeme, g_serverDateTime.timeText);
     StrCopyBounded(h.broj_dostavnice, ItemText(kNote));
     StrCopyBounded(h.broj_fakture, ItemText(kOrder));
-    h.rok_placanja = std::atoi(ItemText(kTerm).c_str());
+    h.rok_placanja = LeadingInt(ItemText(kTerm).c_str());
     StrCopyBounded(h.sifra_nacina_placanja, ItemText(kPayment));
     WholesaleMsgRec& m = *m_pMsg;
     if (StrIsSpaces(m.broj_ulaza) != 0) {
@@ -323,8 +324,8 @@ void CWholesaleHeaderDlg::OnOK() {
         for (const WholesaleMsgText& t : kMsgTexts) {
             StrCopyBounded(m.*(t.field), ItemText(t.id));
         }
-        m.int01 = ClampLeftMargin(std::atoi(ItemText(kLeftMargin).c_str()));
-        m.int02 = ClampEmptySpace(std::atoi(ItemText(kEmptySpace).c_str()));
+        m.int01 = ClampLeftMargin(LeadingInt(ItemText(kLeftMargin).c_str()));
+        m.int02 = ClampEmptySpace(LeadingInt(ItemText(kEmptySpace).c_str()));
         m.int04 = IsChecked(kSignature) ? 1 : 0;
         m.int05 = IsChecked(kMoreRows) ? 1 : 0;
         m.int06 = 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/db_core.h"
+#include "common/number.h"
 #include "common/register_comm.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
@@ -120,8 +121,8 @@ void CDefaultMsgDlg::TakeFields() {
     for (const WholesaleMsgText& t : WholesaleMsgTexts()) {
         StrCopyBounded(rec_.*(t.field), ItemText(t.id));
     }
-    rec_.int01 = std::atoi(ItemText(kLeftMargin).c_str());
-    rec_.int02 = std::atoi(ItemText(kEmptySpace).c_str());
+    rec_.int01 = LeadingInt(ItemText(kLeftMargin).c_str());
+    rec_.int02 = LeadingInt(ItemText(kEmptySpace).c_str());
     rec_.int04 = IsChecked(kSignature) ? 1 : 0;
     rec_.int05 = IsChecked(kMoreRows) ? 1 : 0;
     rec_.int06 = IsChecked(kInvoicedBy) ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "common/db_core.h"
 #include "common/month_log.h"
 #include "common/params.h"
+#include "common/text.h"
 #include "db/header_reads.h"
 #include "db/inventory_book.h"
 #include "db/inventory_book_lists.h"
@@ -24,13 +25,6 @@
 
 namespace {
 
-std::string_view Trim(const char* text) {
-    std::string_view v(text);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    return v;
-}
-
 template <class Rec>
 using ByReceipt = std::unordered_map<std::string_view, std::vector<const Rec*>>;
 
@@ -39,7 +33,7 @@ ByReceipt<Rec> GroupByReceipt(ListAnchor* list) {
     ByReceipt<Rec> groups;
     for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
         const auto* rec = static_cast<const Rec*>(p);
-        groups[Trim(rec->broj_racuna)].push_back(rec);
+        groups[RightTrimmedView(rec->broj_racuna)].push_back(rec);
     }
     return groups;
 }
@@ -62,7 +56,7 @@ bool SendReceipts(ListAnchor* receipts, ListAnchor* lines, ListAnchor* payments,
     // A line or payment that no receipt of the closing owns stops the transfer before it is half sent.
     std::unordered_map<std::string_view, bool> known;
     for (void* p = ListFirst(receipts); p != nullptr; p = ListNext(p))
-        known[Trim(static_cast<const ReceiptHeaderRec*>(p)->arhivski_racun)] = true;
+        known[RightTrimmedView(static_cast<const ReceiptHeaderRec*>(p)->arhivski_racun)] = true;
     auto stray = [&](const auto& groups) -> std::string {
         for (const auto& [key, rows] : groups)
             if (!known.contains(key))
@@ -81,7 +75,7 @@ bool SendReceipts(ListAnchor* receipts, ListAnchor* lines, ListAnchor* payments,
         const auto& receipt = *static_cast<const ReceiptHeaderRec*>(p);
         if (!Run(central::ReceiptInsertSql(), central::ReceiptValues, receipt))
             return false;
-        std::string_view key = Trim(receipt.arhivski_racun);
+        std::string_view key = RightTrimmedView(receipt.arhivski_racun);
         if (auto found = linesOf.find(key); found != linesOf.end())
             for (const ItemRec* line : found->second)
                 if (!Run(central::LineInsertSql(), central::LineValues, *line))

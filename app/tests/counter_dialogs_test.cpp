@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "ui/date_entry_dialog.h"
 #include "app/login_dlg.h"
 #include "app/tests/operator_db_test.h"
@@ -152,7 +153,7 @@ TEST_P(CounterDialogsTest, CreateChangeAndDeleteACounter) {
     ASSERT_EQ(QDbGetTemeljnice(&g_dbConnection, rows, "01", errmsg), 1) << errmsg;
     std::vector<std::string> stored;
     for (auto* r = ListFirstAs<DocCounterRec>(rows); r != nullptr; r = ListNextAs(r)) {
-        stored.push_back(std::string(r->sifra_brojcanika) + " " + r->opis + " " + std::to_string(r->broj_dokumenta));
+        stored.push_back(std::string(r->sifra_brojcanika) + " " + r->opis + " " + NumberText(r->broj_dokumenta));
     }
     ListDestroy(&rows);
     EXPECT_EQ(stored, (std::vector<std::string>{"RAC Računi 12", "ZAK Zaključak dana 42"}));

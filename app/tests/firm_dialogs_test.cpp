@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tests/operator_db_test.h"
+#include "common/number.h"
 #include "common/params.h"
 #include "platform/gui/list_control.h"
 #include "platform/gui/scripted_host.h"
@@ -92,7 +93,7 @@ TEST_P(FirmDialogsTest, SelectingAFirmStoresItAndSwitchesTheWorkingRegister) {
 
 TEST_P(FirmDialogsTest, ANewFirmGetsTheNextNumericCodeAndAChangeRewritesItsRow) {
     for (int i = 1; i <= 9; ++i) {
-        AddFirm(("Firma " + std::to_string(i)).c_str(), "", "");
+        AddFirm(("Firma " + NumberText(i)).c_str(), "", "");
     }
     StrCopyBounded(g_registrySettings.FirSifra, "3");
 

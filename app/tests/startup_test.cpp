@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -193,7 +195,8 @@ TEST_F(StartupTest, SettingsProblemsAreShownAndOnlyALostDatabaseNameEndsTheStart
     const std::string file = ProgramSettings().FilePath();
     const std::string damagedAt2 = "Postavke programa nisu ispravne:\ndamaged settings file " + file +
                                    " at line 2\nProgram nastavlja s ispravno pročitanim vrijednostima.";
-    const std::string cannotWrite = "cannot write " + file + ".new: File exists";
+    // The reason is the C library's, in the desktop's language.
+    const std::string cannotWrite = "cannot write " + file + ".new: " + std::strerror(EEXIST);
     struct Case {
         const char* what;
         std::string content;

@@ -6,6 +6,7 @@
 #include "central/export_statements.h"
 #include "central/testing/central_fixture.h"
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/text.h"
 
 namespace {
@@ -96,7 +97,7 @@ protected:
             ItemRec line{};
             StrCopyBounded(line.broj_ulaza, number);
             StrCopyBounded(line.sifra_mjesta_troska, "MT1");
-            StrCopyBounded(line.sifra_robe, "A" + std::to_string(++position));
+            StrCopyBounded(line.sifra_robe, "A" + NumberText(++position));
             StrCopyBounded(line.roba, name);
             StrCopyBounded(line.datum_promjene, "14.12.2026");
             line.prioritet_popusta = position;
@@ -121,7 +122,7 @@ TEST_P(DocumentExportTest, CalculationArrivesWholeOnceAndLeavesTheLocalDatabaseA
     EXPECT_EQ(CentralText("SELECT substr(datum_promjene, 1, 10) FROM glava_dokumenta"), "2026-12-14");
     EXPECT_EQ(CentralText("SELECT datum_upisa IS NULL FROM glava_dokumenta"), "1");
     for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(CentralText("SELECT roba FROM stavke_dokumenata WHERE sifra_robe = 'A" + std::to_string(i + 1) + "'"),
+        EXPECT_EQ(CentralText("SELECT roba FROM stavke_dokumenata WHERE sifra_robe = 'A" + NumberText(i + 1) + "'"),
                   names[i]);
     EXPECT_NE(MonthLogText().find("D904=         DRP26000001 - Begin send data to MELVO [By Operater]"),
               std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/number.h"
 #include "platform/sql/fake_session.h"
 #include "schema/testing/database_test.h"
 
@@ -125,7 +126,7 @@ TEST_P(DbAccessTest, ReaderFailures) {
 
 TEST_P(DbAccessTest, RowLimitEndsWithAMarkerAfter51Rows) {
     for (int i = 0; i < 51; ++i) {
-        ASSERT_GT(AddOperator(i < 50 ? "01" : "02", ("Op " + std::to_string(i)).c_str()), 0) << errmsg;
+        ASSERT_GT(AddOperator(i < 50 ? "01" : "02", ("Op " + NumberText(i)).c_str()), 0) << errmsg;
     }
     EXPECT_EQ(Read("01", 0), 1);
     EXPECT_EQ(ListCount(list), 50u) << "50 rows, no marker";

@@ -22,6 +22,7 @@
 #include <random>
 
 #include "common/db_core.h"
+#include "common/number.h"
 #include "common/operators.h"
 #include "common/testing/pg_server.h"
 #include "platform/sql/fake_session.h"
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, DbAdminDbTest, sql::testing::Engines(), sql::t
 class DbAdminSqliteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("brovan-admin-" + std::to_string(getpid()));
+        folder = fs::temp_directory_path() / ("brovan-admin-" + NumberText(getpid()));
         fs::create_directories(folder);
         SqlSetDataFolder(folder.c_str());
         SqlClearConnection(&conn);
@@ -218,8 +219,8 @@ TEST(DbAdminPostgresTest, TheFirstStartCreatesTheDatabaseOnTheServerOnce) {
     if (!PostgresServer(&conn)) {
         GTEST_SKIP() << "BROVAN_TEST_PG is not set";
     }
-    const std::string name = "DKOLMAR" + std::to_string(getpid());
-    const std::string other = "dkolmar" + std::to_string(getpid());
+    const std::string name = "DKOLMAR" + NumberText(getpid());
+    const std::string other = "dkolmar" + NumberText(getpid());
     char errmsg[kErrMsgSize];
     int created = -1;
     ASSERT_EQ(SqlAtachInstallDb(&conn, name.c_str(), schema::SystemDatabase("01", kCodes), errmsg, &created), 1) << errmsg;
@@ -320,7 +321,7 @@ std::string KillRounds(DbConnection conn, const std::string& name, int window, i
             int created = -1;
             const int result =
                 SqlAtachInstallDb(&conn, name.c_str(), schema::SystemDatabase("01", kCodes), errmsg, &created);
-            const std::string when = name + " killed after " + std::to_string(at) + " us: ";
+            const std::string when = name + " killed after " + NumberText(at) + " us: ";
             if (result != 1) {
                 return when + "the next start failed: " + errmsg;
             }
@@ -337,7 +338,7 @@ std::string KillRounds(DbConnection conn, const std::string& name, int window, i
             return fault;
         }
     }
-    return *killed < kills ? name + ": only " + std::to_string(*killed) + " kills" : "";
+    return *killed < kills ? name + ": only " + NumberText(*killed) + " kills" : "";
 }
 
 // Thirty kills in three workers at once, each on a database of its own, so that the test stays
@@ -364,7 +365,7 @@ void KillCreationsAndStartAgain(DbConnection conn, const std::string& name, cons
             close(ends[0]);
             int killed = 0;
             const std::string fault = KillRounds(conn, name + suffix, window, 10, remove, &killed);
-            const std::string report = std::to_string(killed) + " " + fault;
+            const std::string report = NumberText(killed) + " " + fault;
             (void)!write(ends[1], report.data(), report.size());
             _exit(0);
         }
@@ -455,7 +456,7 @@ TEST(DbAdminPostgresTest, AFirstStartKilledWhileCreatingIsDoneAgainByTheNext) {
     if (!PostgresServer(&conn)) {
         GTEST_SKIP() << "BROVAN_TEST_PG is not set";
     }
-    const std::string name = "DKOLMAR" + std::to_string(getpid()) + "K";
+    const std::string name = "DKOLMAR" + NumberText(getpid()) + "K";
     KillCreationsAndStartAgain(conn, name, [&](const std::string& database) {
         DbConnection admin = conn;
         std::snprintf(admin.database, sizeof admin.database, "postgres");
@@ -474,7 +475,7 @@ TEST(DbAdminPostgresTest, OnlyADatabaseWithoutTablesIsDroppedAndCreatedAgain) {
     if (!PostgresServer(&conn)) {
         GTEST_SKIP() << "BROVAN_TEST_PG is not set";
     }
-    const std::string name = "DKOLMAR" + std::to_string(getpid()) + "H";
+    const std::string name = "DKOLMAR" + NumberText(getpid()) + "H";
     char errmsg[kErrMsgSize];
     int created = -1;
     std::snprintf(conn.database, sizeof conn.database, "postgres");

@@ -12,6 +12,7 @@
 
 #include "common/db_config.h"
 #include "common/launchers.h"
+#include "common/number.h"
 #include "common/testing/pg_server.h"
 #include "platform/process/process.h"
 #include "schema/schema.h"
@@ -217,7 +218,7 @@ TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
         if (RunAndWait({tool, "--version"}, {}, nullptr, &why) != 0)
             GTEST_SKIP() << tool << " is not installed: " << why;
     }
-    const std::string name = "brovan_bkp_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand() % 100000);
+    const std::string name = "brovan_bkp_" + NumberText(::getpid()) + "_" + NumberText(std::rand() % 100000);
     DbConnection admin = db;
     std::snprintf(admin.connectionName, sizeof admin.connectionName, "bkpadmin");
     std::snprintf(admin.database, sizeof admin.database, "postgres");

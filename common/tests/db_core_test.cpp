@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "common/number.h"
 #include "platform/sql/fake_session.h"
 #include "schema/testing/database_test.h"
 
@@ -79,7 +80,7 @@ TEST(DbCoreTest, ServerClockBlock) {
 }
 
 TEST(DbCoreTest, ConnectOpensTheSqliteFileInTheDataFolderAndReportsFailures) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("brovan-core-" + std::to_string(getpid()));
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("brovan-core-" + NumberText(getpid()));
     std::filesystem::create_directories(folder);
     SqlSetDataFolder(folder.c_str());
     DbConnection conn{};

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/paths/paths.h"
@@ -67,7 +68,7 @@ protected:
         SetLauncherMessage(&Collect);
         g_told.clear();
         // Each test's processes carry names of their own.
-        suffix = std::to_string(::getpid()) + "_" + std::to_string(++serial);
+        suffix = NumberText(::getpid()) + "_" + NumberText(++serial);
     }
     void TearDown() override {
         for (const std::string& name : probes)

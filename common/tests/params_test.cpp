@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "common/params.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
         fake = std::make_shared<sql::FakeSession>(session);
         SqlClearConnection(&g_dbConnection);
         SqlAttachSession(&g_dbConnection, fake);
-        folder = fs::temp_directory_path() / ("brovan-params-" + std::to_string(getpid()));
+        folder = fs::temp_directory_path() / ("brovan-params-" + NumberText(getpid()));
         fs::create_directories(folder);
         const char* old = std::getenv("BROVAN_CONFIG_HOME");
         oldHome = old != nullptr ? old : "";
@@ -180,15 +181,15 @@ TEST_P(ParamsDbTest, StoredValuesAreClampedConvertedAndBlanksRewritten) {
     const Check checks[] = {
         {"iCopyZe row", Stored("0", "params", "iCopyZe"), "9"},
         {"bJointMt row", Stored("0", "params", "bJointMt"), "ja"},
-        {"bJointMt", std::to_string(qparams.bJointMt), "0"},
+        {"bJointMt", NumberText(qparams.bJointMt), "0"},
         {"MaxKolicina row", Stored("01", "params", "MaxKolicina"), "500"},
-        {"MaxKolicina", std::to_string(qparams.MaxKolicina), "500.000000"},
-        {"TecajValDva", std::to_string(qparams.TecajValDva), "7.530000"},
+        {"MaxKolicina", NumberText(qparams.MaxKolicina), "500.000000"},
+        {"TecajValDva", NumberText(qparams.TecajValDva), "7.530000"},
         {"szHome", qparams.szHome, "/srv/kasa"},
         {"DflVd", qparams.DflVd, "ABCDE"},
         {"DecimalSep", g_settingsFlags.DecimalSep, "."},
         {"GroupingSep", g_settingsFlags.GroupingSep, ","},
-        {"bDisStorno", std::to_string(g_settingsFlags.bDisStorno), "1"},
+        {"bDisStorno", NumberText(g_settingsFlags.bDisStorno), "1"},
         {"DfltLang row", Stored("0", "params", "DfltLang"), "1"},
         {"LangDefault", qparams.LangDefault, "CRO"},
         {"ValuDefault", qparams.ValuDefault, "HRK"},

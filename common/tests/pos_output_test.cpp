@@ -13,6 +13,7 @@
 
 #include "common/cp1250.h"
 #include "common/testing/pos_sandbox.h"
+#include "common/text.h"
 #include "platform/serial/testing/pty.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Ok());
         PosPrinterRec& p = g_posPrinters[0];
-        std::snprintf(p.device.port, sizeof p.device.port, "%s", pty.SlavePath().c_str());
+        StrPrintfTo(p.device.port, sizeof p.device.port, "%s", pty.SlavePath().c_str());
         ASSERT_EQ(pty.SlavePath().size() < sizeof p.device.port, true) << pty.SlavePath();
         p.device.speed = 9600;
         p.device.dataBits = 8;
@@ -125,7 +126,7 @@ TEST_F(PosPortTest, IndexOutsideOneToFiveSendsNothing) {
         EXPECT_EQ(QClose(n), 1) << n;
     }
     EXPECT_EQ(pty.Read(1, 100), "");
-    std::snprintf(g_activePrinterNames.Printer[0], sizeof g_activePrinterNames.Printer[0], "0");
+    StrPrintfTo(g_activePrinterNames.Printer[0], sizeof g_activePrinterNames.Printer[0], "0");
     EXPECT_EQ(QOpen(1), 0);
     EXPECT_EQ(QPosPrintf(1, "%s", "x"), 1);  // neither open: nothing sent, nothing shown
     EXPECT_TRUE(box.host.Texts().empty());
@@ -191,7 +192,7 @@ TEST_F(PosFileTest, WindowsPrinterWithPrintServerDoesBoth) {
     PosPrinterRec& p = box.FilePrinter(1);
     p.windowsPrinter = 1;
     p.bPrintSer = 1;
-    std::snprintf(p.szPrintSer, sizeof p.szPrintSer, "%s", server.c_str());
+    StrPrintfTo(p.szPrintSer, sizeof p.szPrintSer, "%s", server.c_str());
     ASSERT_EQ(QOpen(1), 1);
     QPosPrintf(1, "%s\n", "Hvala");
     QClose(1);
@@ -210,7 +211,7 @@ TEST_F(PosFileTest, CopiesNeverReplaceAnUntakenOne) {
     fs::create_directories(server);
     PosPrinterRec& p = box.FilePrinter(3);
     p.bPrintSer = 1;
-    std::snprintf(p.szPrintSer, sizeof p.szPrintSer, "%s", server.c_str());
+    StrPrintfTo(p.szPrintSer, sizeof p.szPrintSer, "%s", server.c_str());
     auto job = [](const char* text) {
         ASSERT_EQ(QOpen(3), 1);
         QPosPrintf(3, "%s\n", text);
@@ -221,11 +222,11 @@ TEST_F(PosFileTest, CopiesNeverReplaceAnUntakenOne) {
     const std::string name = fs::directory_iterator(server)->path().filename().string();  // QP0301S1nnnnn.TXT
     const int number = std::stoi(name.substr(8, 5));
     char next[64];
-    std::snprintf(next, sizeof next, "QP0301S1%05d.TXT", number + 1);
+    StrPrintfTo(next, sizeof next, "QP0301S1%05d.TXT", number + 1);
     std::ofstream(server / next) << "untaken";
     job("second");
     char after[64];
-    std::snprintf(after, sizeof after, "QP0301S1%05d.TXT", number + 2);
+    StrPrintfTo(after, sizeof after, "QP0301S1%05d.TXT", number + 2);
     EXPECT_EQ(ReadAll(server / next), "untaken");
     EXPECT_EQ(ReadAll(server / after), "second\r\n");
     EXPECT_TRUE(box.host.Texts().empty());
@@ -252,8 +253,8 @@ TEST_F(PosFileTest, HandOverThatCannotBeDoneKeepsTheSpoolFile) {
         postest::Sleeps().clear();
         PosPrinterRec& p = box.FilePrinter(2);
         p.bPrintSer = 1;
-        std::snprintf(p.szPrintSer, sizeof p.szPrintSer, "%s", c.folder ? (box.dir / c.folder).c_str() : " ");
-        std::snprintf(g_registrySettings.DefStol, sizeof g_registrySettings.DefStol, "%s", c.station);
+        StrPrintfTo(p.szPrintSer, sizeof p.szPrintSer, "%s", c.folder ? (box.dir / c.folder).c_str() : " ");
+        StrPrintfTo(g_registrySettings.DefStol, sizeof g_registrySettings.DefStol, "%s", c.station);
         ASSERT_EQ(QOpen(2), 1);
         QPosPrintf(2, "%s\n", "slip");
         QClose(2);
@@ -271,7 +272,7 @@ TEST_F(PosFileTest, RawHandOverSendsTheLinesToTheQueue) {
     PosPrinterRec& p = box.FilePrinter(1);
     p.bPrintSer = 1;
     p.bRaw = 1;
-    std::snprintf(p.szPrintSer, sizeof p.szPrintSer, "Kuhinja");
+    StrPrintfTo(p.szPrintSer, sizeof p.szPrintSer, "Kuhinja");
     box.SetEscape(1, kCmdBoldOn, std::string("\x1b!\0X", 4));
     const std::string longLine(300, 'y');
     ASSERT_EQ(QOpen(1), 1);

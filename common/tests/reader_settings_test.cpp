@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "common/reader_settings.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 class ReaderSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("brovan-reader-" + std::to_string(getpid()));
+        folder = fs::temp_directory_path() / ("brovan-reader-" + NumberText(getpid()));
         fs::create_directories(folder);
         const char* old = std::getenv("BROVAN_CONFIG_HOME");
         oldHome = old != nullptr ? old : "";

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "common/report_request.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ class ReportRequestTest : public ::testing::Test {
     static std::string Lines(int from, int to) {
         std::string text;
         for (int i = from; i <= to; ++i)
-            text += "L" + std::to_string(i) + "\r\n";
+            text += "L" + NumberText(i) + "\r\n";
         return text;
     }
     fs::path dir, root;
@@ -223,13 +224,13 @@ TEST_F(ReportRequestTest, AFileThatIsNotUtf8IsRefusedWholeWithItsNameAndLine) {
     for (const Case& c : cases) {
         std::string lines;
         for (int i = 1; i <= 31; ++i)
-            lines += (i == c.line ? c.damage : (i == 1 ? "zuk"s : "L" + std::to_string(i))) + "\r\n";
+            lines += (i == c.line ? c.damage : (i == 1 ? "zuk"s : "L" + NumberText(i))) + "\r\n";
         const std::string name = std::string(c.prefix) + "zuk0001.DAT";
         WriteReply(name, lines);
         std::memset(&request, 0x5a, sizeof request);
         std::string message;
         ASSERT_EQ(ReadReportFile(c.prefix, "zuk", ".DAT", request, connection, &message), 1) << c.line;
-        EXPECT_EQ(message, "Datoteka " + (root / name).string() + " je oštećena (redak " + std::to_string(c.line) +
+        EXPECT_EQ(message, "Datoteka " + (root / name).string() + " je oštećena (redak " + NumberText(c.line) +
                                ") i nije upotrijebljena !!!");
         EXPECT_STREQ(connection.host, "SRV01") << c.line;
         EXPECT_STREQ(connection.database, "DKOLMAR2024") << c.line;

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/components.h"
 
 #include <gmock/gmock.h>
@@ -162,7 +163,7 @@ TEST_P(ComponentsTest, RowsByIdAndTheVatRate) {
         for (int32_t missing : {k.id + 100, 0}) {
             EXPECT_EQ(k.read(&conn, &row, missing, errmsg), 0);
             EXPECT_EQ(std::string(errmsg),
-                      "Error SQL SELECT " + std::string(k.name) + "  not found : (id=" + std::to_string(missing) + ")");
+                      "Error SQL SELECT " + std::string(k.name) + "  not found : (id=" + NumberText(missing) + ")");
         }
     }
     fake->FailFetchAfter("st_kom_cursor", 0);

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/doc_copy.h"
 
 #include <gmock/gmock.h>
@@ -50,7 +51,7 @@ bool StoreSource(const Family& f, DbConnection* conn, DocHeaderRec* h, int lineC
         ItemRec line{};
         dbaccess::CopyKey(line.broj_ulaza, h->broj_ulaza);
         dbaccess::CopyKey(line.sifra_mjesta_troska, h->sifra_mjesta_troska);
-        dbaccess::CopyKey(line.sifra_robe, std::to_string(100 + i).c_str());
+        dbaccess::CopyKey(line.sifra_robe, NumberText(100 + i).c_str());
         dbaccess::CopyKey(line.datum_promjene, h->datum_promjene);
         line.kolicina = i;
         line.prioritet_popusta = i;
@@ -156,7 +157,7 @@ TEST_P(DocCopyTest, CopiesTheWholeDocumentAndMarksTheSource) {
         ASSERT_EQ(f->readLines(&conn, list, target.c_str(), "MT2", errmsg), 1);
         std::string quantities;
         for (auto* line = ListFirstAs<ItemRec>(list); line != nullptr; line = ListNextAs(line)) {
-            quantities += std::to_string(static_cast<int>(line->kolicina)) + line->sifra_objekta + " ";
+            quantities += NumberText(static_cast<int>(line->kolicina)) + line->sifra_objekta + " ";
         }
         EXPECT_EQ(quantities, "-1MT1 -2MT1 -3MT1 -4MT1 -5MT1 ") << "every line, in order";
         EXPECT_EQ(CountOf(f->lines, "MT1"), 5) << "the source's lines stay";
@@ -176,7 +177,7 @@ TEST_P(DocCopyTest, TheSourceMarkKeepsTheTailOfItsLink) {
     };
     int serial = 1;
     for (const Case& c : cases) {
-        const std::string number = "DRI24000001" + std::to_string(serial++);
+        const std::string number = "DRI24000001" + NumberText(serial++);
         const DocHeaderRec src = Source(kGoods, number.c_str(), "MT1", 0, c.former != nullptr ? c.former : "");
         if (c.former == nullptr) {
             Exec("UPDATE glava_dokumenta SET vezni_dokument = NULL WHERE broj_ulaza = '" + number + "'");
@@ -277,16 +278,16 @@ TEST_P(DocCopyTest, KilledCopiesLeaveAllOrNothing) {
             [](DbConnection* c, int seq) {
                 char err[kErrMsgSize];
                 DocHeaderRec h = dbtest::MakeHeader(
-                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", ("S" + std::to_string(seq)).c_str()});
+                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", ("S" + NumberText(seq)).c_str()});
                 return StoreSource(kGoods, c, &h, kLines, err);
             },
         .book =
             [](DbConnection* c, int seq) {
                 char err[kErrMsgSize];
                 DocHeaderRec src = dbtest::MakeHeader(
-                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", ("S" + std::to_string(seq)).c_str()});
+                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", ("S" + NumberText(seq)).c_str()});
                 Transfer t;
-                return PrepareTransfer(kGoods, c, src, ("T" + std::to_string(seq)).c_str(), &t, err) &&
+                return PrepareTransfer(kGoods, c, src, ("T" + NumberText(seq)).c_str(), &t, err) &&
                        RunTransfer(kGoods, c, t, err) == 1;
             },
         .check =

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/doc_header_save.h"
 
 #include <gmock/gmock.h>
@@ -40,7 +41,7 @@ protected:
                               " WHERE id = @p1",
                           key, out),
                   0);
-        return std::string(r.datum_promjene) + " " + r.sifra_partnera + " " + std::to_string(r.dnevnik_knjizenja);
+        return std::string(r.datum_promjene) + " " + r.sifra_partnera + " " + NumberText(r.dnevnik_knjizenja);
     }
 
     DocHeaderRec ReadHeader(const char* table, int32_t id) {

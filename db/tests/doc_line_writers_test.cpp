@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/doc_line_writers.h"
 
 #include <gmock/gmock.h>
@@ -193,7 +194,7 @@ TEST_P(DocLineWritersTest, RenumberingInsideTheCallersTransaction) {
     auto positions = [&] {
         std::string out;
         for (int32_t id : ids) {
-            out += std::to_string(IntOf("komponente_stavke", "prioritet_popusta", id));
+            out += NumberText(IntOf("komponente_stavke", "prioritet_popusta", id));
         }
         return out;
     };

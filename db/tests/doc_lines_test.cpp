@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/doc_lines.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +212,7 @@ TEST_P(DocLinesTest, BookedOrderWritesItsHeaderAndMarksItsLines) {
 
     std::snprintf(h.text_dva, sizeof h.text_dva, "   ");
     ASSERT_EQ(QDbSetGlNalAuto(&conn, &h, errmsg), 1) << errmsg;
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE id = " + std::to_string(orderId) + " AND LEN(text_dva) = 0"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM glava_dokumenta WHERE id = " + NumberText(orderId) + " AND LEN(text_dva) = 0"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE grupa_ponude = 7"), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/inventory_book.h"
 
 #include <gmock/gmock.h>
@@ -110,7 +111,7 @@ TEST_P(InventoryBookTest, TheTotalsDialogPostsTheCalculation) {
     };
     int serial = 1;
     for (const Case& c : cases) {
-        const std::string number = "DRP24000000" + std::to_string(serial++);
+        const std::string number = "DRP24000000" + NumberText(serial++);
         DocHeaderRec h = dbtest::MakeHeader({number.c_str(), "05.03.2024", "Dobavljač d.o.o.", "", "07", "MT1"});
         dbaccess::CopyKey(h.datum_upisa, "04.03.2024");
         dbaccess::CopyKey(h.broj_fakture, c.invoice);
@@ -162,7 +163,7 @@ TEST_P(InventoryBookTest, KilledBookingsLeaveAllOrNothing) {
     ReleaseDatabase();
     auto header = [](int seq) {
         DocHeaderRec h = dbtest::MakeHeader(
-            {"DRP240000001", "05.03.2024", "Dobavljač", "", "07", ("K" + std::to_string(seq)).c_str()});
+            {"DRP240000001", "05.03.2024", "Dobavljač", "", "07", ("K" + NumberText(seq)).c_str()});
         dbaccess::CopyKey(h.maticni_id_podkupca, "10.00");
         return h;
     };
@@ -187,7 +188,7 @@ TEST_P(InventoryBookTest, KilledBookingsLeaveAllOrNothing) {
                 char err[kErrMsgSize];
                 DocHeaderRec h = header(seq);
                 h.id = dbaccess::ReadCount(("SELECT id FROM glava_dokumenta WHERE sifra_mjesta_troska = 'K" +
-                                            std::to_string(seq) + "'")
+                                            NumberText(seq) + "'")
                                                .c_str(),
                                            {});
                 return BookCalculation(c, &h, err) == 1;
@@ -371,7 +372,7 @@ TEST_P(InventoryBookTest, WholesalePostings) {
     };
     int serial = 1;
     for (const LineMix& m : mixes) {
-        const std::string number = "IRP24000000" + std::to_string(serial++);
+        const std::string number = "IRP24000000" + NumberText(serial++);
         DocHeaderRec h = dbtest::MakeHeader({number.c_str(), "01.03.2024", "Kupac", "staro", "01", "MT1"});
         ASSERT_EQ(QDbInsTemFakt(&conn, &h, errmsg), 1) << errmsg;
         for (const auto& l : m.lines) {
@@ -456,7 +457,7 @@ TEST_P(InventoryBookTest, WholesaleReturnsRewriteTheBookAllOrNothing) {
     ASSERT_EQ(rows.size(), 2u) << "one row per cost centre whose sum is not 0";
     std::string posted;
     for (const InventoryBookRec& r : rows) {
-        posted += std::string(r.mjesto_troska) + " " + std::to_string(static_cast<int>(r.zaduzenje)) + " " +
+        posted += std::string(r.mjesto_troska) + " " + NumberText(static_cast<int>(r.zaduzenje)) + " " +
                   r.naziv_knjizenja + " " + r.datum_knjizenja + "; ";
     }
     EXPECT_THAT(posted, ::testing::HasSubstr("MT1 -25 Povratak u veleprodaju 15.03.2024; "));

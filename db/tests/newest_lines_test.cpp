@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "db/item_row.h"
 #include "db/last_receipts.h"
 #include "db/state_lists.h"
@@ -85,7 +86,7 @@ TEST_P(NewestLinesTest, PurchasesOfManyNamedCodes) {
          "TEXT), 'DRP240000001', '2024-03-01', '4001', i FROM n WHERE i % 2 = 1");
     std::vector<std::string> texts;
     for (int i = 1; i <= 2000; ++i) {
-        texts.push_back("R" + std::to_string(i));
+        texts.push_back("R" + NumberText(i));
     }
     std::vector<const char*> codes;
     for (const std::string& t : texts) {
@@ -109,7 +110,7 @@ TEST_P(NewestLinesTest, StatesOfALongListAreStoredWhole) {
     OwnedList list;
     for (int i = 1; i <= 10001; ++i) {
         ItemRec r{};
-        dbaccess::CopyKey(r.sifra_robe, std::to_string(i).c_str());
+        dbaccess::CopyKey(r.sifra_robe, NumberText(i).c_str());
         dbaccess::CopyKey(r.sifra_mjesta_troska, "4001");
         dbaccess::CopyKey(r.opis_sif_nom, "30.06.2024");
         r.ulazna_kolicina = i;

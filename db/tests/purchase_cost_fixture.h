@@ -11,6 +11,7 @@
 
 #include "common/db_access.h"
 #include "common/list.h"
+#include "common/number.h"
 #include "db/recipe_lines.h"
 #include "db/recipe_versions.h"
 #include "db/selling_line_calc.h"
@@ -46,7 +47,7 @@ protected:
         dbaccess::CopyKey(r.sifra_robe, code);
         dbaccess::CopyKey(r.broj_ulaza, number);
         dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        const std::string date = std::to_string(day);
+        const std::string date = NumberText(day);
         dbaccess::CopyKey(r.datum_promjene,
                           (date.substr(6, 2) + "." + date.substr(4, 2) + "." + date.substr(0, 4)).c_str());
         r.dnevnik_knjizenja = day;

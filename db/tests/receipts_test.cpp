@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/receipts.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
         std::string out;
         for (auto* p = ListFirstAs<ReceiptPaymentRec>(list); p != nullptr; p = ListNextAs(p)) {
             out += (out.empty() ? "" : " ") + std::string(p->broj_racuna) + ":" + p->sifra_np + ":" +
-                   std::to_string(static_cast<int>(p->iznos));
+                   NumberText(static_cast<int>(p->iznos));
         }
         return out;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/operators.h"
 #include "db/item_row.h"
 #include "db/recipe_lines.h"
@@ -94,7 +95,7 @@ protected:
         std::string out;
         for (const RecipeVersionRec& v : Versions(costCentre)) {
             if (v.aktivan != 0) {
-                out += std::to_string(v.arhivski_broj) + v.status + " ";
+                out += NumberText(v.arhivski_broj) + v.status + " ";
             }
         }
         return out;

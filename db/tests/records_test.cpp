@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/number.h"
 #include "db/doc_header.h"
 #include "db/item_row.h"
 #include "db/receipt_records.h"
@@ -188,7 +189,7 @@ protected:
                 case sql::Kind::Text: {
                     // Full to the last byte, with a two-byte letter where the field has room.
                     const size_t bytes = f.size - 1;
-                    std::string text = bytes >= 6 ? "Č" + std::to_string(i) : "";
+                    std::string text = bytes >= 6 ? "Č" + NumberText(i) : "";
                     text.resize(bytes, static_cast<char>('a' + i % 26));
                     std::memcpy(at, text.c_str(), bytes + 1);
                     break;

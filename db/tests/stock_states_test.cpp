@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/register_comm.h"
 #include "db/component_ledger.h"
 #include "db/doc_header.h"
@@ -268,7 +269,7 @@ TEST_P(StockStatesTest, RowLimitAndCarryOverChecks) {
         Exec("INSERT INTO cjenici (sifra_mjesta_troska, sifra_robe, roba, sif_gr, ima_normativ, prodajna, "
              "ulazna_kolicina, opis_sif_nom, jedinica_mjere, sifra_blagajne, knjizio_arhiva, opis_popusta, "
              "posto_poreza, posto_potrosnje, nak_jedinicna_cijena, nak_broj_komada, marza, tecaj_valute_dva) "
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + NumberText(n) +
              ") SELECT '4001', 'A' || CAST(100 + i AS TEXT), 'x', CASE WHEN i % 2 = 0 THEN 'TB' ELSE '2_' END, "
              "'NE', 1, 0, '', 'kom', '01', '', '', 0, 0, 0, 0, 0, 0 FROM n");
         // Half of the rows are merchandise, half products: list both sets with 2n rows in all.
@@ -280,7 +281,7 @@ TEST_P(StockStatesTest, RowLimitAndCarryOverChecks) {
              "opis_popusta, posto_poreza, posto_potrosnje, nak_jedinicna_cijena, nak_broj_komada, marza, "
              "tecaj_valute_dva FROM cjenici");
         for (const int all : {0, 1}) {
-            SCOPED_TRACE(std::to_string(n) + " rows, all " + std::to_string(all));
+            SCOPED_TRACE(NumberText(n) + " rows, all " + NumberText(all));
             const size_t expected = all == 0 && n > 50 ? 52u : static_cast<size_t>(n);
             ASSERT_EQ(QDbGetTrgRobaMt(&conn, list, kCentre, all, errmsg), 1) << errmsg;
             auto goods = Take<ItemRec>();
@@ -456,7 +457,7 @@ TEST_P(StockStatesTest, ComponentLedger) {
     AddHeader("glava_dokumenta", {"ZAK240000006", "10.02.2024", "", "", "01"});
     AddHeader("glava_dokumenta", {"ZAK240000001", "05.01.2024", "", "X", "01"});
     const int32_t late = AddHeader("glava_dokumenta", {"ZAK240000099", "02.01.2025", "", "", "07"});
-    Exec("UPDATE glava_dokumenta SET dnevnik = CASE WHEN id = " + std::to_string(late) +
+    Exec("UPDATE glava_dokumenta SET dnevnik = CASE WHEN id = " + NumberText(late) +
          " THEN 20241231 ELSE 20240301 END");
 
     char date[16];

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "db/wholesale_msgs.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
             if (SqlExec(sql::SelectSql("velmsg", kWholesaleMsgFields, "WHERE id = @p1"), key,
                         sql::BindAll(kWholesaleMsgFields, &r)) == 0) {
                 out += (out.empty() ? "" : " ") + std::string(r.broj_ulaza) + "/" + r.mkd + "/" + r.msg01 + "/" +
-                       std::to_string(r.int01);
+                       NumberText(r.int01);
             }
         }
         return out;
@@ -66,7 +67,7 @@ TEST_P(WholesaleMsgsTest, DefaultAndDocumentRows) {
         doc.int01 = 1200 + id;
         ASSERT_EQ(QDbSaveVelMsg(&conn, &doc, errmsg), 1) << errmsg;
     }
-    EXPECT_EQ(Rows(), "FAK_DFLT/01/Hvala/1600 IRP250000001/01/Dokument/" + std::to_string(1200 + dflt.id));
+    EXPECT_EQ(Rows(), "FAK_DFLT/01/Hvala/1600 IRP250000001/01/Dokument/" + NumberText(1200 + dflt.id));
 
     WholesaleMsgRec read{};
     CopyKey(read.broj_ulaza, "IRP250000001");

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "devices/backup_dlg.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(RotateZipBackups, KeepsTheFourNewestOfTheSamePrefixInBothFolders) {
     for (const fs::path& folder : {source, target}) {
         // Names sort one way, write times the other: the times decide.
         for (int i = 1; i <= 5; ++i)
-            make(folder, "SRV_kolmar_20261214100" + std::to_string(i) + ".ZIP", i);
+            make(folder, "SRV_kolmar_20261214100" + NumberText(i) + ".ZIP", i);
         make(folder, "SRV_other_202601010000.ZIP", 100);
         make(folder, "SRV_kolmar_202501010000.ZIP.txt", 100);
     }
@@ -208,7 +209,7 @@ TEST_F(BackupDlgTest, DirectModeBacksUpOnItsTimerThenPacksCopiesAndRotates) {
     // Four older archives of the same database wait in the backup folder: the oldest goes.
     const auto now = fs::file_time_type::clock::now();
     for (int i = 1; i <= 4; ++i) {
-        const fs::path old = sbackup / (ComputerName() + "_kolmar_20100101000" + std::to_string(i) + ".ZIP");
+        const fs::path old = sbackup / (ComputerName() + "_kolmar_20100101000" + NumberText(i) + ".ZIP");
         std::ofstream(old) << i;
         fs::last_write_time(old, now - std::chrono::hours(i));
     }

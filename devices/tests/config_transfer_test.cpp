@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "devices/config_transfer.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ ConfigRowRec Row(const char* config, const char* group, const char* subgroup, co
 
 std::string Fields(const ConfigRowRec& r) {
     return std::string(r.conf_broj_blagajne) + "|" + r.conf_grupa + "|" + r.conf_podgrupa + "|" + r.conf_sort + "|" +
-           r.conf_varijabla + "|" + r.conf_opis + "|" + std::to_string(r.conf_bool);
+           r.conf_varijabla + "|" + r.conf_opis + "|" + NumberText(r.conf_bool);
 }
 
 TEST(ConfigTransfer, WrittenLinesReadBackToTheSameRow) {

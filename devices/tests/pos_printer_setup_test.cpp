@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "devices/pos_printer_setup_dlg.h"
 
 #include <QCheckBox>
@@ -183,7 +184,7 @@ TEST_P(PosPrinterSetupTest, TestPageGoesToTheSpoolFileTranslated) {
     want += dashes + "--> (Before printer skip)" + nl + nl + nl + "--> (End printer skip)" + nl;
     want += dashes + "8 --> Cutter hight over printer head" + nl;
     for (int row = 7; row >= 2; --row) {
-        want += std::to_string(row) + "     CP -> \x9F\x86\xA7\xD0\xE7 - \xAC\x8F\xA6\xD1\xE6" + nl;
+        want += NumberText(row) + "     CP -> \x9F\x86\xA7\xD0\xE7 - \xAC\x8F\xA6\xD1\xE6" + nl;
     }
     want += "\x1dV\x01" "1 --> Cut" + nl;
     want += dashes + nl + nl + nl + nl + nl + nl + "\x1dV\x01";

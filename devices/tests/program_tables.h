@@ -10,6 +10,7 @@
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "common/list.h"
+#include "common/number.h"
 #include "ui/list_dialog_helpers.h"
 
 namespace servicetest {
@@ -22,7 +23,7 @@ inline std::vector<std::string> ConfigRows() {
     std::vector<std::string> out;
     for (auto* r = ListFirstAs<ConfigRowRec>(rows.get()); r != nullptr; r = ListNextAs(r))
         out.push_back(std::string(r->conf_broj_blagajne) + "|" + r->conf_grupa + "|" + r->conf_podgrupa + "|" +
-                      r->conf_sort + "|" + r->conf_varijabla + "|" + r->conf_opis + "|" + std::to_string(r->conf_bool));
+                      r->conf_sort + "|" + r->conf_varijabla + "|" + r->conf_opis + "|" + NumberText(r->conf_bool));
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "devices/reader_setup_dlg.h"
 
 #include <QCheckBox>
@@ -121,7 +122,7 @@ TEST_F(ReaderSetupTest, LayoutFollowsTheReaderType) {
         dlg.SetCheck(Dlg::kDoubleLogIn, true);
         ChooseType(dlg, c.type);
         EXPECT_EQ(g_settingsFlags.Tip, c.type);
-        EXPECT_EQ(dlg.ItemText(Dlg::kTipText), "Tip = " + std::to_string(c.type));
+        EXPECT_EQ(dlg.ItemText(Dlg::kTipText), "Tip = " + NumberText(c.type));
         EXPECT_EQ(dlg.IsItemEnabled(Dlg::kPrefix1), c.prefix1);
         EXPECT_EQ(dlg.IsItemEnabled(Dlg::kPrefix2), c.prefix2);
         EXPECT_EQ(dlg.IsItemEnabled(Dlg::kLen2), c.len2);

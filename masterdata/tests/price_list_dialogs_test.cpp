@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "db/key_matrices.h"
 #include "db/price_lists.h"
@@ -43,14 +44,14 @@ protected:
             columns += (columns.empty() ? "" : ", ") + name;
             std::string value = name;
             if (name == "sifra_robe" || name == "plu") {
-                value = "CAST(" + std::to_string(first) + " + i AS TEXT)";
+                value = "CAST(" + NumberText(first) + " + i AS TEXT)";
             } else if (name == "roba") {
                 value = "'Art ' || CAST(i AS TEXT)";
             }
             values += (values.empty() ? "" : ", ") + value;
         }
         ASSERT_EQ(SqlExec("INSERT INTO cjenici (" + columns + ") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                          "i + 1 FROM n WHERE i < " + std::to_string(count) + ") SELECT " + values +
+                          "i + 1 FROM n WHERE i < " + NumberText(count) + ") SELECT " + values +
                           " FROM cjenici, n WHERE sifra_robe = 'SEED'"),
                   0)
             << SqlErrorText;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "db/void_reasons.h"
 #include "masterdata/tests/masterdata_test.h"
 #include "masterdata/void_reason_dialogs.h"
@@ -73,7 +74,7 @@ TEST_P(VoidReasonDialogsTest, CodesAreTheNextNumberAndAReasonNeedsAGroup) {
         dlg.OnGroupListClick();  // no row: told
         for (int n = 1; n <= 11; ++n) {
             // Descriptions sort as the codes do, so the list shows the numbering.
-            NextEdit(("Grupa " + std::string(n < 10 ? "0" : "") + std::to_string(n)).c_str(), &titles);
+            NextEdit(("Grupa " + std::string(n < 10 ? "0" : "") + NumberText(n)).c_str(), &titles);
             dlg.PressButton(Ids::kNew);
         }
         NextEdit("   ", &titles);  // blank: not saved

@@ -2,11 +2,12 @@
 
 #include <QApplication>
 
+#include "platform/gui/application.h"
 #include "report/app/catalog.h"
 #include "report/mirvex_app.h"
 
 int main(int argc, char** argv) {
-    QApplication qt(argc, argv);
+    const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvex"));
     CMirvexApp app(argc > 0 ? argv[0] : "mirvex", MirvexCatalog());
     return app.Run();

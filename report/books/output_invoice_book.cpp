@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstdlib>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/doc_header.h"
@@ -40,7 +41,7 @@ bool CRptOutputInvoiceBook::SelectPeriod(char* errorText, size_t errorSize) {
     ListAnchor* all = rows[1];
     ListClear(all);
     dbError[0] = '\0';
-    const auto year = static_cast<int32_t>(std::atoi(YearLine()));
+    const auto year = static_cast<int32_t>(LeadingInt(YearLine()));
     const int loaded = code_ == 1201 ? mirvex::QDbGetVelPartNDat(connection, all, year, RegisterLine(), PartnerCode(),
                                                                  dbError)
                                      : mirvex::QDbGetVelNDat(connection, all, year, RegisterLine(), dbError);
@@ -62,7 +63,7 @@ bool CRptOutputInvoiceBook::SelectPeriod(char* errorText, size_t errorSize) {
             break;
         }
         if (h->promjenjivost == 0) {
-            std::snprintf(errorText, errorSize, "Dokument %s nije dovršen", h->broj_ulaza);
+            StrPrintfTo(errorText, errorSize, "Dokument %s nije dovršen", h->broj_ulaza);
             ListClear(all);
             return false;
         }
@@ -85,7 +86,7 @@ bool CRptOutputInvoiceBook::SelectPeriod(char* errorText, size_t errorSize) {
             work.id = ++number;
             StrCopyBounded(work.sifra_mjesta_troska, s->sifra_mjesta_troska);
             work.dec_jedan = s->posto_poreza;
-            std::snprintf(work.maticni_id_podkupca, sizeof work.maticni_id_podkupca, "%15.2f", s->prodajna);
+            StrPrintfTo(work.maticni_id_podkupca, sizeof work.maticni_id_podkupca, "%15.2f", s->prodajna);
             work.vri_popusta = s->prodajna * 100 / (100 + s->posto_poreza);
             ListAppendCopy(rows[0], &work, sizeof work);
         }
@@ -103,7 +104,7 @@ bool CRptOutputInvoiceBook::Prepare(char* errorText, size_t errorSize) {
         t = 0;
     }
     for (const auto* h = ListFirstAs<ReportDocHeaderRec>(rows[0]); h != nullptr; h = ListNextAs(h)) {
-        const double total = std::atof(h->maticni_id_podkupca);
+        const double total = LeadingDecimal(h->maticni_id_podkupca);
         if (Services()) {
             bookTotals[kNet] += h->vri_popusta;
             bookTotals[kVat] += total - h->vri_popusta;
@@ -133,7 +134,7 @@ void CRptOutputInvoiceBook::Header(print::Surface& surface, print::PrintInfo& in
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
     surface.SelectFont(fonts[kArial10]);
-    std::snprintf(line, sizeof line, "MKD (naplatno mjesto):  %s", RegisterLine());
+    StrPrintfTo(line, sizeof line, "MKD (naplatno mjesto):  %s", RegisterLine());
     surface.DrawText(300, top, line);
     top += h + h / 5;
 
@@ -141,11 +142,11 @@ void CRptOutputInvoiceBook::Header(print::Surface& surface, print::PrintInfo& in
                         : code_ == 1201 ? "Izlazni računi za period od %s  do  %s"
                                         : "Usluga po izlaznim računima za period od %s  do  %s";
     char text[200];
-    std::snprintf(text, sizeof text, title, g_reportRequest.dateFrom, g_reportRequest.dateTo);
+    StrPrintfTo(text, sizeof text, title, g_reportRequest.dateFrom, g_reportRequest.dateTo);
     PrintTitle(surface, text, top, kPortraitTitleRight, 10);
     if (code_ == 1201) {
         surface.SelectFont(fonts[kArial10]);
-        std::snprintf(text, sizeof text, "KUPAC: %s - %s", PartnerCode(), PartnerName());
+        StrPrintfTo(text, sizeof text, "KUPAC: %s - %s", PartnerCode(), PartnerName());
         int32_t th = 0;
         PrintCentered(surface, text, 305, top, kPortraitTitleRight, &th);
         top += th + th / 10;
@@ -155,10 +156,10 @@ void CRptOutputInvoiceBook::Header(print::Surface& surface, print::PrintInfo& in
     const char* band = Services() ? "%s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t"
                                   : "%s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t";
     if (Services()) {
-        std::snprintf(text, sizeof text, band, "Rbk", "Br.rač.", "Datum", "MT", "Naziv kupca", "Netto iznos",
+        StrPrintfTo(text, sizeof text, band, "Rbk", "Br.rač.", "Datum", "MT", "Naziv kupca", "Netto iznos",
                       "PDV[%]", "PDV", "UKUPNO");
     } else {
-        std::snprintf(text, sizeof text, band, "Rbk", "Br.rač.", "Datum", "Valuta", "Naziv kupca", "PDV=0",
+        StrPrintfTo(text, sizeof text, band, "Rbk", "Br.rač.", "Datum", "Valuta", "Naziv kupca", "PDV=0",
                       "Osnovica", "PDV", "Pov", "UKUPNO");
     }
     PrintBand(surface, text, 300, top, pageWidth, 2 * h, h - 15, kArial10, kPen4);
@@ -179,19 +180,19 @@ void CRptOutputInvoiceBook::Header(print::Surface& surface, print::PrintInfo& in
 
 void CRptOutputInvoiceBook::FormatRow(const void* row, int) {
     const auto* h = static_cast<const ReportDocHeaderRec*>(row);
-    const double total = std::atof(h->maticni_id_podkupca);
+    const double total = LeadingDecimal(h->maticni_id_podkupca);
     const double vat = Services() ? total - h->vri_popusta
                                   : total - h->vri_popusta - h->dec_jedan - h->vri_priznati_iznis;
     bookTotals[kRowSum] = total;
     bookTotals[kRowVat] = vat;
     StrRight(invoiceSerial, h->broj_ulaza, 7);
-    invoiceSerialNumber = std::atoi(invoiceSerial);
+    invoiceSerialNumber = LeadingInt(invoiceSerial);
     if (Services()) {
-        std::snprintf(line, sizeof line, "%d\t %d\t %s\t %s\t %s\t %15.2f\t %6.2f\t %15.2f\t %15.2f\t", h->id,
+        StrPrintfTo(line, sizeof line, "%d\t %d\t %s\t %s\t %s\t %15.2f\t %6.2f\t %15.2f\t %15.2f\t", h->id,
                       invoiceSerialNumber, h->datum_promjene, h->sifra_mjesta_troska, h->naziv_partnera,
                       h->vri_popusta, h->dec_jedan, vat, total);
     } else {
-        std::snprintf(line, sizeof line, "%d\t %d\t %s\t %s\t %s\t %15.2f\t %15.2f\t %15.2f\t %15.2f\t %15.2f\t",
+        StrPrintfTo(line, sizeof line, "%d\t %d\t %s\t %s\t %s\t %15.2f\t %15.2f\t %15.2f\t %15.2f\t %15.2f\t",
                       h->id, invoiceSerialNumber, h->datum_promjene, h->datum_racuna, h->naziv_partnera,
                       h->vri_priznati_iznis, h->vri_popusta, vat, h->dec_jedan, total);
     }
@@ -222,7 +223,7 @@ void CRptOutputInvoiceBook::LastFooter(print::Surface& surface, print::PrintInfo
     const Column services[] = {{kNet, 1700}, {kVat, 2050}, {kSum, 2295}};
     const auto draw = [&](const Column& c) {
         char amount[32];
-        std::snprintf(amount, sizeof amount, "%16.2f", bookTotals[c.total]);
+        StrPrintfTo(amount, sizeof amount, "%16.2f", bookTotals[c.total]);
         surface.DrawText(c.x, top, StrTrimBy(amount, "A"));
     };
     if (Services()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/inventory_book.h"
@@ -72,7 +73,7 @@ CRptPurchaseBook::CRptPurchaseBook(const char* date) : CReportBase(date, false) 
 bool CRptPurchaseBook::LoadBook(ListAnchor* list, char* errorText, size_t errorSize) {
     const ReportRequest& r = g_reportRequest;
     const bool joint = JointLine()[0] == '1' && r.costCentre[0] == '6';
-    const auto year = static_cast<int32_t>(std::atoi(YearLine()));
+    const auto year = static_cast<int32_t>(LeadingInt(YearLine()));
     ListClear(list);
     dbError[0] = '\0';
     const int loaded = joint ? mirvex::QDGetLstTemTgKnjPekRpt(connection, list, year, r.costCentre, RegisterLine(),
@@ -137,7 +138,7 @@ void CRptPurchaseBook::FormatTitle(char* text, size_t size, int& font) const {
 }
 
 void CRptPurchaseBookPartial::FormatTitle(char* text, size_t size, int& font) const {
-    std::snprintf(text, size, "DJELOMIČAN ISPIS KNJIGE POPISA O NABAVI OD DATUMA: %s - %s", g_reportRequest.dateFrom,
+    StrPrintfTo(text, size, "DJELOMIČAN ISPIS KNJIGE POPISA O NABAVI OD DATUMA: %s - %s", g_reportRequest.dateFrom,
                   g_reportRequest.dateTo);
     font = kArialBold12;
 }
@@ -177,7 +178,7 @@ void CRptPurchaseBook::Header(print::Surface& surface, print::PrintInfo& info) {
     PrintCentered(surface, "UPISA", 400, top + h + 10, 600, nullptr);
     PrintCentered(surface, "DATUM I BROJ ISPRAVE O ZADUŽENJU I RAZDUŽENJU", 600, top + 5, 1700, nullptr);
     PrintCentered(surface, "IZNOS - VRIJEDNOST ROBE", 1700, top + 5, 2295, nullptr);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t", "RBK", "ISPRAVE", "NAZIV", "BROJ ISPRAVE",
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t", "RBK", "ISPRAVE", "NAZIV", "BROJ ISPRAVE",
                   "DAT.ISP.", "ZADUŽENJE", "RAZDUŽENJE");
     PrintTabbedLine(surface, top + 2 * h + 15, line);
     surface.SelectPen(keptPen);
@@ -205,7 +206,7 @@ void CRptPurchaseBook::PrintPage(print::Surface& surface, print::PrintInfo& info
         ++drawn;
         last = r;
         if (IsBookRow(r)) {
-            std::snprintf(line, sizeof line, "%d\t %s\t %s\t %s\t %s\t %15.2f\t %15.2f\t", r->redni_broj_knjizenja,
+            StrPrintfTo(line, sizeof line, "%d\t %s\t %s\t %s\t %s\t %15.2f\t %15.2f\t", r->redni_broj_knjizenja,
                           r->datum_knjizenja, r->naziv_knjizenja, r->broj_ulaza, r->datum_promjene, r->zaduzenje,
                           r->razduzenje);
             PrintTabbedLine(surface, top, line);
@@ -218,8 +219,8 @@ void CRptPurchaseBook::PrintPage(print::Surface& surface, print::PrintInfo& info
             surface.DrawLine(300, top, pageWidth, top);
             top += 5;
         }
-        std::snprintf(amountText[0], sizeof amountText[0], "%16.2f", r->zaduzenje);
-        std::snprintf(amountText[1], sizeof amountText[1], "%16.2f", r->razduzenje);
+        StrPrintfTo(amountText[0], sizeof amountText[0], "%16.2f", r->zaduzenje);
+        StrPrintfTo(amountText[1], sizeof amountText[1], "%16.2f", r->razduzenje);
         surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
         surface.DrawText(1050, top, carry ? "Z A   P R I J E N O S :" : "D O N O S :");
         surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
@@ -243,7 +244,7 @@ void CRptPurchaseBook::PageFooter(print::Surface& surface, print::PrintInfo& inf
     surface.SelectPen(pens[kPen4]);
     surface.DrawLine(300, top, pageWidth, top);
     top += 10;
-    std::snprintf(dbError, sizeof dbError, "Razlika  =%16.2f %s", difference, DefaultCurrency);
+    StrPrintfTo(dbError, sizeof dbError, "Razlika  =%16.2f %s", difference, DefaultCurrency);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.DrawText(300, top, dbError);
     top += 2 * lineHeight;

@@ -87,7 +87,7 @@ bool CRptRetailSalesRecap::PriceGoods(double* invoiced, double* buyerCosts, doub
     OwnedList read;
     if (mirvex::ReadRecapPurchaseLines(read.get(), g_reportRequest.key1, g_reportRequest.key2, registerCode,
                                        dbError) == 0) {
-        std::snprintf(dbError, sizeof dbError,
+        StrPrintfTo(dbError, sizeof dbError,
                       "Error zadnje zaduženje nije nađeno za šifru (%s - %s), mjesto troška (%s), datum prodaje (%s)\n"
                       " DA LI ŽELITE ODUSTATI OD IZVJEŠTAJA ? ",
                       firstGoods->sifra_robe, firstGoods->roba, firstGoods->sifra_mjesta_troska,
@@ -182,7 +182,7 @@ bool CRptRetailSalesRecap::Prepare(char* errorText, size_t errorSize) {
     double deposits = 0;
     recapLines_ = mirvex::TaxRecapLines(recap, &deposits);
     if (deposits != 0) {
-        std::snprintf(line, sizeof line, " %s\t %s\t %s\t %s\t %16.2f\t ", " ", "Povratna naknada ->", " ", " ",
+        StrPrintfTo(line, sizeof line, " %s\t %s\t %s\t %s\t %16.2f\t ", " ", "Povratna naknada ->", " ", " ",
                       deposits);
         recapLines_.emplace_back(line);
     }
@@ -206,7 +206,7 @@ void CRptRetailSalesRecap::Header(print::Surface& surface, print::PrintInfo& inf
     PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top, 20);
 
     surface.SelectFont(fonts[kArialBold12]);
-    std::snprintf(line, sizeof line, "TRGOVINA NA MALO - REKAPITULACIJA PRODAJE: %s - %s", g_reportRequest.dateFrom,
+    StrPrintfTo(line, sizeof line, "TRGOVINA NA MALO - REKAPITULACIJA PRODAJE: %s - %s", g_reportRequest.dateFrom,
                   g_reportRequest.dateTo);
     int32_t th = 0;
     PrintCentered(surface, line, 305, top, kPortraitTitleRight, &th);
@@ -214,7 +214,7 @@ void CRptRetailSalesRecap::Header(print::Surface& surface, print::PrintInfo& inf
 
     surface.SelectFont(fonts[kArial10]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Operater: %s", g_reportRequest.operatorName);
+    StrPrintfTo(line, sizeof line, "Operater: %s", g_reportRequest.operatorName);
     surface.DrawText(kLeft, top, line);
     top += h + 5;
 
@@ -222,7 +222,7 @@ void CRptRetailSalesRecap::Header(print::Surface& surface, print::PrintInfo& inf
     surface.DrawRectangle(kLeft, top, pageWidth, top + h + 10);
     surface.SelectPen(keptPen);
     SetAmountTabs();
-    std::snprintf(line, sizeof line, " RB.\t OPIS IZNOSA:\t IZNOS [%s]\t", DefaultCurrency);
+    StrPrintfTo(line, sizeof line, " RB.\t OPIS IZNOSA:\t IZNOS [%s]\t", DefaultCurrency);
     PrintTabbedLine(surface, top + 5, line);
     top += h + 15;
 
@@ -270,7 +270,7 @@ void CRptRetailSalesRecap::PrintPage(print::Surface& surface, print::PrintInfo& 
             // Line 17 is worked out as it is printed: A + line 8.
             const double value = i == kRecapAmountLines - 1 ? amounts[16] + amounts[7] : amounts[i];
             surface.SelectFont(fonts[l.bold ? kArialBold10 : kArial10]);
-            std::snprintf(line, sizeof line, l.format, value);
+            StrPrintfTo(line, sizeof line, l.format, value);
             PrintTabbedLine(surface, top, line);
             top += lineHeight + l.extra;
         }

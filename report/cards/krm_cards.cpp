@@ -27,7 +27,7 @@ void Fixed(char (&dest)[20], double value, int decimals) {
 // "%<width>.<decimals>f" without the blanks around it.
 std::string Trimmed(double value, int width, int decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+    StrPrintfTo(text, sizeof text, "%*.*f", width, decimals, value);
     StrTrimBy(text, "A");
     return text;
 }
@@ -36,14 +36,14 @@ std::string Trimmed(double value, int width, int decimals) {
 
 CardLine MakeCardLine(const ReportItemRec& row, const LedgerStep& step, int number) {
     CardLine l{};
-    std::snprintf(l.number, sizeof l.number, "%d", number);
+    StrPrintfTo(l.number, sizeof l.number, "%d", number);
     IntToDate(row.dnevnik_knjizenja, l.date, sizeof l.date);
     if (step.entry) {
         StrCopyBounded(l.kind, "Ulaz");
         Fixed(l.entryQty, step.quantity, 3);
         Fixed(l.entryPrice, step.price, 3);
     } else {
-        std::snprintf(l.kind, sizeof l.kind, "Izlaz (%s)", row.sifra_blagajne);
+        StrPrintfTo(l.kind, sizeof l.kind, "Izlaz (%s)", row.sifra_blagajne);
         Fixed(l.issueQty, step.quantity, 3);
         Fixed(l.issuePrice, step.price, 2);
     }
@@ -77,8 +77,8 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
     }
     // 450 prints from the journal of line 12 and ends after that of line 14; the goods card prints
     // every row it read.
-    const int32_t firstPrinted = shape_.component ? std::atoi(ReportRequestLine(12)) : 0;
-    const int32_t last = shape_.component ? std::atoi(ReportRequestLine(14)) : INT32_MAX;
+    const int32_t firstPrinted = shape_.component ? LeadingInt(ReportRequestLine(12)) : 0;
+    const int32_t last = shape_.component ? LeadingInt(ReportRequestLine(14)) : INT32_MAX;
     LedgerWalk walk;
     periodEntries = periodUsage = 0;
     int number = 0;
@@ -122,11 +122,11 @@ void CRptKrmCard::Header(print::Surface& surface, print::PrintInfo& info) {
     int top = y;
     const int h = SampleHeight(surface, kArial10, kRowSample);
     surface.SelectFont(fonts[kArial10]);
-    std::snprintf(line, sizeof line, "Datum početka: %s    Datum završetka: %s", g_reportRequest.dateFrom,
+    StrPrintfTo(line, sizeof line, "Datum početka: %s    Datum završetka: %s", g_reportRequest.dateFrom,
                   g_reportRequest.dateTo);
     DrawRight(surface, kPortraitTitleRight, top, line);
     top += h + 5;
-    std::snprintf(line, sizeof line, "KRM KARTICA ZA ŠIFRU: %s - %s", TitleCode(), TitleName());
+    StrPrintfTo(line, sizeof line, "KRM KARTICA ZA ŠIFRU: %s - %s", TitleCode(), TitleName());
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);
 
     const print::Pen pen = surface.SelectPen(pens[static_cast<size_t>(shape_.pen)]);
@@ -147,7 +147,7 @@ void CRptKrmCard::Header(print::Surface& surface, print::PrintInfo& info) {
 
 void CRptKrmCard::FormatRow(const void* row, int) {
     const auto* l = static_cast<const CardLine*>(row);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %8.2f\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t",
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %8.2f\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t",
                   l->number, l->date, l->kind, l->document, shape_.component ? l->unit : " ", l->vat,
                   l->entryQty, l->entryPrice, l->issueQty, l->issuePrice, l->stock, l->average, l->value);
 }
@@ -171,7 +171,7 @@ CRptKrmCardComponent::CRptKrmCardComponent(const char* date)
 bool CRptKrmCardComponent::Load() {
     const ReportRequest& r = g_reportRequest;
     return mirvex::QDbGetKrmKompRpt(connection, rows[kSource], r.costCentre, r.key1,
-                                    std::atoi(ReportRequestLine(13)), std::atoi(ReportRequestLine(14)), dbError) != 0;
+                                    LeadingInt(ReportRequestLine(13)), LeadingInt(ReportRequestLine(14)), dbError) != 0;
 }
 
 const char* CRptKrmCardComponent::TitleCode() const {
@@ -244,7 +244,7 @@ bool CRptMaterialCard::Prepare(char* errorText, size_t errorSize) {
         l.journal = r->dnevnik_knjizenja;
         StrCopyBounded(l.document, r->broj_ulaza);
         l.stock = walk.stock;
-        std::snprintf(l.retail, sizeof l.retail,
+        StrPrintfTo(l.retail, sizeof l.retail,
                       ReportFormulaBlock::CalcDepositValue(*r) != 0 ? "%15.2f*" : "%15.2f", r->prodajna);
         StrTrimBy(l.retail, "A");
         l.net = ReportFormulaBlock::CalcNetOfRetail(*r);
@@ -273,12 +273,12 @@ void CRptMaterialCard::Header(print::Surface& surface, print::PrintInfo& info) {
     int top = y;
     const int h10 = SampleHeight(surface, kArial10, kRowSample);
     surface.SelectFont(fonts[kArial10]);
-    std::snprintf(line, sizeof line, "ŠIFRA: %s - %s  /  GRUPIRANJE: %s", ReportRequestLine(12), ReportRequestLine(13),
+    StrPrintfTo(line, sizeof line, "ŠIFRA: %s - %s  /  GRUPIRANJE: %s", ReportRequestLine(12), ReportRequestLine(13),
                   ReportRequestLine(14));
     int32_t ignored = 0;
     PrintCentered(surface, line, 305, top, kPortraitTitleRight, &ignored);
     top += h10 + h10 / 10;
-    std::snprintf(line, sizeof line, "MATERIJALNA KARTICA ZA PERIOD: %s - %s", g_reportRequest.dateFrom,
+    StrPrintfTo(line, sizeof line, "MATERIJALNA KARTICA ZA PERIOD: %s - %s", g_reportRequest.dateFrom,
                   g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);
     PrintBand(surface,
@@ -292,12 +292,12 @@ void CRptMaterialCard::Header(print::Surface& surface, print::PrintInfo& info) {
 void CRptMaterialCard::FormatRow(const void* row, int) {
     const auto* l = static_cast<const MaterialLine*>(row);
     if (l->issue) {
-        std::snprintf(line, sizeof line,
+        StrPrintfTo(line, sizeof line,
                       "%s\t %d\t %s\t %s\t %15.3f\t %17.3f\t %15.2f\t %s\t %s\t %15.2f\t %17.2f\t",
                       l->registerCode, static_cast<int>(l->journal), l->document, "  ", l->issued, l->stock,
                       l->net, l->retail, "  ", l->issueValue, l->stockValue);
     } else {
-        std::snprintf(line, sizeof line,
+        StrPrintfTo(line, sizeof line,
                       "%s\t %d\t %s\t %15.3f\t %s\t %17.3f\t %15.2f\t %s\t %15.2f\t %s\t %17.2f\t", "Ulaz",
                       static_cast<int>(l->journal), l->document, l->quantity, "  ", l->stock, l->net,
                       l->retail, l->entryValue, "  ", l->stockValue);

@@ -86,11 +86,11 @@ void CRptStockList::Header(print::Surface& surface, print::PrintInfo& info) {
     PrintCommonHeader(surface, info, 300);
     int top = y;
     const int h = SampleHeight(surface, kArial10, kRowSample);
-    std::snprintf(line, sizeof line, titleFormat_, reportDate);
+    StrPrintfTo(line, sizeof line, titleFormat_, reportDate);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);
     if (!condition.empty()) {
         surface.SelectFont(fonts[kArial10]);
-        std::snprintf(line, sizeof line, "UVIJET ISPISA: %s", condition.c_str());
+        StrPrintfTo(line, sizeof line, "UVIJET ISPISA: %s", condition.c_str());
         int32_t ignored = 0;
         PrintCentered(surface, line, 305, top, kPortraitTitleRight, &ignored);
         top += h + 15;
@@ -112,9 +112,9 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
     Begin(errorText, true);
     const ReportRequest& req = g_reportRequest;
     const char* costCentre = req.costCentre;
-    const int year = std::atoi(ReportRequestLine(18));
-    const int version = std::atoi(ReportRequestLine(14));
-    const int mode = std::atoi(ReportRequestLine(13));
+    const int year = LeadingInt(ReportRequestLine(18));
+    const int version = LeadingInt(ReportRequestLine(14));
+    const int mode = LeadingInt(ReportRequestLine(13));
     const int read = condition.empty() ? QDbGetNormKomp(connection, rows[0], version, costCentre, 1, dbError)
                                        : QDbGetNormTraKomp(connection, rows[0], 1, condition.c_str(), mode,
                                                            version, costCentre, 1, dbError);
@@ -122,7 +122,7 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
         return false;
     }
     char first[16];
-    std::snprintf(first, sizeof first, "01.01.%04d", year);
+    StrPrintfTo(first, sizeof first, "01.01.%04d", year);
     db::NewestLines receipts;
     if (db::ReadNewestComponentReceipts(costCentre, DateToInt(first), DateToInt(req.dateTo), receipts, dbError) ==
         0) {
@@ -137,7 +137,7 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
         valueTotal += RoundDec(r->number_1 * r->udio_komponente, 2);
     }
     char total[128];
-    std::snprintf(total, sizeof total, "NABAVNA VRIJEDNOST BEZ PDV-om (%s): %14.2f", DefaultCurrency,
+    StrPrintfTo(total, sizeof total, "NABAVNA VRIJEDNOST BEZ PDV-om (%s): %14.2f", DefaultCurrency,
                   valueTotal);
     totalsText = total;
     SetTabs({{305, 0}, {485, 0}, {665, 0}, {1160, 0}, {1285, 0}, {1800, 1}, {2010, 1}, {2295, 1}});
@@ -147,7 +147,7 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
 void CRptComponentStock::FormatRow(const void* row, int) {
     const auto* r = static_cast<const RecipeLineRec*>(row);
     const double rowValue = RoundDec(r->number_1 * r->udio_komponente, 2);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f",
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f",
                   r->sifra_mjesta_troska, r->sifra_komponente, r->naziv_komponente,
                   r->jedinica_mjere_komponente, r->opis, r->number_1, r->udio_komponente, rowValue);
 }
@@ -165,7 +165,7 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
     Begin(errorText, false);
     const ReportRequest& req = g_reportRequest;
     const char* costCentre = req.costCentre;
-    const int mode = std::atoi(ReportRequestLine(13));
+    const int mode = LeadingInt(ReportRequestLine(13));
     const int read = condition.empty()
                          ? mirvex::QDbGetStanjeTRobe(connection, rows[0], costCentre, 1, dbError)
                          : mirvex::QDbGetStanjeTraRobe(connection, rows[0], condition.c_str(), mode,
@@ -179,7 +179,7 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
         // One message for the one reading; the rows keep their price-list values.
         const auto* first = ListFirstAs<ReportItemRec>(rows[0]);
         char text[kErrMsgSize];
-        std::snprintf(text, sizeof text,
+        StrPrintfTo(text, sizeof text,
                       plu_
                           ? "Error zadnje zaduženje za šifru (%s), mjesto troška (%s), datum (%s)"
                           : "Error zadnje zaduženje za šifru (%s), mjesto troška (%s), datum nivelacije (%s)",
@@ -205,7 +205,7 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
         valueTotal += RoundDec(r->ulazna_kolicina * r->prodajna, 2);
     }
     char total[128];
-    std::snprintf(total, sizeof total, "PRODAJNA VRIJEDNOST SA PDV-om (%s): %14.2f", DefaultCurrency,
+    StrPrintfTo(total, sizeof total, "PRODAJNA VRIJEDNOST SA PDV-om (%s): %14.2f", DefaultCurrency,
                   valueTotal);
     totalsText = total;
     if (plu_) {
@@ -220,11 +220,11 @@ void CRptTradeGoodsStock::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     const double rowValue = RoundDec(r->ulazna_kolicina * r->prodajna, 2);
     if (plu_) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %15.2f\t %14.3f\t %14.2f\t %15.2f",
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %15.2f\t %14.3f\t %14.2f\t %15.2f",
                       r->sifra_robe, r->plu, r->roba, r->jedinica_mjere, r->cijena_dva, r->ulazna_kolicina,
                       r->prodajna, rowValue);
     } else {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f",
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f",
                       r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->broj_ulaza,
                       r->ulazna_kolicina, r->prodajna, rowValue);
     }
@@ -240,7 +240,7 @@ CRptProductCost::CRptProductCost(const char* date)
 bool CRptProductCost::Prepare(char* errorText, size_t) {
     Begin(errorText, false);
     const ReportRequest& req = g_reportRequest;
-    const int byCode = std::atoi(ReportRequestLine(13));
+    const int byCode = LeadingInt(ReportRequestLine(13));
     const int read = condition.empty() ? QDbGetProizvodMt(connection, rows[0], req.costCentre, 1, dbError)
                                        : QDbGetProizvodTra(connection, rows[0], condition.c_str(), byCode,
                                                            req.costCentre, 1, dbError);
@@ -264,7 +264,7 @@ bool CRptProductCost::Prepare(char* errorText, size_t) {
 
 void CRptProductCost::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ItemRec*>(row);
-    std::snprintf(line, sizeof line,
+    StrPrintfTo(line, sizeof line,
                   "%s\t %s\t %s\t %s\t %s\t %15.2f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t",
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_blagajne, r->opis_popusta,
                   r->tecaj_valute_dva, r->marza, r->posto_poreza, r->posto_potrosnje,

@@ -158,7 +158,7 @@ bool CRptComponentUsageRecap::Prepare(char* errorText, size_t errorSize) {
     ListClear(rows[0]);
     const bool loaded =
         mirvex::QDbGetUporKomp(connection, source.get(), g_reportRequest.costCentre,
-                               std::atoi(ReportRequestLine(13)), std::atoi(ReportRequestLine(14)), dbError) != 0;
+                               LeadingInt(ReportRequestLine(13)), LeadingInt(ReportRequestLine(14)), dbError) != 0;
     if (PrepareFailed(loaded, dbError, errorText, errorSize)) {
         return false;
     }
@@ -167,7 +167,7 @@ bool CRptComponentUsageRecap::Prepare(char* errorText, size_t errorSize) {
         return false;
     }
     for (const RecapLine& l :
-         RecapGroups(RecapArticles(source.get(), std::atoi(ReportRequestLine(12)), std::atoi(ReportRequestLine(14))))) {
+         RecapGroups(RecapArticles(source.get(), LeadingInt(ReportRequestLine(12)), LeadingInt(ReportRequestLine(14))))) {
         ListAppendCopy(rows[0], &l, sizeof l);
     }
     SetTabs({{305, 0},
@@ -193,7 +193,7 @@ void CRptComponentUsageRecap::Header(print::Surface& surface, print::PrintInfo& 
     PrintCommonHeader(surface, info, 300);
     int top = y;
     surface.SelectFont(fonts[kArialBold12]);
-    std::snprintf(line, sizeof line, "REKAPITULACIJA UTROŠKA I STANJA KOMPONETI OD %s - %s",
+    StrPrintfTo(line, sizeof line, "REKAPITULACIJA UTROŠKA I STANJA KOMPONETI OD %s - %s",
                   g_reportRequest.dateFrom, g_reportRequest.dateTo);
     int32_t th = 0;
     PrintCentered(surface, line, 600, top, 3200, &th);
@@ -225,9 +225,9 @@ void CRptComponentUsageRecap::FormatRow(const void* row, int) {
     if (article) {
         StrCopyBounded(unit, l->unit);
     } else {
-        std::snprintf(unit, sizeof unit, "[%s]", DefaultCurrency);
+        StrPrintfTo(unit, sizeof unit, "[%s]", DefaultCurrency);
     }
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         " %s\t %s\t %s\t %12.2f\t %18.3f\t %18.2f\t %18.3f\t %18.2f\t %18.3f\t %18.3f\t %18.2f\t %18.2f\t "
         "%18.2f\t %18.3f\t %18.2f\t",

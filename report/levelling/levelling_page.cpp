@@ -30,7 +30,7 @@ void CLevellingPage::DrawHeader(print::Surface& surface, print::PrintInfo& info,
     if (registerCode != nullptr) {
         surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
         surface.SelectFont(fonts[kArialBold8]);
-        std::snprintf(line, sizeof line, "Naplatni uređaj: %s", registerCode);
+        StrPrintfTo(line, sizeof line, "Naplatni uređaj: %s", registerCode);
         surface.DrawText(300, top, line);
     }
 
@@ -42,7 +42,7 @@ void CLevellingPage::DrawHeader(print::Surface& surface, print::PrintInfo& info,
 
     surface.SelectFont(fonts[kArial10]);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Datum dokumenta: %s", g_reportRequest.dateTo);
+    StrPrintfTo(line, sizeof line, "Datum dokumenta: %s", g_reportRequest.dateTo);
     surface.DrawText(pageWidth, top, line);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
@@ -77,7 +77,7 @@ int CLevellingPage::DrawRecapitulation(print::Surface& surface, int top, ListAnc
         top += lineHeight;
     }
     if (deposit != 0) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "", "Povratna naknada ->", "", "",
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "", "Povratna naknada ->", "", "",
                       deposit);
         PrintTabbedLine(surface, top, line);
         top += lineHeight;
@@ -92,7 +92,7 @@ void CLevellingPage::DrawSignature(print::Surface& surface, print::PrintInfo& in
 }
 
 void CLevellingPage::FormatYearRow(const ReportItemRec& r) {
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         " %d\t %s\t %s\t %s\t %s\t %14.3f\t %18.5f\t %7.2f\t %14.2f\t %14.2f\t %s\t %7.2f\t %14.2f\t ", r.id,
         r.sifra_mjesta_troska, r.sifra_robe, r.roba, r.jedinica_mjere, r.kolicina, r.cijena_dva, r.marza,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/dates.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/tax.h"
 #include "common/text.h"
@@ -41,7 +42,7 @@ void FinishRow(ReportItemRec* r, int number, const LevellingStamp& stamp) {
 // The year of a "dd.mm.yyyy" text: the number of its last four characters.
 int YearOf(const char* date) {
     const size_t n = std::strlen(date);
-    return std::atoi(date + (n > 4 ? n - 4 : 0));
+    return LeadingInt(date + (n > 4 ? n - 4 : 0));
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ bool CRptPriceChange::BuildPairs(char* errorText, size_t errorSize) {
     const char* yearDate = entry_ ? r.dateTo : r.dateFrom;
     const int year = YearOf(yearDate);
     char first[16];
-    std::snprintf(first, sizeof first, "01.01.%04d", year);
+    StrPrintfTo(first, sizeof first, "01.01.%04d", year);
     const int32_t from = DateToInt(first);
     const int32_t to = DateToInt(yearDate);
     const std::string levelling = LevellingNumber(r);
@@ -130,7 +131,7 @@ bool CRptPriceChange::BuildPairs(char* errorText, size_t errorSize) {
                                               from, to, dbError);
         }
         if (found == 0 || StrRTrimLen(receipt.sifra_robe) == 0) {
-            std::snprintf(errorText, errorSize, "Error, ne postoji ulaz za robu MT=%s,\nŠIFRA=%s - %s",
+            StrPrintfTo(errorText, errorSize, "Error, ne postoji ulaz za robu MT=%s,\nŠIFRA=%s - %s",
                           l->sifra_mjesta_troska, l->sifra_robe, l->roba);
             return false;
         }
@@ -224,14 +225,14 @@ bool CRptPriceChange::Prepare(char* errorText, size_t errorSize) {
 
 void CRptPriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
     char title[160];
-    std::snprintf(title, sizeof title, "MALOPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN",
+    StrPrintfTo(title, sizeof title, "MALOPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN",
                   g_reportRequest.key1);
     DrawHeader(surface, info, RegisterLine(), title);
 }
 
 void CRptPriceChange::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
-    std::snprintf(line, sizeof line,
+    StrPrintfTo(line, sizeof line,
                   " %d\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %7.2f\t %14.2f\t %14.2f\t %s\t %7.2f\t %14.2f\t ", r->id,
                   r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->kolicina, r->cijena_dva,
                   r->marza, r->porezna_osnovica, r->prodajna, r->broj_racuna, r->posto_poreza,
@@ -247,7 +248,7 @@ void CRptPriceChange::LastFooter(print::Surface& surface, print::PrintInfo& info
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     int top = DrawLastRule(surface);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "UKUPNA RAZLIKA MARŽE:%16.5f [Kn]", marginDiffTotal);
+    StrPrintfTo(line, sizeof line, "UKUPNA RAZLIKA MARŽE:%16.5f [Kn]", marginDiffTotal);
     surface.DrawText(300, top, line);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     surface.DrawText(3195, top, "REKAPITULACIJA POREZA I OSNOVICA NIVELACIJE MALOPRODAJE");

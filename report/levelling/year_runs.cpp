@@ -43,7 +43,7 @@ class RunLog {
     }
     void Line(const char* format) const {
         char text[200];
-        std::snprintf(text, sizeof text, format, date_, time_);
+        StrPrintfTo(text, sizeof text, format, date_, time_);
         MonthLog(text);
     }
 
@@ -116,7 +116,7 @@ int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool 
         const ArticleWalk& walk = w.article.walk;
         if (walk.negativeDay != 0) {
             char text[200];
-            std::snprintf(text, sizeof text, negativeFormat, static_cast<int>(walk.negativeDay),
+            StrPrintfTo(text, sizeof text, negativeFormat, static_cast<int>(walk.negativeDay),
                           walk.negativeStock, walk.article.sifra_robe, walk.article.roba);
             MonthLog(text);
         }
@@ -210,7 +210,7 @@ bool CRptYearLevelling::Prepare(char* errorText, size_t errorSize) {
 
 void CRptYearLevelling::Header(print::Surface& surface, print::PrintInfo& info) {
     char title[160];
-    std::snprintf(title, sizeof title, "MALOPRODAJA - STAVKE ZAPISNIK O PROMJENI CIJENE ZA GODINU: %s",
+    StrPrintfTo(title, sizeof title, "MALOPRODAJA - STAVKE ZAPISNIK O PROMJENI CIJENE ZA GODINU: %s",
                   YearLine());
     DrawHeader(surface, info, nullptr, title);
 }
@@ -264,7 +264,7 @@ bool CRptRetailStock::Prepare(char* errorText, size_t errorSize) {
 
 void CRptRetailStock::Header(print::Surface& surface, print::PrintInfo& info) {
     char title[160];
-    std::snprintf(title, sizeof title,
+    StrPrintfTo(title, sizeof title,
                   average_ ? "MALOPRODAJA - STANJE PO PROSJEČNOJ NABAVNOJ: %s god."
                            : "MALOPRODAJA - STANJE PO ZADNJOJ NABAVNOJ: %s god.",
                   YearLine());
@@ -286,7 +286,7 @@ void CRptRetailStock::LastFooter(print::Surface& surface, print::PrintInfo& info
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     const double totals[][2] = {{2050, purchaseValueTotal}, {2250, marginTotal}, {2600, retailValueTotal}};
     for (const auto& t : totals) {
-        std::snprintf(line, sizeof line, "%16.2f", t[1]);
+        StrPrintfTo(line, sizeof line, "%16.2f", t[1]);
         surface.DrawText(static_cast<int>(t[0]), top, line);
     }
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});

@@ -25,7 +25,7 @@ void Stamp(ReportItemRec* row, const ReportItemRec& m, const char* levelling, do
 }
 
 void LevellingNumber(const ReportItemRec& m, char* out, size_t size) {
-    std::snprintf(out, size, "%sN", m.broj_ulaza);
+    StrPrintfTo(out, size, "%sN", m.broj_ulaza);
 }
 
 void Keep(std::vector<ReportItemRec>* pairs, const ReportItemRec& oldRow, const ReportItemRec& newRow) {
@@ -108,7 +108,7 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
     // Formatted again only when the price or the deposit mark changed: a year has a million movements.
     const bool deposit = a.nak_jedinicna_cijena != 0 && a.nak_broj_komada != 0;
     if (a.opis[0] == '\0' || a.prodajna != walk.opisPrice || deposit != walk.opisDeposit) {
-        std::snprintf(a.opis, sizeof a.opis, deposit ? "%15.2f*" : "%15.2f", a.prodajna);
+        StrPrintfTo(a.opis, sizeof a.opis, deposit ? "%15.2f*" : "%15.2f", a.prodajna);
         walk.opisPrice = a.prodajna;
         walk.opisDeposit = deposit;
     }

@@ -137,10 +137,10 @@ void CReceiptListReport::HeadLines(print::Surface& surface, int& top) {
         PrintLabelLine(surface, "Blagajna (MKD)", RegisterLine(), top);
     }
     char text[200];
-    std::snprintf(text, sizeof text, kind_.title, turnover ? req.dateFrom : ChosenCode(), ChosenName());
+    StrPrintfTo(text, sizeof text, kind_.title, turnover ? req.dateFrom : ChosenCode(), ChosenName());
     PrintTitle(surface, text, top, kPortraitTitleRight, 10);
     if (!turnover) {
-        std::snprintf(text, sizeof text, "DOKUMENT: %s - %s,  DATUM: %s - %s", req.key1, req.key2,
+        StrPrintfTo(text, sizeof text, "DOKUMENT: %s - %s,  DATUM: %s - %s", req.key1, req.key2,
                       req.dateFrom, req.dateTo);
         PrintCenteredLine(surface, text, kArial10, 10, top);
     }
@@ -149,7 +149,7 @@ void CReceiptListReport::HeadLines(print::Surface& surface, int& top) {
 void CReceiptListReport::FormatRow(const void* row, int) {
     if (kind_.code == 700) {
         const auto* r = static_cast<const ReceiptPaymentRec*>(row);
-        std::snprintf(line, sizeof line, kRowFormat, r->sifra_blagajne, r->vrijeme_kreiranja, r->br_ulaz,
+        StrPrintfTo(line, sizeof line, kRowFormat, r->sifra_blagajne, r->vrijeme_kreiranja, r->br_ulaz,
                       r->sifra_np, r->opis_np, r->iznos);
         return;
     }
@@ -157,16 +157,16 @@ void CReceiptListReport::FormatRow(const void* row, int) {
     char when[40];
     switch (kind_.code) {
         case 620:
-            std::snprintf(line, sizeof line, kRowFormat, r->br_ulaz, r->datum, r->sifra_partnera,
+            StrPrintfTo(line, sizeof line, kRowFormat, r->br_ulaz, r->datum, r->sifra_partnera,
                           r->opis_partnera, r->arhivski_racun, r->total);
             break;
         case 621:
-            std::snprintf(line, sizeof line, kRowFormat, r->br_ulaz, r->datum, r->vrijeme_kreiranja,
+            StrPrintfTo(line, sizeof line, kRowFormat, r->br_ulaz, r->datum, r->vrijeme_kreiranja,
                           r->ime_operatera, r->arhivski_racun, r->total);
             break;
         default:
-            std::snprintf(when, sizeof when, "%s %s", r->datum, r->vrijeme_kreiranja);
-            std::snprintf(line, sizeof line, kRowFormat, r->br_ulaz, when, r->opis_partnera, r->ime_operatera,
+            StrPrintfTo(when, sizeof when, "%s %s", r->datum, r->vrijeme_kreiranja);
+            StrPrintfTo(line, sizeof line, kRowFormat, r->br_ulaz, when, r->opis_partnera, r->ime_operatera,
                           r->arhivski_racun, r->total);
             break;
     }

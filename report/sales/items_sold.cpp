@@ -128,7 +128,7 @@ void CRptItemsSold::Finish() {
     constexpr std::array<ReportTabStop, 5> kTabs{{{500, 0}, {700, 0}, {1500, 1}, {1750, 1}, {2000, 1}}};
     SetTabs(kTabs);
     char text[160];
-    std::snprintf(text, sizeof text, "UKUPNO PRODANO [%s]: %16.2f", DefaultCurrency, total);
+    StrPrintfTo(text, sizeof text, "UKUPNO PRODANO [%s]: %16.2f", DefaultCurrency, total);
     totalsText = text;
 }
 
@@ -146,7 +146,7 @@ bool CRptItemsSold::Prepare(char* errorText, size_t errorSize) {
 }
 
 void CRptItemsSold::FormatTitle(char* title, size_t size) const {
-    std::snprintf(title, size, kind_.title, TitleArg(kind_.titleLines[0]), TitleArg(kind_.titleLines[1]));
+    StrPrintfTo(title, size, kind_.title, TitleArg(kind_.titleLines[0]), TitleArg(kind_.titleLines[1]));
 }
 
 void CRptItemsSold::Header(print::Surface& surface, print::PrintInfo& info) {
@@ -154,7 +154,7 @@ void CRptItemsSold::Header(print::Surface& surface, print::PrintInfo& info) {
     char second[sizeof line];
     FormatTitle(title, sizeof title);
     const auto& s = kind_.secondLines;
-    std::snprintf(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]),
+    StrPrintfTo(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]),
                   RequestLine(s[2]), RequestLine(s[3]));
     sales::PrintSalesHeader(
         *this, surface, info,
@@ -163,7 +163,7 @@ void CRptItemsSold::Header(print::Surface& surface, print::PrintInfo& info) {
 
 void CRptItemsSold::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
-    std::snprintf(line, sizeof line, " %s\t %s\t %15.3f\t %15.2f\t %15.2f", r->sifra_robe, r->roba,
+    StrPrintfTo(line, sizeof line, " %s\t %s\t %15.3f\t %15.2f\t %15.2f", r->sifra_robe, r->roba,
                   r->kolicina, r->prodajna, ReportFormulaBlock::CalcRetailValue(*r));
 }
 
@@ -258,7 +258,7 @@ void CRptItemsFiltered::FormatTitle(char* title, size_t size) const {
     }
     args[n++] = RequestLine(6);
     args[n++] = RequestLine(7);
-    std::snprintf(title, size, f.title, args[0], args[1], args[2], args[3], args[4]);
+    StrPrintfTo(title, size, f.title, args[0], args[1], args[2], args[3], args[4]);
 }
 
 void CRptItemsByCostCentre::Append(const char* kind, const char* code, const char* description,
@@ -336,7 +336,7 @@ void CRptItemsByCostCentre::DrawRow(print::Surface& surface, const void* row, in
     switch (r->item.opis[0]) {
         case 'O':
             top += 10;
-            std::snprintf(line, sizeof line, " %s\t %s\t  \t  \t  ", r->item.sifra_robe, r->description);
+            StrPrintfTo(line, sizeof line, " %s\t %s\t  \t  \t  ", r->item.sifra_robe, r->description);
             PrintTabbedLine(surface, top, line);
             top += lineHeight;
             break;
@@ -353,7 +353,7 @@ void CRptItemsByCostCentre::DrawRow(print::Surface& surface, const void* row, in
             top += 5;
             break;
         case 'U':
-            std::snprintf(line, sizeof line, "  \t  \t  \t UKUPNO PO MT-u:\t %15.2f", r->item.prodajna);
+            StrPrintfTo(line, sizeof line, "  \t  \t  \t UKUPNO PO MT-u:\t %15.2f", r->item.prodajna);
             PrintTabbedLine(surface, top, line);
             top += lineHeight;
             break;

@@ -213,7 +213,7 @@ bool CRptPaymentsByCostCentre::Prepare(char* errorText, size_t errorSize) {
     constexpr ReportTabStop kTabs[] = {{500, 0}, {750, 0}, {1900, 1}, {2000, 1}};
     SetTabs(kTabs);
     char text[160];
-    std::snprintf(text, sizeof text, "UKUPNO SVA MJESTA TROŠKA [%s]: %16.2f", DefaultCurrency, total);
+    StrPrintfTo(text, sizeof text, "UKUPNO SVA MJESTA TROŠKA [%s]: %16.2f", DefaultCurrency, total);
     totalsText = text;
     return read;
 }
@@ -349,11 +349,11 @@ void CRptPaymentsByCostCentre::GroupByOperator() {
 void CRptPaymentsByCostCentre::Header(print::Surface& surface, print::PrintInfo& info) {
     char title[sizeof line];
     char second[sizeof line];
-    std::snprintf(title, sizeof title,
+    StrPrintfTo(title, sizeof title,
                   byOperator_ ? "ISPIS PO NAČINIMA PLAĆANJA I OPERATERIMA ZA MJESTA TROŠKA %s"
                               : "ISPIS PO NAČINIMA PLAĆANJA ZA MJESTA TROŠKA %s",
                   "");
-    std::snprintf(second, sizeof second, "DOKUMENT: %s - %s", RequestLine(8), RequestLine(6));
+    StrPrintfTo(second, sizeof second, "DOKUMENT: %s - %s", RequestLine(8), RequestLine(6));
     sales::PrintSalesHeader(*this, surface, info,
                             {title, second, RequestLine(24), " Šifra\t Opis načina plaćanja\t Iznos\t Val."});
 }
@@ -362,10 +362,10 @@ void CRptPaymentsByCostCentre::Header(print::Surface& surface, print::PrintInfo&
 void CRptPaymentsByCostCentre::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReceiptPaymentRec*>(row);
     if (byOperator_) {
-        std::snprintf(line, sizeof line, "  \t %s (%s)\t %15.2f\t %s", r->opis_np, r->sifra_np, r->iznos,
+        StrPrintfTo(line, sizeof line, "  \t %s (%s)\t %15.2f\t %s", r->opis_np, r->sifra_np, r->iznos,
                       DefaultCurrency);
     } else {
-        std::snprintf(line, sizeof line, "%s\t %s\t %15.2f\t %s", r->sifra_np, r->opis_np, r->iznos,
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %15.2f\t %s", r->sifra_np, r->opis_np, r->iznos,
                       DefaultCurrency);
     }
 }
@@ -385,7 +385,7 @@ void CRptPaymentsByCostCentre::DrawRow(print::Surface& surface, const void* row,
     switch (r->text_1[0]) {
         case 'O':
             top += 10;
-            std::snprintf(line, sizeof line, "%s\t %s\t   \t  ", r->sifra_np, r->opis_a);
+            StrPrintfTo(line, sizeof line, "%s\t %s\t   \t  ", r->sifra_np, r->opis_a);
             text();
             break;
         case 'L':
@@ -396,7 +396,7 @@ void CRptPaymentsByCostCentre::DrawRow(print::Surface& surface, const void* row,
             top += 5;
             break;
         case 'D':
-            std::snprintf(line, sizeof line, "  \t %s (%s)\t  \t  ", r->operater_ime, r->id_operater);
+            StrPrintfTo(line, sizeof line, "  \t %s (%s)\t  \t  ", r->operater_ime, r->id_operater);
             text();
             break;
         case 'K':
@@ -411,10 +411,10 @@ void CRptPaymentsByCostCentre::DrawRow(print::Surface& surface, const void* row,
             break;
         case 'U':
             if (byOperator_) {
-                std::snprintf(line, sizeof line, "  \t %s\t %15.2f\t %s", r->opis_np, r->iznos,
+                StrPrintfTo(line, sizeof line, "  \t %s\t %15.2f\t %s", r->opis_np, r->iznos,
                               DefaultCurrency);
             } else {
-                std::snprintf(line, sizeof line, "  \t Ukupno po MT-u:\t %15.2f\t %s", r->iznos,
+                StrPrintfTo(line, sizeof line, "  \t Ukupno po MT-u:\t %15.2f\t %s", r->iznos,
                               DefaultCurrency);
             }
             text();

@@ -170,9 +170,9 @@ bool CRptPeriodTotals::Prepare(char* errorText, size_t errorSize) {
     SetTabs(kind_.tabs);
     char text[160];
     if (kind_.rows == RowKind::Hour) {
-        std::snprintf(text, sizeof text, kind_.totals, DefaultCurrency, receiptCount);
+        StrPrintfTo(text, sizeof text, kind_.totals, DefaultCurrency, receiptCount);
     } else {
-        std::snprintf(text, sizeof text, kind_.totals, DefaultCurrency, total);
+        StrPrintfTo(text, sizeof text, kind_.totals, DefaultCurrency, total);
     }
     totalsText = text;
     return true;
@@ -183,11 +183,11 @@ void CRptPeriodTotals::Header(print::Surface& surface, print::PrintInfo& info) {
     char second[sizeof line];
     char band[160];
     const int* t = kind_.titleLines;
-    std::snprintf(title, sizeof title, kind_.title, RequestLine(t[0]), RequestLine(t[1]));
+    StrPrintfTo(title, sizeof title, kind_.title, RequestLine(t[0]), RequestLine(t[1]));
     const int* s = kind_.secondLines;
-    std::snprintf(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]), RequestLine(s[2]),
+    StrPrintfTo(second, sizeof second, kind_.second, RequestLine(s[0]), RequestLine(s[1]), RequestLine(s[2]),
                   RequestLine(s[3]));
-    std::snprintf(band, sizeof band, kind_.band, DefaultCurrency);
+    StrPrintfTo(band, sizeof band, kind_.band, DefaultCurrency);
     sales::PrintSalesHeader(*this, surface, info, {title, second, RequestLine(kind_.dateLine), band});
 }
 
@@ -195,29 +195,29 @@ void CRptPeriodTotals::FormatRow(const void* row, int) {
     switch (kind_.rows) {
     case RowKind::Group: {
         const auto* r = static_cast<const ReportItemRec*>(row);
-        std::snprintf(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->sif_gr, r->sif_pod, r->prodajna);
+        StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->sif_gr, r->sif_pod, r->prodajna);
         break;
     }
     case RowKind::Payment: {
         const auto* r = static_cast<const ReceiptPaymentRec*>(row);
-        std::snprintf(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->sifra_np, r->opis_np, r->iznos);
+        StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->sifra_np, r->opis_np, r->iznos);
         break;
     }
     case RowKind::Closing: {
         const auto* r = static_cast<const ReportDocHeaderRec*>(row);
-        std::snprintf(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->broj_ulaza, r->datum_promjene,
+        StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->broj_ulaza, r->datum_promjene,
                       r->vri_maloprodaje);
         break;
     }
     case RowKind::Hour: {
         const auto* r = static_cast<const mirvex::ReceiptHourRec*>(row);
-        std::snprintf(line, sizeof line, "%s \t %s\t %s\t %10d", r->hour, " ", " ", r->count);
+        StrPrintfTo(line, sizeof line, "%s \t %s\t %s\t %10d", r->hour, " ", " ", r->count);
         break;
     }
     case RowKind::PaymentSum: {
         // A blank after the description too, so that an empty one keeps its column.
         const auto* r = static_cast<const TotalsByCodeRow*>(row);
-        std::snprintf(line, sizeof line, "%s \t %s\t %d\t %15.2f", r->name, r->code, r->count,
+        StrPrintfTo(line, sizeof line, "%s \t %s\t %d\t %15.2f", r->name, r->code, r->count,
                       r->positiveSum + r->negativeSum);
         break;
     }

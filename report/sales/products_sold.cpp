@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/dates.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "report/production_queries.h"
@@ -21,7 +22,7 @@ const char* RegisterLine() {
 
 void FormatTitle(CItemListReport& report, const char* format) {
     char text[200];
-    std::snprintf(text, sizeof text, format, RequestLine(6), RequestLine(7));
+    StrPrintfTo(text, sizeof text, format, RequestLine(6), RequestLine(7));
     report.title = text;
 }
 
@@ -37,7 +38,7 @@ void PriceComponents(CItemListReport& report) {
     char yearText[8];
     StrRight(yearText, RequestLine(7), 4);
     char firstDay[16];
-    std::snprintf(firstDay, sizeof firstDay, "01.01.%04d", std::atoi(yearText));
+    StrPrintfTo(firstDay, sizeof firstDay, "01.01.%04d", LeadingInt(yearText));
     mirvex::PriceAtNewestComponentReceipts(report.rows[0], DateToInt(firstDay), DateToInt(RequestLine(7)));
 }
 
@@ -56,7 +57,7 @@ int LoadComponents(CItemListReport& report) {
 void TitleAndRange(CItemListReport& report, print::Surface& surface, int& top) {
     report.PrintTitle(surface, report.title.c_str(), top);
     char text[120];
-    std::snprintf(text, sizeof text, "DOKUMENTI: %s - %s", RequestLine(8), RequestLine(9));
+    StrPrintfTo(text, sizeof text, "DOKUMENTI: %s - %s", RequestLine(8), RequestLine(9));
     report.PrintTitle(surface, text, top);
 }
 

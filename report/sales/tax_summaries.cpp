@@ -169,19 +169,19 @@ void CRptTaxSummary::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     switch (r->ean_upc[0]) {
         case 'P':
-            std::snprintf(line, sizeof line, "  \t %s %4.1f %s\t \t %15.2f", "PP", r->posto_potrosnje, "[%]",
+            StrPrintfTo(line, sizeof line, "  \t %s %4.1f %s\t \t %15.2f", "PP", r->posto_potrosnje, "[%]",
                           r->prodajna);
             break;
         case 'N':
         case 'V':
-            std::snprintf(line, sizeof line, " %s\t  \t  \t %15.2f", r->roba, r->prodajna);
+            StrPrintfTo(line, sizeof line, " %s\t  \t  \t %15.2f", r->roba, r->prodajna);
             break;
         case 'U':
-            std::snprintf(line, sizeof line, " %s\t  \t OSN=%15.2f\t IZN=%15.2f", r->roba,
+            StrPrintfTo(line, sizeof line, " %s\t  \t OSN=%15.2f\t IZN=%15.2f", r->roba,
                           r->porezna_osnovica, r->prodajna);
             break;
         default:
-            std::snprintf(line, sizeof line, "%s  %4.1f%s\t %15.2f\t %15.2f\t %15.2f", "PDV", r->posto_poreza,
+            StrPrintfTo(line, sizeof line, "%s  %4.1f%s\t %15.2f\t %15.2f\t %15.2f", "PDV", r->posto_poreza,
                           "%", r->porezna_osnovica, r->cijena_dva, r->prodajna);
             break;
     }
@@ -214,16 +214,16 @@ void CRptTaxSummary::DrawRow(print::Surface& surface, const void* row, int numbe
             break;
         }
         case 'I':
-            std::snprintf(line, sizeof line, " Stopa\t Osnova\t PDV\t Iznos [%s]", DefaultCurrency);
+            StrPrintfTo(line, sizeof line, " Stopa\t Osnova\t PDV\t Iznos [%s]", DefaultCurrency);
             bold(top);
             break;
         case 'R':
-            std::snprintf(line, sizeof line, " %s - %s\t  \t  \t ", r->roba, r->roba_duzi_naziv);
+            StrPrintfTo(line, sizeof line, " %s - %s\t  \t  \t ", r->roba, r->roba_duzi_naziv);
             bold(top + 10);
             top += lineHeight / 3;
             break;
         case 'Z':
-            std::snprintf(line, sizeof line, " %s\t  \t  \t  ", r->roba_duzi_naziv);
+            StrPrintfTo(line, sizeof line, " %s\t  \t  \t  ", r->roba_duzi_naziv);
             bold(top);
             top += lineHeight / 3;
             break;
@@ -245,7 +245,7 @@ void CRptTaxSummary::LastFooter(print::Surface& surface, print::PrintInfo& info)
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     surface.DrawText(pageWidth, pageHeight - 150, PageText(info.currentPage));
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "%s", kSignatureLine);
+    StrPrintfTo(line, sizeof line, "%s", kSignatureLine);
     surface.DrawText(500, pageHeight - 150, line);
     y = 0;
     surface.SelectFont(saved);
@@ -259,11 +259,11 @@ bool CRptTaxes::LoadSales(char* errorText, size_t errorSize) {
 }
 
 void CRptTaxes::FormatTitle(char* title, size_t size) const {
-    std::snprintf(title, size, "ISPIS POREZA ZA PERIOD: %s - %s", RequestLine(6), RequestLine(7));
+    StrPrintfTo(title, size, "ISPIS POREZA ZA PERIOD: %s - %s", RequestLine(6), RequestLine(7));
 }
 
 void CRptTaxes::PrintDocumentLines(print::Surface& surface, int& top, int) {
-    std::snprintf(line, sizeof line, "DOKUMENTI: %s - %s", RequestLine(8), RequestLine(9));
+    StrPrintfTo(line, sizeof line, "DOKUMENTI: %s - %s", RequestLine(8), RequestLine(9));
     PrintTitle(surface, line, top);
     sales::PrintDateRight(*this, surface, top, RequestLine(7));
 }
@@ -282,7 +282,7 @@ bool CRptDailyTaxes::LoadSales(char* errorText, size_t errorSize) {
 }
 
 void CRptDailyTaxes::FormatTitle(char* title, size_t size) const {
-    std::snprintf(title, size, "SKUPNI IZVJEŠTAJ POREZA ZA DATUM: %s", RequestLine(6));
+    StrPrintfTo(title, size, "SKUPNI IZVJEŠTAJ POREZA ZA DATUM: %s", RequestLine(6));
 }
 
 // The closings of the date, "  BL<register>-<number>" each, on centred lines of a little over 80

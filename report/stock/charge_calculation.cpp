@@ -92,7 +92,7 @@ bool CRptChargeCalc::ReadDocument(char* errorText, size_t errorSize) {
         StrSetPrefix3(docNumber, r.key1, kind_.titlePrefix);
     }
     StrCopyBounded(registerCode, RegisterLine());
-    year = std::atoi(YearLine());
+    year = LeadingInt(YearLine());
     // Each run prices from fresh reads; they are made when a product line first needs them.
     recipeReads_.emplace(connection, PurchasePeriodStart(year), DateToInt(g_reportRequest.dateTo));
     ListClear(rows[kLines]);
@@ -191,7 +191,7 @@ void CRptChargeCalc::PrintHeader(print::Surface& surface, print::PrintInfo& info
     if (kind_.documentLine) {
         PrintLabelLine(surface, "Dokument", ReferenceLine(), top);
     }
-    std::snprintf(line, sizeof line, kind_.title, docNumber, g_reportRequest.dateTo);
+    StrPrintfTo(line, sizeof line, kind_.title, docNumber, g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);
     PrintBand(surface, band, 300, top, pageWidth, ht10 + 10, 5, kArial8, kPen4);
     y = top + ht10 + 15;
@@ -208,16 +208,16 @@ void CRptChargeCalc::FormatRow(const void* row, int) {
     const char* format = kind_.narrowQuantity
                              ? "%s\t %s\t %s\t %s\t %15.3f\t %16.5f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t"
                              : "%s\t %s\t %s\t %s\t  %15.3f\t %16.5f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t";
-    std::snprintf(line, sizeof line, format, r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_mjesta_troska,
+    StrPrintfTo(line, sizeof line, format, r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_mjesta_troska,
                   r->kolicina, r->cijena_dva, r->marza, r->posto_poreza, r->posto_potrosnje,
                   r->nak_broj_komada * r->nak_jedinicna_cijena, r->prodajna);
 }
 
 void CRptChargeCalc::PrintTotals(print::Surface& surface, int top) {
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Prodajna (%s): %14.2f", DefaultCurrency, total);
+    StrPrintfTo(line, sizeof line, "Prodajna (%s): %14.2f", DefaultCurrency, total);
     surface.DrawText(pageWidth, top, line);
-    std::snprintf(line, sizeof line, "Nabavna vrijednost (%s): %14.2f", DefaultCurrency, purchaseTotal);
+    StrPrintfTo(line, sizeof line, "Nabavna vrijednost (%s): %14.2f", DefaultCurrency, purchaseTotal);
     surface.DrawText(1600, top, line);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 }

@@ -129,7 +129,7 @@ int ReadRows(CRptRegisterItemList& report) {
 // year (line 18) to line 7; a failed read is shown once and the rows keep price 0.
 void PriceComponents(CRptRegisterItemList& report) {
     char first[16];
-    std::snprintf(first, sizeof first, "01.01.%04d", std::atoi(ReportRequestLine(18)));
+    StrPrintfTo(first, sizeof first, "01.01.%04d", LeadingInt(ReportRequestLine(18)));
     mirvex::PriceAtNewestComponentReceipts(report.rows[0], DateToInt(first), DateToInt(ReportRequestLine(7)));
 }
 
@@ -138,9 +138,9 @@ int LoadRows(CItemListReport& base) {
     const RegisterListKind& kind = report.registerKind;
     char title[200];
     if (kind.document != nullptr) {
-        std::snprintf(title, sizeof title, kind.title, report.printedNumber, ReportRequestLine(7));
+        StrPrintfTo(title, sizeof title, kind.title, report.printedNumber, ReportRequestLine(7));
     } else {
-        std::snprintf(title, sizeof title, kind.title, ReportRequestLine(6), ReportRequestLine(7));
+        StrPrintfTo(title, sizeof title, kind.title, ReportRequestLine(6), ReportRequestLine(7));
     }
     report.title = title;
     const int loaded = ReadRows(report);
@@ -164,7 +164,7 @@ void HeadLines(CItemListReport& base, print::Surface& surface, int& top) {
     if (report.registerKind.customer != nullptr) {
         const print::Font kept = surface.SelectFont(report.fonts[kArial10]);
         char text[200];
-        std::snprintf(text, sizeof text, "STAVKE NALOGA PO KUPCU: %s - %s", ReportRequestLine(19),
+        StrPrintfTo(text, sizeof text, "STAVKE NALOGA PO KUPCU: %s - %s", ReportRequestLine(19),
                       ReportRequestLine(11));
         int32_t height = 0;
         report.PrintCentered(surface, text, 305, top, kPortraitTitleRight, &height);

@@ -39,7 +39,7 @@ bool CRptPkvReceipt::Prepare(char* errorText, size_t errorSize) {
         total += RowValue(*r);
     }
     char text[160];
-    std::snprintf(text, sizeof text, "ZADUŽENJE MALOPRODAJE [%s]: %16.2f", DefaultCurrency, total);
+    StrPrintfTo(text, sizeof text, "ZADUŽENJE MALOPRODAJE [%s]: %16.2f", DefaultCurrency, total);
     totalsText = text;
     return true;
 }
@@ -52,7 +52,7 @@ void CRptPkvReceipt::Header(print::Surface& surface, print::PrintInfo& info) {
     surface.SelectFont(fonts[kArialBold14]);
     const int t = surface.TextExtent(kLineSample).cy;
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, std::strlen(number) > 2 && number[2] == 'P' ? "PRIMKA ZADUŽENJE PKT Br: %s"
+    StrPrintfTo(line, sizeof line, std::strlen(number) > 2 && number[2] == 'P' ? "PRIMKA ZADUŽENJE PKT Br: %s"
                                                                            : "PRIMKA ZADUŽENJE PKV Br: %s",
                   number);
     surface.DrawText(740, top, line);
@@ -60,13 +60,13 @@ void CRptPkvReceipt::Header(print::Surface& surface, print::PrintInfo& info) {
 
     surface.SelectFont(fonts[kArial10]);
     const int h13 = surface.TextExtent(kLineSample).cy;
-    std::snprintf(line, sizeof line, "Dobavljač: %s", ReportRequestLine(11));
+    StrPrintfTo(line, sizeof line, "Dobavljač: %s", ReportRequestLine(11));
     surface.DrawText(620, top, line);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     if (StrIsBlank(ReportRequestLine(12)) != 0) {
-        std::snprintf(line, sizeof line, "Dostavnica: %s", ReportRequestLine(13));
+        StrPrintfTo(line, sizeof line, "Dostavnica: %s", ReportRequestLine(13));
     } else {
-        std::snprintf(line, sizeof line, "Račun: %s", ReportRequestLine(12));
+        StrPrintfTo(line, sizeof line, "Račun: %s", ReportRequestLine(12));
     }
     surface.DrawText(2080, top, line);
     surface.DrawText(pageWidth, top, ReportRequestLine(7));
@@ -87,7 +87,7 @@ void CRptPkvReceipt::Header(print::Surface& surface, print::PrintInfo& info) {
 
 void CRptPkvReceipt::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ItemRec*>(row);
-    std::snprintf(line, sizeof line, "%d \t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f", r->prioritet_popusta,
+    StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f", r->prioritet_popusta,
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->ean_upc, r->kolicina, r->prodajna, RowValue(*r));
 }
 

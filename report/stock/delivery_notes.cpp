@@ -21,7 +21,7 @@ const char* RegisterLine() {
 // Lines 6 to 9 as the request holds them.
 void FormatTitle(CItemListReport& report, const char* format, const char* first, const char* second) {
     char text[200];
-    std::snprintf(text, sizeof text, format, first, second);
+    StrPrintfTo(text, sizeof text, format, first, second);
     report.title = text;
 }
 

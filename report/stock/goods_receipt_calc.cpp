@@ -26,7 +26,7 @@ constexpr int kRecap = 5;
 // "(%s)" of the amount in "%16.2f" without its blanks.
 std::string InParentheses(double amount) {
     char number[32];
-    std::snprintf(number, sizeof number, "%16.2f", amount);
+    StrPrintfTo(number, sizeof number, "%16.2f", amount);
     StrTrim(number, 0);
     return "(" + std::string(number) + ")";
 }
@@ -81,18 +81,18 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
     int top = y;
     surface.SelectFont(fonts[kArialBold14]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, TitleFormat(ReportRequestLine(8), header.vri_nabave), ReportRequestLine(8));
+    StrPrintfTo(line, sizeof line, TitleFormat(ReportRequestLine(8), header.vri_nabave), ReportRequestLine(8));
     int32_t t = 0;
     PrintCentered(surface, line, 305, top, 3200, &t);
     top += t + t / 10;
 
     surface.SelectFont(fonts[kArial10]);
-    std::snprintf(line, sizeof line, "Dobavljač: %s", ReportRequestLine(11));
+    StrPrintfTo(line, sizeof line, "Dobavljač: %s", ReportRequestLine(11));
     surface.DrawText(620, top, line);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Račun: %s", ReportRequestLine(12));
+    StrPrintfTo(line, sizeof line, "Račun: %s", ReportRequestLine(12));
     surface.DrawText(2300, top, line);
-    std::snprintf(line, sizeof line, "Dostavnica: %s", ReportRequestLine(13));
+    StrPrintfTo(line, sizeof line, "Dostavnica: %s", ReportRequestLine(13));
     surface.DrawText(2950, top, line);
     surface.DrawText(pageWidth, top, ReportRequestLine(7));
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
@@ -120,7 +120,7 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
 void CRptGoodsReceiptCalc::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     CalcRow = r;
-    std::snprintf(line, sizeof line,
+    StrPrintfTo(line, sizeof line,
                   " %d\t %s\t %s\t %s\t %14.3f\t %14.3f\t %14.2f\t %7.2f\t %7.2f\t %14.2f\t %7.2f\t %14.2f\t %7.2f\t "
                   "%14.2f\t %7.2f\t %14.2f\t %14.2f\t %15.2f\t",
                   r->prioritet_popusta, r->sifra_robe, r->roba, r->jedinica_mjere, r->kolicina, r->tara,
@@ -146,14 +146,14 @@ void CRptGoodsReceiptCalc::InvoiceTotals(print::Surface& surface, int top) {
         {"Vrijednost pov. naknade", header.dec_jedan, " "},
     };
     for (const auto& t : totals) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %16.2f\t %s\t", t.caption, ":", t.amount, t.note.c_str());
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %16.2f\t %s\t", t.caption, ":", t.amount, t.note.c_str());
         PrintTabbedLine(surface, top, line);
         top += lineHeight;
     }
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t", " ", " ", "-------------------", " ");
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t", " ", " ", "-------------------", " ");
     PrintTabbedLine(surface, top, line);
     top += lineHeight;
-    std::snprintf(line, sizeof line, "%s\t %s\t %16.2f\t %s\t", "P L A T I T I", ":",
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %16.2f\t %s\t", "P L A T I T I", ":",
                   header.vri_popusta + header.vri_potrosnje + header.vri_priznati_iznis + header.dec_jedan,
                   DefaultCurrency);
     PrintTabbedLine(surface, top, line);
@@ -165,14 +165,14 @@ int CRptGoodsReceiptCalc::ChargeAndMargin(print::Surface& surface, int top) {
     static constexpr ReportTabStop kStops[] = {{2875, 1}, {2895, 1}, {3195, 1}};
     SetTabs(kStops);
     char caption[64];
-    std::snprintf(caption, sizeof caption, "ZADUŽENJE MALOPRODAJE [%s]", DefaultCurrency);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t", caption, ":", header.maticni_id_podkupca);
+    StrPrintfTo(caption, sizeof caption, "ZADUŽENJE MALOPRODAJE [%s]", DefaultCurrency);
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t", caption, ":", header.maticni_id_podkupca);
     PrintTabbedLine(surface, top, line);
     top += h;
-    std::snprintf(line, sizeof line, "%s\t %s\t %16.2f\t", "Vrijednost marže", ":", header.vri_marze);
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %16.2f\t", "Vrijednost marže", ":", header.vri_marze);
     PrintTabbedLine(surface, top, line);
     top += h;
-    std::snprintf(line, sizeof line, "%s\t %s\t %16.2f\t", "Vrijednost vlastitog troška", ":", header.vri_ztk);
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %16.2f\t", "Vrijednost vlastitog troška", ":", header.vri_ztk);
     PrintTabbedLine(surface, top, line);
     return top + h + 20;
 }
@@ -185,7 +185,7 @@ void CRptGoodsReceiptCalc::Recapitulation(print::Surface& surface, int top) {
     top += lineHeight;
     static constexpr ReportTabStop kStops[] = {{2395, 0}, {2795, 1}, {2995, 1}, {3195, 1}};
     SetTabs(kStops);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t", "Stopa[%]", "Osnovica", "PDV", "Iznos");
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t", "Stopa[%]", "Osnovica", "PDV", "Iznos");
     PrintTabbedLine(surface, top, line);
     top += lineHeight;
     double deposit = 0;
@@ -195,7 +195,7 @@ void CRptGoodsReceiptCalc::Recapitulation(print::Surface& surface, int top) {
         top += lineHeight;
     }
     if (deposit != 0) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", "", "", deposit);
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", "", "", deposit);
         PrintTabbedLine(surface, top, line);
     }
 }

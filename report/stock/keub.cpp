@@ -162,7 +162,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
     if (source_ != KeubSource::CostCentre) {
         PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
         PrintLabelLine(surface, "ID normativa", std::to_string(block->version).c_str(), top);
-        std::snprintf(line, sizeof line, "MT: %s %s", block->code, block->description);
+        StrPrintfTo(line, sizeof line, "MT: %s %s", block->code, block->description);
         surface.DrawText(300, top, line);
         top += h + 5;
         surface.DrawLine(300, top, pageWidth, top);
@@ -170,23 +170,23 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
         centred(kArialBold14, "K E U B");
         top += height + 10;
         if (source_ == KeubSource::Document) {
-            std::snprintf(line, sizeof line, "TEMELJNICA: %s", titleNumber);
+            StrPrintfTo(line, sizeof line, "TEMELJNICA: %s", titleNumber);
             centred(kArial10, line);
             top += height + 5;
-            std::snprintf(line, sizeof line, "DATUM: %s", r.dateTo);
+            StrPrintfTo(line, sizeof line, "DATUM: %s", r.dateTo);
         } else {
-            std::snprintf(line, sizeof line, "DATUM: %s - %s", r.dateFrom, r.dateTo);
+            StrPrintfTo(line, sizeof line, "DATUM: %s - %s", r.dateFrom, r.dateTo);
         }
         centred(kArial10, line);
         top += height + 100;
     } else {
         surface.DrawLine(300, top, pageWidth, top);
         top += 50;
-        std::snprintf(line, sizeof line, "K E U B  ZBIRNO  MT:%s-%s,  Id:%d", block->code, block->description,
+        StrPrintfTo(line, sizeof line, "K E U B  ZBIRNO  MT:%s-%s,  Id:%d", block->code, block->description,
                       block->version);
         centred(kArialBold12, line);
         top += height + 10;
-        std::snprintf(line, sizeof line, "DATUM: %s - %s", r.dateFrom, r.dateTo);
+        StrPrintfTo(line, sizeof line, "DATUM: %s - %s", r.dateFrom, r.dateTo);
         centred(kArial10, line);
         top += height + 10;
         int shown = 0;
@@ -202,7 +202,7 @@ void CRptKeub::Header(print::Surface& surface, print::PrintInfo& info) {
         top += height + 50;
     }
     surface.SelectFont(fonts[kArial10]);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t", "KOL.", "NAZIV KOLONE", "JM", "KOLIČINA");
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t", "KOL.", "NAZIV KOLONE", "JM", "KOLIČINA");
     PrintTabbedLine(surface, top, line);
     top += h + 5;
     surface.DrawLine(600, top, 2000, top);
@@ -230,7 +230,7 @@ void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int pa
         int top = y;
         const BreadReportColumns& c = block->columns;
         auto slot = [&](int n, const char* number) {
-            std::snprintf(line, sizeof line, "%s\t %-22s\t KG\t %10.3f\t", number, c.captions[n], c.amounts[n]);
+            StrPrintfTo(line, sizeof line, "%s\t %-22s\t KG\t %10.3f\t", number, c.captions[n], c.amounts[n]);
             PrintTabbedLine(surface, top, line);
             top += lineHeight;
         };
@@ -243,7 +243,7 @@ void CRptKeub::PrintPage(print::Surface& surface, print::PrintInfo& info, int pa
             if (n == kKeubProductSum) {
                 rule();
             }
-            std::snprintf(number, sizeof number, "%2d", n);
+            StrPrintfTo(number, sizeof number, "%2d", n);
             slot(n, number);
             if (n == kKeubProductSum) {
                 rule();

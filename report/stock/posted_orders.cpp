@@ -50,7 +50,7 @@ bool CRptPostedOrders::Prepare(char* errorText, size_t errorSize) {
     constexpr ReportTabStop kTabs[] = {{305, 0}, {570, 0}, {800, 0}, {1400, 0}, {1850, 0}, {2295, 1}};
     SetTabs(kTabs);
     char text[200];
-    std::snprintf(text, sizeof text, "PRODAJNA PROIZVODA (%s): %14.2f VPV%14.2f MPV", DefaultCurrency, wholesaleTotal,
+    StrPrintfTo(text, sizeof text, "PRODAJNA PROIZVODA (%s): %14.2f VPV%14.2f MPV", DefaultCurrency, wholesaleTotal,
                   retailTotal);
     totalsText = text;
     return true;
@@ -79,10 +79,10 @@ void CRptPostedOrders::Header(print::Surface& surface, print::PrintInfo& info) {
     stockrpt::PrintRegisterLines(*this, surface, info, registerCode, top);
     char title[200];
     if (oneCustomer_) {
-        std::snprintf(title, sizeof title, "POPIS ZA KUPCA: %s - %s", ReportRequestLine(19), ReportRequestLine(11));
+        StrPrintfTo(title, sizeof title, "POPIS ZA KUPCA: %s - %s", ReportRequestLine(19), ReportRequestLine(11));
         PrintTitle(surface, title, top, kPortraitTitleRight, 10);
     }
-    std::snprintf(title, sizeof title, PostedOrdersTitle(ReportRequestLine(15)), ReportRequestLine(6),
+    StrPrintfTo(title, sizeof title, PostedOrdersTitle(ReportRequestLine(15)), ReportRequestLine(6),
                   ReportRequestLine(7));
     PrintTitle(surface, title, top, kPortraitTitleRight, 10);
     stockrpt::PrintBandAndPitch(*this, surface, "Temeljnica\t Datum\t Kupac\t Dokument\t Tip\t Proizvod (VPV/MPV)\t",
@@ -96,7 +96,7 @@ void CRptPostedOrders::FormatRow(const void* row, int) {
     if (number[0] == 'Z') {
         StrSetPrefix3(number, h->broj_ulaza, "NAL");
     }
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s", number, h->datum_promjene, h->naziv_partnera,
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s", number, h->datum_promjene, h->naziv_partnera,
                   h->broj_fakture, h->tip_racuna, h->text_dva);
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/dates.h"
 #include "common/list.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/item_row.h"
@@ -35,7 +36,7 @@ CRptProductCostList::CRptProductCostList(const char* date) : CReportPage(date, f
 bool CRptProductCostList::Prepare(char* errorText, size_t errorSize) {
     errorText[0] = '\0';
     StrCopyBounded(registerCode, RegisterLine());
-    const int32_t year = std::atoi(YearLine());
+    const int32_t year = LeadingInt(YearLine());
     ListClear(rows[kProducts]);
     const bool loaded = mirvex::QDbGetProiCjenik(connection, rows[kProducts], registerCode, dbError) != 0;
     if (PrepareFailed(loaded, dbError, errorText, errorSize) ||
@@ -62,7 +63,7 @@ void CRptProductCostList::Header(print::Surface& surface, print::PrintInfo& info
     surface.DrawText(300, top, "Lista proizvoda");
     top += h + 5;
     PrintLabelLine(surface, "Blagajna (MKD)", registerCode, top);
-    std::snprintf(line, sizeof line, "NABAVNA CIJENA PROIZVODA ZA DATUM: %s", g_reportRequest.dateTo);
+    StrPrintfTo(line, sizeof line, "NABAVNA CIJENA PROIZVODA ZA DATUM: %s", g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);
     PrintBand(surface, "ŠIFRA\t ROBA\t JM\t MT\t Napomena\t Nabavna\t  Marža\t  Pdv[%]\t  Pp[%]\t  Nak\t MPC\t", 300,
               top, pageWidth, h + 10, 5, kArial8, kPen4);
@@ -73,7 +74,7 @@ void CRptProductCostList::Header(print::Surface& surface, print::PrintInfo& info
 
 void CRptProductCostList::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %15.2f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t",
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %15.2f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t",
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_mjesta_troska, r->opis_popusta, r->cijena_dva,
                   r->marza, r->posto_poreza, r->posto_potrosnje, r->nak_broj_komada * r->nak_jedinicna_cijena,
                   r->prodajna);

@@ -124,7 +124,7 @@ int32_t CRptWholesaleCalc::LastFooterHeight() const {
 
 void CRptWholesaleCalc::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t  %15.3f\t %16.5f\t %11.2f\t %7.2f\t %s\t %7.2f\t %15.2f\t",
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t  %15.3f\t %16.5f\t %11.2f\t %7.2f\t %s\t %7.2f\t %15.2f\t",
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_mjesta_troska, r->kolicina, r->cijena_dva,
                   r->marza, r->posto_poreza, r->tip_robe, r->nak_broj_komada * r->nak_jedinicna_cijena, r->prodajna);
 }
@@ -144,20 +144,20 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     static constexpr ReportTabStop kRecapTabs[] = {{495, 0}, {895, 1}, {1095, 1}, {1295, 1}};
     SetTabs(kRecapTabs);
     top += 35;
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t", "Stopa[%]", "Osnovica", "PDV", "Iznos");
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t", "Stopa[%]", "Osnovica", "PDV", "Iznos");
     PrintTabbedLine(surface, top, line);
     top += ht8_ + 5;
     surface.SelectPen(pens[kPen1]);
     surface.DrawLine(495, top, 1295, top);
     top += 5;
     for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
-        std::snprintf(line, sizeof line, "%5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->vatRate, r->netBase, r->vatAmount,
+        StrPrintfTo(line, sizeof line, "%5.2f\t %16.2f\t %16.2f\t %16.2f\t", r->vatRate, r->netBase, r->vatAmount,
                       r->netBase + r->vatAmount);
         PrintTabbedLine(surface, top, line);
         top += ht8_ + 5;
     }
     if (depositTotal != 0) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", "", "", depositTotal);
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", "", "", depositTotal);
         PrintTabbedLine(surface, top, line);
         top += ht8_ + 5;
     }
@@ -165,7 +165,7 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     top += 10;
     surface.SelectFont(fonts[kArial10]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "Vrijednost nabave: %14.2f %s", purchaseTotal, DefaultCurrency);
+    StrPrintfTo(line, sizeof line, "Vrijednost nabave: %14.2f %s", purchaseTotal, DefaultCurrency);
     surface.DrawText(300, top, line);
 
     top = columnTop;
@@ -173,7 +173,7 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
         surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
         surface.DrawText(1495, top, label);
         surface.DrawText(1830, top, ":");
-        std::snprintf(line, sizeof line, "%14.2f %s", value, DefaultCurrency);
+        StrPrintfTo(line, sizeof line, "%14.2f %s", value, DefaultCurrency);
         surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
         surface.DrawText(2295, top, line);
         surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
@@ -198,7 +198,7 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     surface.SelectFont(fonts[kArial12]);
     surface.DrawText(1495, top, "UKUPNO");
     surface.DrawText(1830, top, ":");
-    std::snprintf(line, sizeof line, "%14.2f %s", taxedGross + zeroRateGross, DefaultCurrency);
+    StrPrintfTo(line, sizeof line, "%14.2f %s", taxedGross + zeroRateGross, DefaultCurrency);
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
     surface.DrawText(2295, top, line);
 
@@ -206,7 +206,7 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     surface.SelectFont(fonts[kArial7]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.DrawLine(400, pageHeight - ht7_ - 5, 800, pageHeight - ht7_ - 5);
-    std::snprintf(line, sizeof line, "Kalkulirao: %s", g_reportRequest.operatorName);
+    StrPrintfTo(line, sizeof line, "Kalkulirao: %s", g_reportRequest.operatorName);
     int32_t height = 0;
     PrintCentered(surface, line, 300, pageHeight - ht7_ - 2, 900, &height);
     y = 0;

@@ -104,7 +104,7 @@ void CWholesaleRetailRecord::DrawRecordHeader(print::Surface& surface, print::Pr
     int top = y;
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     if (parts.registerCode != nullptr) {
-        std::snprintf(line, sizeof line, "Naplatni uređaj: %s", parts.registerCode);
+        StrPrintfTo(line, sizeof line, "Naplatni uređaj: %s", parts.registerCode);
         surface.DrawText(300, top, line);
         top += SampleHeight(surface, kArialBold14, kCapsSample);
     }
@@ -115,11 +115,11 @@ void CWholesaleRetailRecord::DrawRecordHeader(print::Surface& surface, print::Pr
 
     surface.SelectFont(fonts[kArial10]);
     if (parts.customer != nullptr) {
-        std::snprintf(line, sizeof line, "Kupac: %s", parts.customer);
+        StrPrintfTo(line, sizeof line, "Kupac: %s", parts.customer);
         surface.DrawText(620, top, line);
     }
     surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    std::snprintf(line, sizeof line, "%s %s", parts.dateCaption, g_reportRequest.dateTo);
+    StrPrintfTo(line, sizeof line, "%s %s", parts.dateCaption, g_reportRequest.dateTo);
     surface.DrawText(pageWidth, top, line);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
@@ -145,13 +145,13 @@ int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top,
         const double amount = RoundDec(r->netBase + r->vatAmount, 2);
         const double consTax = RoundDec(r->pnpAmount, 2);
         *total += amount + consTax;
-        std::snprintf(line, sizeof line, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", Shown(r->code),
+        StrPrintfTo(line, sizeof line, "%s\t %5.2f\t %16.2f\t %16.2f\t %16.2f\t", Shown(r->code),
                       r->vatRate, base, amount - base, amount);
         PrintTabbedLine(surface, top, line);
         top += lineHeight;
         ++*lines;
         if (consTax != 0) {
-            std::snprintf(line, sizeof line, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", Shown(r->code),
+            StrPrintfTo(line, sizeof line, "%s\t PP%5.2f\t %s\t   %s\t %16.2f\t", Shown(r->code),
                           r->pnpRate, "[%]", "  -->", consTax);
             PrintTabbedLine(surface, top, line);
             top += lineHeight;
@@ -243,7 +243,7 @@ bool CRptWholesaleRetail::Prepare(char* errorText, size_t errorSize) {
 void CRptWholesaleRetail::Header(print::Surface& surface, print::PrintInfo& info) {
     const char* number = DocNumber();
     char title[200];
-    std::snprintf(
+    StrPrintfTo(
         title, sizeof title,
         number[0] != '\0' && number[1] != '\0' && number[2] == 'P' ? kind_.title : kind_.internalTitle,
         number);
@@ -261,7 +261,7 @@ void CRptWholesaleRetail::Header(print::Surface& surface, print::PrintInfo& info
 void CRptWholesaleRetail::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     const ReportItemRec stored = PricedAsStored(*r);
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         " %d\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %15.3f\t %14.2f\t %7.2f\t %14.2f\t %7.2f\t "
         "%14.2f\t %14.2f\t %15.2f\t",
@@ -282,7 +282,7 @@ void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& 
     double deposit = 0;
     const int left = DrawRecapLines(surface, top + 20 + lineHeight, kRecapTabs, &lines, &total, &deposit);
     if (deposit != 0) {
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", " ", " ", " ",
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "Povratna naknada ->", " ", " ", " ",
                       deposit);
         PrintTabbedLine(surface, left, line);
     }
@@ -293,8 +293,8 @@ void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& 
     SetTabs(kTotalTabs);
     int right = top;
     char caption[80];
-    std::snprintf(caption, sizeof caption, "STORNO ZADUŽENJA MALOPRODAJE [%s]", DefaultCurrency);
-    std::snprintf(line, sizeof line, "%s\t %s\t %15.2f\t", caption, ":", retailValueTotal);
+    StrPrintfTo(caption, sizeof caption, "STORNO ZADUŽENJA MALOPRODAJE [%s]", DefaultCurrency);
+    StrPrintfTo(line, sizeof line, "%s\t %s\t %15.2f\t", caption, ":", retailValueTotal);
     PrintTabbedLine(surface, right, line);
     right += h + 20;
     const struct {
@@ -312,7 +312,7 @@ void CRptWholesaleRetail::LastFooter(print::Surface& surface, print::PrintInfo& 
         if (!t.shown) {
             continue;
         }
-        std::snprintf(line, sizeof line, "%s\t %s\t %16.2f\t", t.caption, ":", t.value);
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %16.2f\t", t.caption, ":", t.value);
         PrintTabbedLine(surface, right, line);
         right += h + t.after;
     }
@@ -374,7 +374,7 @@ bool CRptWholesalePriceChange::Prepare(char* errorText, size_t errorSize) {
 
 void CRptWholesalePriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
     char title[200];
-    std::snprintf(title, sizeof title, "VELEPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN",
+    StrPrintfTo(title, sizeof title, "VELEPRODAJA - ZAPISNIK O PROMJENI CIJENE ZA DOKUMENT: %sN",
                   DocNumber());
     static constexpr ReportTabStop kTabs[] = {{305, 0},  {400, 0},  {570, 0},  {750, 0},  {1500, 0},
                                               {1800, 1}, {2000, 1}, {2200, 1}, {2400, 1}, {2600, 1},
@@ -395,7 +395,7 @@ bool CRptWholesalePriceChange::SkipsRow(const void* row) const {
 void CRptWholesalePriceChange::FormatRow(const void* row, int) {
     const auto* r = static_cast<const ReportItemRec*>(row);
     const double discountPct = r->cijena_popusta == 0 ? 0 : 100 - r->prodajna * 100 / r->cijena_popusta;
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         " %d\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %7.2f\t %14.2f\t %14.2f\t %s\t %7.2f\t %14.2f\t ", r->id,
         Shown(r->sifra_mjesta_troska), Shown(r->sifra_robe), Shown(r->roba), Shown(r->jedinica_mjere),
@@ -419,7 +419,7 @@ void CRptWholesalePriceChange::LastFooter(print::Surface& surface, print::PrintI
         surface.DrawLine(2195, top, pageWidth, top);
         surface.SelectPen(pen);
         top += 5;
-        std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "RAZLIKA MALOPRODAJNE VRIJEDNOSTI",
+        StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %16.2f\t", "RAZLIKA MALOPRODAJNE VRIJEDNOSTI",
                       " ", " ", " ", total);
         PrintTabbedLine(surface, top, line);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/number.h"
 #include "common/text_row.h"
 #include "report/archive_queries.h"
 #include "report/closing_queries.h"
@@ -162,7 +163,7 @@ TEST_P(ArchiveQueriesTest, SumsOverARunOfClosings) {
     ListClear(list);
     ASSERT_EQ(mirvex::QDbGetArhUcest(&conn, list, kZak1, kZak2, "01", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows<mirvex::ReceiptHourRec>([](const mirvex::ReceiptHourRec& r) {
-                  return std::string(r.hour) + " " + std::to_string(r.count);
+                  return std::string(r.hour) + " " + NumberText(r.count);
               }),
               "08 3, 09 2, 10 2, 11 1, 12 2")
         << "the voided receipt is counted";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "common/number.h"
 #include "common/text_row.h"
 #include "report/closing_queries.h"
 #include "report/item_sum_queries.h"
@@ -36,7 +37,7 @@ std::string Sum(const ReportItemRec& r) {
 }
 
 std::string SumWithActivity(const ReportItemRec& r) {
-    return Sum(r) + " a" + std::to_string(r.aktivna);
+    return Sum(r) + " a" + NumberText(r.aktivna);
 }
 
 class ItemSumQueriesTest : public salestest::SalesTest {
@@ -181,7 +182,7 @@ std::string TextLines(const ListAnchor* list) {
 
 TEST_P(ItemSumQueriesTest, DocumentsOfACostCentreAsLinesOfReferences) {
     for (int n = 7; n >= 1; --n) {
-        const std::string number = "ZAK24000000" + std::to_string(n);
+        const std::string number = "ZAK24000000" + NumberText(n);
         AddLine(Item("P1", 1, 1, 0, number.c_str(), 20240305, "MT9"));
     }
     AddLine(Item("P1", 1, 1, 0, "ZAK240000008", 20240305, "MT9", "", "02"));
@@ -217,7 +218,7 @@ TEST_P(ItemSumQueriesTest, DayClosingsOfADate) {
     for (const auto& h : heads) {
         const int32_t id = AddHeader("glava_dokumenta", {h.number, "01.01.2024", "", "", h.reg});
         Exec("UPDATE glava_dokumenta SET datum_promjene = '" + std::string(h.stored) +
-             "' WHERE id = " + std::to_string(id));
+             "' WHERE id = " + NumberText(id));
     }
     ASSERT_EQ(mirvex::QDbGetLstZakDan(&conn, list, "05.03.2024", errmsg), 1) << errmsg;
     std::string rows;

@@ -7,6 +7,7 @@
 
 #include "common/db_access.h"
 #include "common/db_core.h"
+#include "common/number.h"
 #include "common/tax.h"
 #include "common/transaction_steps.h"
 #include "db/inventory_book.h"
@@ -615,7 +616,7 @@ TEST_P(LevellingTest, YearlyItemsOfManyArticlesAreStoredAtOnceAsArticleByArticle
         "SELECT 'M' || CAST(i AS TEXT), 'ZAK140000001N', 'MT1', '01', 1, 1 FROM n");
     std::vector<std::string> codes;
     for (int i = 0; i < 1600; ++i) {
-        codes.push_back("M" + std::to_string(i));
+        codes.push_back("M" + NumberText(i));
     }
     std::vector<const char*> many;
     std::vector<ReportItemRec> items;

@@ -12,6 +12,7 @@
 
 #include "common/cp1250.h"
 #include "common/db_config.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/testing/pos_sandbox.h"
 #include "common/text.h"
@@ -423,8 +424,8 @@ protected:
     void AddGoodsState(const char* code, const char* name, const char* date, double quantity, double price) {
         Exec(std::string("INSERT INTO cjenici (sifra_robe, roba, jedinica_mjere, opis_sif_nom, sifra_mjesta_troska, "
                          "sif_gr, ulazna_kolicina, prodajna, aktivna) VALUES ('") +
-             code + "', '" + name + "', 'kom', '" + date + "', '2001', 'TB', " + std::to_string(quantity) + ", " +
-             std::to_string(price) + ", 1)");
+             code + "', '" + name + "', 'kom', '" + date + "', '2001', 'TB', " + NumberText(quantity) + ", " +
+             NumberText(price) + ", 1)");
     }
     // Receipts of K1 in cost centre 2001 around the stock date 14.12.2026 and the year 2026.
     void AddComponentReceipts() {
@@ -620,7 +621,7 @@ protected:
     }
     void AddVersion(const char* costCentre, int32_t version, const char* status) {
         Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES ('" +
-             std::string(costCentre) + "', " + std::to_string(version) + ", '" + status + "', 1)");
+             std::string(costCentre) + "', " + NumberText(version) + ", '" + status + "', 1)");
     }
     // Cost centres 11 (version 3, "Pekara") and 2 (version 4, no description) have KEUB versions,
     // 1 only an ordinary one.
@@ -704,7 +705,7 @@ TEST_P(PosKeubPrintoutTest, AnyFailedCheckShowsItsMessagesAndPrintsNothing) {
         "Artikal [Q%d - Veleprodaja] predviđen za KEUB izdano u veleprodaji \nNema aktivan normativ KEUB-a ?? ";
     auto numbered = [&](int i) {
         std::string text = wholesale;
-        text.replace(text.find("%d"), 2, std::to_string(i));
+        text.replace(text.find("%d"), 2, NumberText(i));
         return text;
     };
     struct Case {

@@ -72,7 +72,7 @@ protected:
         SetPitch(surface, setup_.pitch);
     }
     void FormatRow(const void* row, int number) override {
-        std::snprintf(line, sizeof line, "R%d \t %d", *static_cast<const int*>(row), number);
+        StrPrintfTo(line, sizeof line, "R%d \t %d", *static_cast<const int*>(row), number);
     }
     bool SkipsRow(const void* row) const override { return *static_cast<const int*>(row) == 0; }
 
@@ -255,10 +255,10 @@ TEST_F(ReportPageTest, BlankFieldsKeepTheirColumnsAndWideTitlesAdvance) {
     for (int i = 0; i < 4; ++i) {
         report.tabs[static_cast<size_t>(i)] = {500 + 500 * i, 0};
     }
-    std::snprintf(report.line, sizeof report.line, "%d \t %s\t %s\t %15.2f", 1, "", "P1", 2.5);
+    StrPrintfTo(report.line, sizeof report.line, "%d \t %s\t %s\t %15.2f", 1, "", "P1", 2.5);
     report.PrintTabbedLine(surface, 100, report.line);
     // Adjacent tabs are one separator: "X" takes the second stop.
-    std::snprintf(report.line, sizeof report.line, "%s\t\t%s", "W", "X");
+    StrPrintfTo(report.line, sizeof report.line, "%s\t\t%s", "W", "X");
     report.PrintTabbedLine(surface, 200, report.line);
     // Arial Bold 12 pt: 45 + 10 = 55 high; the header advances by 55 + 11 and by 55 + 5.
     int top = 300;

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "common/number.h"
 #include "common/trace.h"
 #include "db/inventory_book.h"
 #include "db/item_row.h"
@@ -70,7 +71,7 @@ protected:
             const int32_t id = Insert("glava_dokumenta", kDocHeaderFields, &rec);
             ASSERT_GT(id, 0) << h.number << ": " << errmsg;
             Exec("UPDATE glava_dokumenta SET datum_promjene = '" + std::string(h.stored) +
-                 "' WHERE id = " + std::to_string(id));
+                 "' WHERE id = " + NumberText(id));
         }
     }
 
@@ -267,7 +268,7 @@ TEST_P(ReportQueriesTest, BookListsTheSevenKindsOfTheYearByDateThenNumber) {
 TEST_P(ReportQueriesTest, FrameFailuresThroughTheFakeSessionAndNoTraceLinesOfTheQuery) {
     AddBook();
     const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("brovan_report_trace_" + std::to_string(::getpid()));
+                                       ("brovan_report_trace_" + NumberText(::getpid()));
     std::filesystem::create_directories(root);
     PathsSetRoot(root.string());
     TraceStart(1);

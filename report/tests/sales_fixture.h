@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "common/text.h"
 #include "db/item_row.h"
 #include "db/receipt_records.h"
 #include "db/tests/document_fixture.h"
@@ -122,7 +123,7 @@ class SalesTest : public dbtest::DocumentTest {
 // "12.5" or "3": a number as the rows above show it.
 inline std::string Num(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
+    StrPrintfTo(buf, sizeof buf, "%.2f", v);
     std::string s = buf;
     while (s.back() == '0') {
         s.pop_back();

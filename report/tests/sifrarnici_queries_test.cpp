@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/db_core.h"
+#include "common/number.h"
 #include "common/operators.h"
 #include "common/report_request.h"
 #include "common/trace.h"
@@ -85,7 +86,7 @@ class SifrarniciTest : public dbtest::DocumentTest {
 
     void ActiveVersion(const char* costCentre, int32_t version) {
         Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES ('" +
-             std::string(costCentre) + "', " + std::to_string(version) + ", '', 1)");
+             std::string(costCentre) + "', " + NumberText(version) + ", '', 1)");
     }
 
     template <class Rec>
@@ -134,7 +135,7 @@ TEST_P(SifrarniciTest, EmptySelectionKeepsListAndRowsAppendAfterExisting) {
     EXPECT_EQ(mirvex::QDbGetStamOper(&conn, list, errmsg), 1);
     std::string names;
     for (auto* r = ListFirstAs<OperatorRec>(list); r != nullptr; r = ListNextAs(r)) {
-        names += std::string("[") + r->sifra_blagajne + ":" + r->ime + ":" + std::to_string(r->aktivan) + "]";
+        names += std::string("[") + r->sifra_blagajne + ":" + r->ime + ":" + NumberText(r->aktivan) + "]";
     }
     EXPECT_EQ(names, "[:Already:0][01:Ana:0][01:Ivo:1][02:Zora:1]");
 }
@@ -202,9 +203,9 @@ TEST_P(SifrarniciTest, LinesWriterStoresEachLineOrNone) {
     lines.back().id = firstId + 399;
     ASSERT_EQ(mirvex::QDbSaveNabStavkeList(&conn, all, errmsg), 1) << errmsg;
     EXPECT_EQ(Count(kUntouched), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE cijena_dva = (id - " + std::to_string(firstId) +
-                    " + 1) * 0.5 AND marza = id - " + std::to_string(firstId) +
-                    " + 1 AND opis_popusta = CASE WHEN (id - " + std::to_string(firstId) +
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE cijena_dva = (id - " + NumberText(firstId) +
+                    " + 1) * 0.5 AND marza = id - " + NumberText(firstId) +
+                    " + 1 AND opis_popusta = CASE WHEN (id - " + NumberText(firstId) +
                     ") % 2 = 0 THEN 'ok' ELSE 'Error K1,' END"),
               400);
     EXPECT_EQ(mirvex::QDbSaveNabStavkeList(&conn, {}, errmsg), 1) << "no lines, nothing to write";
@@ -555,7 +556,7 @@ TEST_P(PurchaseCostRptTest, ListCostLooksUpEachRunOfCostCentresAndStopsAtTheFirs
     EXPECT_EQ(mirvex::CalcListNormNabavna(&conn, list, lines, "31.03.2024", 2024, errmsg), 1) << errmsg;
     std::string got;
     for (auto* r = ListFirstAs<ReportItemRec>(list); r != nullptr; r = ListNextAs(r)) {
-        got += std::string(r->sifra_mjesta_troska) + ":v" + std::to_string(r->id) + ":" + Num(r->cijena_dva) + " ";
+        got += std::string(r->sifra_mjesta_troska) + ":v" + NumberText(r->id) + ":" + Num(r->cijena_dva) + " ";
         EXPECT_NE(r->marza, 0);
     }
     EXPECT_EQ(got, "A:v7:4 A:v7:4 B:v8:3 ");

@@ -96,7 +96,7 @@ bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const Document
         }
     }
     row.vri_marze = retail - purchase - vatInRetail - row.dec_jedan;
-    std::snprintf(row.maticni_id_podkupca, sizeof row.maticni_id_podkupca, "%17.2f", retail);
+    StrPrintfTo(row.maticni_id_podkupca, sizeof row.maticni_id_podkupca, "%17.2f", retail);
     const double invoice = row.vri_nabave - row.vri_rabata + row.vri_ztd;
     totInputVat += row.vri_poreza;
     totAmount += row.vri_nabave;
@@ -120,7 +120,7 @@ void CRptPurchaseVatRecap::Finish() {
 }
 
 void CRptPurchaseVatRecap::FormatTitle(char* text, size_t size) const {
-    std::snprintf(text, size, kind_.title, vatRate, "%", ReportRequestLine(6), ReportRequestLine(7));
+    StrPrintfTo(text, size, kind_.title, vatRate, "%", ReportRequestLine(6), ReportRequestLine(7));
 }
 
 const char* CRptPurchaseVatRecap::ColumnTitles() const {
@@ -133,7 +133,7 @@ const char* CRptPurchaseVatRecap::ColumnTitles() const {
 void CRptPurchaseVatRecap::FormatRow(const void* data, int) {
     const auto& r = *static_cast<const ReportDocHeaderRec*>(data);
     StrRight(docSerial, r.broj_ulaza, 7);
-    supplierCode = std::atoi(r.sifra_partnera);
+    supplierCode = LeadingInt(r.sifra_partnera);
     char supplier[sizeof r.naziv_partnera];
     StrLeft(supplier, r.naziv_partnera, 20);
     discountPct = r.vri_nabave == 0 ? 0 : r.vri_rabata * 100 / r.vri_nabave;
@@ -143,17 +143,17 @@ void CRptPurchaseVatRecap::FormatRow(const void* data, int) {
     marginPct = r.vri_nabave == 0 || purchaseValue == 0 ? 0 : r.vri_marze * 100 / purchaseValue;
     netValue = purchaseValue + r.vri_marze;
     vatAmount = netValue * vatRate / 100;
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         "%d\t %s\t %s\t %04d\t %s\t %14.2f\t %14.2f\t %12.2f\t %12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t "
         "%12.2f\t %14.2f\t %14.2f\t %12.2f\t %14.2f\t %12.2f\t %14.2f\t ",
         r.id, r.datum_promjene, docSerial, supplierCode, supplier, r.vri_poreza, r.vri_nabave, discountPct,
         r.vri_rabata, r.vri_ztd, invoiceValue, r.vri_ztk, purchaseValue, marginPct, r.vri_marze,
-        r.vri_bez_poreza, vatRate, vatAmount, r.dec_jedan, std::atof(r.maticni_id_podkupca));
+        r.vri_bez_poreza, vatRate, vatAmount, r.dec_jedan, LeadingDecimal(r.maticni_id_podkupca));
 }
 
 void CRptPurchaseVatRecap::FormatTotals() {
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         " \t \t \t \t UKUPNO:\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t  %14.2f\t %14.2f\t %14.2f\t %s\t "
         "%14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t",

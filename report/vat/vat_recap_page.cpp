@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
@@ -25,7 +26,7 @@ CVatRecapPage::CVatRecapPage(const char* date, mirvex::HeadList heads, double ra
 }
 
 bool CVatRecapPage::ReadHeads() {
-    const int32_t year = std::atoi(ReportRequestLine(18));
+    const int32_t year = LeadingInt(ReportRequestLine(18));
     const char* key = SelectionKey();
     const char* from = ReportRequestLine(6);
     const char* to = ReportRequestLine(7);
@@ -73,7 +74,7 @@ bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
     }
 
     // The lines of all documents by one statement; a failure is shown once and nothing prints.
-    const mirvex::HeadSelection selection(heads_, std::atoi(ReportRequestLine(18)), SelectionKey(),
+    const mirvex::HeadSelection selection(heads_, LeadingInt(ReportRequestLine(18)), SelectionKey(),
                                           ReportRequestLine(6), ReportRequestLine(7), ReportRequestLine(10));
     ListClear(Lines());
     if (mirvex::ReadVatLinesOfHeads(Lines(), selection, vatRate, dbError) == 0) {

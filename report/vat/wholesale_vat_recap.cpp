@@ -100,7 +100,7 @@ bool CRptWholesaleVatRecap::SumDocument(const ReportDocHeaderRec&, const Documen
             unitPrice = calc_.CalcPurchaseUnitPrice();
         } else {
             // Valued at its own net retail price: the row says which article had no purchase line.
-            std::snprintf(row.broj_narudzbe, sizeof row.broj_narudzbe, "Error šifra: %s", item->sifra_robe);
+            StrPrintfTo(row.broj_narudzbe, sizeof row.broj_narudzbe, "Error šifra: %s", item->sifra_robe);
         }
         purchase += item->kolicina * unitPrice;
     }
@@ -135,20 +135,20 @@ void CRptWholesaleVatRecap::Finish() {
 }
 
 void CRptWholesaleVatRecap::PrintHeadingLines(print::Surface& surface, int& top, int h) {
-    std::snprintf(line, sizeof line, "MKD (naplatno mjesto):  %s", ReportRequestLine(21));
+    StrPrintfTo(line, sizeof line, "MKD (naplatno mjesto):  %s", ReportRequestLine(21));
     surface.DrawText(300, top, line);
     top += h + h / 5;
 }
 
 void CRptWholesaleVatRecap::FormatTitle(char* text, size_t size) const {
-    std::snprintf(text, size, kind_.title, vatRate, "%", ReportRequestLine(6), ReportRequestLine(7));
+    StrPrintfTo(text, size, kind_.title, vatRate, "%", ReportRequestLine(6), ReportRequestLine(7));
 }
 
 void CRptWholesaleVatRecap::PrintUnderTitle(print::Surface& surface, int& top, int h) {
     if (!ByCustomer(kind_)) {
         return;
     }
-    std::snprintf(line, sizeof line, "KUPAC: %s - %s", ReportRequestLine(10), ReportRequestLine(11));
+    StrPrintfTo(line, sizeof line, "KUPAC: %s - %s", ReportRequestLine(10), ReportRequestLine(11));
     int32_t height = 0;
     PrintCentered(surface, line, 305, top, kLandscapeTitleRight, &height);
     top += h + h / 10;
@@ -166,7 +166,7 @@ void CRptWholesaleVatRecap::FormatRow(const void* data, int) {
     StrRight(docSerial, r.broj_ulaza, 7);
     marginPct = r.vri_nabave == 0 ? 0 : r.vri_marze * 100 / r.vri_nabave;
     // A blank keeps an empty note's column in its place.
-    std::snprintf(line, sizeof line,
+    StrPrintfTo(line, sizeof line,
                   "%d\t %s\t %s\t %s\t %s\t %s\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t "
                   "%14.2f\t %14.2f\t "
                   "%14.2f\t ",
@@ -176,7 +176,7 @@ void CRptWholesaleVatRecap::FormatRow(const void* data, int) {
 }
 
 void CRptWholesaleVatRecap::FormatTotals() {
-    std::snprintf(
+    StrPrintfTo(
         line, sizeof line,
         " \t \t \t \t \t UKUPNO:\t %14.2f\t %s\t %14.2f\t %14.2f\t %s\t %14.2f\t %14.2f\t %14.2f\t %14.2f\t ",
         totPurchase, " ", totMargin, totBase, " ", totVat, totConsTax, totDeposit, totRetail);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/db_core.h"
+#include "common/number.h"
 
 namespace schema::testing {
 namespace {
@@ -153,7 +154,7 @@ KillTestResult RunKillTest(const KillTestSpec& spec) {
                     const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                             std::chrono::steady_clock::now() - start)
                                                             .count());
-                    const std::string end = ok ? kEnd + std::to_string(took) + ";" : std::string(1, kFailed);
+                    const std::string end = ok ? kEnd + NumberText(took) + ";" : std::string(1, kFailed);
                     for (char c : end) {
                         Put(out, c);
                     }

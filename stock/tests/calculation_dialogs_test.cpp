@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/operators.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
@@ -173,7 +174,7 @@ TEST_P(CalculationListTest, LinesInsertDeleteReopenAndBook) {
     Header("DRP240000001", "R1", 1);
     Exec("UPDATE glava_dokumenta SET maticni_id_podkupca = '       60.00'");
     for (int p = 1; p <= 5; ++p) {
-        Line("DRP240000001", ("L" + std::to_string(p)).c_str(), p);
+        Line("DRP240000001", ("L" + NumberText(p)).c_str(), p);
     }
     ItemRec article{};
     dbaccess::CopyKey(article.sifra_robe, "A9");

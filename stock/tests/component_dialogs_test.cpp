@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "db/components.h"
 #include "platform/gui/accelerators.h"
@@ -21,10 +22,10 @@ class ComponentDialogsTest : public StockListTest {
 protected:
     // count components "11001".. with the name "Brašno <n>", the first inactive ones active = 0.
     void Components(int count, int inactive = 0) {
-        Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+        Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + NumberText(count) +
              ") INSERT INTO komponente (sifra_robe, roba, jedinica_mjere, sif_gr, aktivna) "
              "SELECT CAST(11000 + i AS TEXT), 'Brašno ' || CAST(i AS TEXT), 'kg', '', CASE WHEN i <= " +
-             std::to_string(inactive) + " THEN 0 ELSE 1 END FROM n");
+             NumberText(inactive) + " THEN 0 ELSE 1 END FROM n");
     }
     // Runs the edit dialog of a new component with the code typed and OK pressed.
     std::string SaveNew(const char* code, ItemRec& rec) {

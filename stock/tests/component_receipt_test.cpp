@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "db/doc_header_lists.h"
 #include "db/doc_line_lists.h"
@@ -46,7 +47,7 @@ protected:
         std::snprintf(text, sizeof text, "%s%02d%07d", kind, year_ % 100, serial);
         return text;
     }
-    std::string Day(const char* ddmm) const { return std::string(ddmm) + "." + std::to_string(year_); }
+    std::string Day(const char* ddmm) const { return std::string(ddmm) + "." + NumberText(year_); }
     int32_t Receipt(const std::string& number, const char* type, int32_t booked, const char* centre = "2001") {
         DocHeaderRec h = dbtest::MakeHeader({number.c_str(), Day("15.03").c_str(), "Dobavljač", "", "01", centre});
         dbaccess::CopyKey(h.tip_racuna, type);
@@ -89,7 +90,7 @@ protected:
         EXPECT_EQ(QDbGetKompStavke(&conn, list.get(), number.c_str(), "2001", errmsg), 1) << errmsg;
         std::string out;
         for (auto* l = ListFirstAs<ItemRec>(list.get()); l != nullptr; l = ListNextAs(l)) {
-            out += (out.empty() ? "" : " ") + std::string(l->sifra_robe) + ":" + std::to_string(l->prioritet_popusta);
+            out += (out.empty() ? "" : " ") + std::string(l->sifra_robe) + ":" + NumberText(l->prioritet_popusta);
         }
         return out;
     }
@@ -160,7 +161,7 @@ TEST_P(ComponentReceiptTest, NewReceiptsTakeTheirKindFromThePartnerAndEditsKeepI
     dlg.OnEdit();
     EXPECT_EQ(dlg.List().ItemText(dlg.List().SelectedRow(), 3), "R-9");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_glava WHERE broj_fakture = 'R-9' AND sifra_partnera = 'P1' AND "
-                    "dnevnik = " + std::to_string(year_) + "0402"),
+                    "dnevnik = " + NumberText(year_) + "0402"),
               1);
 }
 
@@ -343,14 +344,14 @@ TEST_P(ComponentReceiptTest, PrintRequestsByEntry) {
         EXPECT_STREQ(r.dateTo, c.from[0] != '\0' ? "29.02.2024" : Day("15.03").c_str()) << c.index;
         EXPECT_STREQ(r.key1, No("DKP", 1).c_str()) << c.index;
         EXPECT_STREQ(r.param[0], c.line11) << c.index;
-        EXPECT_STREQ(r.param[7], std::to_string(year_).c_str()) << c.index;
+        EXPECT_STREQ(r.param[7], NumberText(year_).c_str()) << c.index;
         EXPECT_STREQ(r.param[8], c.line19) << c.index;
         EXPECT_STREQ(r.param[9], c.line20) << c.index;
         EXPECT_STREQ(r.finalFlag, "T") << c.index;
         EXPECT_STREQ(r.costCentre, "2001") << c.index;
         EXPECT_STREQ(r.costCentreName, "Kuhinja") << c.index;
         if (c.from[0] != '\0') {
-            EXPECT_EQ(presetFrom, c.yearStart ? "01.01." + std::to_string(year_) : "") << c.index;
+            EXPECT_EQ(presetFrom, c.yearStart ? "01.01." + NumberText(year_) : "") << c.index;
         }
     }
     EXPECT_EQ(services.Requests().back().action, kCompReceiptPrintEntries[10]);

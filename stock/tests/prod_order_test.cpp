@@ -13,6 +13,7 @@
 
 #include "common/calc_formula_block.h"
 #include "common/month_log.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "db/doc_header_lists.h"
 #include "db/doc_lines.h"
@@ -282,7 +283,7 @@ protected:
     }
     void ActiveVersion(int32_t version) {
         Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES ('6001', " +
-             std::to_string(version) + ", '', 1)");
+             NumberText(version) + ", '', 1)");
     }
     DocHeaderRec Stored(const char* number) {
         OwnedList list;
@@ -543,7 +544,7 @@ TEST_P(ProdOrderTest, ListYearKindsNumberingAndOpening) {
                                                std::tuple{"2026", 2026, "GPI26"}}) {
         TypeAndLeave(dlg, CProdOrderListDlg::kYear, typed);
         EXPECT_EQ(dlg.Year(), year);
-        EXPECT_EQ(dlg.ItemText(CProdOrderListDlg::kYear), std::to_string(year));
+        EXPECT_EQ(dlg.ItemText(CProdOrderListDlg::kYear), NumberText(year));
         EXPECT_EQ(ProgramSettings().GetInt("Nalog", "iGodina", 0), year);
         EXPECT_EQ(dlg.Prefix(), prefix);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "db/recipe_lines.h"
 #include "db/recipe_versions.h"
@@ -54,26 +55,26 @@ protected:
     }
     // count lines of the version: articles "1101".., components K1 (even) and K2 (odd).
     void Lines(int32_t number, int count, double share = 0.25) {
-        Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+        Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + NumberText(count) +
              ") INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, naziv_artikla, "
              "jedinica_mjere_artikla, sifra_komponente, naziv_komponente, jedinica_mjere_komponente, "
              "udio_komponente, kalo, aktivan) SELECT " +
-             std::to_string(number) +
+             NumberText(number) +
              ", '2001', CAST(1100 + i AS TEXT), 'Kruh', 'kom', CASE WHEN i % 2 = 0 THEN 'K1' ELSE 'K2' END, "
              "'Brašno', 'kg', " +
-             std::to_string(share) + ", 0, 1 FROM n");
+             NumberText(share) + ", 0, 1 FROM n");
     }
     int LineCount(int32_t number) {
         return Count("SELECT COUNT(*) FROM normativi WHERE sifra_mjesta_troska = '2001' AND arhivski_broj = " +
-                     std::to_string(number));
+                     NumberText(number));
     }
     std::string VersionState(int32_t number) {
         OwnedList list;
         EXPECT_EQ(QDbGetNormId(&conn, list.get(), "2001", errmsg), 1) << errmsg;
         for (auto* v = ListFirstAs<RecipeVersionRec>(list.get()); v != nullptr; v = ListNextAs(v)) {
             if (v->arhivski_broj == number) {
-                return std::string(v->status) + ":" + std::to_string(v->aktivan) + std::to_string(v->promjenjiv) +
-                       ":" + std::to_string(static_cast<int>(v->number_1)) + ":" + v->text_1;
+                return std::string(v->status) + ":" + NumberText(v->aktivan) + NumberText(v->promjenjiv) +
+                       ":" + NumberText(static_cast<int>(v->number_1)) + ":" + v->text_1;
             }
         }
         return "none";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/operators.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
@@ -76,7 +77,7 @@ protected:
         EXPECT_EQ(QDbGetKalkStavke(&conn, list.get(), number, centre, errmsg), 1) << errmsg;
         std::string out;
         for (auto* l = ListFirstAs<ItemRec>(list.get()); l != nullptr; l = ListNextAs(l)) {
-            out += (out.empty() ? "" : " ") + std::string(l->sifra_robe) + ":" + std::to_string(l->prioritet_popusta);
+            out += (out.empty() ? "" : " ") + std::string(l->sifra_robe) + ":" + NumberText(l->prioritet_popusta);
         }
         return out;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/dates.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "db/recipe_versions.h"
 #include "stock/component_card_dlg.h"
@@ -218,7 +219,7 @@ TEST_P(StockStateTest, ComponentListStopsAt51ButComputesAllAndTheYearIsClamped) 
         dlg.SetItemText(CStockStateDlgBase::kYear, typed);
         dlg.OnYearKillFocus();
         EXPECT_EQ(dlg.Year(), year) << typed;
-        EXPECT_EQ(dlg.ItemText(CStockStateDlgBase::kYear), std::to_string(year));
+        EXPECT_EQ(dlg.ItemText(CStockStateDlgBase::kYear), NumberText(year));
     }
     EXPECT_EQ(dlg.AsOfDate(), "31.12.2023");
     EXPECT_EQ(ProgramSettings().GetInt("StanjeKomp", "iGodina", 0), 2023);

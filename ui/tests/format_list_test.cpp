@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number.h"
 #include "ui/bgr_colour.h"
 #include "ui/cell_format.h"
 #include "ui/format_list_ctrl.h"
@@ -173,8 +174,8 @@ protected:
         list.InsertColumn(1, "Naziv", 120);
         list.InsertColumn(2, "Cijena", 80, gui::ColumnAlign::Right);
         for (int row = 0; row < 3; ++row) {
-            list.InsertItem(row, "S" + std::to_string(row));
-            list.SetItemText(row, 1, "artikl " + std::to_string(row));
+            list.InsertItem(row, "S" + NumberText(row));
+            list.SetItemText(row, 1, "artikl " + NumberText(row));
         }
     }
     CFormatListCtrl list;

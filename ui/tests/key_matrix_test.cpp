@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number.h"
 #include "ui/key_matrix_geometry.h"
 #include "ui/key_matrix_preview.h"
 
@@ -42,7 +43,7 @@ MatrixKey Key(int row, int column, const std::string& text = "", int type = 1) {
     key.kolona = column;
     key.opis = text;
     key.tip_elementa = type;
-    key.ident_sifra = "A" + std::to_string(row) + std::to_string(column);
+    key.ident_sifra = "A" + NumberText(row) + NumberText(column);
     key.velicina_fonta = "12";
     key.font = "Arial";
     return key;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
 #include "platform/print/qt_surface.h"
@@ -19,7 +20,7 @@ namespace {
 std::vector<PriceListRow> Rows(int count) {
     std::vector<PriceListRow> rows;
     for (int i = 0; i < count; ++i) {
-        rows.push_back({"S" + std::to_string(i), "Čokolada mliječna " + std::to_string(i), 12.5 + i, 25, 3, "SLAT"});
+        rows.push_back({"S" + NumberText(i), "Čokolada mliječna " + NumberText(i), 12.5 + i, 25, 3, "SLAT"});
     }
     return rows;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number.h"
 #include "platform/gui/scripted_host.h"
 #include "ui/calendar_dlg.h"
 #include "ui/decimal_filter.h"
@@ -54,9 +55,9 @@ TEST(DecimalFilter, EachChangeOfTheText) {
             << c.name;
     }
     EXPECT_EQ(FixedText(7.534, 8), "7.53400000");
-    EXPECT_EQ(DecimalTextValue("-7.50000000"), -7.5);
-    EXPECT_EQ(DecimalTextValue(".00000000"), 0);
-    EXPECT_EQ(DecimalTextValue(""), 0);
+    EXPECT_EQ(LeadingDecimal("-7.50000000"), -7.5);
+    EXPECT_EQ(LeadingDecimal(".00000000"), 0);
+    EXPECT_EQ(LeadingDecimal(""), 0);
 }
 
 class SmallDialogsTest : public ::testing::Test {

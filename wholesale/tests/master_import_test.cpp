@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "wholesale/master_import.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +100,9 @@ protected:
                               "mt_partnera", "klijenti_tipovi", "paketni_art", "paketni_art_sast", "razlozi_storna",
                               "razlozi_storna_gr", "normativi", "normativi_arhivski_broj", "komponente", "grupiranje",
                               "db_config"})
-            state += std::string(t) + "=" + std::to_string(Count(std::string("SELECT COUNT(*) FROM ") + t)) + " ";
-        state += "op=" + std::to_string(Count("SELECT COUNT(*) FROM operateri WHERE aktivan = 1"));
-        state += " np=" + std::to_string(Count("SELECT COUNT(*) FROM nacini_placanja WHERE aktivan = 1"));
+            state += std::string(t) + "=" + NumberText(Count(std::string("SELECT COUNT(*) FROM ") + t)) + " ";
+        state += "op=" + NumberText(Count("SELECT COUNT(*) FROM operateri WHERE aktivan = 1"));
+        state += " np=" + NumberText(Count("SELECT COUNT(*) FROM nacini_placanja WHERE aktivan = 1"));
         state += std::string(" def=") + g_registrySettings.DefCjenik + "/" +
                  ProgramSettings().GetString("Params", "DefCjenik") + " vd=" + qparams.DflVd;
         return state;

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "wholesale/wholesale_booking.h"
 
 #include <gmock/gmock.h>
@@ -63,7 +64,7 @@ protected:
     }
     int32_t BookCharged(const std::string& number, double charge) {
         return Count("SELECT COUNT(*) FROM knjiga_popisa_nabave WHERE broj_ulaza = '" + number +
-                     "' AND zaduzenje = " + std::to_string(charge));
+                     "' AND zaduzenje = " + NumberText(charge));
     }
 
     OperatorRec op{};

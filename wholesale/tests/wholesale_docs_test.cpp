@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/operators.h"
 #include "common/registry_settings.h"
 #include "db/doc_header_save.h"
@@ -660,11 +661,11 @@ TEST_P(WholesaleDocsTest, DefaultTextsLoadClampAndSave) {
         dlg.SetCheck(CDefaultMsgDlg::kSignature, true);
         ASSERT_EQ(dlg.Save(), 1);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM velmsg WHERE broj_ulaza = 'FAK_DFLT' AND mkd = '01' AND int01 = " +
-                        std::to_string(c.storedMargin) + " AND int02 = " + std::to_string(c.storedSpace) +
+                        NumberText(c.storedMargin) + " AND int02 = " + NumberText(c.storedSpace) +
                         " AND msg01 = 'Hvala' AND msg09 = 'R1' AND int04 = 1"),
                   1)
             << c.margin;
-        EXPECT_EQ(dlg.ItemText(CDefaultMsgDlg::kLeftMargin), std::to_string(c.storedMargin));
+        EXPECT_EQ(dlg.ItemText(CDefaultMsgDlg::kLeftMargin), NumberText(c.storedMargin));
     }
 
     // Another kind reads its own row.

@@ -1,7 +1,7 @@
 // One QApplication for the widget tests of a test program, made before the first test and ended
 // after the last. Linked into every test program that shows widgets.
 
-#include <QApplication>
+#include "platform/gui/application.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,14 @@ public:
         static int argc = 1;
         static char name[] = "brovan-tests";
         static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
+        app_ = gui::MakeApplication(argc, argv);
     }
     void TearDown() override {
-        delete app_;
-        app_ = nullptr;
+        app_.reset();
     }
 
 private:
-    QApplication* app_ = nullptr;
+    std::unique_ptr<QApplication> app_;
 };
 
 [[maybe_unused]] const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/app/catalog.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(ReportCodes, TheTableOfCodesIsWhole) {
 TEST(MirvexCatalog, EveryRowIsTheReportTheTableNames) {
     std::set<std::pair<std::string, int>> seen;
     for (const ReportCatalogRow& row : MirvexCatalog()) {
-        SCOPED_TRACE(std::string(row.program) + " " + std::to_string(row.code));
+        SCOPED_TRACE(std::string(row.program) + " " + NumberText(row.code));
         EXPECT_TRUE(seen.insert({row.program, row.code}).second) << "one row per codes";
         ASSERT_STREQ(row.program, "002");
         const KnownReportCode* known = FindKnownReportCode(row.code);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/number.h"
 #include "platform/paths/paths.h"
 #include "report/testing/mirvex_sandbox.h"
 #include "report/testing/pos_fixture.h"
@@ -41,7 +42,7 @@ TEST(MirvexProcesses, EachRequestIsTakenByOneRunOnly) {
         int runs;
     };
     for (const Case& c : {Case{1, 2}, Case{4, 4}}) {
-        SCOPED_TRACE(std::to_string(c.requests) + " requests, " + std::to_string(c.runs) + " runs");
+        SCOPED_TRACE(NumberText(c.requests) + " requests, " + NumberText(c.runs) + " runs");
         MirvexSandbox sandbox;
         for (int i = 0; i < c.requests; ++i) {
             sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, i, 0});  // printed by nobody

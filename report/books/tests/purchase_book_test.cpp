@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/books/purchase_book.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,8 @@ protected:
             copied += (copied.empty() ? "" : ", ") + value;
         }
         Exec("INSERT INTO knjiga_popisa_nabave (" + columns + ") WITH RECURSIVE n(i) AS (SELECT " +
-             std::to_string(first + 1) + " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
-             ") SELECT " + copied + " FROM n, knjiga_popisa_nabave t WHERE t.id = " + std::to_string(id));
+             NumberText(first + 1) + " UNION ALL SELECT i + 1 FROM n WHERE i < " + NumberText(last) +
+             ") SELECT " + copied + " FROM n, knjiga_popisa_nabave t WHERE t.id = " + NumberText(id));
     }
 
     template <class Report>
@@ -104,7 +105,7 @@ std::string PageSummary(const print::RecordedPage& page) {
     int runLast = -1;
     auto closeRun = [&] {
         if (runLast >= runFirst) {
-            parts.push_back(std::to_string(runFirst) + (runLast > runFirst ? "-" + std::to_string(runLast) : ""));
+            parts.push_back(NumberText(runFirst) + (runLast > runFirst ? "-" + NumberText(runLast) : ""));
         }
         runLast = -1;
     };

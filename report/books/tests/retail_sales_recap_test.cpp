@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/books/retail_sales_recap.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,7 @@ TEST_P(RetailSalesRecapTest, SeventeenAmountsAndTheRecapitulation) {
     int previousY = 0;
     int advance = 0;
     for (int n = 1; n <= kRecapAmountLines; ++n) {
-        const std::string number = std::to_string(n) + ".";
+        const std::string number = NumberText(n) + ".";
         const print::Operation* op = page.FindText(number);
         ASSERT_NE(op, nullptr) << number;
         const bool bold = n == 9 || n == 12 || n == 13 || n == 17;
@@ -383,7 +384,7 @@ TEST_P(RetailSalesRecapTest, LongRecapitulationGoesOnToTheNextPage) {
             const std::string& l = lines[i];
             // Rows of M000, M1001 ... in order; a PP line follows every row with the tax.
             if (l.find("PP") == std::string::npos) {
-                const std::string centre = printed == 0 ? "M000" : "M" + std::to_string(1000 + printed);
+                const std::string centre = printed == 0 ? "M000" : "M" + NumberText(1000 + printed);
                 EXPECT_EQ(l.substr(0, l.find('|')), centre);
                 ++printed;
             }

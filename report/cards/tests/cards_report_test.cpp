@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/item_row.h"
@@ -62,7 +63,7 @@ std::string RowAt(const print::RecordedPage& page, const char* anchor, bool with
     std::string out;
     for (const print::Operation& op : page.ops) {
         if (op.kind == print::OpKind::Text && op.y1 == a->y1) {
-            out += (out.empty() ? "" : "|") + op.text + (withX ? "@" + std::to_string(op.x1) : "");
+            out += (out.empty() ? "" : "|") + op.text + (withX ? "@" + NumberText(op.x1) : "");
         }
     }
     return out;
@@ -329,8 +330,8 @@ TEST_P(CardsReportTest, UsageRecapGroupsByRateAsMetAndValuesTheUsage) {
     // K1 last entered at 5 %, K2 at 25 %; K3, all before the period and last, is left out.
     std::string shape;
     for (const cards::RecapLine& l : lines) {
-        shape += std::string(l.code) + "/" + std::to_string(static_cast<int>(l.kind)) + "/" +
-                 std::to_string(static_cast<int>(l.vat)) + " ";
+        shape += std::string(l.code) + "/" + NumberText(static_cast<int>(l.kind)) + "/" +
+                 NumberText(static_cast<int>(l.vat)) + " ";
     }
     EXPECT_EQ(shape, "/-6/0 K2/-5/25 /-6/25 K1/-5/5 /-6/5 /-7/0 ");
     ASSERT_EQ(lines.size(), 6U);
@@ -380,7 +381,7 @@ double PrintedValues(const print::RecordedPage& page, int valueX, int firstRowY)
     double sum = 0;
     for (const print::Operation& op : page.ops) {
         if (op.kind == print::OpKind::Text && op.x1 == valueX && op.y1 >= firstRowY && !op.text.empty()) {
-            sum += std::atof(op.text.c_str());
+            sum += LeadingDecimal(op.text.c_str());
         }
     }
     return sum;

@@ -113,7 +113,7 @@ TEST(UsageRecapGroups, PassesFollowTheRatesAsMet) {
     std::string shape;
     for (const cards::RecapLine& l : out) {
         char one[64];
-        std::snprintf(one, sizeof one, "%d/%g/%g ", static_cast<int>(l.kind), l.vat, l.openingValue);
+        StrPrintfTo(one, sizeof one, "%d/%g/%g ", static_cast<int>(l.kind), l.vat, l.openingValue);
         shape += one;
     }
     EXPECT_EQ(shape, "-5/0/30 -6/0/30 -5/25/20 -6/25/20 -5/5/10 -6/5/10 -7/0/60 ");

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/levelling/year_runs.h"
 
 #include <gmock/gmock.h>
@@ -137,7 +138,7 @@ TEST_P(YearRunTest, LevellingRunStoresTheYearOnceAndPrintsItsItems) {
         EXPECT_NEAR(report->marginDiffTotal, 0.8 - 2.4 + 5.6, 1e-9);
         std::string numbers;
         for (const auto* r = ListFirstAs<ReportItemRec>(report->rows[0]); r != nullptr; r = ListNextAs(r)) {
-            numbers += std::to_string(r->id) + " " + r->broj_ulaza + "; ";
+            numbers += NumberText(r->id) + " " + r->broj_ulaza + "; ";
         }
         EXPECT_EQ(numbers,
                   "1 DRP240000005N; 1 DRP240000005N; 2 ZAK240000002N; 2 ZAK240000002N; 3 DRP240000003N; 3 "
@@ -219,7 +220,7 @@ TEST_P(YearRunTest, StockRunsValueTheYearsEndAtTheLastAndTheAveragePrice) {
 
     std::string rows;
     for (const auto* r = ListFirstAs<ReportItemRec>(average->rows[0]); r != nullptr; r = ListNextAs(r)) {
-        rows += std::to_string(r->id) + " " + r->sifra_robe + " " + salestest::Num(r->kolicina) + "@" +
+        rows += NumberText(r->id) + " " + r->sifra_robe + " " + salestest::Num(r->kolicina) + "@" +
                 salestest::Num(r->prodajna) + " last " + salestest::Num(r->cijena_dva) + " avg " +
                 salestest::Num(r->cijena_nabave) + " " + r->broj_ulaza + "; ";
     }

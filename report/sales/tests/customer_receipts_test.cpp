@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/sales/customer_receipts.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ class CustomerReceiptsTest : public salestest::SalesTest {
         for (const Customer& c : receipts) {
             AddReceipt(c.receipt);
             Exec(std::string("UPDATE glava_arhivskih_racuna SET sifra_partnera = '") + c.code +
-                 "', opis_partnera = '" + c.text + "', total = " + std::to_string(c.total) +
+                 "', opis_partnera = '" + c.text + "', total = " + NumberText(c.total) +
                  ", ime_operatera = 'Ana' WHERE arhivski_racun = '" + c.receipt.number + "'");
         }
     }

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/sales/items_sold.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ class ItemsSoldTest : public salestest::SalesTest {
 
 std::string SoldTotal(double value) {
     char text[96];
-    std::snprintf(text, sizeof text, "UKUPNO PRODANO [%s]: %16.2f", "EUR", value);
+    StrPrintfTo(text, sizeof text, "UKUPNO PRODANO [%s]: %16.2f", "EUR", value);
     return text;
 }
 
@@ -274,7 +275,7 @@ TEST_P(ItemsSoldTest, CostCentrePageEndsOnARule) {
     // Heading, double rule, perPage - 3 items, rule: exactly one page.
     for (int i = 1; i < perPage - 3; ++i) {
         char code[16];
-        std::snprintf(code, sizeof code, "A%03d", i);
+        StrPrintfTo(code, sizeof code, "A%03d", i);
         AddLine({code, "Art", 1, 1, 0, "NE", "TB", "P1", "", kZak1, "01", "OP1", "00000012"});
     }
     CRptItemsByCostCentre report("14.12.2026");
@@ -282,7 +283,7 @@ TEST_P(ItemsSoldTest, CostCentrePageEndsOnARule) {
     ASSERT_EQ(run.pages.size(), 2U);
     EXPECT_TRUE(run.pages[0].FindTexts("UKUPNO PO MT-u:").empty());
     EXPECT_EQ(RowTexts(run.pages[1], "Iznos", "UKUPNO PRODANO")
-                  .rfind("UKUPNO PO MT-u:|" + std::to_string(perPage - 3) + ".00", 0),
+                  .rfind("UKUPNO PO MT-u:|" + NumberText(perPage - 3) + ".00", 0),
               0U)
         << RowTexts(run.pages[1], "Iznos", "UKUPNO PRODANO");
     EXPECT_NE(run.pages[1].FindText(SoldTotal(perPage - 3)), nullptr);

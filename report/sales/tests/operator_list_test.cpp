@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/sales/operator_list.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ class OperatorListTest : public salestest::SalesTest {
     // count operators of the register, named <prefix>100 onwards, by one set statement.
     void AddOperators(const char* reg, const char* prefix, int count) {
         Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-             std::to_string(count) +
+             NumberText(count) +
              ") INSERT INTO operateri (id_radnika, sifra_blagajne, sifra, sifra_druga, ime, tip, mat_ime, "
              "mat_prezime, mat_broj, key_operatera, aktivan) SELECT 'R', '" +
              reg + "', '1111', '2222', '" + prefix +

@@ -39,7 +39,7 @@ std::string Sums(ListAnchor* list) {
     std::string out;
     for (const auto* r = ListFirstAs<ReceiptPaymentRec>(list); r != nullptr; r = ListNextAs(r)) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s %s %.2f", r->sifra_np, r->dnevni, r->iznos);
+        StrPrintfTo(text, sizeof text, "%s %s %.2f", r->sifra_np, r->dnevni, r->iznos);
         out += (out.empty() ? "" : ", ") + std::string(text);
     }
     return out;

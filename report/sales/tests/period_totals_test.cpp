@@ -96,14 +96,14 @@ std::string RowTexts(const print::RecordedPage& page, const char* lastCaption) {
 
 std::string Totals(const char* format, double value) {
     char text[128];
-    std::snprintf(text, sizeof text, format, "EUR", value);
+    StrPrintfTo(text, sizeof text, format, "EUR", value);
     return text;
 }
 
 TEST_P(PeriodTotalsTest, RowsAndTotalsOfEachCode) {
     AddClosing();
     char hours[128];
-    std::snprintf(hours, sizeof hours, "UKUPNO RAČUNA [%s]: %16d", "EUR", 4);
+    StrPrintfTo(hours, sizeof hours, "UKUPNO RAČUNA [%s]: %16d", "EUR", 4);
     const std::string sold = "UKUPNO PRODANO [%s]: %16.2f";
     const std::string oper = "UKUPNO ZA OPERATERA [%s]: %16.2f";
     struct Case {
@@ -189,7 +189,7 @@ TEST_P(PeriodTotalsTest, PageLimitOfTheOperatorReports) {
     ASSERT_GT(perPage, 2);
     for (int i = 1; i < perPage - 1; ++i) {
         char subgroup[16];
-        std::snprintf(subgroup, sizeof subgroup, "S%03d", i);
+        StrPrintfTo(subgroup, sizeof subgroup, "S%03d", i);
         AddLine({"A0", "Art", 1, 1, 0, "NE", "TB", subgroup, "", kZak1, "01", "OP1", "00000012"});
     }
     auto oper = Make(612);

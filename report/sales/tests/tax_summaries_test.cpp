@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/sales/tax_summaries.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ class TaxSummariesTest : public salestest::SalesTest {
               int pieces = 0, double deposit = 0, const char* closing = kZak1, const char* reg = "01") {
         AddLine(
             {code, "Art", qty, price, 0, "NE", group, "P1", "", closing, reg, "OP1", "00000012", "", vat});
-        Exec("UPDATE stavke_dokumenata SET posto_potrosnje = " + std::to_string(pnp) +
-             ", nak_broj_komada = " + std::to_string(pieces) +
-             ", nak_jedinicna_cijena = " + std::to_string(deposit) + " WHERE sifra_robe = '" + code + "'");
+        Exec("UPDATE stavke_dokumenata SET posto_potrosnje = " + NumberText(pnp) +
+             ", nak_broj_komada = " + NumberText(pieces) +
+             ", nak_jedinicna_cijena = " + NumberText(deposit) + " WHERE sifra_robe = '" + code + "'");
     }
     ReportRun Run(CRptTaxSummary& report) {
         report.connection = &conn;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/item_row.h"
@@ -88,7 +89,7 @@ protected:
 
     void Version(const char* centre, int32_t number, const char* status) {
         Exec("INSERT INTO normativi_arhivski_broj (mjesto_troska, arhivski_broj, status, aktivan) VALUES ('" +
-             std::string(centre) + "', " + std::to_string(number) + ", '" + status + "', 1)");
+             std::string(centre) + "', " + NumberText(number) + ", '" + status + "', 1)");
     }
 
     void Recipe(const char* centre, int32_t version, const char* article, const char* component, double share,
@@ -133,9 +134,9 @@ protected:
     std::string Stored(const char* number) {
         std::string out;
         for (int32_t id : Ids(number)) {
-            const std::string where = " FROM stavke_dokumenata WHERE id = " + std::to_string(id);
+            const std::string where = " FROM stavke_dokumenata WHERE id = " + NumberText(id);
             char text[40];
-            std::snprintf(text, sizeof text, "%.4g", Real("SELECT cijena_dva" + where));
+            StrPrintfTo(text, sizeof text, "%.4g", Real("SELECT cijena_dva" + where));
             out += (out.empty() ? "" : " ") + std::string(text);
         }
         return out;

@@ -1,3 +1,5 @@
+#include "common/number.h"
+#include "common/text.h"
 #include "report/stock/charge_calculation.h"
 
 #include <gmock/gmock.h>
@@ -256,13 +258,13 @@ TEST_P(ChargeCalcTest, WholesaleLinesPricedAndStoredTogether) {
     const auto costs = [&](const char* number) {
         std::string out;
         for (int32_t id : Ids(number)) {
-            const std::string where = " FROM stavke_dokumenata WHERE id = " + std::to_string(id);
+            const std::string where = " FROM stavke_dokumenata WHERE id = " + NumberText(id);
             char status[40] = "";
             const std::string select = "SELECT opis_popusta" + where;
             const dbaccess::RowSpec spec{.name = "Status", .sql = select.c_str(), .errorText = "%s", .trace = false};
             EXPECT_EQ(dbaccess::ReadRow(spec, {sql::Out(status)}, {}, errmsg, dbaccess::NoRow::Fails), 1) << errmsg;
             char text[120];
-            std::snprintf(text, sizeof text, "%.6g/%.6g/%s", Real("SELECT cijena_dva" + where),
+            StrPrintfTo(text, sizeof text, "%.6g/%.6g/%s", Real("SELECT cijena_dva" + where),
                           Real("SELECT marza" + where), status);
             out += (out.empty() ? "" : " ") + std::string(text);
         }
@@ -312,7 +314,7 @@ TEST_P(ChargeCalcTest, WholesaleLinesPricedAndStoredTogether) {
           Failing{{"G1", "P3", "G9"}, "Error, ne postoji normativ za  MT=MT1,\nŠIFRA=P3 - Roba P3"},
           Failing{{"G1", "G9", "P3"}, "Error, ne postoji ulaz za komponentu MT=MT1,\nŠIFRA=G9 - Roba G9"},
           Failing{{"P1", "G1"}, "Error UPDATE stavke_dokumenata QDbSaveNabStavke :\n "}}) {
-        const std::string doc = "IRI2400000" + std::to_string(number++);
+        const std::string doc = "IRI2400000" + NumberText(number++);
         Header(doc.c_str());
         for (const char* code : f.codes) {
             Line({doc.c_str(), code, 1, 10, 0, code[0] == 'G' ? "TB" : "PR"});

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/stock/keub.h"
 
 #include <gmock/gmock.h>
@@ -142,7 +143,7 @@ TEST_P(KeubTest, PeriodPrintsOnePagePerCostCentre) {
         const std::string texts = AllTexts({true, "", {run.pages[p]}, 0, 0});
         EXPECT_THAT(texts, HasSubstr("|DATUM: 01.03.2024 - 31.03.2024|"));
         EXPECT_THAT(texts, HasSubstr(slots[p])) << p;
-        EXPECT_THAT(texts, HasSubstr("|M.P.|Odgovorna osoba|Stranica: " + std::to_string(p + 1) + "|"));
+        EXPECT_THAT(texts, HasSubstr("|M.P.|Odgovorna osoba|Stranica: " + NumberText(p + 1) + "|"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
@@ -61,7 +62,7 @@ protected:
                          "datum_promjene, dnevnik_knjizenja, kolicina, cijena_dva, posto_poreza) VALUES ('") +
              number + "', 'MT1', 'K1', 'Brašno', '" + (std::string(date + 6) + "-" + std::string(date + 3, 2) + "-" +
                                                      std::string(date, 2)) +
-             "', " + std::to_string(postingDay) + ", 10, " + std::to_string(price) + ", 5)");
+             "', " + NumberText(postingDay) + ", 10, " + NumberText(price) + ", 5)");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/number.h"
 #include "report/stock/wholesale_discharge.h"
 
 #include <gmock/gmock.h>
@@ -252,7 +253,7 @@ TEST_P(WholesaleDischargeTest, MarksFollowTheProtocol) {
                           {"NT", false, true, "[n]"}};
     int serial = 10;
     for (const Case& c : cases) {
-        const std::string number = "IRP2400" + std::to_string(100000 + ++serial).substr(1);
+        const std::string number = "IRP2400" + NumberText(100000 + ++serial).substr(1);
         AddHeader("glava_dokumenta", {number.c_str(), "05.03.2024", ""});
         SetMark(number.c_str(), c.before);
         if (c.lines) {

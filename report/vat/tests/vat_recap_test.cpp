@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/doc_header.h"
@@ -289,7 +290,7 @@ TEST_P(WholesaleVatRecapTest, PurchaseValueAndTaxSplit) {
         for (const size_t width : {14, 15, 14}) {  // the second row has a note
             end += width;
             ASSERT_LE(end, cells.size());
-            auto at = [&](size_t fromEnd) { return std::atof(cells[end - fromEnd].c_str()); };
+            auto at = [&](size_t fromEnd) { return LeadingDecimal(cells[end - fromEnd].c_str()); };
             EXPECT_NEAR(at(1), at(6) + at(4) + at(3) + at(2), 0.005) << "MPV of the row ending at " << end;
             EXPECT_NEAR(at(7), at(6) - at(9), 0.005) << "RUC of the row ending at " << end;
         }
