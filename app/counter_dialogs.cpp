@@ -324,7 +324,7 @@ void CDocCounterListDlg::EditCounter(int32_t newMode) {
     if (edit.DoModal() != 0) {
         if (newMode != 0) {
             ++index;
-            auto* added = static_cast<DocCounterRec*>(ListLast(list_.get()));
+            auto* added = ListLastAs<DocCounterRec>(list_.get());
             ShowRow(listCtrl_->InsertItem(index, ""), *added);
         } else {
             listCtrl_->DeleteItem(index);

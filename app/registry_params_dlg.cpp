@@ -244,8 +244,7 @@ void CRegistryParamsDlg::OnInitDialog() {
         ListAnchor* names = ListCreate();
         char errmsg[1024] = "";
         if (QDbGetBaseNames(&g_dbConnection, names, errmsg) == 1) {
-            for (auto* n = static_cast<DatabaseNameRec*>(ListFirst(names)); n != nullptr;
-                 n = static_cast<DatabaseNameRec*>(ListNext(n))) {
+            for (auto* n = ListFirstAs<DatabaseNameRec>(names); n != nullptr; n = ListNextAs(n)) {
                 const std::string name = TrimmedText(n->name);
                 AddComboString(kYearCombo, name.size() >= 4 ? name.substr(name.size() - 4) : name);
             }

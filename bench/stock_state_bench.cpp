@@ -204,9 +204,9 @@ int RunEngine(bench::Database& db) {
     auto zero = [](ListAnchor* list, bool components) {
         for (void* r = ListFirst(list); r != nullptr; r = ListNext(r)) {
             if (components) {
-                static_cast<RecipeLineRec*>(r)->number_1 = 0;
+                ListItemAs<RecipeLineRec>(r)->number_1 = 0;
             } else {
-                static_cast<ItemRec*>(r)->ulazna_kolicina = 0;
+                ListItemAs<ItemRec>(r)->ulazna_kolicina = 0;
             }
         }
     };

@@ -76,9 +76,9 @@ bool SendHeaderAndLines(const DocHeaderRec& header, int32_t promjenjivost, ListA
         gui::DefaultHost().Message("Exception: " + e.Message());
         return false;
     }
-    for (void* p = ListFirst(lines); p != nullptr; p = ListNext(p)) {
+    for (const auto* p = ListFirstAs<ItemRec>(lines); p != nullptr; p = ListNextAs(p)) {
         try {
-            Values values = LineValues(*static_cast<const ItemRec*>(p));
+            Values values = LineValues(*p);
             if (SendDbExecute(lineSql, values) == 0)
                 return false;
         } catch (const odbc::Error& e) {

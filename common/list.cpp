@@ -7,6 +7,14 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string_view>
+
+#ifdef BROVAN_LIST_ASAN
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 struct ListArenaBlock {
     ListArenaBlock* self;  // the address handed back to free
@@ -37,6 +45,17 @@ ListArena& ListInit() {
     return *arena;
 }
 
+uint32_t Rounded(uint32_t n) {
+    return (n + kListPayloadAlign - 1) / kListPayloadAlign * kListPayloadAlign;
+}
+
+// Under AddressSanitizer only the cut nodes of a block are addressable: the free tail of its
+// storage, the padding behind each payload and a whole released block are poisoned.
+void PoisonFreeTail(ListArenaBlock* block) {
+    const auto fill = static_cast<uint32_t>(block->fill);
+    ASAN_POISON_MEMORY_REGION(block->storage + fill, kListStorageSize - fill);
+}
+
 // Cuts n bytes from the current block (a new one when they do not fit); the block the record was cut
 // from is handed out while the lock is still held.
 void* ListArenaAlloc(uint32_t n, ListArenaBlock** from) {
@@ -49,18 +68,20 @@ void* ListArenaAlloc(uint32_t n, ListArenaBlock** from) {
         if (block == nullptr) {
             std::_Exit(1);
         }
+        ASAN_UNPOISON_MEMORY_REGION(block, offsetof(ListArenaBlock, storage));
         block->self = block;
         block->liveCount = 0;
         block->fill = 0;
+        PoisonFreeTail(block);
         arena.current = block;
         ++arena.blocksInUse;
     }
-    void* record = block->storage + block->fill;
+    unsigned char* record = block->storage + block->fill;
     *from = block;
     ++block->liveCount;
-    const uint32_t fill = static_cast<uint32_t>(block->fill) + n;
-    block->fill =
-        static_cast<int32_t>((fill + kListPayloadAlign - 1) / kListPayloadAlign * kListPayloadAlign);
+    block->fill = static_cast<int32_t>(Rounded(static_cast<uint32_t>(block->fill) + n));
+    ASAN_UNPOISON_MEMORY_REGION(record, Rounded(n));
+    ASAN_POISON_MEMORY_REGION(record + n, Rounded(n) - n);
     return record;
 }
 
@@ -72,10 +93,13 @@ void ListArenaRelease(ListArenaBlock* block) {
             arena.current = nullptr;
         }
         --arena.blocksInUse;
+        ListArenaBlock* self = block->self;
+        ASAN_POISON_MEMORY_REGION(self, sizeof(ListArenaBlock));
         if (arena.spareCount < kSpareBlocks) {
-            arena.spare[arena.spareCount++] = block->self;
+            arena.spare[arena.spareCount++] = self;
         } else {
-            std::free(block->self);
+            ASAN_UNPOISON_MEMORY_REGION(self, sizeof(ListArenaBlock));
+            std::free(self);
         }
     }
 }
@@ -486,6 +510,21 @@ void ListDump(const char* title, const ListAnchor* list) {
     }
     std::fputs("End of list dump\n", stderr);
 }
+
+namespace listdetail {
+
+// where is the accessor's signature; the type is cut from its "T = ..." part where the compiler wrote one.
+void RecordTooShort(uint32_t recordSize, std::size_t typeSize, const char* where) {
+    std::string_view type = where;
+    if (const char* named = std::strstr(where, "T = ")) {
+        type = std::string_view(named + 4, std::strcspn(named + 4, ";]"));
+    }
+    std::fprintf(stderr, "list record of %" PRIu32 " bytes read as %.*s of %zu bytes\n", recordSize,
+                 static_cast<int>(type.size()), type.data(), typeSize);
+    std::abort();
+}
+
+}  // namespace listdetail
 
 void ListDebugValue(uint32_t value) {
     std::fprintf(stderr, "%8x", value);

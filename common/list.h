@@ -3,8 +3,24 @@
 // records. Nodes of every list are cut from shared arena blocks; a block goes back to the heap when
 // its last node is released. A list is known by its anchor, an element by its payload address.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+// Nodes share one heap block, so AddressSanitizer sees no bounds between records by itself: its
+// builds poison the arena's free space and the padding behind each payload.
+#if defined(__SANITIZE_ADDRESS__)
+#define BROVAN_LIST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BROVAN_LIST_ASAN 1
+#endif
+#endif
+
+// Debug and sanitizer builds check every typed access against the size the node was made with.
+#if !defined(NDEBUG) || defined(BROVAN_LIST_ASAN)
+#define BROVAN_LIST_CHECKED 1
+#endif
 
 struct ListArenaBlock;
 
@@ -141,14 +157,57 @@ struct ListArenaInfo {
 };
 ListArenaInfo ListArenaInspect();
 
-// Typed walking, for callers that cast each payload to their record type.
+namespace listdetail {
+// Reading a record through a type longer than its node is a programming fault: reports both sizes
+// and the type on stderr and aborts.
+[[noreturn]] void RecordTooShort(uint32_t recordSize, std::size_t typeSize, const char* where);
+
+template <class T>
+T* As(void* payload) {
+    static_assert(kCopyable<T>, "list records must be trivially copyable");
+#ifdef BROVAN_LIST_CHECKED
+    if constexpr (!kIsVoid<T>) {
+        if (payload != nullptr && ListItemSize(payload) < sizeof(T)) {
+            RecordTooShort(ListItemSize(payload), sizeof(T), __PRETTY_FUNCTION__);
+        }
+    }
+#endif
+    return static_cast<T*>(payload);
+}
+}  // namespace listdetail
+
+// Typed access, for callers that read each payload as their record type. A list holding records of
+// several sizes is read through the type of the smallest of them (a common header) until the caller
+// has told the records apart.
 template <class T>
 T* ListFirstAs(const ListAnchor* list) {
-    static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
-    return static_cast<T*>(ListFirst(list));
+    return listdetail::As<T>(ListFirst(list));
+}
+template <class T>
+T* ListLastAs(const ListAnchor* list) {
+    return listdetail::As<T>(ListLast(list));
 }
 template <class T>
 T* ListNextAs(const T* payload) {
-    static_assert(listdetail::kCopyable<T>, "list records must be trivially copyable");
-    return static_cast<T*>(ListNext(payload));
+    return listdetail::As<T>(ListNext(payload));
+}
+template <class T>
+T* ListPrevAs(const T* payload) {
+    return listdetail::As<T>(ListPrev(payload));
+}
+// A payload handed on untyped (a report row, a dialog's row data) read as its record type. The
+// pointer must be a payload's own address, as the check reads the node in front of it.
+template <class T>
+T* ListItemAs(void* payload) {
+    return listdetail::As<T>(payload);
+}
+template <class T>
+const T* ListItemAs(const void* payload) {
+    return listdetail::As<const T>(const_cast<void*>(payload));
+}
+
+// Appends a copy of rec and returns it typed; null for a null list.
+template <class T>
+T* ListAppendAs(ListAnchor* list, const T& rec) {
+    return static_cast<T*>(ListAppendCopy(list, &rec, sizeof rec));
 }

@@ -394,8 +394,7 @@ int QDbGetKompStanjeList(DbConnection*, ListAnchor* components, int32_t version,
             });
     }
     if (ok == 1) {
-        for (auto* n = static_cast<RecipeLineRec*>(ListFirst(components)); n != nullptr;
-             n = ListNextAs(n)) {
+        for (auto* n = ListFirstAs<RecipeLineRec>(components); n != nullptr; n = ListNextAs(n)) {
             if (db::IsBreakRow(n->sifra_mjesta_troska)) {
                 continue;
             }
@@ -550,7 +549,7 @@ int QDbGetRobaMt(DbConnection*, ListAnchor* lines, const char* registerCode, cha
     if (ok == 0) {
         return 0;
     }
-    for (auto* n = static_cast<ItemRec*>(ListFirst(lines)); n != nullptr; n = ListNextAs(n)) {
+    for (auto* n = ListFirstAs<ItemRec>(lines); n != nullptr; n = ListNextAs(n)) {
         const auto it = costCentres.find(db::CodeKey(n->sifra_robe));
         std::string found = it != costCentres.end() ? it->second : std::string();
         char trimmed[11];
@@ -585,8 +584,7 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
                              DateVar(days.first), DateVar(days.last)},
                             &sums, "Error reading zaduženje trgovačke robe :\n %s", errmsg);
     if (ok == 1) {
-        for (auto* n = static_cast<ItemRec*>(ListFirst(articles)); n != nullptr;
-             n = ListNextAs(n)) {
+        for (auto* n = ListFirstAs<ItemRec>(articles); n != nullptr; n = ListNextAs(n)) {
             if (db::IsBreakRow(n->sifra_mjesta_troska)) {
                 continue;
             }

@@ -164,7 +164,7 @@ void CSellingLinesDlgBase::StoreLine(bool newLine) {
         Message(errmsg);
         return;
     }
-    auto* added = static_cast<ItemRec*>(ListAppendCopy(lines_, line.get(), sizeof(ItemRec)));
+    ItemRec* added = ListAppendAs(lines_, *line);
     const int at = list_->ItemCount();
     InsertRow(at, added);
     list_->EnsureVisible(at);

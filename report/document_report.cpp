@@ -97,7 +97,7 @@ void CItemListReport::HeadLines(print::Surface& surface, int& top) {
 }
 
 void CItemListReport::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     switch (kind.shape) {
         case ItemRowShape::Sale:
             StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %7.2f\t %14.3f\t %14.2f\t %15.2f",

@@ -220,8 +220,8 @@ void CComponentCardDlg::OnShow() {
         return;
     }
     ListClear(movements_);
-    for (void* m = ListFirst(read.get()); m != nullptr; m = ListNext(m)) {
-        ListAppendCopy(movements_, m, sizeof(ItemRec));
+    for (const auto* m = ListFirstAs<ItemRec>(read.get()); m != nullptr; m = ListNextAs(m)) {
+        ListAppendCopy(movements_, m, sizeof *m);
     }
     FillCard();
 }

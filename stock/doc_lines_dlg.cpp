@@ -181,7 +181,7 @@ void CDocLinesDlgBase::EditLine() {
         LogLine(LineEvent::kChanged, *line);
         return;
     }
-    auto* added = static_cast<ItemRec*>(ListAppendCopy(lines_, line.get(), sizeof(ItemRec)));
+    ItemRec* added = ListAppendAs(lines_, *line);
     const int at = rowCount_;
     list_->AppendRows({{kind_.rowTexts(*added), RowImage(*added), reinterpret_cast<std::intptr_t>(added), {}}});
     ++rowCount_;

@@ -442,11 +442,11 @@ int CComponentStockDlg::ReadRows(ListAnchor* list, const std::string& search, bo
 }
 
 bool CComponentStockDlg::IsMarker(const void* rec) const {
-    return static_cast<const RecipeLineRec*>(rec)->aktivan == 0;
+    return ListItemAs<RecipeLineRec>(rec)->aktivan == 0;
 }
 
 std::vector<std::string> CComponentStockDlg::RowTexts(const void* rec) const {
-    const auto& r = *static_cast<const RecipeLineRec*>(rec);
+    const auto& r = *ListItemAs<RecipeLineRec>(rec);
     if (IsMarker(rec)) {
         return {r.sifra_mjesta_troska, "", "", "", "", "", ""};
     }
@@ -477,7 +477,7 @@ void CComponentStockDlg::OnPrintChoice(int index) {
     if (Program().CheckRights("VMOIEC", "Ispis stanja komponente") != 1) {
         return;
     }
-    const auto* node = static_cast<const RecipeLineRec*>(SelectedNode());
+    const auto* node = ListItemAs<RecipeLineRec>(SelectedNode());
     if (node == nullptr) {
         return;
     }
@@ -531,10 +531,10 @@ int CGoodsStockDlg::ReadRows(ListAnchor* list, const std::string& search, bool b
     return QDbGetTrgTraRobe(&g_dbConnection, list, search.c_str(), byCode ? 1 : 0, costCentre_, all, errmsg);
 }
 
-bool CGoodsStockDlg::IsMarker(const void* rec) const { return static_cast<const ItemRec*>(rec)->aktivna == 0; }
+bool CGoodsStockDlg::IsMarker(const void* rec) const { return ListItemAs<ItemRec>(rec)->aktivna == 0; }
 
 std::vector<std::string> CGoodsStockDlg::RowTexts(const void* rec) const {
-    const auto& r = *static_cast<const ItemRec*>(rec);
+    const auto& r = *ListItemAs<ItemRec>(rec);
     if (IsMarker(rec)) {
         return {r.sifra_mjesta_troska, "", "", "", "", "", "", "", "", "", ""};
     }
@@ -566,7 +566,7 @@ void CGoodsStockDlg::OnPrintChoice(int index) {
     if (Program().CheckRights("VMOIEC", "Štampa stanja robe") != 1) {
         return;
     }
-    const auto* node = static_cast<const ItemRec*>(SelectedNode());
+    const auto* node = ListItemAs<ItemRec>(SelectedNode());
     if (node == nullptr) {
         return;
     }
@@ -614,10 +614,10 @@ int CProductCostDlg::ReadRows(ListAnchor* list, const std::string& search, bool 
     return QDbGetProizvodTra(&g_dbConnection, list, search.c_str(), byCode ? 1 : 0, costCentre_, all, errmsg);
 }
 
-bool CProductCostDlg::IsMarker(const void* rec) const { return static_cast<const ItemRec*>(rec)->aktivna == 0; }
+bool CProductCostDlg::IsMarker(const void* rec) const { return ListItemAs<ItemRec>(rec)->aktivna == 0; }
 
 std::vector<std::string> CProductCostDlg::RowTexts(const void* rec) const {
-    const auto& r = *static_cast<const ItemRec*>(rec);
+    const auto& r = *ListItemAs<ItemRec>(rec);
     if (IsMarker(rec)) {
         return {"", "", "", "", "", "", "", "", "", "", "", r.sifra_mjesta_troska, ""};
     }
@@ -651,7 +651,7 @@ void CProductCostDlg::OnPrintChoice(int index) {
     if (Program().CheckRights("VMOIEC", "Nabavna pproizvoda") != 1) {
         return;
     }
-    const auto* node = static_cast<const ItemRec*>(SelectedNode());
+    const auto* node = ListItemAs<ItemRec>(SelectedNode());
     if (node == nullptr) {
         return;
     }
@@ -708,10 +708,10 @@ int CStockCardPrintDlg::ReadRows(ListAnchor* list, const std::string& search, bo
                               group_.c_str(), errmsg);
 }
 
-bool CStockCardPrintDlg::IsMarker(const void* rec) const { return static_cast<const ItemRec*>(rec)->aktivna == 0; }
+bool CStockCardPrintDlg::IsMarker(const void* rec) const { return ListItemAs<ItemRec>(rec)->aktivna == 0; }
 
 std::vector<std::string> CStockCardPrintDlg::RowTexts(const void* rec) const {
-    const auto& r = *static_cast<const ItemRec*>(rec);
+    const auto& r = *ListItemAs<ItemRec>(rec);
     if (IsMarker(rec)) {
         return {r.sifra_mjesta_troska, "", "", "", "", "", ""};
     }
@@ -741,7 +741,7 @@ void CStockCardPrintDlg::OnPrintChoice(int index) {
     if (Program().CheckRights("VMOIEC", "Ispis kod MK kartice") != 1) {
         return;
     }
-    const auto* node = static_cast<const ItemRec*>(SelectedNode());
+    const auto* node = ListItemAs<ItemRec>(SelectedNode());
     if (node == nullptr) {
         return;
     }

@@ -129,7 +129,7 @@ public:
     enum { kPrintChoice = 2252 };
     explicit CComponentStockDlg(QWidget* parent = nullptr);
     void OnPrintChoice(int index) override;
-    const RecipeLineRec& Row(int index) const { return *static_cast<const RecipeLineRec*>(Node(index)); }
+    const RecipeLineRec& Row(int index) const { return *ListItemAs<RecipeLineRec>(Node(index)); }
 
 protected:
     int ReadRows(ListAnchor* list, const std::string& search, bool byCode, int all, char* errmsg) override;
@@ -149,7 +149,7 @@ public:
     enum { kPrintChoice = 2267 };
     explicit CGoodsStockDlg(QWidget* parent = nullptr);
     void OnPrintChoice(int index) override;
-    const ItemRec& Row(int index) const { return *static_cast<const ItemRec*>(Node(index)); }
+    const ItemRec& Row(int index) const { return *ListItemAs<ItemRec>(Node(index)); }
 
 protected:
     int ReadRows(ListAnchor* list, const std::string& search, bool byCode, int all, char* errmsg) override;
@@ -169,7 +169,7 @@ public:
     enum { kPrintChoice = 2267 };
     explicit CProductCostDlg(QWidget* parent = nullptr);
     void OnPrintChoice(int index) override;
-    const ItemRec& Row(int index) const { return *static_cast<const ItemRec*>(Node(index)); }
+    const ItemRec& Row(int index) const { return *ListItemAs<ItemRec>(Node(index)); }
 
 protected:
     int ReadRows(ListAnchor* list, const std::string& search, bool byCode, int all, char* errmsg) override;
@@ -197,7 +197,7 @@ public:
     void OnPrintChoice(int index) override;
     void OnPeriod();
     const std::string& GroupPrefix() const { return group_; }
-    const ItemRec& Row(int index) const { return *static_cast<const ItemRec*>(Node(index)); }
+    const ItemRec& Row(int index) const { return *ListItemAs<ItemRec>(Node(index)); }
 
 protected:
     void OnInitDialog() override;

@@ -31,8 +31,7 @@ using ByReceipt = std::unordered_map<std::string_view, std::vector<const Rec*>>;
 template <class Rec>
 ByReceipt<Rec> GroupByReceipt(ListAnchor* list) {
     ByReceipt<Rec> groups;
-    for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
-        const auto* rec = static_cast<const Rec*>(p);
+    for (const Rec* rec = ListFirstAs<Rec>(list); rec != nullptr; rec = ListNextAs(rec)) {
         groups[RightTrimmedView(rec->broj_racuna)].push_back(rec);
     }
     return groups;
@@ -55,8 +54,8 @@ bool SendReceipts(ListAnchor* receipts, ListAnchor* lines, ListAnchor* payments,
     auto paymentsOf = GroupByReceipt<ReceiptPaymentRec>(payments);
     // A line or payment that no receipt of the closing owns stops the transfer before it is half sent.
     std::unordered_map<std::string_view, bool> known;
-    for (void* p = ListFirst(receipts); p != nullptr; p = ListNext(p))
-        known[RightTrimmedView(static_cast<const ReceiptHeaderRec*>(p)->arhivski_racun)] = true;
+    for (const auto* p = ListFirstAs<ReceiptHeaderRec>(receipts); p != nullptr; p = ListNextAs(p))
+        known[RightTrimmedView(p->arhivski_racun)] = true;
     auto stray = [&](const auto& groups) -> std::string {
         for (const auto& [key, rows] : groups)
             if (!known.contains(key))
@@ -71,8 +70,8 @@ bool SendReceipts(ListAnchor* receipts, ListAnchor* lines, ListAnchor* payments,
                                    " - ZE se ne prenosi.");
         return false;
     }
-    for (void* p = ListFirst(receipts); p != nullptr; p = ListNext(p)) {
-        const auto& receipt = *static_cast<const ReceiptHeaderRec*>(p);
+    for (const auto* p = ListFirstAs<ReceiptHeaderRec>(receipts); p != nullptr; p = ListNextAs(p)) {
+        const auto& receipt = *p;
         if (!Run(central::ReceiptInsertSql(), central::ReceiptValues, receipt))
             return false;
         std::string_view key = RightTrimmedView(receipt.arhivski_racun);
@@ -101,8 +100,8 @@ int ExportZeSend(ListAnchor* receipts, ListAnchor* lines, ListAnchor* payments, 
             return false;
         if (!SendReceipts(receipts, lines, payments, header->broj_ulaza))
             return false;
-        for (void* p = ListFirst(book); p != nullptr; p = ListNext(p))
-            if (!Run(central::BookInsertSql(), central::BookValues, *static_cast<const InventoryBookRec*>(p)))
+        for (const auto* p = ListFirstAs<InventoryBookRec>(book); p != nullptr; p = ListNextAs(p))
+            if (!Run(central::BookInsertSql(), central::BookValues, *p))
                 return false;
         return true;
     };

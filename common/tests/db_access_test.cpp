@@ -134,7 +134,7 @@ TEST_P(DbAccessTest, RowLimitEndsWithAMarkerAfter51Rows) {
     ListClear(list);
     EXPECT_EQ(Read("01", 0), 1);
     ASSERT_EQ(ListCount(list), 52u);
-    OperRow* last = static_cast<OperRow*>(ListLast(list));
+    OperRow* last = ListLastAs<OperRow>(list);
     EXPECT_STREQ(last->ime, "<break>");
     EXPECT_EQ(last->id, 0);
     ListClear(list);

@@ -37,8 +37,8 @@ const InitialAccessCodes kCodes = {"47", "M7K48"};
 
 std::vector<std::string> Names(ListAnchor* list) {
     std::vector<std::string> names;
-    for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
-        names.push_back(static_cast<DatabaseNameRec*>(p)->name);
+    for (const auto* p = ListFirstAs<DatabaseNameRec>(list); p != nullptr; p = ListNextAs(p)) {
+        names.push_back(p->name);
     }
     return names;
 }
@@ -112,8 +112,8 @@ TEST_P(DbAdminDbTest, ANewDatabaseHasItsVersionAndTheTwoInitialOperators) {
     ListAnchor* list = ListCreate();
     ASSERT_EQ(QDbGetOperateri(&g_dbConnection, list, "01", errmsg), 1) << errmsg;
     ASSERT_EQ(ListCount(list), 2u);
-    const OperatorRec* admin = static_cast<const OperatorRec*>(ListFirst(list));
-    const OperatorRec* oper = static_cast<const OperatorRec*>(ListNext(admin));
+    const OperatorRec* admin = ListFirstAs<OperatorRec>(list);
+    const OperatorRec* oper = ListNextAs(admin);
     EXPECT_STREQ(admin->ime, "Administrator");
     EXPECT_STREQ(admin->sifra, "M7K48");
     EXPECT_STREQ(admin->tip, "A");

@@ -55,8 +55,8 @@ protected:
         ListClear(list);
         EXPECT_EQ(QDbGetKonfig(&g_dbConnection, list, errmsg), 1) << errmsg;
         std::vector<ConfigRowRec> rows;
-        for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
-            rows.push_back(*static_cast<ConfigRowRec*>(p));
+        for (const auto* p = ListFirstAs<ConfigRowRec>(list); p != nullptr; p = ListNextAs(p)) {
+            rows.push_back(*p);
         }
         return rows;
     }
@@ -143,7 +143,7 @@ TEST_P(DbConfigDbTest, ADatabaseErrorIsNoMissingKeyAndAFailedWriteIsLogged) {
     ListAnchor* events = ListCreate();
     ASSERT_EQ(QDbGetLlog(&g_dbConnection, events, g_serverDateTime.dateText, errmsg), 1) << errmsg;
     ASSERT_EQ(ListCount(events), 2u);
-    EXPECT_STREQ(static_cast<TraceLogRowRec*>(ListFirst(events))->tr_opis, "Error - Set config: params , bJointMt");
+    EXPECT_STREQ(ListFirstAs<TraceLogRowRec>(events)->tr_opis, "Error - Set config: params , bJointMt");
     ListDestroy(&events);
 }
 

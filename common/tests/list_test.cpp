@@ -41,8 +41,8 @@ std::vector<int> Values(const ListAnchor* list) {
     }
     // Walking backwards must see the same ring.
     std::vector<int> back;
-    for (void* p = ListLast(list); p != nullptr; p = ListPrev(p)) {
-        back.insert(back.begin(), *static_cast<int*>(p));
+    for (const int* p = ListLastAs<int>(list); p != nullptr; p = ListPrevAs(p)) {
+        back.insert(back.begin(), *p);
     }
     EXPECT_EQ(out, back);
     EXPECT_EQ(out.size(), ListCount(list));
@@ -160,7 +160,7 @@ TEST_F(ListTest, InsertsLandWhereAsked) {
                 break;
         }
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(*static_cast<int*>(made), 9);
+        EXPECT_EQ(*ListItemAs<int>(made), 9);
         EXPECT_EQ(Values(list), c.want);
     }
 }
@@ -169,7 +169,7 @@ TEST_F(ListTest, RemovesReturnNeighboursAndMarkEmptyRemovals) {
     ListAnchor* list = Make({1, 2, 3, 4});
     void* next = ListRemoveGetNext(At(list, 1));
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(*static_cast<int*>(next), 3);
+    EXPECT_EQ(*ListItemAs<int>(next), 3);
     EXPECT_EQ(ListRemoveGetNext(ListLast(list)), nullptr);
     EXPECT_EQ(ListRemoveGetPrev(ListFirst(list)), nullptr);
     EXPECT_EQ(Values(list), std::vector<int>{3});
@@ -313,10 +313,10 @@ TEST_F(ListTest, AppendAllCopiesWithinEachSourcePayload) {
     ListAnchor* dest = Make({});
     ListAppendAll(dest, src, 6);
     ASSERT_EQ(ListCount(dest), 2u);
-    const auto* first = static_cast<const char*>(ListFirst(dest));
+    const char* first = ListFirstAs<char>(dest);
     EXPECT_EQ(std::string(first, 6), std::string("ab\0\0\0\0", 6));
     EXPECT_EQ(ListItemSize(first), 6u);
-    EXPECT_STREQ(static_cast<const char*>(ListNext(first)), "cdefg");
+    EXPECT_STREQ(ListNextAs(first), "cdefg");
 
     ListAnchor* self = Make({1, 2});
     ListAppendAll(self, self, sizeof(int));
@@ -354,11 +354,12 @@ TEST_F(ListTest, RecordsOfOddSizesKeepDoublesAligned) {
         Row row{static_cast<int32_t>(n), "x", n * 0.5};
         ListAppendCopy(list, &row, sizeof row);
     }
+    // Records of several sizes: each is read as a Row only once its size says it is one.
     double sum = 0;
     for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(Row), 0u);
         if (ListItemSize(p) == sizeof(Row)) {
-            sum += static_cast<Row*>(p)->amount;
+            sum += ListItemAs<Row>(p)->amount;
         }
     }
     EXPECT_EQ(sum, 18.5);
@@ -457,5 +458,121 @@ TEST_F(ListTest, DumpShowsTheRingAndBrokenLinks) {
     EXPECT_NE(out.find("Next Prev error!!"), std::string::npos) << out;
     EXPECT_NE(out.find("Prev Next error!!"), std::string::npos) << out;
 }
+
+// Each record's bytes, read to its size.
+std::vector<std::string> Records(const ListAnchor* list) {
+    std::vector<std::string> out;
+    for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
+        out.emplace_back(ListItemSize(p) > 0 ? ListItemAs<char>(p) : "", ListItemSize(p));
+    }
+    return out;
+}
+
+TEST_F(ListTest, OddSizedRecordsStayWholeThroughBlockReuseCopiesAndSplices) {
+    ListAnchor* list = Make({});
+    StartFreshBlock(list);
+    ListAppend(list, 8);
+    const ListArenaBlock* block = ListArenaInspect().currentBlock;
+    ListClear(list);
+    ASSERT_EQ(ListArenaInspect().currentBlock, nullptr);
+
+    std::vector<std::string> want;
+    for (uint32_t n = 1; n <= 17; ++n) {
+        want.emplace_back(n, static_cast<char>('a' + n));
+        ListAppendCopy(list, want.back().data(), n);
+    }
+    EXPECT_EQ(ListArenaInspect().currentBlock, block);  // the released block came back from the spare pool
+    EXPECT_EQ(Records(list), want);
+
+    ListAnchor* copies = Make({});
+    ListAppendAll(copies, list, 17);
+    std::vector<std::string> padded;
+    for (const std::string& r : want) {
+        padded.push_back(r + std::string(17 - r.size(), '\0'));
+    }
+    EXPECT_EQ(Records(copies), padded);
+
+    ListSpliceAfter(list, copies, ListFirst(list));
+    std::vector<std::string> joined{want.front()};
+    joined.insert(joined.end(), padded.begin(), padded.end());
+    joined.insert(joined.end(), want.begin() + 1, want.end());
+    EXPECT_EQ(Records(list), joined);
+    ListRemove(ListNext(ListFirst(list)));
+    joined.erase(joined.begin() + 1);
+    EXPECT_EQ(Records(list), joined);
+}
+
+struct LongRow {
+    Row row;
+    char note[32];
+};
+
+using ListDeathTest = ListTest;
+
+#ifdef BROVAN_LIST_CHECKED
+TEST_F(ListDeathTest, ReadingARecordThroughALongerTypeAborts) {
+    ListAnchor* list = Make({});
+    const Row row{1, "a", 1.5};
+    ListAppendCopy(list, &row, sizeof row);
+    ListAppendCopy(list, &row, sizeof row);
+    // The record's own type and a shorter one (a common header) are fine, and so is an empty list.
+    Row* first = ListFirstAs<Row>(list);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<void*>(ListFirstAs<int32_t>(list)), first);
+    EXPECT_EQ(ListFirstAs<LongRow>(Make({})), nullptr);
+
+    const std::string message = "list record of " + std::to_string(sizeof(Row)) +
+                                " bytes read as .*LongRow of " + std::to_string(sizeof(LongRow)) + " bytes";
+    EXPECT_DEATH(ListFirstAs<LongRow>(list), message);
+    EXPECT_DEATH(ListLastAs<LongRow>(list), message);
+    EXPECT_DEATH(ListItemAs<LongRow>(static_cast<const void*>(first)), message);
+}
+#endif
+
+#ifdef BROVAN_LIST_ASAN
+char ReadByte(const void* at) {
+    return *static_cast<const volatile char*>(at);
+}
+
+TEST_F(ListDeathTest, ReadsOutsideTheCutNodesAreReported) {
+    struct Case {
+        const char* name;
+        const char* (*place)(ListAnchor* list);  // builds the list, returns the byte to read
+    };
+    const Case cases[] = {
+        {"padding behind a record",
+         [](ListAnchor* list) {
+             auto* p = static_cast<const char*>(ListAppend(list, 5));
+             ListAppend(list, 8);
+             return p + 5;
+         }},
+        {"free tail of the block",
+         [](ListAnchor* list) {
+             StartFreshBlock(list);
+             return static_cast<const char*>(ListAppend(list, 8)) + 8;
+         }},
+        {"released block",
+         [](ListAnchor* list) {
+             StartFreshBlock(list);
+             auto* p = static_cast<const char*>(ListAppend(list, 8));
+             ListRemove(const_cast<char*>(p));
+             return p;
+         }},
+        {"padding in a reused block",
+         [](ListAnchor* list) {
+             StartFreshBlock(list);
+             StartFreshBlock(list);
+             return static_cast<const char*>(ListAppend(list, 3)) + 3;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* at = c.place(Make({}));
+        // A padding byte whose granule is followed by the next node's header is reported as an
+        // unknown crash, since AddressSanitizer then finds no poisoned granule to name.
+        EXPECT_DEATH(ReadByte(at), "AddressSanitizer: (use-after-poison|unknown-crash) on address");
+    }
+}
+#endif
 
 }  // namespace

@@ -95,8 +95,7 @@ protected:
         ListAnchor* list = ListCreate();
         EXPECT_EQ(QDbGetKonfig(&g_dbConnection, list, errmsg), 1) << errmsg;
         std::map<std::string, int> counts;
-        for (void* p = ListFirst(list); p != nullptr; p = ListNext(p)) {
-            const ConfigRowRec* row = static_cast<const ConfigRowRec*>(p);
+        for (const auto* row = ListFirstAs<ConfigRowRec>(list); row != nullptr; row = ListNextAs(row)) {
             ++counts[std::string(row->conf_broj_blagajne) + "/" + row->conf_grupa];
         }
         ListDestroy(&list);

@@ -125,8 +125,8 @@ TEST_P(TranslationsDbTest, LanguageRowsAreSavedByModeAndListedInOrder) {
     }
     ASSERT_EQ(QDbGetLanguage(&g_dbConnection, list, errmsg), 1) << errmsg;
     ASSERT_EQ(ListCount(list), 2u);
-    const TranslationRec* first = static_cast<const TranslationRec*>(ListFirst(list));
-    const TranslationRec* second = static_cast<const TranslationRec*>(ListNext(first));
+    const TranslationRec* first = ListFirstAs<TranslationRec>(list);
+    const TranslationRec* second = ListNextAs(first);
     EXPECT_STREQ(first->form_name, "ABC");
     EXPECT_STREQ(first->var_value, "Okay") << "trimmed on both sides";
     EXPECT_STREQ(second->var_value, "Quit");

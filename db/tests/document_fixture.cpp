@@ -1,5 +1,6 @@
 #include "db/tests/document_fixture.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace dbtest {
@@ -46,9 +47,14 @@ int32_t DocumentTest::Count(const std::string& text) {
     return dbaccess::ReadCount(text.c_str(), {});
 }
 
+// The list holds headers of either layout: the program's readers fill DocHeaderRec, the report
+// program's the shorter ReportDocHeaderRec. Both are read through the shorter one, whose document
+// number lies where the longer one keeps it.
+static_assert(offsetof(DocHeaderRec, broj_ulaza) == offsetof(ReportDocHeaderRec, broj_ulaza));
+
 std::string DocumentTest::Numbers() const {
     std::string out;
-    for (auto* h = ListFirstAs<DocHeaderRec>(list); h != nullptr; h = ListNextAs(h)) {
+    for (auto* h = ListFirstAs<ReportDocHeaderRec>(list); h != nullptr; h = ListNextAs(h)) {
         out += (out.empty() ? "" : " ") + std::string(h->broj_ulaza);
     }
     return out;

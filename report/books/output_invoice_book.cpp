@@ -179,7 +179,7 @@ void CRptOutputInvoiceBook::Header(print::Surface& surface, print::PrintInfo& in
 }
 
 void CRptOutputInvoiceBook::FormatRow(const void* row, int) {
-    const auto* h = static_cast<const ReportDocHeaderRec*>(row);
+    const auto* h = ListItemAs<ReportDocHeaderRec>(row);
     const double total = LeadingDecimal(h->maticni_id_podkupca);
     const double vat = Services() ? total - h->vri_popusta
                                   : total - h->vri_popusta - h->dec_jedan - h->vri_priznati_iznis;

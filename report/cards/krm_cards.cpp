@@ -146,7 +146,7 @@ void CRptKrmCard::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptKrmCard::FormatRow(const void* row, int) {
-    const auto* l = static_cast<const CardLine*>(row);
+    const auto* l = ListItemAs<CardLine>(row);
     StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %8.2f\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t",
                   l->number, l->date, l->kind, l->document, shape_.component ? l->unit : " ", l->vat,
                   l->entryQty, l->entryPrice, l->issueQty, l->issuePrice, l->stock, l->average, l->value);
@@ -290,7 +290,7 @@ void CRptMaterialCard::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptMaterialCard::FormatRow(const void* row, int) {
-    const auto* l = static_cast<const MaterialLine*>(row);
+    const auto* l = ListItemAs<MaterialLine>(row);
     if (l->issue) {
         StrPrintfTo(line, sizeof line,
                       "%s\t %d\t %s\t %s\t %15.3f\t %17.3f\t %15.2f\t %s\t %s\t %15.2f\t %17.2f\t",

@@ -145,7 +145,7 @@ bool CRptComponentStock::Prepare(char* errorText, size_t) {
 }
 
 void CRptComponentStock::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const RecipeLineRec*>(row);
+    const auto* r = ListItemAs<RecipeLineRec>(row);
     const double rowValue = RoundDec(r->number_1 * r->udio_komponente, 2);
     StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f",
                   r->sifra_mjesta_troska, r->sifra_komponente, r->naziv_komponente,
@@ -217,7 +217,7 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
 }
 
 void CRptTradeGoodsStock::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     const double rowValue = RoundDec(r->ulazna_kolicina * r->prodajna, 2);
     if (plu_) {
         StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %15.2f\t %14.3f\t %14.2f\t %15.2f",
@@ -263,7 +263,7 @@ bool CRptProductCost::Prepare(char* errorText, size_t) {
 }
 
 void CRptProductCost::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ItemRec*>(row);
+    const auto* r = ListItemAs<ItemRec>(row);
     StrPrintfTo(line, sizeof line,
                   "%s\t %s\t %s\t %s\t %s\t %15.2f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t",
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_blagajne, r->opis_popusta,

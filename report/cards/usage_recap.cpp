@@ -219,7 +219,7 @@ void CRptComponentUsageRecap::Header(print::Surface& surface, print::PrintInfo& 
 }
 
 void CRptComponentUsageRecap::FormatRow(const void* row, int) {
-    const auto* l = static_cast<const RecapLine*>(row);
+    const auto* l = ListItemAs<RecapLine>(row);
     const bool article = l->kind == RecapKind::Article;
     char unit[16];
     if (article) {
@@ -237,7 +237,7 @@ void CRptComponentUsageRecap::FormatRow(const void* row, int) {
 }
 
 void CRptComponentUsageRecap::DrawRow(print::Surface& surface, const void* row, int number, int& top) {
-    const auto* l = static_cast<const RecapLine*>(row);
+    const auto* l = ListItemAs<RecapLine>(row);
     FormatRow(row, number);
     if (l->kind == RecapKind::Article) {
         PrintTabbedLine(surface, top, line);

@@ -231,7 +231,7 @@ void CRptPriceChange::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptPriceChange::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     StrPrintfTo(line, sizeof line,
                   " %d\t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %7.2f\t %14.2f\t %14.2f\t %s\t %7.2f\t %14.2f\t ", r->id,
                   r->sifra_mjesta_troska, r->sifra_robe, r->roba, r->jedinica_mjere, r->kolicina, r->cijena_dva,
@@ -240,7 +240,7 @@ void CRptPriceChange::FormatRow(const void* row, int) {
 }
 
 bool CRptPriceChange::SkipsRow(const void* row) const {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     return r->cijena_popusta == 0 && r->prodajna == 0;
 }
 

@@ -216,7 +216,7 @@ void CRptYearLevelling::Header(print::Surface& surface, print::PrintInfo& info) 
 }
 
 void CRptYearLevelling::FormatRow(const void* row, int) {
-    FormatYearRow(*static_cast<const ReportItemRec*>(row));
+    FormatYearRow(*ListItemAs<ReportItemRec>(row));
 }
 
 // ---- the stock runs ---------------------------------------------------------------------------
@@ -272,12 +272,12 @@ void CRptRetailStock::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptRetailStock::FormatRow(const void* row, int) {
-    FormatYearRow(*static_cast<const ReportItemRec*>(row));
+    FormatYearRow(*ListItemAs<ReportItemRec>(row));
 }
 
 // An article at a retail price of 0 is not printed; it keeps its number and counts in the totals.
 bool CRptRetailStock::SkipsRow(const void* row) const {
-    return static_cast<const ReportItemRec*>(row)->prodajna == 0;
+    return ListItemAs<ReportItemRec>(row)->prodajna == 0;
 }
 
 void CRptRetailStock::LastFooter(print::Surface& surface, print::PrintInfo& info) {

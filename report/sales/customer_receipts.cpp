@@ -148,12 +148,12 @@ void CReceiptListReport::HeadLines(print::Surface& surface, int& top) {
 
 void CReceiptListReport::FormatRow(const void* row, int) {
     if (kind_.code == 700) {
-        const auto* r = static_cast<const ReceiptPaymentRec*>(row);
+        const auto* r = ListItemAs<ReceiptPaymentRec>(row);
         StrPrintfTo(line, sizeof line, kRowFormat, r->sifra_blagajne, r->vrijeme_kreiranja, r->br_ulaz,
                       r->sifra_np, r->opis_np, r->iznos);
         return;
     }
-    const auto* r = static_cast<const ReceiptHeaderRec*>(row);
+    const auto* r = ListItemAs<ReceiptHeaderRec>(row);
     char when[40];
     switch (kind_.code) {
         case 620:

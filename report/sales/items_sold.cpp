@@ -1,6 +1,7 @@
 #include "report/sales/items_sold.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -162,7 +163,7 @@ void CRptItemsSold::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptItemsSold::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     StrPrintfTo(line, sizeof line, " %s\t %s\t %15.3f\t %15.2f\t %15.2f", r->sifra_robe, r->roba,
                   r->kolicina, r->prodajna, ReportFormulaBlock::CalcRetailValue(*r));
 }
@@ -322,12 +323,16 @@ bool CRptItemsByCostCentre::Prepare(char* errorText, size_t errorSize) {
     return true;
 }
 
+// The item row opens the record, so its address is still the payload's own, which the base's typed
+// read needs; the node is longer than the item alone.
+static_assert(offsetof(CostCentreItemRow, item) == 0);
+
 void CRptItemsByCostCentre::FormatRow(const void* row, int number) {
-    CRptItemsSold::FormatRow(&static_cast<const CostCentreItemRow*>(row)->item, number);
+    CRptItemsSold::FormatRow(&ListItemAs<CostCentreItemRow>(row)->item, number);
 }
 
 void CRptItemsByCostCentre::DrawRow(print::Surface& surface, const void* row, int number, int& top) {
-    const auto* r = static_cast<const CostCentreItemRow*>(row);
+    const auto* r = ListItemAs<CostCentreItemRow>(row);
     const auto rule = [&](int left, int right) {
         const print::Pen saved = surface.SelectPen(pens[kPen1]);
         surface.DrawLine(left, top, right, top);

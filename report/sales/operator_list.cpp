@@ -49,7 +49,7 @@ void CRptOperators::HeadLines(print::Surface& surface, int& top) {
 // A rule before a row whose register differs from the last one of the page; a row of an empty
 // register leaves no register to compare the next row with.
 void CRptOperators::DrawRow(print::Surface& surface, const void* row, int number, int& top) {
-    const auto* r = static_cast<const OperatorRec*>(row);
+    const auto* r = ListItemAs<OperatorRec>(row);
     if (StrRTrimLen(lastRegister) != 0 && std::strcmp(lastRegister, r->sifra_blagajne) != 0) {
         StrCopyBounded(lastRegister, r->sifra_blagajne);
         const print::Pen saved = surface.SelectPen(pens[kPen1]);
@@ -64,7 +64,7 @@ void CRptOperators::DrawRow(print::Surface& surface, const void* row, int number
 
 // The codes are printed as the table holds them: the list is what the rights check guards.
 void CRptOperators::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const OperatorRec*>(row);
+    const auto* r = ListItemAs<OperatorRec>(row);
     char name[120];
     std::snprintf(name, sizeof name, "%s (%s)", r->ime, r->id_radnika);
     char codes[80];

@@ -360,7 +360,7 @@ void CRptPaymentsByCostCentre::Header(print::Surface& surface, print::PrintInfo&
 
 // A payment-method row.
 void CRptPaymentsByCostCentre::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReceiptPaymentRec*>(row);
+    const auto* r = ListItemAs<ReceiptPaymentRec>(row);
     if (byOperator_) {
         StrPrintfTo(line, sizeof line, "  \t %s (%s)\t %15.2f\t %s", r->opis_np, r->sifra_np, r->iznos,
                       DefaultCurrency);
@@ -371,7 +371,7 @@ void CRptPaymentsByCostCentre::FormatRow(const void* row, int) {
 }
 
 void CRptPaymentsByCostCentre::DrawRow(print::Surface& surface, const void* row, int number, int& top) {
-    const auto* r = static_cast<const ReceiptPaymentRec*>(row);
+    const auto* r = ListItemAs<ReceiptPaymentRec>(row);
     // Rules are drawn with the pen of width 1 and advance y by their own small steps.
     const auto rule = [&](int left, int right) {
         const print::Pen saved = surface.SelectPen(pens[kPen1]);

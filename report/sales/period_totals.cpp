@@ -194,29 +194,29 @@ void CRptPeriodTotals::Header(print::Surface& surface, print::PrintInfo& info) {
 void CRptPeriodTotals::FormatRow(const void* row, int) {
     switch (kind_.rows) {
     case RowKind::Group: {
-        const auto* r = static_cast<const ReportItemRec*>(row);
+        const auto* r = ListItemAs<ReportItemRec>(row);
         StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->sif_gr, r->sif_pod, r->prodajna);
         break;
     }
     case RowKind::Payment: {
-        const auto* r = static_cast<const ReceiptPaymentRec*>(row);
+        const auto* r = ListItemAs<ReceiptPaymentRec>(row);
         StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->sifra_np, r->opis_np, r->iznos);
         break;
     }
     case RowKind::Closing: {
-        const auto* r = static_cast<const ReportDocHeaderRec*>(row);
+        const auto* r = ListItemAs<ReportDocHeaderRec>(row);
         StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %15.2f", r->id, r->broj_ulaza, r->datum_promjene,
                       r->vri_maloprodaje);
         break;
     }
     case RowKind::Hour: {
-        const auto* r = static_cast<const mirvex::ReceiptHourRec*>(row);
+        const auto* r = ListItemAs<mirvex::ReceiptHourRec>(row);
         StrPrintfTo(line, sizeof line, "%s \t %s\t %s\t %10d", r->hour, " ", " ", r->count);
         break;
     }
     case RowKind::PaymentSum: {
         // A blank after the description too, so that an empty one keeps its column.
-        const auto* r = static_cast<const TotalsByCodeRow*>(row);
+        const auto* r = ListItemAs<TotalsByCodeRow>(row);
         StrPrintfTo(line, sizeof line, "%s \t %s\t %d\t %15.2f", r->name, r->code, r->count,
                       r->positiveSum + r->negativeSum);
         break;
@@ -228,7 +228,7 @@ bool CRptPeriodTotals::SkipsRow(const void* row) const {
     if (kind_.rows != RowKind::PaymentSum) {
         return false;
     }
-    const auto* r = static_cast<const TotalsByCodeRow*>(row);
+    const auto* r = ListItemAs<TotalsByCodeRow>(row);
     return r->positiveSum == 0 && r->negativeSum == 0;
 }
 

@@ -166,7 +166,7 @@ void CRptTaxSummary::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptTaxSummary::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     switch (r->ean_upc[0]) {
         case 'P':
             StrPrintfTo(line, sizeof line, "  \t %s %4.1f %s\t \t %15.2f", "PP", r->posto_potrosnje, "[%]",
@@ -188,7 +188,7 @@ void CRptTaxSummary::FormatRow(const void* row, int) {
 }
 
 void CRptTaxSummary::DrawRow(print::Surface& surface, const void* row, int number, int& top) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     const auto bold = [&](int at) {
         surface.SelectFont(fonts[kArialBold10]);
         PrintTabbedLine(surface, at, line);

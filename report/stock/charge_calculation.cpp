@@ -204,7 +204,7 @@ void CRptChargeCalc::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptChargeCalc::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     const char* format = kind_.narrowQuantity
                              ? "%s\t %s\t %s\t %s\t %15.3f\t %16.5f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t"
                              : "%s\t %s\t %s\t %s\t  %15.3f\t %16.5f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t";

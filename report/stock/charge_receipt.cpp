@@ -86,7 +86,7 @@ void CRptPkvReceipt::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptPkvReceipt::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ItemRec*>(row);
+    const auto* r = ListItemAs<ItemRec>(row);
     StrPrintfTo(line, sizeof line, "%d \t %s\t %s\t %s\t %s\t %14.3f\t %14.2f\t %15.2f", r->prioritet_popusta,
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->ean_upc, r->kolicina, r->prodajna, RowValue(*r));
 }

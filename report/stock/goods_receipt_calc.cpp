@@ -118,7 +118,7 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
 }
 
 void CRptGoodsReceiptCalc::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     CalcRow = r;
     StrPrintfTo(line, sizeof line,
                   " %d\t %s\t %s\t %s\t %14.3f\t %14.3f\t %14.2f\t %7.2f\t %7.2f\t %14.2f\t %7.2f\t %14.2f\t %7.2f\t "

@@ -90,7 +90,7 @@ void CRptPostedOrders::Header(print::Surface& surface, print::PrintInfo& info) {
 }
 
 void CRptPostedOrders::FormatRow(const void* row, int) {
-    const auto* h = static_cast<const ReportDocHeaderRec*>(row);
+    const auto* h = ListItemAs<ReportDocHeaderRec>(row);
     char number[sizeof h->broj_ulaza];
     StrCopyBounded(number, h->broj_ulaza);
     if (number[0] == 'Z') {

@@ -73,7 +73,7 @@ void CRptProductCostList::Header(print::Surface& surface, print::PrintInfo& info
 }
 
 void CRptProductCostList::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %15.2f\t %11.2f\t %7.2f\t %7.2f\t %7.2f\t %15.2f\t",
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_mjesta_troska, r->opis_popusta, r->cijena_dva,
                   r->marza, r->posto_poreza, r->posto_potrosnje, r->nak_broj_komada * r->nak_jedinicna_cijena,

@@ -123,7 +123,7 @@ int32_t CRptWholesaleCalc::LastFooterHeight() const {
 }
 
 void CRptWholesaleCalc::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t  %15.3f\t %16.5f\t %11.2f\t %7.2f\t %s\t %7.2f\t %15.2f\t",
                   r->sifra_robe, r->roba, r->jedinica_mjere, r->sifra_mjesta_troska, r->kolicina, r->cijena_dva,
                   r->marza, r->posto_poreza, r->tip_robe, r->nak_broj_komada * r->nak_jedinicna_cijena, r->prodajna);

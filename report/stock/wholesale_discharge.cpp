@@ -259,7 +259,7 @@ void CRptWholesaleRetail::Header(print::Surface& surface, print::PrintInfo& info
 }
 
 void CRptWholesaleRetail::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     const ReportItemRec stored = PricedAsStored(*r);
     StrPrintfTo(
         line, sizeof line,
@@ -388,12 +388,12 @@ void CRptWholesalePriceChange::Header(print::Surface& surface, print::PrintInfo&
 }
 
 bool CRptWholesalePriceChange::SkipsRow(const void* row) const {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     return r->cijena_popusta == r->prodajna;
 }
 
 void CRptWholesalePriceChange::FormatRow(const void* row, int) {
-    const auto* r = static_cast<const ReportItemRec*>(row);
+    const auto* r = ListItemAs<ReportItemRec>(row);
     const double discountPct = r->cijena_popusta == 0 ? 0 : 100 - r->prodajna * 100 / r->cijena_popusta;
     StrPrintfTo(
         line, sizeof line,

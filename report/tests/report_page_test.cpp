@@ -72,9 +72,9 @@ protected:
         SetPitch(surface, setup_.pitch);
     }
     void FormatRow(const void* row, int number) override {
-        StrPrintfTo(line, sizeof line, "R%d \t %d", *static_cast<const int*>(row), number);
+        StrPrintfTo(line, sizeof line, "R%d \t %d", *ListItemAs<int>(row), number);
     }
-    bool SkipsRow(const void* row) const override { return *static_cast<const int*>(row) == 0; }
+    bool SkipsRow(const void* row) const override { return *ListItemAs<int>(row) == 0; }
 
 private:
     ProbeSetup setup_;

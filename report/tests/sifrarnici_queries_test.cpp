@@ -293,7 +293,7 @@ TEST_P(SifrarniciTest, ComponentReadersGroupByRateAverageAndTakeTheRequestYear) 
     ListClear(list);
     EXPECT_EQ(mirvex::QDbGetUporKomp(&conn, list, "MT1", 20240301, 20240331, errmsg), 1) << errmsg;
     EXPECT_EQ(ListCount(list), 4u);
-    EXPECT_EQ(CompRow(*static_cast<ReportItemRec*>(ListLast(list))), "MT1/K2 GPI240000001 25% 0@-4");
+    EXPECT_EQ(CompRow(*ListLastAs<ReportItemRec>(list)), "MT1/K2 GPI240000001 25% 0@-4");
 
     ListClear(list);
     std::strcpy(g_reportRequest.param[7], "2024");
@@ -330,7 +330,7 @@ TEST_P(SifrarniciTest, StockListCutsAfter51AndAveragesPrices) {
         ListClear(list);
         EXPECT_EQ(mirvex::QDbGetStanjeTRobe(&conn, list, c.centre, 0, errmsg), 1) << errmsg;
         EXPECT_EQ(static_cast<int>(ListCount(list)), c.rows) << c.centre;
-        auto* last = static_cast<ReportItemRec*>(ListLast(list));
+        auto* last = ListLastAs<ReportItemRec>(list);
         EXPECT_EQ(std::string(last->sifra_mjesta_troska) == "<break>", c.marker) << c.centre;
     }
     ListClear(list);
@@ -367,7 +367,7 @@ TEST_P(SifrarniciTest, ProductPriceListTakesActiveNonTradeRowsOfTheRegister) {
          "5, ''), ('P4', 'Druga', '02', 'PI', 1, 'C1', 5, 5, '')");
     EXPECT_EQ(mirvex::QDbGetProiCjenik(&conn, list, "01 ", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows(CodeQtyPrice), "P1 0@5, P2 0@3");
-    EXPECT_STREQ(static_cast<ReportItemRec*>(ListLast(list))->opis_popusta, "popust");
+    EXPECT_STREQ(ListLastAs<ReportItemRec>(list)->opis_popusta, "popust");
 }
 
 // ---- document heads -----------------------------------------------------------------------------

@@ -131,7 +131,7 @@ const char* CRptPurchaseVatRecap::ColumnTitles() const {
 }
 
 void CRptPurchaseVatRecap::FormatRow(const void* data, int) {
-    const auto& r = *static_cast<const ReportDocHeaderRec*>(data);
+    const auto& r = *ListItemAs<ReportDocHeaderRec>(data);
     StrRight(docSerial, r.broj_ulaza, 7);
     supplierCode = LeadingInt(r.sifra_partnera);
     char supplier[sizeof r.naziv_partnera];

@@ -162,7 +162,7 @@ const char* CRptWholesaleVatRecap::ColumnTitles() const {
 }
 
 void CRptWholesaleVatRecap::FormatRow(const void* data, int) {
-    const auto& r = *static_cast<const ReportDocHeaderRec*>(data);
+    const auto& r = *ListItemAs<ReportDocHeaderRec>(data);
     StrRight(docSerial, r.broj_ulaza, 7);
     marginPct = r.vri_nabave == 0 ? 0 : r.vri_marze * 100 / r.vri_nabave;
     // A blank keeps an empty note's column in its place.

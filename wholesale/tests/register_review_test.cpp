@@ -306,8 +306,7 @@ protected:
         OwnedList list;
         EXPECT_EQ(QDGetLstTemGlZak(&conn, list.get(), "01", errmsg), 1) << errmsg;
         std::string date;
-        for (void* n = ListFirst(list.get()); n != nullptr; n = ListNext(n)) {
-            const auto* h = static_cast<const DocHeaderRec*>(n);
+        for (const auto* h = ListFirstAs<DocHeaderRec>(list.get()); h != nullptr; h = ListNextAs(h)) {
             if (std::strcmp(h->broj_ulaza, number) == 0)
                 date = h->datum_promjene;
         }
