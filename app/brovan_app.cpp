@@ -97,6 +97,10 @@ void EndProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
+std::function<void(int)> ProcessEndHook() {
+    return EndHook();
+}
+
 void SetProcessEndHook(std::function<void(int)> hook) {
     EndHook() = std::move(hook);
     g_endRequested = false;

@@ -23,6 +23,7 @@ inline constexpr char kMarkerFile[] = "pelvant.ico";
 // place (an empty hook restores the real end); every caller returns right after it.
 void EndProcess(int exitCode);
 void SetProcessEndHook(std::function<void(int)> hook);
+std::function<void(int)> ProcessEndHook();
 // True, with the code, once EndProcess ran under a recorder.
 bool ProcessEndRequested(int* exitCode = nullptr);
 

@@ -218,6 +218,10 @@ void WireAreaDialog(int commandId, AreaDialogRun run) {
 
 bool IsAreaDialogWired(int commandId) { return Wired().count(commandId) != 0; }
 
+std::map<int, AreaDialogRun> WiredAreaDialogs() { return Wired(); }
+
+void SetWiredAreaDialogs(std::map<int, AreaDialogRun> wired) { Wired() = std::move(wired); }
+
 std::string RateCaption(double rate, const char* currency) {
     char number[64];
     StrPrintfTo(number, sizeof number, "%.8f", rate);

@@ -8,6 +8,7 @@
 // chose (the backup's mode; 0 for the others) and returns the dialog's result.
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/gui/dialog.h"
@@ -19,6 +20,9 @@ using AreaDialogRun = std::function<int(int mode)>;
 // Wires (or, with an empty run, unwires) the dialog of a main-screen or menu command.
 void WireAreaDialog(int commandId, AreaDialogRun run);
 bool IsAreaDialogWired(int commandId);
+// Every wired run by command, and the whole table replaced (tests put it back as it was).
+std::map<int, AreaDialogRun> WiredAreaDialogs();
+void SetWiredAreaDialogs(std::map<int, AreaDialogRun> wired);
 // Wires every area dialog the program has (start-up, before the main screen is made).
 void WireAreaDialogs();
 

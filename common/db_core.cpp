@@ -91,6 +91,10 @@ void SqlSetDataFolder(const char* folder) {
     g_dataFolder = OrEmpty(folder);
 }
 
+std::string SqlDataFolder() {
+    return g_dataFolder;
+}
+
 bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const char* connectSuffix,
                          sql::ConnectSpec* spec) {
     *spec = sql::ConnectSpec{};

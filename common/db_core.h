@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/db_connection.h"
@@ -66,6 +67,7 @@ const char* SqlLastMessage();
 // ---- settings and sessions -------------------------------------------------------------------
 // Folder of SQLite database files named without a path (set at start-up from the data folder).
 void SqlSetDataFolder(const char* folder);
+std::string SqlDataFolder();
 
 // The statement layer's settings of a connect: engine, integrated login, and the password as it
 // is sent: trimmed; blank gives none; any password but the default SQL password gets the connect

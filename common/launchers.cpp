@@ -210,8 +210,16 @@ void SetLauncherMessage(LauncherMessageFn show) {
     g_message = show;
 }
 
+LauncherMessageFn LauncherMessage() {
+    return g_message;
+}
+
 void SetLauncherSettings(SettingsStore* store) {
     g_settings = store;
+}
+
+SettingsStore* LauncherSettings() {
+    return g_settings;
 }
 
 std::vector<std::string> HelperCommand(HelperProgram program) {

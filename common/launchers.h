@@ -77,8 +77,10 @@ extern const std::array<HelperProgramEntry, 15> kHelperPrograms;
 // the trace only.
 using LauncherMessageFn = void (*)(const char* text);
 void SetLauncherMessage(LauncherMessageFn show);
+LauncherMessageFn LauncherMessage();
 // The settings file of the program table; nullptr goes back to the program's own.
 void SetLauncherSettings(SettingsStore* store);
+SettingsStore* LauncherSettings();
 
 // The argument vector of an entry's command, placeholders filled in.
 std::vector<std::string> HelperCommand(HelperProgram program);

@@ -1,6 +1,7 @@
 #include "common/registry_settings.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,9 +50,25 @@ std::string DeviceName(WriteBack& write, const char* name, const char* fallback)
 
 }  // namespace
 
-SettingsStore& ProgramSettings() {
-    static SettingsStore store(kProfileRoot, kProfileProgram);
+namespace {
+
+std::unique_ptr<SettingsStore>& OpenedProgramSettings() {
+    static std::unique_ptr<SettingsStore> store;
     return store;
+}
+
+}  // namespace
+
+SettingsStore& ProgramSettings() {
+    std::unique_ptr<SettingsStore>& store = OpenedProgramSettings();
+    if (store == nullptr) {
+        store = std::make_unique<SettingsStore>(kProfileRoot, kProfileProgram);
+    }
+    return *store;
+}
+
+void CloseProgramSettings() {
+    OpenedProgramSettings().reset();
 }
 
 int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets& targets) {

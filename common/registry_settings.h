@@ -141,8 +141,11 @@ extern RegistrySettings g_registrySettings;
 extern SettingsFlags g_settingsFlags;
 extern ActivePrinterNames g_activePrinterNames;
 
-// The program's settings file, shared by both programs.
+// The program's settings file, shared by both programs. Opened on first use, in the config home
+// of that moment.
 SettingsStore& ProgramSettings();
+// Lets go of the store, so that the next use opens it anew: for tests that move the config home.
+void CloseProgramSettings();
 
 // Reads every setting into the targets, writes the defaults the settings file lacks, and starts the
 // trace. computerName is the upper-cased name of this PC. Always 1: a damaged file or a failed

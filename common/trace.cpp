@@ -66,6 +66,10 @@ void TraceEnd() {
     control.on = 0;
 }
 
+bool TraceOn() {
+    return Control().on != 0;
+}
+
 void TraceWrite(const char* format, ...) {
     TraceControl& control = Control();
     if (!control.on || !control.started)

@@ -13,3 +13,5 @@ void TraceStart(int traceOn);
 
 // Writes the closing header line and switches the trace off.
 void TraceEnd();
+// True while the trace is on.
+bool TraceOn();

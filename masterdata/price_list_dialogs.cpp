@@ -708,6 +708,7 @@ BarcodeScannerStart& ScannerStart() {
 }  // namespace
 
 void SetBarcodeScannerStart(BarcodeScannerStart start) { ScannerStart() = std::move(start); }
+BarcodeScannerStart BarcodeScannerStarter() { return ScannerStart(); }
 
 void CPriceEditDlg::OnInitDialog() {
     ItemRec& rec = *m_pRec;

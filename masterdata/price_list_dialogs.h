@@ -226,6 +226,7 @@ private:
 using BarcodeScannerStart =
     std::function<std::shared_ptr<void>(QWidget* owner, std::function<void(const std::string&)> onCode)>;
 void SetBarcodeScannerStart(BarcodeScannerStart start);
+BarcodeScannerStart BarcodeScannerStarter();
 
 class CTradePriceEditDlg : public CPriceEditDlg {
     Q_OBJECT

@@ -156,3 +156,5 @@ int DeleteFilesByMask(const char* mask) {
 }
 
 void SetRequestFileRemover(int (*remover)(const char*)) { g_remover = remover; }
+
+RequestFileRemover RequestFileRemoverInUse() { return g_remover; }

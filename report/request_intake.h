@@ -31,3 +31,5 @@ int DeleteFilesByMask(const char* mask);
 
 // Tests put a remover in place of unlink (null restores it).
 void SetRequestFileRemover(int (*remover)(const char* path));
+using RequestFileRemover = int (*)(const char* path);
+RequestFileRemover RequestFileRemoverInUse();

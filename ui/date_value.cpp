@@ -34,3 +34,4 @@ DateTimeValue CurrentDateTime() {
 }
 
 void SetDateTimeSource(std::function<DateTimeValue()> source) { Source() = std::move(source); }
+std::function<DateTimeValue()> DateTimeSource() { return Source(); }

@@ -29,3 +29,4 @@ struct DateTimeValue {
 // The current local date and time; tests put a fixed clock in place.
 DateTimeValue CurrentDateTime();
 void SetDateTimeSource(std::function<DateTimeValue()> source);
+std::function<DateTimeValue()> DateTimeSource();

@@ -72,6 +72,11 @@ void PathsSetRoot(std::string folder) {
     g_rootOverride = folder.empty() ? folder : StripTrailingSlashes(std::move(folder));
 }
 
+std::string PathsRootOverride() {
+    std::lock_guard<std::mutex> lock(g_overrideLock);
+    return g_rootOverride;
+}
+
 std::string ExecutableFolder() {
     {
         std::lock_guard<std::mutex> lock(g_overrideLock);
@@ -92,6 +97,11 @@ std::string ExecutableFolder() {
 void PathsSetProgramFolder(std::string folder) {
     std::lock_guard<std::mutex> lock(g_overrideLock);
     g_programOverride = folder.empty() ? folder : StripTrailingSlashes(std::move(folder));
+}
+
+std::string PathsProgramFolderOverride() {
+    std::lock_guard<std::mutex> lock(g_overrideLock);
+    return g_programOverride;
 }
 
 std::string HelpFolder() {

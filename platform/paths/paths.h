@@ -31,10 +31,13 @@ inline constexpr std::string_view kRootFolderName = "C:\\1ORBELAN";
 std::string RootFolder();
 // An empty folder goes back to the environment.
 void PathsSetRoot(std::string folder);
+// The folder PathsSetRoot put in place; empty while the environment decides.
+std::string PathsRootOverride();
 
 // The folder of the running executable (no trailing '/'); empty when it cannot be found.
 std::string ExecutableFolder();
 void PathsSetProgramFolder(std::string folder);
+std::string PathsProgramFolderOverride();
 
 // The help folder below the program folder, where the manuals and helper programs lie.
 std::string HelpFolder();

@@ -34,3 +34,9 @@ void ClockSetFixed(const LocalTime* fixed) {
         g_fixed = *fixed;
     g_isFixed.store(fixed != nullptr);
 }
+
+bool ClockFixed(LocalTime* fixed) {
+    std::lock_guard<std::mutex> lock(g_fixedLock);
+    *fixed = g_fixed;
+    return g_isFixed.load();
+}

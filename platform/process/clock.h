@@ -15,3 +15,5 @@ LocalTime LocalNow();
 
 // Tests freeze the clock at a given time; nullptr goes back to the real clock.
 void ClockSetFixed(const LocalTime* fixed);
+// True with the time while the clock is frozen.
+bool ClockFixed(LocalTime* fixed);

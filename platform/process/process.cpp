@@ -457,6 +457,10 @@ void SleepSetHook(SleepFn hook) {
     g_sleepHook = hook;
 }
 
+SleepFn SleepHook() {
+    return g_sleepHook;
+}
+
 void SleepMs(int milliseconds) {
     if (g_sleepHook != nullptr) {
         g_sleepHook(milliseconds);

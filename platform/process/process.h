@@ -55,6 +55,7 @@ void SleepMs(int milliseconds);
 // nullptr goes back to sleeping.
 using SleepFn = void (*)(int milliseconds);
 void SleepSetHook(SleepFn hook);
+SleepFn SleepHook();
 
 // Keeps the heap a program frees (up to 64 MB) for its next allocations instead of handing it back
 // to the system at once: a list of thousands of rows read again would otherwise fault in fresh

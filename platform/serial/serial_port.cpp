@@ -224,6 +224,10 @@ void CommSetTrace(CommTraceFn trace) {
     g_trace = trace;
 }
 
+CommTraceFn CommTrace() {
+    return g_trace;
+}
+
 std::string SerialDevicePath(std::string_view portName) {
     if (portName.empty())
         return {};

@@ -76,6 +76,7 @@ int32_t CommClose(CommDesc* desc);
 // Receives the layer's diagnostic lines (the trace file when the program installs it).
 using CommTraceFn = void (*)(const char* line);
 void CommSetTrace(CommTraceFn trace);
+CommTraceFn CommTrace();
 
 // Shared by CommOpen and SerialControl.
 namespace serial_detail {

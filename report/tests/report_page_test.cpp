@@ -270,7 +270,9 @@ TEST_F(ReportPageTest, BlankFieldsKeepTheirColumnsAndWideTitlesAdvance) {
     const print::RecordedPage& page = surface.Pages().back();
     ASSERT_NE(page.FindText("P1"), nullptr);
     EXPECT_EQ(page.FindText("P1")->x1, 1500);
+    ASSERT_NE(page.FindText("2.50"), nullptr);
     EXPECT_EQ(page.FindText("2.50")->x1, 2000);
+    ASSERT_NE(page.FindText("X"), nullptr);
     EXPECT_EQ(page.FindText("X")->x1, 1000);
     EXPECT_TRUE(page.FindTexts("TTTT").empty());
     EXPECT_NE(page.FindText("KRATKO"), nullptr);

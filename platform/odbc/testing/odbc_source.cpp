@@ -34,6 +34,31 @@ void Restore(const char* name, const std::string& saved, bool had) {
     else
         unsetenv(name);
 }
+
+// The driver manager reads the folder of odbcinst.ini (ODBCSYSINI) once in a process: the driver's
+// entry lies in one folder for the whole process, removed as the process ends.
+struct DriverFolder {
+    DriverFolder() {
+        std::string pattern = (fs::temp_directory_path() / "brovan-odbcinst-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        path = pattern;
+        // The driver stays loaded until the process ends, so that leak reports can name it.
+        std::ofstream(fs::path(path) / "odbcinst.ini") << "[BrovanSQLite3]\nDriver=" << SqliteOdbcDriver()
+                                                      << "\nDontDLClose=1\n";
+    }
+    ~DriverFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& DriverFolderPath() {
+    static const DriverFolder folder;
+    return folder.path;
+}
+
 }  // namespace
 
 SqliteDataSource::SqliteDataSource(const std::string& name, const std::string& database) {
@@ -46,9 +71,6 @@ SqliteDataSource::SqliteDataSource(const std::string& name, const std::string& d
         throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
     database_ = fs::path(database).is_absolute() ? database : (fs::path(folder_) / database).string();
-    // The driver stays loaded until the process ends, so that leak reports can name it.
-    std::ofstream(fs::path(folder_) / "odbcinst.ini") << "[BrovanSQLite3]\nDriver=" << SqliteOdbcDriver()
-                                                       << "\nDontDLClose=1\n";
     std::ofstream ini(fs::path(folder_) / "odbc.ini");
     ini << "[" << name_ << "]\n"
         << "Driver=BrovanSQLite3\n"
@@ -58,7 +80,7 @@ SqliteDataSource::SqliteDataSource(const std::string& name, const std::string& d
     Remember("ODBCINI", &savedIni_, &hadIni_);
     Remember("ODBCSYSINI", &savedSysIni_, &hadSysIni_);
     setenv("ODBCINI", (fs::path(folder_) / "odbc.ini").c_str(), 1);
-    setenv("ODBCSYSINI", folder_.c_str(), 1);
+    setenv("ODBCSYSINI", DriverFolderPath().c_str(), 1);
 }
 
 SqliteDataSource::~SqliteDataSource() {

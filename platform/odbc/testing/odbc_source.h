@@ -1,7 +1,8 @@
 #pragma once
 // A data source for tests: a temporary folder with its own odbc.ini naming the SQLite ODBC driver
 // (libsqliteodbc) and a database file, made visible through ODBCINI and ODBCSYSINI for the life
-// of the object. The previous environment comes back afterwards.
+// of the object. The previous environment comes back afterwards. The driver's entry (odbcinst.ini,
+// ODBCSYSINI) lies in one folder for the whole process.
 
 #include <string>
 

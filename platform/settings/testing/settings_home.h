@@ -1,6 +1,7 @@
 #pragma once
 // Test support: a test program that links this gets a settings folder of its own
 // (BROVAN_CONFIG_HOME), chosen before its first test reads a setting and removed after the last.
+// What a test writes into it is taken away after that test.
 
 #include <string>
 
