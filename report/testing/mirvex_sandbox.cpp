@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "common/db_access.h"
 #include "common/db_config.h"
@@ -141,6 +142,16 @@ int MirvexSandbox::Run(const char* programName, ReportCatalog catalog, gui::Scri
         SqlDisconnect(&g_dbConnection);
     }
     return code;
+}
+
+std::string DamagedRequestBytes(unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(8192, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random() & 0xff);
+    }
+    bytes[0] = '\x80';
+    return bytes;
 }
 
 void AgeFile(const std::string& path, int seconds) {

@@ -63,6 +63,10 @@ std::string PdfText(const std::string& path);
 std::string PrintedPdfText(MirvexSandbox& sandbox, ReportCatalog catalog, const char* code,
                            const std::function<void(ReportRequest&)>& fill);
 
+// 8 KiB of random bytes of the seed, the first one a byte that never begins UTF-8: a request file
+// damaged in its first line.
+std::string DamagedRequestBytes(unsigned seed);
+
 // Sets the file's times the given number of seconds back.
 void AgeFile(const std::string& path, int seconds);
 
