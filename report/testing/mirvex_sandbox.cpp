@@ -165,19 +165,6 @@ void AgeFile(const std::string& path, int seconds) {
 
 namespace report::testing {
 
-std::string PdfText(const std::string& path) {
-    std::string text;
-    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            text.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return text;
-}
-
 std::string PrintedPdfText(MirvexSandbox& sandbox, ReportCatalog catalog, const char* code,
                            const std::function<void(ReportRequest&)>& fill) {
     sandbox.AddRequest("002", code, "A", {2026, 12, 14, 10, 0, 0, 0}, fill);

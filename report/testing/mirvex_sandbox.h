@@ -10,6 +10,7 @@
 
 #include "common/report_request.h"
 #include "platform/gui/scripted_host.h"
+#include "platform/print/testing/pdf_text.h"
 #include "platform/sql/record.h"
 #include "platform/process/clock.h"
 #include "report/report_catalog.h"
@@ -54,8 +55,7 @@ private:
     std::string root_;
 };
 
-// The text of the PDF by pdftotext -layout, its pages separated by form feeds; "" when unreadable.
-std::string PdfText(const std::string& path);
+using print_testing::PdfText;
 
 // A request of program "002" for the report code (filled by fill) printed by a whole run of
 // "mirvex002" into a PDF of the sandbox (a run that does not end with 0 fails the test); the PDF's
