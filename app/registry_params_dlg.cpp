@@ -26,7 +26,8 @@ namespace {
 
 enum class Kind { Text, Int, Check, Shown };
 
-// One value of the settings file shown by the dialog.
+// One value of the settings file shown by the dialog. A value the file lacks shows the default the
+// program works with, so that saving the dialog unchanged changes nothing.
 struct ParamField {
     int id;
     const char* label;
@@ -52,8 +53,8 @@ constexpr ParamField kFields[] = {
     {1016, "Lcd:", P, "Lcd", Kind::Text, "1", 0, 2, false, 0},
     {1766, "SR:", P, "sReader", Kind::Text, "1", 0, 2, false, 0},
     {1274, "Default Table :", P, "DefStol", Kind::Text, "", 0, 2, false, 0},
-    {1015, "Activ CR:", P, "Blagajna", Kind::Text, "01", 0, 10, false, 0},
-    {1516, "Base CR->", P, "BaseBlag", Kind::Text, "01", 0, 10, false, 0},
+    {1015, "Activ CR:", P, "Blagajna", Kind::Text, kDefaultRegister, 0, 10, false, 0},
+    {1516, "Base CR->", P, "BaseBlag", Kind::Text, kDefaultRegister, 0, 10, false, 0},
     {1050, "Trace", P, "Trace", Kind::Check, "", 0, 0, false, 0},
     {1044, "Login ", P, "Login", Kind::Check, "", 1, 0, false, 0},
     {1023, "User :", P, "user", Kind::Text, "", 0, 64, false, 0},
@@ -82,7 +83,7 @@ constexpr ParamField kFields[] = {
     {1574, "Sufi:", P, "BarSufix", Kind::Text, "", 0, 62, false, 2},
     {1583, "Cut:", P, "BarCut", Kind::Int, "", 1, 1, false, 2},
     {1582, "Start number:", P, "StartNumber", Kind::Int, "", 100, 3, false, 2},
-    {1593, "Beg:", P, "SifraBegin", Kind::Int, "", 12, 0, false, 2},
+    {1593, "Beg:", P, "SifraBegin", Kind::Int, "", kDefaultSifraBegin, 0, false, 2},
     {1594, "Len:", P, "SifraLen", Kind::Int, "", 4, 0, false, 2},
     {1510, "Payments:", P, "payment", Kind::Text, "", 0, 60, false, 2},
     {1763, "Only one:", P, "OnlyNP", Kind::Text, "", 0, 5, false, 2},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,15 @@ std::string DeviceName(WriteBack& write, const char* name, const char* fallback)
     return fallback;
 }
 
+// A register that the file does not name as a text gets its default written back: the program
+// works with it, and the report program reads it from the file and has no default of its own.
+std::string RegisterName(WriteBack& write, const char* name) {
+    if (std::optional<std::string> value = write.store.FindString(kParams, name))
+        return *value;
+    write.Text(kParams, name, kDefaultRegister);
+    return kDefaultRegister;
+}
+
 }  // namespace
 
 namespace {
@@ -87,8 +97,8 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     WriteBack write{store, {}};
 
     StrCopyBounded(params.LangDefault, store.GetString(kBool, "LangDefault"));
-    StrCopyBounded(rs.Blagajna, store.GetString(kParams, "Blagajna", "1"));
-    StrCopyBounded(rs.BaseBlag, RightTrimmedText(store.GetString(kParams, "BaseBlag", "1")));
+    StrCopyBounded(rs.Blagajna, RegisterName(write, "Blagajna"));
+    StrCopyBounded(rs.BaseBlag, RightTrimmedText(RegisterName(write, "BaseBlag")));
 
     struct Device {
         char* field;
@@ -123,7 +133,7 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
     StrCopyBounded(rs.SocketPort, store.GetString(kParams, "SocketPort"));
 
     rs.BarCut = store.GetInt(kParams, "BarCut", 1);
-    rs.SifraBegin = store.GetInt(kParams, "SifraBegin", 11);
+    rs.SifraBegin = store.GetInt(kParams, "SifraBegin", kDefaultSifraBegin);
     rs.SifraLen = store.GetInt(kParams, "SifraLen", 4);
     flags.bDblRow2 = store.GetInt(kBool, "bDblRow2", 1);
     flags.bDblRow3 = store.GetInt(kBool, "bDblRow3", 0);

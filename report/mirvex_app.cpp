@@ -1,5 +1,6 @@
 #include "report/mirvex_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,16 +33,26 @@ bool CMirvexApp::Fail(int exitCode) {
     return false;
 }
 
+void CMirvexApp::Tell(const std::string& text, const std::string& logged) {
+    gui::DefaultHost().Message(text, gui::Icon::Exclamation);
+    MonthLog(("Mirvex: " + logged).c_str());
+}
+
 bool CMirvexApp::RefuseForeignRequest() {
     char text[160];
     std::snprintf(text, sizeof text, "Ispis programa %s, izvještaj %s, nije dio ovog sustava.",
                   g_reportState.programCode, g_reportRequest.reportCode);
-    gui::DefaultHost().Message(text, gui::Icon::Exclamation);
-    char logLine[200];
-    std::snprintf(logLine, sizeof logLine, "Mirvex: %s - zahtjev obrisan", text);
-    MonthLog(logLine);
+    Tell(text, std::string(text) + " - zahtjev obrisan");
     DeleteReportRequest();
-    exitCode_ = 0;
+    nextRequest_ = true;
+    ended_ = true;
+    return false;
+}
+
+bool CMirvexApp::RefuseDamagedRequest(const std::string& message) {
+    Tell(message, message);
+    exitCode_ = 1;
+    nextRequest_ = true;
     ended_ = true;
     return false;
 }
@@ -49,11 +60,21 @@ bool CMirvexApp::RefuseForeignRequest() {
 bool CMirvexApp::InitInstance() {
     exitCode_ = 0;
     ended_ = false;
+    nextRequest_ = false;
+    frame_.reset();
     std::memset(&g_reportState, 0, sizeof g_reportState);
     StrCopyBounded(g_reportState.programCode, ProgramCodeFromName(programName_));
 
+    // Each request names its own server and database.
+    if (g_dbConnection.connected != 0) {
+        SqlDisconnect(&g_dbConnection);
+    }
     SqlClearConnection(&g_dbConnection);
-    if (ReadReportRequest(g_reportState.programCode) == 0) {
+    std::string damaged;
+    if (ReadReportRequest(g_reportState.programCode, &damaged) == 0) {
+        if (!damaged.empty()) {
+            return RefuseDamagedRequest(damaged);
+        }
         ended_ = true;
         return false;
     }
@@ -83,9 +104,16 @@ bool CMirvexApp::InitInstance() {
 }
 
 int CMirvexApp::Run() {
-    if (InitInstance() && !ended_) {
-        loop_.exec();
-    }
+    // A request that waits beside this run's own may have no run of its own to come (one that could
+    // not start gave it back): every request of the code is served before the run ends.
+    int worst = 0;
+    do {
+        if (InitInstance() && !ended_) {
+            loop_.exec();
+        }
+        worst = std::max(worst, exitCode_);
+    } while (nextRequest_);
+    exitCode_ = worst;
     return exitCode_;
 }
 
@@ -95,6 +123,7 @@ void CMirvexApp::EndRun(int exitCode) {
     }
     ended_ = true;
     exitCode_ = exitCode;
+    nextRequest_ = exitCode == 0;
     if (CMirvexView* view = View()) {
         view->StopTimers();
     }

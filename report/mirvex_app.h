@@ -1,9 +1,11 @@
 #pragma once
 // The report program's application: start-up in its fixed order and the one way a run ends. A
-// run serves one request: it claims the request of its program code, reads the main program's
-// settings, connects to the server and database the request names, reads the server date and the
-// home currency, and hands over to the view. Start-up failures give the request back for the next
-// run and end with 1; the ends of a run that served its request end with 0.
+// run serves the requests of its program code, its own and any that wait beside it, one after the
+// other: for each it claims the request, reads the main program's settings, connects to the server
+// and database the request names, reads the server date and the home currency, and hands over to
+// the view. A damaged request is shown, logged and kept aside, and the run goes on with the next. A
+// start-up failure gives the request back for the next run and ends the run with 1; otherwise the
+// run ends with 0 once no request is left, or with 1 when one of them was damaged.
 
 #include <memory>
 #include <string>
@@ -24,14 +26,16 @@ public:
     CMirvexApp(const CMirvexApp&) = delete;
     CMirvexApp& operator=(const CMirvexApp&) = delete;
 
-    // True when the view runs the request; false when the run ended (ExitCode says how).
+    // Takes the next request: true when the view runs it; false when its part of the run ended
+    // (ExitCode says how).
     bool InitInstance();
-    // InitInstance, then the run until it ends; the exit code.
+    // InitInstance and the run of its request, again while requests are left; the exit code.
     int Run();
     int ExitCode() const { return exitCode_; }
     bool Ended() const override { return ended_; }
 
-    // Ends the run with the exit code: the timers stop, the windows go, Run returns.
+    // Ends the run of the request with the exit code: the timers stop, the windows go; with 0 Run
+    // goes on with the next request.
     void EndRun(int exitCode) override;
 
     // Timer intervals of the view, for the next InitInstance (tests shorten them).
@@ -42,8 +46,12 @@ public:
 
 private:
     bool Fail(int exitCode);
+    // Shows the text and writes it to the month log.
+    void Tell(const std::string& text, const std::string& logged);
     // A request of a program code this system has no printouts for.
     bool RefuseForeignRequest();
+    // A request the reader could not use; message names its kept file and the line.
+    bool RefuseDamagedRequest(const std::string& message);
 
     std::string programName_;
     ReportCatalog catalog_;
@@ -53,4 +61,5 @@ private:
     int idleMs_ = 10000;
     int exitCode_ = 0;
     bool ended_ = false;
+    bool nextRequest_ = false;  // the run goes on with the next waiting request
 };

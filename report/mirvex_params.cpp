@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/db_config.h"
@@ -18,21 +19,6 @@ namespace {
 
 constexpr char kParams[] = "Params";
 constexpr char kDataFolder[] = "C:\\1ORBELAN\\DATA_ZUK";
-
-// The store answers a missing value and one of another type with the default alike: a text value
-// is the one that comes back whatever default is asked for.
-bool TextSetting(SettingsStore& store, const char* name, std::string* value) {
-    std::string first = store.GetString(kParams, name, "\x01");
-    if (first != "\x01") {
-        *value = first;
-        return true;
-    }
-    if (store.GetString(kParams, name, "\x02") == "\x02") {
-        return false;
-    }
-    *value = first;
-    return true;
-}
 
 }  // namespace
 
@@ -57,12 +43,12 @@ int ReadRegParams(SettingsStore& store) {
         {"password", g_dbConnection.password, sizeof g_dbConnection.password},
     };
     for (const Wanted& w : wanted) {
-        std::string value;
-        if (!TextSetting(store, w.name, &value)) {
+        const std::optional<std::string> value = store.FindString(kParams, w.name);
+        if (!value) {
             gui::DefaultHost().Message(std::string("Error reading <") + w.name + "> params !!");
             return 0;
         }
-        StrCopyBounded(w.field, w.size, RightTrimmedText(value));
+        StrCopyBounded(w.field, w.size, RightTrimmedText(*value));
     }
     if (StrIsSpaces(rs.Blagajna) != 0) {
         StrCopyBounded(rs.Blagajna, "01");

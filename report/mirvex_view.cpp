@@ -26,9 +26,6 @@ namespace print = platform::print;
 
 namespace {
 
-// Requests of the run's code that no run took within this time are left over and go at the end.
-constexpr int kStaleRequestSeconds = 60;
-
 print::Orientation OrientationOf(const CReportBase& report) {
     return report.landscape == 1 ? print::Orientation::Landscape : print::Orientation::Portrait;
 }
@@ -146,7 +143,7 @@ int CMirvexView::CheckDirectPrintParams() {
         usable = false;
     }
     if (!usable) {
-        // Only this run's request goes: the others belong to runs of their own.
+        // Only this request goes: its failure is told, and the run goes on with the next.
         DeleteReportRequest();
         run_.EndRun(0);
         return 0;
@@ -244,8 +241,9 @@ void CMirvexView::DiscardRequestsAndExit() {
     if (run_.Ended()) {
         return;
     }
+    // Only the request served: the others wait for the next request of this run or for a run of
+    // their own.
     DeleteReportRequest();
-    DeleteStaleRequests(g_reportState.programCode, kStaleRequestSeconds);
     if (preview_ && preview_->isVisible()) {
         disconnect(preview_.get(), &QDialog::finished, this, nullptr);
         preview_->hide();

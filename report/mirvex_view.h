@@ -4,7 +4,7 @@
 // print dialog (request line 31 "A") or into Qt's print preview in the shown window (anything
 // else), or a POS printout runs on printer I once its settings pass the check. The end of
 // printing, the closing of the preview or of the window, and the 10 s timer 2 with nothing running
-// delete the run's request and end the run.
+// delete the request and end its run.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -44,7 +44,7 @@ public:
     void OnFilePrintPreview();
     // Ends printing or the preview: fonts deleted, flags cleared, the run ended.
     void OnEndPrinting();
-    // Deletes the run's request and the stale unclaimed ones of its code, then ends the run with 0.
+    // Deletes the request served, then ends its run with 0.
     void DiscardRequestsAndExit();
     // The window's Exit: closes the preview when one is open, which ends the run; else ends it.
     void OnExit();

@@ -61,25 +61,57 @@ std::string ClaimSuffix() {
     return suffix;
 }
 
+// Keeps the damaged claimed file under the first free name "<original>.damaged", ".damaged.2", ...;
+// the name it has then.
+std::string KeepDamagedRequest(const std::string& claimed, const std::string& original) {
+    constexpr int kMaxKeptCopies = 99;
+    for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
+        const std::string kept = original + ".damaged" + (copy > 1 ? "." + std::to_string(copy) : "");
+        if (renameat2(AT_FDCWD, claimed.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+            return kept;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return claimed;  // no run takes its claimed name either
+}
+
 }  // namespace
 
-int ReadReportRequest(const char* programCode) {
+int ReadReportRequest(const char* programCode, std::string* damaged) {
     std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    if (damaged != nullptr) {
+        damaged->clear();
+    }
     const std::string folder = RequestFolder();
     for (const std::string& name : PendingRequests(programCode)) {
         const std::string original = folder + "/" + name;
         const std::string suffix = ClaimSuffix();
-        if (std::rename(original.c_str(), (original + suffix).c_str()) != 0) {
+        const std::string claimed = original + suffix;
+        if (std::rename(original.c_str(), claimed.c_str()) != 0) {
             continue;  // another run took it first
         }
-        g_originalPath = original;
-        g_claimedPath = original + suffix;
-        if (ReadReportFile("MIRVEX", programCode, suffix.c_str(), g_reportRequest, g_dbConnection) == 0) {
-            // The claimed file vanished under us: nothing of it can be served.
-            g_claimedPath.clear();
-            g_originalPath.clear();
-            continue;
+        std::string message;
+        if (ReadReportFile("MIRVEX", programCode, suffix.c_str(), g_reportRequest, g_dbConnection, &message) == 0) {
+            continue;  // the claimed file vanished under us: nothing of it can be served
         }
+        if (!message.empty()) {
+            std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+            const std::string kept = KeepDamagedRequest(claimed, original);
+            // The reader named the file by its claimed name, which is gone now.
+            if (const size_t at = message.find(claimed); at != std::string::npos) {
+                message.replace(at, claimed.size(), kept);
+            }
+            if (damaged != nullptr) {
+                *damaged = message;
+            }
+            return 0;
+        }
+        g_originalPath = original;
+        g_claimedPath = claimed;
         return 1;
     }
     return 0;
@@ -112,28 +144,6 @@ int DeleteReportRequest() {
     g_claimedPath.clear();
     g_originalPath.clear();
     return 1;
-}
-
-int DeleteStaleRequests(const char* programCode, int maxAgeSeconds) {
-    const std::string folder = RequestFolder();
-    const time_t now = std::time(nullptr);
-    int deleted = 0;
-    for (const std::string& name : PendingRequests(programCode)) {
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || now - st.st_mtime <= maxAgeSeconds) {
-            continue;
-        }
-        // A run that claims it meanwhile has renamed it: the old name is then gone, never its file.
-        if (RemoveFile(path) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            break;
-        }
-        ++deleted;
-    }
-    return deleted;
 }
 
 int DeleteFilesByMask(const char* mask) {

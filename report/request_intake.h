@@ -3,13 +3,17 @@
 // ("MIRVEX<code %3s>*.PRN" in the request folder) by renaming it to a name of its own, which the
 // search skips, and only then reads it: two runs never take one request, and a run that loses the
 // race for a file tries the next. The claimed file stays until the run deletes it, or gives it back
-// under its own name when the run ends before its report is dispatched.
+// under its own name when the run ends before its report is dispatched. A request the reader finds
+// damaged is never served nor deleted: it is kept as "<its name>.damaged", which no run takes.
 
 #include <string>
 
 // Claims and reads the request into g_reportRequest (lines 4 and 5 into g_dbConnection; its file
-// path field names the claimed file). 1 when a request was claimed; 0 when none is left.
-int ReadReportRequest(const char* programCode);
+// path field names the claimed file); a request claimed before is no longer held, whether deleted,
+// given back or not. 1 when a request was claimed; 0 when none is left, or when
+// the one claimed was damaged: damaged then holds the reader's message, which names the file as it
+// is kept and the line (empty when none was left).
+int ReadReportRequest(const char* programCode, std::string* damaged = nullptr);
 
 // The claimed file and the name it had; empty when the run holds no request.
 const std::string& ClaimedRequestPath();
@@ -20,10 +24,6 @@ int ReleaseReportRequest();
 
 // Deletes the claimed request. 1 when it is gone.
 int DeleteReportRequest();
-
-// Deletes the requests of the program code that no run has claimed and that are older than
-// maxAgeSeconds, lowest name first; stops at the first it cannot delete. The number deleted.
-int DeleteStaleRequests(const char* programCode, int maxAgeSeconds);
 
 // Deletes every file (never a folder) that the mask (a system path with wildcards) matches; failures
 // to delete are not told. The number deleted.

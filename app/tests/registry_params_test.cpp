@@ -12,6 +12,7 @@
 #include "app/registry_params_dlg.h"
 #include "app/tests/app_sandbox.h"
 #include "common/db_core.h"
+#include "common/matrix_layout.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/gui/scripted_host.h"
@@ -86,14 +87,46 @@ TEST_F(RegistryParamsTest, OkWritesEveryValueAndEndsTheProgram) {
     EXPECT_EQ(Text("database"), "DKOLMAR2011");
     EXPECT_EQ(Text("SocketIp"), "10.0.0.5");
     EXPECT_EQ(Text("SocketPort"), "3000");
-    EXPECT_EQ(Text("Blagajna"), "01");
     EXPECT_EQ(Int("Height"), 2);
     EXPECT_EQ(Int("StartNumber"), 100);
-    EXPECT_EQ(Int("SifraBegin"), 12);
     EXPECT_EQ(Int("ZukLoginTime"), 20);
     EXPECT_EQ(Int("Login"), 1);
     EXPECT_EQ(ProgramSettings().GetInt("Bool", "bTwoSank", -1), 0);
     EXPECT_EQ(Text("DefCjenik"), "<none>") << "shown only";
+}
+
+// Saved unchanged, the dialog must leave the program working as before: a value the file lacks
+// shows what the program uses in its place, on a new PC as after its first start.
+TEST_F(RegistryParamsTest, ValuesTheFileLacksShowAsTheProgramUsesThem) {
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "after the first start" : "file without them");
+        AppSandbox sandbox;
+        SetProcessEndHook([](int) {});
+        std::vector<std::string> shown;
+        RegistrySettings inUse{};
+        if (started) {
+            SettingsFlags flags{};
+            ActivePrinterNames printers{};
+            DbConnection connection{};
+            RegInitParams params{};
+            const auto layout = MatrixLayout;  // start-up clears it
+            RegInit(ProgramSettings(), "KASA1", {&inUse, &flags, &printers, &connection, &params, nullptr, nullptr});
+            MatrixLayout = layout;
+        }
+        Run([&](CRegistryParamsDlg& dlg) {
+            shown = {dlg.ItemText(1015), dlg.ItemText(1516), dlg.ItemText(1593)};
+            dlg.PressButton(gui::IDOK);
+        });
+        EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "11"}));
+        EXPECT_EQ(Text("Blagajna"), "1");
+        EXPECT_EQ(Text("BaseBlag"), "1");
+        EXPECT_EQ(Int("SifraBegin"), 11);
+        if (started) {
+            EXPECT_STREQ(inUse.Blagajna, "1");
+            EXPECT_STREQ(inUse.BaseBlag, "1");
+            EXPECT_EQ(inUse.SifraBegin, 11);
+        }
+    }
 }
 
 TEST_F(RegistryParamsTest, ChecksReportEveryFaultAndSaveNothing) {

@@ -99,6 +99,8 @@ TEST_F(RegInitTest, NewPcGetsItsDefaultsWrittenBack) {
         {"Lcd", settings.Lcd, "1"},
         {"sReader", settings.sReader, "1"},
         {"SocketIp", settings.SocketIp, kDefaultSocketIp},
+        {"Blagajna", settings.Blagajna, "1"},
+        {"BaseBlag", settings.BaseBlag, "1"},
         {"user", connection.user, "sa"},
         {"password", connection.password, kDefaultSqlPassword},
         {"host", connection.host, ""},
@@ -112,9 +114,7 @@ TEST_F(RegInitTest, NewPcGetsItsDefaultsWrittenBack) {
     EXPECT_EQ(IntOnDisk("Params", "Trace"), 0);
 
     // Defaults kept in memory only.
-    EXPECT_STREQ(settings.Blagajna, "1");
-    EXPECT_STREQ(settings.BaseBlag, "1");
-    for (const char* name : {"Blagajna", "BaseBlag", "BarCut", "DefStol", "engine", "DefSqlPassword"}) {
+    for (const char* name : {"BarCut", "DefStol", "engine", "DefSqlPassword"}) {
         EXPECT_EQ(OnDisk("Params", name), "<missing>") << name;
     }
     struct IntCase {
@@ -193,6 +193,7 @@ TEST_F(RegInitTest, StoredValuesAreTrimmedCutAndCombinedAsRead) {
     EXPECT_STREQ(printers.Printer[2], "POS3");
     EXPECT_STREQ(settings.Blagajna, "0123456789");
     EXPECT_STREQ(settings.BaseBlag, "02");
+    EXPECT_EQ(OnDisk("Params", "BaseBlag"), "02  \r\n") << "a register the file names stays as written";
     EXPECT_STREQ(settings.DefStol, "1");
     EXPECT_STREQ(params.LangDefault, "SLO");
     EXPECT_STREQ(settings.FirVlasnik, "Pekarna Čokolino d.o.o.");
@@ -212,6 +213,31 @@ TEST_F(RegInitTest, StoredValuesAreTrimmedCutAndCombinedAsRead) {
 
     ASSERT_EQ(Run("KASA2"), 1);
     EXPECT_EQ(params.bLocalServer, 0);
+}
+
+// The report program takes the working register from the file only: whatever the program uses in
+// place of a register the file lacks as a text must be in the file after the start.
+TEST_F(RegInitTest, ARegisterTheFileLacksAsATextIsWrittenAsTheOneInUse) {
+    struct Case {
+        const char* what;
+        void (*store)(SettingsStore&);
+        const char* inUse;
+        const char* onDisk;
+    };
+    const Case cases[] = {
+        {"missing", [](SettingsStore&) {}, "1", "1"},
+        {"a number", [](SettingsStore& s) { ASSERT_EQ(s.SetInt("Params", "Blagajna", 7), 1); }, "1", "1"},
+        {"blank text", [](SettingsStore& s) { ASSERT_EQ(s.SetString("Params", "Blagajna", "  "), 1); }, "  ", "  "},
+        {"a text", [](SettingsStore& s) { ASSERT_EQ(s.SetString("Params", "Blagajna", "04"), 1); }, "04", "04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(store->FilePath());
+        c.store(*store);
+        ASSERT_EQ(Run(), 1);
+        EXPECT_STREQ(settings.Blagajna, c.inUse);
+        EXPECT_EQ(OnDisk("Params", "Blagajna"), c.onDisk);
+    }
 }
 
 TEST_F(RegInitTest, ASocketFolderKeepsItsCaseAndTheLocalFlagIgnoresCase) {

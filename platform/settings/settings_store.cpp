@@ -325,6 +325,15 @@ std::string SettingsStore::GetString(std::string_view section, std::string_view 
     return (v && !v->isInt) ? v->text : std::string(defaultValue);
 }
 
+std::optional<std::string> SettingsStore::FindString(std::string_view section, std::string_view name) {
+    std::lock_guard<std::mutex> guard(lock_);
+    RefreshLocked();
+    const Value* v = Find(section, name);
+    if (v == nullptr || v->isInt)
+        return std::nullopt;
+    return v->text;
+}
+
 int32_t SettingsStore::GetInt(std::string_view section, std::string_view name, int32_t defaultValue) {
     std::lock_guard<std::mutex> guard(lock_);
     RefreshLocked();

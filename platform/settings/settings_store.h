@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class SettingsStore {
     std::string GetString(std::string_view section, std::string_view name,
                           std::string_view defaultValue = {});
     int32_t GetInt(std::string_view section, std::string_view name, int32_t defaultValue);
+    // The text value; nothing when the value is missing or is a number.
+    std::optional<std::string> FindString(std::string_view section, std::string_view name);
 
     // 1 when the value is on disk; 0 with the reason in error.
     int SetString(std::string_view section, std::string_view name, std::string_view value,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/report_request.h"
 #include "common/text.h"
 
 namespace report::testing {
@@ -40,6 +41,8 @@ void CRptFixture::PrintPage(platform::print::Surface& surface, platform::print::
     std::snprintf(line, sizeof line, "Stranica %d od %d", page, setup_.pages);
     surface.SelectFont(fonts[kArial10]);
     surface.DrawText(300, y + 100, line);
+    std::snprintf(line, sizeof line, "Razdoblje %s - %s", g_reportRequest.dateFrom, g_reportRequest.dateTo);
+    surface.DrawText(300, y + 200, line);
     if (page >= setup_.pages) {
         info.maxPage = page;
         if (!info.preview) {

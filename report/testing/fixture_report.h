@@ -1,7 +1,7 @@
 #pragma once
 // A report and a catalogue for tests of the report program: the report prints a given number of
-// pages ("Stranica <n> od <count>" below the common header), in a given orientation, and its
-// Prepare gives a given answer.
+// pages ("Stranica <n> od <count>" and "Razdoblje <date from> - <date to>" of its request below the
+// common header), in a given orientation, and its Prepare gives a given answer.
 
 #include <string>
 #include <vector>

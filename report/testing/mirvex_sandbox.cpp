@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "common/db_access.h"
 #include "common/db_config.h"
@@ -143,6 +144,16 @@ int MirvexSandbox::Run(const char* programName, ReportCatalog catalog, gui::Scri
     return code;
 }
 
+std::string DamagedRequestBytes(unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(8192, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random() & 0xff);
+    }
+    bytes[0] = '\x80';
+    return bytes;
+}
+
 void AgeFile(const std::string& path, int seconds) {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - seconds;
@@ -153,19 +164,6 @@ void AgeFile(const std::string& path, int seconds) {
 }  // namespace report::testing
 
 namespace report::testing {
-
-std::string PdfText(const std::string& path) {
-    std::string text;
-    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            text.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return text;
-}
 
 std::string PrintedPdfText(MirvexSandbox& sandbox, ReportCatalog catalog, const char* code,
                            const std::function<void(ReportRequest&)>& fill) {

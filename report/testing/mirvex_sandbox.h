@@ -10,6 +10,7 @@
 
 #include "common/report_request.h"
 #include "platform/gui/scripted_host.h"
+#include "platform/print/testing/pdf_text.h"
 #include "platform/sql/record.h"
 #include "platform/process/clock.h"
 #include "report/report_catalog.h"
@@ -54,14 +55,17 @@ private:
     std::string root_;
 };
 
-// The text of the PDF by pdftotext -layout, its pages separated by form feeds; "" when unreadable.
-std::string PdfText(const std::string& path);
+using print_testing::PdfText;
 
 // A request of program "002" for the report code (filled by fill) printed by a whole run of
 // "mirvex002" into a PDF of the sandbox (a run that does not end with 0 fails the test); the PDF's
 // text as PdfText gives it, the file removed.
 std::string PrintedPdfText(MirvexSandbox& sandbox, ReportCatalog catalog, const char* code,
                            const std::function<void(ReportRequest&)>& fill);
+
+// 8 KiB of random bytes of the seed, the first one a byte that never begins UTF-8: a request file
+// damaged in its first line.
+std::string DamagedRequestBytes(unsigned seed);
 
 // Sets the file's times the given number of seconds back.
 void AgeFile(const std::string& path, int seconds);

@@ -20,6 +20,7 @@
 
 #include "common/db_connection.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
 #include "report/mirvex_app.h"
@@ -36,6 +37,7 @@ namespace {
 
 using report::testing::FixtureCatalog;
 using report::testing::AgeFile;
+using report::testing::DamagedRequestBytes;
 using report::testing::MirvexSandbox;
 using report::testing::NextFixtureReport;
 using report::testing::PrintedFixturePages;
@@ -44,6 +46,17 @@ using Answer = gui::ScriptedHost::PrintAnswer;
 using report::testing::PdfText;
 
 int PdfPages(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
+
+// This month's log of the sandbox.
+std::string MonthLogText() {
+    char name[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "%Y%m.log", std::localtime(&now));
+    std::ifstream log(MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/" + name);
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str();
+}
 
 
 
@@ -128,15 +141,16 @@ TEST_F(MirvexRunTest, PrepareFalseShowsAText) {
     }
 }
 
-TEST_F(MirvexRunTest, AnUnlistedCodeEndsAtTheIdleTickWithItsStaleRequests) {
+// Nothing is deleted that no run has tried: the run takes every request of its code, each ending at
+// its idle tick, and leaves those of other codes.
+TEST_F(MirvexRunTest, UnlistedCodesEndAtTheIdleTickAndTheRunTakesEveryWaitingRequest) {
     sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 0, 0});
-    // Both sort after the request of the run.
-    const std::string stale = sandbox.AddRequest("002", "9995", "A", {2026, 12, 14, 9, 0, 1, 0});
-    const std::string fresh = sandbox.AddRequest("002", "9996", "A", {2026, 12, 14, 9, 0, 2, 0});
-    AgeFile(stale, 300);
+    AgeFile(sandbox.AddRequest("002", "9995", "A", {2026, 12, 14, 9, 0, 1, 0}), 300);
+    sandbox.AddRequest("002", "9996", "A", {2026, 12, 14, 9, 0, 2, 0});
+    const std::string other = sandbox.AddRequest("003", "500", "A", {2026, 12, 14, 9, 0, 3, 0});
     bool claimedWhileRunning = false;
     bool gone = false;
-    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 400,
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 200,
                           [&](CMirvexApp& app) {
                               claimedWhileRunning = !app.Ended();
                               gone = ClaimedRequestPath().empty();  // deleted at dispatch
@@ -145,7 +159,55 @@ TEST_F(MirvexRunTest, AnUnlistedCodeEndsAtTheIdleTickWithItsStaleRequests) {
     EXPECT_TRUE(claimedWhileRunning);
     EXPECT_TRUE(gone);
     EXPECT_TRUE(host.Texts().empty());
-    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(fresh).filename().string()});
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(other).filename().string()});
+}
+
+// A run that could not start gave its request back; the next click's run prints that one and its
+// own, each with the dates it was asked for.
+TEST_F(MirvexRunTest, ARequestGivenBackAndTheNextOnePrintEachWithItsOwnDates) {
+    auto dates = [](const char* from, const char* to) {
+        return [from, to](ReportRequest& r) {
+            StrCopyBounded(r.dateFrom, from);
+            StrCopyBounded(r.dateTo, to);
+        };
+    };
+    ProgramSettings().SetInt("Params", "Blagajna", 1);  // not a text: the report program cannot start
+    const std::string first =
+        sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0}, dates("01.11.2026", "30.11.2026"));
+    gui::ScriptedHost failing;
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), failing), 1);
+    EXPECT_EQ(failing.Texts(), std::vector<std::string>{"Error reading <Blagajna> params !!"});
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(first).filename().string()});
+
+    ProgramSettings().SetString("Params", "Blagajna", "01");
+    sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 5, 0, 0}, dates("01.12.2026", "13.12.2026"));
+    const std::string pdfs[] = {sandbox.Root() + "/first.pdf", sandbox.Root() + "/second.pdf"};
+    for (const std::string& pdf : pdfs) {
+        host.QueuePrint({Answer::Kind::Pdf, pdf});
+    }
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 0);
+    EXPECT_EQ(Prints().size(), 2u);
+    EXPECT_TRUE(host.Texts().empty());
+    const std::string texts[] = {PdfText(pdfs[0]), PdfText(pdfs[1])};
+    EXPECT_NE(texts[0].find("Razdoblje 01.11.2026 - 30.11.2026"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("Razdoblje 01.12.2026 - 13.12.2026"), std::string::npos) << texts[1];
+    EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+}
+
+// A damaged request is told and kept aside; the run goes on with the next and ends with 1.
+TEST_F(MirvexRunTest, ADamagedRequestIsToldAndKeptAsideAndTheRunEndsWith1) {
+    const std::string damaged = RequestFolder() + "/MIRVEX00270012026121409000000.PRN";
+    std::ofstream(damaged, std::ios::binary) << DamagedRequestBytes(670);
+    sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 5, 0, 0});
+    const std::string pdf = sandbox.Root() + "/after.pdf";
+    host.QueuePrint({Answer::Kind::Pdf, pdf});
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 1);
+    const std::string message =
+        "Datoteka " + damaged + ".damaged je oštećena (redak 1) i nije upotrijebljena !!!";
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{message});
+    EXPECT_NE(MonthLogText().find("Mirvex: " + message), std::string::npos) << MonthLogText();
+    EXPECT_EQ(PdfPages(PdfText(pdf)), 3) << "the next request printed";
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(damaged).filename().string() + ".damaged"});
 }
 
 TEST_F(MirvexRunTest, APosPrintoutRunsAndTheRunEndsAtTheIdleTick) {
@@ -168,7 +230,8 @@ TEST_F(MirvexRunTest, APosPrintoutRunsAndTheRunEndsAtTheIdleTick) {
     EXPECT_TRUE(sandbox.RequestFolderNames().empty());
 }
 
-TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIEndTheRunWithItsOwnRequestOnly) {
+// Each request of the printout tells why it does not print; a request of another code stays.
+TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIAreToldForEachRequest) {
     struct Case {
         const char* printServer;
         const char* destination;
@@ -185,36 +248,35 @@ TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIEndTheRunWithItsOwnRequestOnly) 
         sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", c.printServer);
         sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", c.destination);
         sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 0, 0});
-        const std::string later = sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0});
+        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0});
         const std::string other = sandbox.AddRequest("003", "500", "A", {2026, 12, 14, 9, 0, 2, 0});
-        // Idle tick far away: the check itself ends the run.
+        // Idle tick far away: the check itself ends each request's part of the run.
         EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 0);
-        EXPECT_EQ(host.Texts(), c.messages);
+        std::vector<std::string> twice = c.messages;
+        twice.insert(twice.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(host.Texts(), twice);
         EXPECT_EQ(report::testing::FixturePosPrintouts(), 0);
-        EXPECT_EQ(sandbox.RequestFolderNames(),
-                  (std::vector<std::string>{fs::path(later).filename().string(), fs::path(other).filename().string()}));
-        fs::remove(later);
+        EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(other).filename().string()});
         fs::remove(other);
     }
 }
 
-TEST_F(MirvexRunTest, AnUndeletableStaleRequestEndsTheRunAnyway) {
+// A request that stays after its dispatch keeps its claimed name, which no run takes: the run
+// does not take it again and ends.
+TEST_F(MirvexRunTest, ARequestThatCannotBeDeletedEndsTheRunAnyway) {
     sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 0, 0});
-    AgeFile(sandbox.AddRequest("002", "9995", "A", {2026, 12, 14, 9, 0, 1, 0}), 300);
     static int refused = 0;
     refused = 0;
-    SetRequestFileRemover([](const char* path) {
-        if (std::string(path).find(".run") == std::string::npos) {
-            ++refused;
-            errno = EPERM;
-            return -1;
-        }
-        return ::unlink(path);
+    SetRequestFileRemover([](const char*) {
+        ++refused;
+        errno = EPERM;
+        return -1;
     });
     EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 200), 0);
     SetRequestFileRemover(nullptr);
-    EXPECT_EQ(refused, 1);
-    EXPECT_EQ(sandbox.RequestFolderNames().size(), 1u);
+    EXPECT_GE(refused, 1);
+    ASSERT_EQ(sandbox.RequestFolderNames().size(), 1u);
+    EXPECT_NE(sandbox.RequestFolderNames()[0].find(".PRN.run"), std::string::npos);
 }
 
 TEST_F(MirvexRunTest, PreviewShowsTheWindowAndClosingItEndsTheRun) {
@@ -302,15 +364,7 @@ TEST_F(MirvexRunTest, RequestsOfProgramsOutsideTheSystemAreDeletedWithAMessage) 
         EXPECT_TRUE(sandbox.RequestFolderNames().empty());
         EXPECT_EQ(g_dbConnection.connected, 0);
     }
-    std::ifstream log(MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/" + [] {
-        char name[16];
-        const std::time_t now = std::time(nullptr);
-        std::strftime(name, sizeof name, "%Y%m.log", std::localtime(&now));
-        return std::string(name);
-    }());
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("programa 003, izvještaj 570"), std::string::npos) << text.str();
+    EXPECT_NE(MonthLogText().find("programa 003, izvještaj 570"), std::string::npos) << MonthLogText();
 }
 
 TEST_F(MirvexRunTest, StartUpFailuresGiveTheRequestBackAndEndWith1) {

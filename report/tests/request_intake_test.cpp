@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/registry_settings.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using report::testing::AgeFile;
+using report::testing::DamagedRequestBytes;
 using report::testing::MirvexSandbox;
 
 std::string Lines(std::initializer_list<std::pair<int, std::string>> set, int count = 31) {
@@ -114,7 +115,6 @@ TEST_F(RequestIntakeTest, TheLowestRequestOfTheCodeIsClaimedAndAClaimedOneIsNeve
     const std::string claimed = ClaimedRequestPath();
     ASSERT_EQ(ReadReportRequest("002"), 1);
     EXPECT_STREQ(g_reportRequest.reportCode, "603");
-    EXPECT_EQ(ReadReportRequest("002"), 0);
 
     // Given back, the request is again the first candidate.
     EXPECT_EQ(ReleaseReportRequest(), 1);
@@ -122,43 +122,45 @@ TEST_F(RequestIntakeTest, TheLowestRequestOfTheCodeIsClaimedAndAClaimedOneIsNeve
     EXPECT_TRUE(fs::exists(claimed));
     EXPECT_EQ(ReadReportRequest("002"), 1);
     EXPECT_STREQ(g_reportRequest.reportCode, "603");
+    EXPECT_EQ(ReadReportRequest("002"), 0);
+    EXPECT_TRUE(ClaimedRequestPath().empty());
 }
 
-TEST_F(RequestIntakeTest, StaleRequestsGoAndFreshOrClaimedOnesStay) {
-    const std::string stale1 = sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 0, 0});
-    const std::string stale2 = sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 1, 0});
-    const std::string fresh = sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, 2, 0});
-    const std::string otherCode = sandbox.AddRequest("003", "570", "A", {2026, 12, 14, 9, 0, 3, 0});
-    AgeFile(stale1, 120);
-    AgeFile(stale2, 61);
-    AgeFile(otherCode, 120);
-    // Another run's claimed request, however old, is not this run's to delete.
-    const std::string othersClaim = sandbox.AddRequest("002", "603", "A", {2026, 12, 14, 8, 0, 0, 0});
-    fs::rename(othersClaim, othersClaim + ".run1-1");
-    AgeFile(othersClaim + ".run1-1", 600);
-
-    EXPECT_EQ(DeleteStaleRequests("002", 60), 2);
-    EXPECT_FALSE(fs::exists(stale1));
-    EXPECT_FALSE(fs::exists(stale2));
-    EXPECT_TRUE(fs::exists(fresh));
-    EXPECT_TRUE(fs::exists(otherCode));
-    EXPECT_TRUE(fs::exists(othersClaim + ".run1-1"));
-}
-
-TEST_F(RequestIntakeTest, DeletingStopsAtARequestThatCannotBeDeleted) {
-    for (int second = 0; second < 3; ++second) {
-        AgeFile(sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 9, 0, second, 0}), 120);
+// 8 KiB of random bytes, or a request whose last line holds a NUL: never served, never deleted, and
+// kept aside under a name no run takes, the second of one name beside the first.
+TEST_F(RequestIntakeTest, ADamagedRequestIsKeptAsideWithTheReadersMessage) {
+    const std::string noise = DamagedRequestBytes(67);
+    struct Case {
+        const char* what;
+        std::string content;
+        int line;
+        const char* keptAs;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, 1, "MIRVEX00260320261214100000.PRN.damaged"},
+        {"NUL in line 31", Lines({{2, "603"}, {31, std::string("A\0", 2)}}), 31,
+         "MIRVEX00260320261214100000.PRN.damaged.2"},
+    };
+    std::vector<std::string> kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(&g_dbConnection, 0, sizeof g_dbConnection);
+        WriteRaw("MIRVEX00260320261214100000.PRN", c.content);
+        std::string damaged = "stale";
+        EXPECT_EQ(ReadReportRequest("002", &damaged), 0);
+        const std::string keptPath = RequestFolder() + "/" + c.keptAs;
+        EXPECT_EQ(damaged, "Datoteka " + keptPath + " je oštećena (redak " + std::to_string(c.line) +
+                               ") i nije upotrijebljena !!!");
+        EXPECT_TRUE(ClaimedRequestPath().empty());
+        EXPECT_STREQ(g_reportRequest.reportCode, "");
+        EXPECT_STREQ(g_dbConnection.host, "");
+        std::ifstream in(keptPath, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.content) << "kept as it came";
+        kept.push_back(c.keptAs);
+        EXPECT_EQ(sandbox.RequestFolderNames(), kept);
+        EXPECT_EQ(ReadReportRequest("002", &damaged), 0) << "a kept request is never taken again";
+        EXPECT_EQ(damaged, "");
     }
-    static int calls = 0;
-    calls = 0;
-    SetRequestFileRemover([](const char*) {
-        ++calls;
-        errno = EACCES;
-        return -1;
-    });
-    EXPECT_EQ(DeleteStaleRequests("002", 60), 0);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(sandbox.RequestFolderNames().size(), 3u);
 }
 
 TEST(ReadRegParams, SettingsOfTheMainProgramGiveTheLoginAndRegister) {

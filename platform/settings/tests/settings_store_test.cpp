@@ -96,8 +96,14 @@ TEST_F(SettingsStoreTest, MissingValuesAndValuesOfTheOtherTypeGiveTheDefault) {
     EXPECT_EQ(store.GetString("Params", "Missing", "dflt"), "dflt");
     EXPECT_EQ(store.GetString("Nowhere", "Blagajna"), "");
     EXPECT_EQ(store.GetString("params", "BLAGAJNA"), "7");  // names ignore case
+    // Only a text is found as one: a number or a missing value is not there, whatever default asked.
+    EXPECT_EQ(store.FindString("params", "BLAGAJNA"), std::optional<std::string>("7"));
+    EXPECT_EQ(store.FindString("Params", "BarCut"), std::nullopt);
+    EXPECT_EQ(store.FindString("Params", "Missing"), std::nullopt);
+    ASSERT_EQ(store.SetString("Params", "Empty", ""), 1);
+    EXPECT_EQ(store.FindString("Params", "Empty"), std::optional<std::string>(""));
     ASSERT_EQ(store.SetString("PARAMS", "blagajna", "8"), 1);
-    EXPECT_EQ(ReadAll(file), "[Params]\nBlagajna=\"8\"\nBarCut=3\n");
+    EXPECT_EQ(ReadAll(file), "[Params]\nBlagajna=\"8\"\nBarCut=3\nEmpty=\"\"\n");
 }
 
 TEST_F(SettingsStoreTest, FileIsTheUsersAloneAndNoTemporaryFileStays) {
