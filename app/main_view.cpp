@@ -22,6 +22,7 @@
 #include "common/text.h"
 #include "ui/flat_button.h"
 #include "ui/image_button.h"
+#include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
 
 namespace {
@@ -236,7 +237,9 @@ int BackupMode(const char* backupFolder, int localServer, const char* host, cons
     if (localServer != 0) {
         return 0;
     }
-    if (host != nullptr && mainServerPc != nullptr && mainServerPc[0] != '\0' && std::strcmp(host, mainServerPc) == 0) {
+    // The host is upper-cased at start; the setting may be written in either case.
+    if (host != nullptr && mainServerPc != nullptr && !IsBlankText(mainServerPc) &&
+        NamesEqualIgnoringCase(TrimmedText(host), TrimmedText(mainServerPc))) {
         return 0;
     }
     return -1;

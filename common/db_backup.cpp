@@ -53,8 +53,23 @@ bool RenameInto(const std::string& from, const std::string& to, std::string* err
     return true;
 }
 
-// Copies the database in from into a new file at to with the online backup.
-bool CopyDatabase(const std::string& from, const std::string& to, std::string* error) {
+uint64_t PageSize(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int64_t bytes = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        bytes = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
+}
+
+// Pages copied per step of the online backup: the progress moves about every megabyte.
+constexpr int kPagesPerStep = 256;
+
+// Copies the database in from into a new file at to with the online backup, telling progress after
+// every step. The source is read in one read transaction, so the copy is one moment of the
+// database and does not start over when another program writes meanwhile.
+bool CopyDatabase(const std::string& from, const std::string& to, const BackupProgress& progress,
+                  std::string* error) {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
     auto done = [&](bool ok, const std::string& why) {
@@ -72,10 +87,23 @@ bool CopyDatabase(const std::string& from, const std::string& to, std::string* e
     if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         sql::RegisterSqlitePortableSql(target) != SQLITE_OK)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(target)) + ": " + to);
+    if (sqlite3_exec(source, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return done(false, "sqlite: " + std::string(sqlite3_errmsg(source)) + ": " + from);
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
     if (backup == nullptr)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(target)));
-    const int rc = sqlite3_backup_step(backup, -1);
+    const uint64_t pageBytes = PageSize(source);
+    int rc = SQLITE_OK;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (rc != SQLITE_OK)
+            sqlite3_sleep(20);
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (progress) {
+            const auto pages = static_cast<uint64_t>(sqlite3_backup_pagecount(backup));
+            const auto left = static_cast<uint64_t>(sqlite3_backup_remaining(backup));
+            progress((pages - left) * pageBytes, pages * pageBytes);
+        }
+    }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         return done(false, "sqlite backup: " + std::string(sqlite3_errstr(rc)));
@@ -118,11 +146,11 @@ bool CheckBackupFile(const std::string& path, std::string* error) {
 
 class SqliteBackup final : public DatabaseBackup {
 public:
-    explicit SqliteBackup(std::string path) : path_(std::move(path)) {}
+    SqliteBackup(std::string path, BackupProgress progress) : path_(std::move(path)), progress_(std::move(progress)) {}
 
     bool Backup(const std::string& target, std::string* error) override {
         const std::string temp = TempNameOf(target);
-        if (!CopyDatabase(path_, temp, error)) {
+        if (!CopyDatabase(path_, temp, progress_, error)) {
             RemoveQuietly(temp);
             return false;
         }
@@ -133,7 +161,7 @@ public:
         if (!CheckBackupFile(source, error))
             return false;
         const std::string temp = TempNameOf(path_);
-        if (!CopyDatabase(source, temp, error)) {
+        if (!CopyDatabase(source, temp, progress_, error)) {
             RemoveQuietly(temp);
             return false;
         }
@@ -145,17 +173,24 @@ public:
 
 private:
     std::string path_;
+    BackupProgress progress_;
 };
 
 class PostgresBackup final : public DatabaseBackup {
 public:
-    PostgresBackup(sql::ConnectSpec spec, std::function<void()> whileWaiting)
-        : spec_(std::move(spec)), whileWaiting_(std::move(whileWaiting)) {}
+    PostgresBackup(sql::ConnectSpec spec, BackupProgress progress)
+        : spec_(std::move(spec)), progress_(std::move(progress)) {}
 
     bool Backup(const std::string& target, std::string* error) override {
         const std::string temp = TempNameOf(target);
         std::vector<std::string> args = {"-Fc", "-f", temp};
-        if (!StartPrivateFile(temp, error) || !Run(HelperProgram::DatabaseDump, args, error)) {
+        // The dump's size is not known ahead: the progress is what stands in the file so far.
+        auto written = [&temp] {
+            std::error_code ec;
+            const uintmax_t size = fs::file_size(temp, ec);
+            return ec ? uint64_t{0} : static_cast<uint64_t>(size);
+        };
+        if (!StartPrivateFile(temp, error) || !Run(HelperProgram::DatabaseDump, args, written, error)) {
             RemoveQuietly(temp);
             return false;
         }
@@ -164,14 +199,16 @@ public:
 
     bool Restore(const std::string& source, std::string* error) override {
         return Run(HelperProgram::DatabaseRestore, {"--clean", "--if-exists", "--single-transaction", source},
-                   error);
+                   [] { return uint64_t{0}; }, error);
     }
 
 private:
-    bool Run(HelperProgram program, const std::vector<std::string>& args, std::string* error) {
+    bool Run(HelperProgram program, const std::vector<std::string>& args, const std::function<uint64_t()>& written,
+             std::string* error) {
         std::vector<std::string> argv;
         RunOptions options;
-        options.whileWaiting = whileWaiting_;
+        if (progress_)
+            options.whileWaiting = [this, &written] { progress_(written(), 0); };
         if (!spec_.host.empty())
             argv.insert(argv.end(), {"-h", spec_.host});
         if (spec_.port > 0)
@@ -186,20 +223,20 @@ private:
     }
 
     sql::ConnectSpec spec_;
-    std::function<void()> whileWaiting_;
+    BackupProgress progress_;
 };
 
 }  // namespace
 
-std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, std::function<void()> whileWaiting) {
+std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress) {
     DbConnection copy = conn;
     sql::ConnectSpec spec;
     if (!SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, &spec))
         return nullptr;
     if (spec.engine == sql::Engine::Postgres)
-        return std::make_unique<PostgresBackup>(std::move(spec), std::move(whileWaiting));
+        return std::make_unique<PostgresBackup>(std::move(spec), std::move(progress));
     std::string path = spec.database;
     if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty())
         path = spec.dataFolder + "/" + path;
-    return std::make_unique<SqliteBackup>(path);
+    return std::make_unique<SqliteBackup>(path, std::move(progress));
 }

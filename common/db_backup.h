@@ -6,6 +6,7 @@
 // port, user and database; the password reaches them only through their environment.
 // A backup can only be restored by the engine that made it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ public:
     virtual bool Restore(const std::string& source, std::string* error) = 0;
 };
 
-// The way of the record's engine; whileWaiting runs while a helper program works (the dialog keeps
-// painting). nullptr for an unknown engine.
-std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, std::function<void()> whileWaiting = {});
+// Told again and again while a backup or restore works (the dialog shows it and keeps painting):
+// the bytes written so far and the bytes it will write in all, 0 while that is not known (a
+// PostgreSQL dump, which is compressed; a restore).
+using BackupProgress = std::function<void(uint64_t written, uint64_t total)>;
+
+// The way of the record's engine. nullptr for an unknown engine.
+std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress = {});

@@ -101,7 +101,13 @@ pid_t StartArgv(const std::vector<std::string>& argv, const char* setting) {
     return pid;
 }
 
+// A viewer given a file that is not there complains only where nobody looks: the file is named here.
 int StartWithFile(HelperProgram program, const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        Tell("Datoteka ne postoji: " + path);
+        return 0;
+    }
     return StartHelper(program, {path}) > 0 ? 1 : 0;
 }
 

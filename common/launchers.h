@@ -120,7 +120,8 @@ void ReleaseShiftKey();
 
 // ---- Viewers and helper programs -------------------------------------------------------------
 // Results: 1 started, 0 not (the user has been told). File and program names are single names of
-// the help folder; a name with a separator or ".." is refused.
+// the help folder; a name with a separator or ".." is refused, and a file that is not there is named
+// in the launcher message ("Datoteka ne postoji: <path>") without starting the viewer.
 
 int StartPdfViewer(const char* fileName);
 // The document "<prefix><name>" of C:\1ORBELAN\HELP: prefix "en_" for language "EN", "sl_" for

@@ -231,7 +231,13 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
                 *c = static_cast<char>(*c - 'a' + 'A');
         }
     }
-    params.bLocalServer = (host.empty() || (computerName && NamesEqualIgnoringCase(host, computerName))) ? 1 : 0;
+    // The database runs on this computer: no host, this computer's name, a socket folder of this
+    // computer's server, or the loopback names.
+    params.bLocalServer = (host.empty() || host[0] == '/' || NamesEqualIgnoringCase(host, "localhost") ||
+                           host == "127.0.0.1" || host == "::1" ||
+                           (computerName && NamesEqualIgnoringCase(host, computerName)))
+                              ? 1
+                              : 0;
 
     TraceWrite("RegInit, result = %d", 1);
     return 1;

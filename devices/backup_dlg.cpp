@@ -113,6 +113,7 @@ CBackupDlg::CBackupDlg(QWidget* parent, DbConnection* conn) : gui::Dialog(kTempl
     info->setWordWrap(true);
     CreateButton(kChooseTarget, "Odredište", {12, 84, 100, 28});
     CreateEdit(kTarget, {120, 86, 338, 24});
+    CreateStatic(kProgress, "", {12, 114, 446, 22});
     CreateButton(gui::IDOK, "Pokreni backup", {12, 140, 140, 44});
     CreateButton(gui::IDCANCEL, "Izlaz", {318, 140, 140, 44});
     OnCommand(kChooseTarget, &CBackupDlg::ChooseBackupTarget);
@@ -178,11 +179,28 @@ bool CBackupDlg::CheckPlain(std::string_view name) {
     return false;
 }
 
+void CBackupDlg::ShowProgress(uint64_t written, uint64_t total) {
+    // A dump's size is not known ahead: then the megabytes written so far.
+    SetItemText(kProgress, total > 0 ? StrPrintf("Backup u tijeku: %d %%", static_cast<int>(written * 100 / total))
+                                     : StrPrintf("Backup u tijeku: %.1f MB", static_cast<double>(written) / 1048576));
+    KeepPainting();
+}
+
 bool CBackupDlg::BackupInto(const std::string& target) {
-    std::unique_ptr<DatabaseBackup> backup = BackupFor(*conn_, KeepPainting);
+    ShowProgress(0, 1);
+    std::unique_ptr<DatabaseBackup> backup =
+        BackupFor(*conn_, [this](uint64_t written, uint64_t total) { ShowProgress(written, total); });
     std::string error = "unknown database engine";
-    if (backup != nullptr && backup->Backup(target, &error))
+    bool made = false;
+    {
+        WaitCursor wait;
+        made = backup != nullptr && backup->Backup(target, &error);
+    }
+    if (made) {
+        SetItemText(kProgress, "Backup je napravljen: " + target);
         return true;
+    }
+    SetItemText(kProgress, "Backup nije napravljen.");
     Message("BACKUP NIJE NAPRAVLJEN !!!\n" + error);
     return false;
 }
@@ -202,8 +220,9 @@ void CBackupDlg::RunBackup() {
         CreateDirIfMissing(kArchiveFolder, 1);
         target = std::string(kArchiveFolder) + "\\" + NormalBackupFileName(registerCode, g_serverDateTime);
     }
-    WaitCursor wait;
-    BackupInto(MapPath(target));
+    const std::string file = MapPath(target);
+    if (BackupInto(file))
+        Message("BACKUP JE NAPRAVLJEN !!!\n" + file);
 }
 
 void CBackupDlg::DirectBackup() {
@@ -219,7 +238,6 @@ void CBackupDlg::DirectBackup() {
     // On the server the backup is made in BKP; on a client in the server's folder as mapped here.
     made_ = server.empty() ? serverFolder : backupFolder;
     copyTo_ = server.empty() ? backupFolder : serverFolder;
-    WaitCursor wait;
     backedUp_ = BackupInto(made_ + "/" + name_ + ".BKP");
 }
 

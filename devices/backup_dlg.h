@@ -31,6 +31,8 @@ public:
     static constexpr int kInfo = 1475;
     static constexpr int kChooseTarget = 1068;
     static constexpr int kTarget = 1069;
+    // The progress line: how far the backup has come, then where it is or that it failed.
+    static constexpr int kProgress = 1476;
     static constexpr int kDirectTimer = 14;
 
     explicit CBackupDlg(QWidget* parent = nullptr, DbConnection* conn = &g_dbConnection);
@@ -55,8 +57,10 @@ private:
     std::string Server() const;
     // false after the message when the name cannot stand in a file name.
     bool CheckPlain(std::string_view name);
-    // Backs the database up into target; false after the message.
+    // Backs the database up into target, its progress in the progress line; false after the
+    // message.
     bool BackupInto(const std::string& target);
+    void ShowProgress(uint64_t written, uint64_t total);
 
     DbConnection* conn_;
     std::string name_;     // the direct backup's name

@@ -244,7 +244,7 @@ int ImportConfiguration(gui::Host& host) {
     return 1;
 }
 
-int RestoreDatabase(gui::Host& host, std::function<void()> whileWaiting) {
+int RestoreDatabase(gui::Host& host, BackupProgress progress) {
     if (!host.AskYesNo("RESTORE ĆE PREGAZITI SVE VAŠE PODATKE SA PODACIMA\nKOJE STE PRETHODNO SPASILI, DA LI ŽELITE "
                        "NASTAVITI !!!",
                        gui::Icon::Stop, false))
@@ -253,7 +253,7 @@ int RestoreDatabase(gui::Host& host, std::function<void()> whileWaiting) {
         host.Message("PODACI ZA RESTORE NISU DOSTUPNI,  !!!");
         return 0;
     }
-    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection, std::move(whileWaiting));
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection, std::move(progress));
     if (backup == nullptr) {
         host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!");
         return 0;

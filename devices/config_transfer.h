@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/db_backup.h"
 #include "common/db_config.h"
 
 // The line of a row, or "" when a field holds ";" (such a row cannot travel through this form).
@@ -38,6 +39,6 @@ int ImportConfiguration(gui::Host& host);
 
 // Closes the connection and restores the database from DKOLMAR.BKP, which is deleted only after a
 // successful restore. The program then ends through its common end (also after a failed restore,
-// its connection being closed); 1 then, 0 when nothing was done. whileWaiting runs while a helper
-// program works.
-int RestoreDatabase(gui::Host& host, std::function<void()> whileWaiting = {});
+// its connection being closed); 1 then, 0 when nothing was done. progress is told while the restore
+// works.
+int RestoreDatabase(gui::Host& host, BackupProgress progress = {});

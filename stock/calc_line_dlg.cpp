@@ -97,6 +97,7 @@ void CCalcLineDlg::ShowValues() {
 }
 
 void CCalcLineDlg::OnOK() {
+    FinishFieldInEdit();
     CalcLineCalc(linecode::kRetailPrice);
     if (CheckAndSave()) {
         EndDialog(1);

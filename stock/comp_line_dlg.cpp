@@ -102,6 +102,7 @@ void CComponentReceiptLineDlg::OnVatNotRecognised() {
 }
 
 void CComponentReceiptLineDlg::OnOK() {
+    FinishFieldInEdit();
     if (!CheckAndSave()) {
         return;
     }

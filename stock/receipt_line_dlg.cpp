@@ -1,5 +1,6 @@
 #include "stock/receipt_line_dlg.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 
@@ -140,7 +141,14 @@ void CReceiptLineDlgBase::AddGroupFields(const LineFieldSpec* specs, int count, 
         auto* edit = new CLeaveNumericEdit(f.wholeDigits, f.decimals);
         const int code = f.code;
         fieldOfCode_[code] = f.id;
-        edit->onLeave = [this, code] { RunCalcFor(code); };
+        // The tare state follows what is typed: passing over the quantity or the brutto changes
+        // neither the quantities nor the state nor the focus.
+        const bool typedOnly = code == linecode::kQuantity || code == linecode::kBrutto;
+        edit->onLeave = [this, code, edit, typedOnly] {
+            if (!typedOnly || edit->TypedSinceEntered()) {
+                RunCalcFor(code);
+            }
+        };
         AttachControl(f.id, edit, rect);
     }
 }
@@ -163,6 +171,13 @@ void CReceiptLineDlgBase::EnableTareFields(int mode) {
         FocusItem(kTarePct);
     } else if (mode == 3) {
         FocusItem(kTare);
+    }
+}
+
+void CReceiptLineDlgBase::FinishFieldInEdit() {
+    auto* edit = dynamic_cast<CLeaveNumericEdit*>(QApplication::focusWidget());
+    if (edit != nullptr && edit->window() == this) {
+        edit->LeaveInPlace();
     }
 }
 

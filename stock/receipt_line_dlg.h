@@ -83,6 +83,9 @@ protected:
     // The dialog's own write at OK (inside the transaction).
     virtual int SaveOwnRows(DbConnection* conn, ItemRec* line, char* errmsg) = 0;
 
+    // Enter keeps the focus in the field being typed in: its pass runs as if it were left, so that
+    // OK takes what was typed.
+    void FinishFieldInEdit();
     // Runs the calculator with the value of the code's field (never inside another pass).
     void RunCalcFor(int code);
     void RunCalcWith(int code, double typed);

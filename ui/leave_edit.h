@@ -17,6 +17,18 @@ public:
     std::function<void()> onEnter;
     std::function<void()> onLeave;
 
+    // True when the text differs from what the field held when the user entered it: the field was
+    // typed in, not passed over.
+    bool TypedSinceEntered() const { return text() != entered_; }
+    // Runs the leave handler while the focus stays (Enter on the dialog): the field counts as left
+    // and entered again.
+    void LeaveInPlace() {
+        if (onLeave) {
+            onLeave();
+        }
+        entered_ = text();
+    }
+
     // A dialog going away lets go of its fields first: hiding it must not run its calculator.
     static void ForgetDialog(QWidget* dialog) {
         for (QLineEdit* child : dialog->findChildren<QLineEdit*>()) {
@@ -30,18 +42,30 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override {
         CNumericEdit::focusInEvent(event);
+        // Back from a message box the user is still in the field.
+        if (!inside_) {
+            inside_ = true;
+            entered_ = text();
+        }
         if (onEnter && WithinDialog(event)) {
             onEnter();
         }
     }
     void focusOutEvent(QFocusEvent* event) override {
         CNumericEdit::focusOutEvent(event);
-        if (onLeave && WithinDialog(event)) {
+        if (!WithinDialog(event)) {
+            return;
+        }
+        inside_ = false;
+        if (onLeave) {
             onLeave();
         }
     }
 
 private:
+    QString entered_;
+    bool inside_ = false;
+
     static bool WithinDialog(const QFocusEvent* event) {
         return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     }

@@ -47,13 +47,17 @@ TEST(MainViewTest, BackupRunsIntoItsFolderOrOnTheServerOnly) {
         const char* folder;
         int localServer;
         const char* host;
+        const char* mainServer;
         int mode;
     };
     const Case cases[] = {
-        {"M:", 0, "OTHER", 1}, {"", 1, "OTHER", 0}, {"  ", 0, "SERVER", 0}, {"", 0, "OTHER", -1}, {"", 0, "", -1},
+        {"M:", 0, "OTHER", "SERVER", 1},  {"", 1, "OTHER", "SERVER", 0}, {"  ", 0, "SERVER", "SERVER", 0},
+        {"", 0, "OTHER", "SERVER", -1},   {"", 0, "", "SERVER", -1},     {"", 0, "KASA-SRV", "kasa-srv ", 0},
+        {"", 0, "SERVER", "", -1},        {"", 0, "", "  ", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BackupMode(c.folder, c.localServer, c.host, "SERVER"), c.mode) << c.folder << "/" << c.host;
+        EXPECT_EQ(BackupMode(c.folder, c.localServer, c.host, c.mainServer), c.mode)
+            << c.folder << "/" << c.host << "/" << c.mainServer;
     }
 }
 

@@ -4,11 +4,14 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/db_config.h"
 #include "common/launchers.h"
@@ -96,6 +99,45 @@ TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     ReattachDatabase();
 }
 
+// A database of a few megabytes is copied in steps, and each step is told: the bytes grow up to the
+// size of the finished backup, which the total names from the start.
+TEST_P(SqliteBackupTest, ProgressGrowsStepByStepToTheWholeBackup) {
+    if (GetParam() != sql::Engine::Sqlite)
+        GTEST_SKIP() << "the PostgreSQL way tells the dump's size: see PostgresBackupTools";
+    ReleaseDatabase();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlitePath.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE ballast (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                           "FROM n WHERE i < 48) INSERT INTO ballast SELECT randomblob(65536) FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ReattachDatabase();
+
+    DbConnection settings{};
+    std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
+    std::snprintf(settings.database, sizeof settings.database, "%s", sqlitePath.c_str());
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    auto backup = BackupFor(settings, [&](uint64_t written, uint64_t total) { told.emplace_back(written, total); });
+    ASSERT_NE(backup, nullptr);
+    const std::string target = sqlitePath + ".BKP";
+    std::string error;
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    const uint64_t size = fs::file_size(target);
+    ASSERT_GE(told.size(), 3u);
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, size) << i;
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first) << i;
+        }
+    }
+    EXPECT_GT(told.front().first, 0u);
+    EXPECT_LT(told.front().first, size);
+    EXPECT_EQ(told.back().first, size);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqliteBackupTest, sql::testing::Engines(), sql::testing::EngineName);
 
 // pg_dump and pg_restore replaced by recording scripts.
@@ -118,7 +160,8 @@ protected:
                                    "if [ -f '"
                                 << (dir / tool).string() << ".fail' ]; then echo partial > \"$last\"; "
                                 << "echo; echo \"" << tool << " failed: no such database\" >&2; exit 1; fi\n"
-                                << "echo data > \"$last\"\n";
+                                << "if [ -f '" << (dir / tool).string() << ".slow' ]; then echo part1 > \"$last\"; "
+                                << "sleep 0.3; fi\necho data >> \"$last\"\n";
             fs::permissions(path, fs::perms::owner_all);
         }
         store_->SetString(kProgramsSection, "pgDump", (dir / "dump").string());
@@ -153,8 +196,7 @@ private:
 };
 
 TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheEnvironment) {
-    int waits = 0;
-    auto backup = BackupFor(settings, [&] { ++waits; });
+    auto backup = BackupFor(settings);
     ASSERT_NE(backup, nullptr);
     const std::string target = (dir / "x.BKP").string();
     std::string error;
@@ -171,6 +213,19 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
         EXPECT_EQ(Read(recorded).find("Tajna9"), std::string::npos) << recorded;
     EXPECT_EQ(Read("dump.env").substr(0, 6), "Tajna9");
     EXPECT_EQ(Read("restore.env").substr(0, 6), "Tajna9");
+
+    // While the dump works, what stands in its file so far is told; its size is not known ahead.
+    fs::remove(target);
+    std::ofstream(dir / "dump.slow") << 1;
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    auto watched = BackupFor(settings, [&](uint64_t written, uint64_t total) { told.emplace_back(written, total); });
+    ASSERT_TRUE(watched->Backup(target, &error)) << error;
+    EXPECT_EQ(Read("x.BKP"), "part1\ndata\n");
+    EXPECT_NE(std::find(told.begin(), told.end(), std::pair<uint64_t, uint64_t>{6, 0}), told.end())
+        << "part1 and its line end, while the dump sleeps";
+    for (const auto& [written, total] : told)
+        EXPECT_EQ(total, 0u) << written;
+    fs::remove(dir / "dump.slow");
 
     // A failing dump names the tool and its first error line and leaves nothing under either name.
     fs::remove(target);

@@ -213,6 +213,9 @@ TEST_F(LaunchersTest, ViewersGetTheFileAsOneArgument) {
     store->SetString(kProgramsSection, "WordView", recorder);
     store->SetString(kProgramsSection, "rvncserver", recorder + " -fixed");
     const std::string help = (dir / "bin" / "help").string();
+    for (const char* name : {"Matrice.pdf", "Upute; rm -rf x.pdf", "sl_Temeljnice.doc", "en_Temeljnice.doc",
+                             "hr_Temeljnice.doc"})
+        std::ofstream(dir / "bin" / "help" / name) << name;
 
     EXPECT_EQ(StartPdfViewer("Matrice.pdf"), 1);
     EXPECT_EQ(RecordedArgs(), help + "/Matrice.pdf\n");
@@ -250,6 +253,38 @@ TEST_F(LaunchersTest, MissingProgramsAndBadNamesAreToldToTheUser) {
         EXPECT_EQ(StartHelpProgram(name), 0) << name;
         EXPECT_EQ(g_told.size(), 3u) << name;
     }
+}
+
+// A viewer would be started for a file that is not there and complain where nobody looks: the
+// file is named to the user instead, and nothing is started.
+TEST_F(LaunchersTest, MissingDocumentsAreNamedAndNothingStarts) {
+    const std::string recorder = Recorder();
+    for (const char* setting : {"SumatraPDF", "WordView", "notepad"})
+        store->SetString(kProgramsSection, setting, recorder);
+    const std::string help = (dir / "bin" / "help").string();
+    fs::create_directory(dir / "bin" / "help" / "Folder.pdf");
+    struct Case {
+        std::function<int()> open;
+        std::string path;
+    } cases[] = {
+        {[] { return StartPdfViewer("AzuriranjeBlg.pdf"); }, help + "/AzuriranjeBlg.pdf"},
+        {[] { return StartPdfViewer("Folder.pdf"); }, help + "/Folder.pdf"},
+        {[] { return StartWordViewer("Temeljnice.doc", "SLO"); }, help + "/sl_Temeljnice.doc"},
+        {[] { return OpenHelpInNotepad("Upute.txt"); }, help + "/Upute.txt"},
+    };
+    for (const Case& c : cases) {
+        g_told.clear();
+        EXPECT_EQ(c.open(), 0) << c.path;
+        EXPECT_EQ(g_told, std::vector<std::string>{"Datoteka ne postoji: " + c.path});
+    }
+    SleepMs(100);
+    EXPECT_FALSE(fs::exists(dir / "args")) << "no viewer was started";
+
+    std::ofstream(dir / "bin" / "help" / "AzuriranjeBlg.pdf") << "%PDF";
+    g_told.clear();
+    EXPECT_EQ(StartPdfViewer("AzuriranjeBlg.pdf"), 1);
+    EXPECT_EQ(RecordedArgs(), help + "/AzuriranjeBlg.pdf\n");
+    EXPECT_TRUE(g_told.empty());
 }
 
 TEST_F(LaunchersTest, KeyboardClosesByItsKind) {

@@ -240,18 +240,25 @@ TEST_F(RegInitTest, ARegisterTheFileLacksAsATextIsWrittenAsTheOneInUse) {
     }
 }
 
-TEST_F(RegInitTest, ASocketFolderKeepsItsCaseAndTheLocalFlagIgnoresCase) {
+// The local flag says the database runs on this computer: a socket folder and the loopback names
+// are this computer as much as its own name is.
+TEST_F(RegInitTest, ASocketFolderKeepsItsCaseAndCountsAsThisComputer) {
     struct Case {
         const char* host;
         const char* kept;
         int local;
     };
     const Case cases[] = {
-        {"/var/run/PostgreSQL", "/var/run/PostgreSQL", 0},
-        {"/tmp/Sock  ", "/tmp/Sock", 0},
+        {"/var/run/PostgreSQL", "/var/run/PostgreSQL", 1},
+        {"/tmp/Sock  ", "/tmp/Sock", 1},
         {"kasa1", "KASA1", 1},
         {"Kasa1.local", "KASA1.LOCAL", 0},
         {"", "", 1},
+        {"localhost", "LOCALHOST", 1},
+        {"127.0.0.1", "127.0.0.1", 1},
+        {"::1", "::1", 1},
+        {"127.0.0.2", "127.0.0.2", 0},
+        {"server", "SERVER", 0},
     };
     ASSERT_EQ(store->SetString("Params", "user", "kasa"), 1);
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 #include "devices/backup_dlg.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <QTimer>
 #include <stdlib.h>
 
 #include <chrono>
@@ -176,6 +178,7 @@ TEST_F(BackupDlgTest, NormalModeBacksUpIntoTheChosenTargetOrTheDaysFileOfTheRegi
         EXPECT_EQ(dlg.ItemText(CBackupDlg::kTarget), chosen.string());
         dlg.PressButton(gui::IDOK);
         EXPECT_TRUE(fs::is_regular_file(chosen));
+        EXPECT_EQ(dlg.ItemText(CBackupDlg::kProgress), "Backup je napravljen: " + chosen.string());
 
         dlg.SetItemText(CBackupDlg::kTarget, "");
         dlg.PressButton(gui::IDOK);
@@ -190,17 +193,65 @@ TEST_F(BackupDlgTest, NormalModeBacksUpIntoTheChosenTargetOrTheDaysFileOfTheRegi
         std::snprintf(conn.database, sizeof conn.database, "missing/kolmar.db");
         dlg.PressButton(gui::IDOK);
         EXPECT_FALSE(dlg.IsEnded()) << "the dialog stays open";
+        EXPECT_EQ(dlg.ItemText(CBackupDlg::kProgress), "Backup nije napravljen.");
         dlg.PressButton(gui::IDCANCEL);
     });
     gui::ScopedHost scoped(host);
     CBackupDlg dlg(nullptr, &conn);
     EXPECT_EQ(dlg.DoModal(), gui::IDCANCEL);
     EXPECT_EQ(proposed, (std::vector<std::string>{"DKOLMAR05012011_01.BKP", "DKOLMAR05012011_01.BKP"}));
-    ASSERT_EQ(host.Texts().size(), 2u);
-    EXPECT_EQ(host.Texts()[0], "IME \"../01\" NE MOŽE BITI DIO IMENA DATOTEKE BACKUPA !!!");
-    EXPECT_EQ(host.Texts()[1].rfind("BACKUP NIJE NAPRAVLJEN !!!\nsqlite: ", 0), 0u) << host.Texts()[1];
+    // The end of each run says where the backup is, or why there is none.
+    ASSERT_EQ(host.Texts().size(), 4u);
+    EXPECT_EQ(host.Texts()[0], "BACKUP JE NAPRAVLJEN !!!\n" + chosen.string());
+    EXPECT_EQ(host.Texts()[1], "BACKUP JE NAPRAVLJEN !!!\n" + (root / "ARHIVA" / "DKOLMAR05012011_01.BKP").string());
+    EXPECT_EQ(host.Texts()[2], "IME \"../01\" NE MOŽE BITI DIO IMENA DATOTEKE BACKUPA !!!");
+    EXPECT_EQ(host.Texts()[3].rfind("BACKUP NIJE NAPRAVLJEN !!!\nsqlite: ", 0), 0u) << host.Texts()[3];
     EXPECT_EQ(Names(root / "ARHIVA"), std::set<std::string>{"DKOLMAR05012011_01.BKP"});
     EXPECT_TRUE(host.Problems().empty());
+}
+
+// A backup of a few megabytes: while it runs, the progress line moves (the dialog keeps painting),
+// and the message at its end names the file.
+TEST_F(BackupDlgTest, NormalModeShowsItsProgressWhileItRuns) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data" / "kolmar").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE ballast (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                           "FROM n WHERE i < 48) INSERT INTO ballast SELECT randomblob(65536) FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const fs::path target = dir / "day.BKP";
+    std::vector<std::string> seen;
+    host.OnDialog<CBackupDlg>([&](CBackupDlg& dlg) {
+        // Samples the line whenever the dialog lets events through.
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const std::string text = dlg.ItemText(CBackupDlg::kProgress);
+            if (seen.empty() || seen.back() != text)
+                seen.push_back(text);
+        });
+        sampler.start(0);
+        dlg.SetItemText(CBackupDlg::kTarget, target.string());
+        dlg.PressButton(gui::IDOK);
+        sampler.stop();
+        EXPECT_EQ(dlg.ItemText(CBackupDlg::kProgress), "Backup je napravljen: " + target.string());
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    gui::ScopedHost scoped(host);
+    CBackupDlg dlg(nullptr, &conn);
+    dlg.DoModal();
+    ASSERT_GE(seen.size(), 3u) << "0 %, at least one step between, 100 %";
+    int last = -1;
+    for (const std::string& text : seen) {
+        ASSERT_EQ(text.rfind("Backup u tijeku: ", 0), 0u) << text;
+        const int percent = static_cast<int>(LeadingInt(text.substr(17).c_str()));
+        EXPECT_GT(percent, last) << text;
+        last = percent;
+    }
+    EXPECT_EQ(seen.front(), "Backup u tijeku: 0 %");
+    EXPECT_EQ(seen.back(), "Backup u tijeku: 100 %");
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"BACKUP JE NAPRAVLJEN !!!\n" + target.string()});
 }
 
 TEST_F(BackupDlgTest, DirectModeBacksUpOnItsTimerThenPacksCopiesAndRotates) {

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,6 +34,14 @@ protected:
         l.posto_poreza = 25;
         l.marza = 20;
         return l;
+    }
+    // The dialog on screen and active, the focus in the quantity as it opens.
+    static void OpenOnScreen(gui::Dialog& dlg) {
+        dlg.Begin();
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_EQ(QApplication::focusWidget(), dlg.Item(Ids::kQuantity));
     }
     DocHeaderRec header_ = dbtest::MakeHeader({"DRP240000001", "15.03.2024", "Dobavljač", "", "01", "4001"});
 };
@@ -149,6 +159,83 @@ TEST_P(LineDialogsTest, ComponentLineCalculatesRemembersTheFeeAndUpdatesTheCompo
     ASSERT_TRUE(dlg.IsEnded()) << (host.Texts().empty() ? "" : host.Texts().back());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente WHERE cijena_nabave = 50 AND nak_broj_komada = 1"), 1);
     EXPECT_EQ(ProgramSettings().GetInt("Others", "NaknadaCjena", 0), 50);
+}
+
+// The line dialogs on screen, keys typed where the focus is, as the user works: the quantity, then
+// over the untouched brutto (Tab in the component line; the mouse in the calculation line, whose
+// Tab skips it) to the price, and Enter. The tare state changes only when a brutto is typed, so the
+// line is saved with the quantity and the price that were typed.
+TEST_P(LineDialogsTest, PassingOverTheBruttoKeepsTheTypedQuantityAndThePrice) {
+    ItemRec component = Article("K1");
+    ASSERT_NE(Insert("komponente", kItemFields, &component), 0) << errmsg;
+    ItemRec priceRow = Article("A1");
+    ASSERT_NE(Insert("cjenici", kItemFields, &priceRow), 0) << errmsg;
+    auto focused = [] { return QApplication::focusWidget(); };
+    auto typeOver = [&](const char* text) {
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), text);
+    };
+    auto run = [&](CReceiptLineDlgBase& dlg, ItemRec& line, bool byTab) {
+        dlg.m_bNew = 1;
+        dlg.m_pLine = &line;
+        dlg.m_pHeader = &header_;
+        ASSERT_NO_FATAL_FAILURE(OpenOnScreen(dlg));
+        typeOver("2");
+        if (byTab) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            ASSERT_EQ(focused(), dlg.Item(Ids::kBrutto));
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        } else {
+            dlg.Item(Ids::kBrutto)->setFocus(Qt::MouseFocusReason);
+            dlg.Item(Ids::kWholesalePrice)->setFocus(Qt::MouseFocusReason);
+        }
+        ASSERT_EQ(focused(), dlg.Item(Ids::kWholesalePrice));
+        EXPECT_EQ(dlg.ItemText(Ids::kQuantity), "2,000");
+        EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTarePct));
+        EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTare));
+        EXPECT_TRUE(dlg.IsItemEnabled(Ids::kBrutto));
+        typeOver("10");
+        QTest::keyClick(focused(), Qt::Key_Return);  // the price is not left: Enter takes it
+        ASSERT_TRUE(dlg.IsEnded()) << (host.Texts().empty() ? "" : host.Texts().back());
+        EXPECT_EQ(dlg.Result(), 1);
+        EXPECT_EQ(line.kolicina, 2);
+        EXPECT_EQ(line.cijena_nabave, 10);
+    };
+    ItemRec compLine = Article("K1");
+    CComponentReceiptLineDlg comp;
+    comp.m_saveLine = [&compLine](DbConnection* conn, char* e) { return QDbSavKomStavke(conn, &compLine, e); };
+    run(comp, compLine, true);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE kolicina = 2 AND cijena_nabave = 10"), 1);
+
+    ItemRec calcLine = Article("A1");
+    CCalcLineDlg calc;
+    calc.m_saveLine = [&calcLine](DbConnection* conn, char* e) { return QDbInsKalkStavke(conn, &calcLine, e); };
+    run(calc, calcLine, false);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE kolicina = 2 AND cijena_nabave = 10"), 1);
+}
+
+// An existing line with a tare opens with the focus in its quantity: passing over the quantity and
+// the brutto keeps the tare, and the invoiced quantity with it.
+TEST_P(LineDialogsTest, PassingOverTheQuantityKeepsTheTareOfAnExistingLine) {
+    ItemRec component = Article("K1");
+    ASSERT_NE(Insert("komponente", kItemFields, &component), 0) << errmsg;
+    ItemRec line = Article("K1");
+    line.kolicina = 9.5;
+    line.tara = 0.5;
+    line.cijena_nabave = 10;
+    CComponentReceiptLineDlg dlg;
+    dlg.m_pLine = &line;
+    dlg.m_pHeader = &header_;
+    ASSERT_NO_FATAL_FAILURE(OpenOnScreen(dlg));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.Item(Ids::kBrutto));
+    EXPECT_EQ(dlg.ItemText(Ids::kTare), "0,500");
+    EXPECT_EQ(dlg.ItemText(Ids::kBrutto), "10,000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.Item(Ids::kWholesalePrice));
+    EXPECT_EQ(line.kolicina, 9.5);
+    EXPECT_EQ(line.tara, 0.5);
+    EXPECT_EQ(dlg.ItemText(Ids::kNetValue), "100,00000");  // 10 on the invoiced 10
 }
 
 TEST_P(LineDialogsTest, LineDialogsFitTheSmallestScreen) {
