@@ -25,6 +25,7 @@
 #include "common/list.h"
 #include "db/item_row.h"
 #include "report/levelling_storage.h"
+#include "common/text.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ int RunEngine(bench::Database& db) {
     // change of the machine's load falls on both alike.
     benchmark::ClearRegisteredBenchmarks();
     for (int round = 0; round < kRounds; ++round) {
-        const std::string n = "#" + std::to_string(round);
+        const std::string n = StrPrintf("#%d", round);
         bench::RegisterRun(e + "/QDbGetGroupNive" + n, groupNive, 1);
         bench::RegisterRun(e + "/QDbGetGroupNive_sql" + n, rawGroupBy, 1);
         bench::RegisterRun(e + "/QDbSaveNivStavke" + n, saveNivStavke, 1);
@@ -270,7 +271,7 @@ int RunEngine(bench::Database& db) {
     auto median = [&](const std::string& name) {
         std::vector<double> ms;
         for (int round = 0; round < kRounds; ++round) {
-            ms.push_back(collector.ms[e + "/" + name + "#" + std::to_string(round)]);
+            ms.push_back(collector.ms[e + "/" + name + StrPrintf("#%d", round)]);
         }
         std::sort(ms.begin(), ms.end());
         return ms[ms.size() / 2];

@@ -19,6 +19,7 @@
 #include "common/list.h"
 #include "db/item_row.h"
 #include "report/purchase_cost_rpt.h"
+#include "common/text.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ ListAnchor* ProductRows() {
     for (int p = 0; p < kProducts; ++p) {
         ReportItemRec r{};
         dbaccess::CopyKey(r.sifra_mjesta_troska, kCentre);
-        dbaccess::CopyKey(r.sifra_robe, ("P" + std::to_string(10000 + p)).c_str());
+        dbaccess::CopyKey(r.sifra_robe, StrPrintf("P%d", 10000 + p).c_str());
         r.prodajna = 10;
         ListAppendCopy(rows, &r, sizeof r);
     }

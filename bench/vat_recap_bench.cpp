@@ -50,7 +50,7 @@ std::string DocumentDate(const std::string& doc) {
 }
 
 std::string Number(const char* kind, const std::string& doc) {
-    return "'" + std::string(kind) + "24' || STRRIGHT('0000000' || CAST(" + doc + " + 1 AS TEXT), 7)";
+    return std::string("'") + kind + "24' || STRRIGHT('0000000' || CAST(" + doc + " + 1 AS TEXT), 7)";
 }
 
 bool Generate(bench::Database& db) {

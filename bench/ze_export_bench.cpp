@@ -58,7 +58,7 @@ void Fill(Closing& c) {
             StrCopyBounded(line.sifra_blagajne, "01");
             StrCopyBounded(line.broj_ulaza, kNumber);
             StrCopyBounded(line.broj_racuna, number);
-            StrCopyBounded(line.sifra_robe, "A" + std::to_string(l));
+            StrCopyBounded(line.sifra_robe, StrPrintf("A%d", l));
             StrCopyBounded(line.roba, "Pivo 'Ožujsko'");
             StrCopyBounded(line.datum_promjene, "13.12.2026");
             line.kolicina = l;

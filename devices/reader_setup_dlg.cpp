@@ -391,7 +391,7 @@ void CReaderSetupDlg::ShowReceived(const char* raw, const char* code) {
     TraceWrite("Readed all:%s, szPwd:%s", Masked(raw).c_str(), Masked(code).c_str());
     std::string codes;
     for (const char* c = raw; *c != '\0'; ++c) {
-        codes += " " + std::to_string(static_cast<int>(static_cast<signed char>(*c)));
+        codes += StrPrintf(" %d", static_cast<int>(static_cast<signed char>(*c)));
     }
     SetItemText(kCharCodes, codes);
 }

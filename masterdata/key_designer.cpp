@@ -46,24 +46,24 @@ DesignerCheck NormaliseDesigner(DesignerFields& f, int mode) {
         ClampDigitsText(*colour, 0, 255);
     }
     if (Num(f.column) > 10) {
-        f.column = "10";
+        f.column = Str(10);
         refuse("Maximalno kolona 10 !!", CKeyDesigner::kColumn);
     } else if (Num(f.column) < 1) {
-        f.column = "1";
+        f.column = Str(1);
         refuse("Minimalno kolona 1 !!", CKeyDesigner::kColumn);
     }
     if (f.type == DesignerFields::kRoot && Num(f.row) > 2) {
-        f.row = "2";
+        f.row = Str(2);
         refuse("Korjenska matrica maximalno redova 2 !!", CKeyDesigner::kRow);
     } else if (f.type != DesignerFields::kRoot && Num(f.row) > 11) {
-        f.row = "11";
+        f.row = Str(11);
         refuse("Maximalno redova 11 !!", CKeyDesigner::kRow);
     } else if (Num(f.row) < 1) {
-        f.row = "1";
+        f.row = Str(1);
         refuse("Minimalno redova 1 !!", CKeyDesigner::kRow);
     }
     if (f.type == DesignerFields::kRoot) {
-        f.matrixId = "1";
+        f.matrixId = Str(1);
         f.content = DesignerFields::kNoContent;
         f.code.clear();
         f.childId = Str(Num(f.row) * 10 + Num(f.column));
@@ -324,7 +324,7 @@ CKeyDesigner::CKeyDesigner(gui::Dialog& dialog, int x, const char* deleteQuestio
                 std::string text = dialog_.ItemText(id);
                 const int max = id == kRow || id == kColumn || id == kChildId || id == kMatrixId ? 999 : 255;
                 if (id == kMatrixId && fields_.type == DesignerFields::kRoot) {
-                    text = "1";
+                    text = Str(1);
                 } else {
                     ClampDigitsText(text, 0, max);
                 }

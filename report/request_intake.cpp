@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/report_request.h"
+#include "common/text.h"
 #include "platform/paths/paths.h"
 
 namespace {
@@ -66,7 +67,7 @@ std::string ClaimSuffix() {
 std::string KeepDamagedRequest(const std::string& claimed, const std::string& original) {
     constexpr int kMaxKeptCopies = 99;
     for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
-        const std::string kept = original + ".damaged" + (copy > 1 ? "." + std::to_string(copy) : "");
+        const std::string kept = original + (copy > 1 ? StrPrintf(".damaged.%d", copy) : std::string(".damaged"));
         if (renameat2(AT_FDCWD, claimed.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
             return kept;
         }

@@ -364,10 +364,8 @@ int CProdOrderListDlg::RefreshList() {
     ListClear(orders_);
     const std::string number = ItemText(kNumberFilter);
     const std::string name = ItemText(kNameFilter);
-    std::string date = DateFieldText(*DateFilter());
-    if (date.empty()) {
-        date = "-";
-    }
+    const std::string picked = DateFieldText(*DateFilter());
+    const std::string date = picked.empty() ? std::string("-") : picked;
     for (int id : {kNameLabel, kDateLabel, kNumberLabel}) {
         EnableItem(id, false);
     }

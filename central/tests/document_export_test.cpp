@@ -97,7 +97,7 @@ protected:
             ItemRec line{};
             StrCopyBounded(line.broj_ulaza, number);
             StrCopyBounded(line.sifra_mjesta_troska, "MT1");
-            StrCopyBounded(line.sifra_robe, "A" + NumberText(++position));
+            StrCopyBounded(line.sifra_robe, StrPrintf("A%d", ++position));
             StrCopyBounded(line.roba, name);
             StrCopyBounded(line.datum_promjene, "14.12.2026");
             line.prioritet_popusta = position;

@@ -13,6 +13,7 @@
 
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
+#include "common/text.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,7 @@ class ReportRequestTest : public ::testing::Test {
     static std::string Lines(int from, int to) {
         std::string text;
         for (int i = from; i <= to; ++i)
-            text += "L" + NumberText(i) + "\r\n";
+            text += StrPrintf("L%d\r\n", i);
         return text;
     }
     fs::path dir, root;
@@ -224,7 +225,7 @@ TEST_F(ReportRequestTest, AFileThatIsNotUtf8IsRefusedWholeWithItsNameAndLine) {
     for (const Case& c : cases) {
         std::string lines;
         for (int i = 1; i <= 31; ++i)
-            lines += (i == c.line ? c.damage : (i == 1 ? "zuk"s : "L" + NumberText(i))) + "\r\n";
+            lines += (i == c.line ? c.damage : (i == 1 ? "zuk"s : StrPrintf("L%d", i))) + "\r\n";
         const std::string name = std::string(c.prefix) + "zuk0001.DAT";
         WriteReply(name, lines);
         std::memset(&request, 0x5a, sizeof request);

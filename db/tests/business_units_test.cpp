@@ -69,7 +69,7 @@ protected:
         EXPECT_EQ(QDbGetPs(&conn, list, errmsg), 1) << errmsg;
         std::string out;
         for (auto* r = ListFirstAs<BusinessUnitRec>(list); r != nullptr; r = ListNextAs(r)) {
-            out += (out.empty() ? "" : " ") + std::string(r->sifra_ps);
+            out += std::string(out.empty() ? "" : " ") + r->sifra_ps;
         }
         return out;
     }

@@ -14,6 +14,7 @@
 #include "db/tests/document_fixture.h"
 #include "platform/sql/outcome.h"
 #include "schema/testing/kill_test.h"
+#include "common/text.h"
 
 namespace {
 
@@ -278,16 +279,16 @@ TEST_P(DocCopyTest, KilledCopiesLeaveAllOrNothing) {
             [](DbConnection* c, int seq) {
                 char err[kErrMsgSize];
                 DocHeaderRec h = dbtest::MakeHeader(
-                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", ("S" + NumberText(seq)).c_str()});
+                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", StrPrintf("S%d", seq).c_str()});
                 return StoreSource(kGoods, c, &h, kLines, err);
             },
         .book =
             [](DbConnection* c, int seq) {
                 char err[kErrMsgSize];
                 DocHeaderRec src = dbtest::MakeHeader(
-                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", ("S" + NumberText(seq)).c_str()});
+                    {"DRI240000001", "01.03.2024", "Alfa", "", "01", StrPrintf("S%d", seq).c_str()});
                 Transfer t;
-                return PrepareTransfer(kGoods, c, src, ("T" + NumberText(seq)).c_str(), &t, err) &&
+                return PrepareTransfer(kGoods, c, src, StrPrintf("T%d", seq).c_str(), &t, err) &&
                        RunTransfer(kGoods, c, t, err) == 1;
             },
         .check =

@@ -19,7 +19,7 @@ DocHeaderRec MakeHeader(const HeaderSpec& spec) {
 std::string Codes(const std::vector<ItemRec>& rows) {
     std::string out;
     for (const ItemRec& r : rows) {
-        out += (out.empty() ? "" : " ") + std::string(r.sifra_robe);
+        out += std::string(out.empty() ? "" : " ") + r.sifra_robe;
     }
     return out;
 }
@@ -55,7 +55,7 @@ static_assert(offsetof(DocHeaderRec, broj_ulaza) == offsetof(ReportDocHeaderRec,
 std::string DocumentTest::Numbers() const {
     std::string out;
     for (auto* h = ListFirstAs<ReportDocHeaderRec>(list); h != nullptr; h = ListNextAs(h)) {
-        out += (out.empty() ? "" : " ") + std::string(h->broj_ulaza);
+        out += std::string(out.empty() ? "" : " ") + h->broj_ulaza;
     }
     return out;
 }

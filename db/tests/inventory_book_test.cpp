@@ -14,6 +14,7 @@
 #include "db/inventory_book_lists.h"
 #include "db/tests/document_fixture.h"
 #include "schema/testing/kill_test.h"
+#include "common/text.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
     std::string Numbers() {
         std::string out;
         for (auto* r = ListFirstAs<InventoryBookRec>(list); r != nullptr; r = ListNextAs(r)) {
-            out += (out.empty() ? "" : " ") + std::string(r->broj_ulaza);
+            out += std::string(out.empty() ? "" : " ") + r->broj_ulaza;
         }
         return out;
     }
@@ -163,7 +164,7 @@ TEST_P(InventoryBookTest, KilledBookingsLeaveAllOrNothing) {
     ReleaseDatabase();
     auto header = [](int seq) {
         DocHeaderRec h = dbtest::MakeHeader(
-            {"DRP240000001", "05.03.2024", "Dobavljač", "", "07", ("K" + NumberText(seq)).c_str()});
+            {"DRP240000001", "05.03.2024", "Dobavljač", "", "07", StrPrintf("K%d", seq).c_str()});
         dbaccess::CopyKey(h.maticni_id_podkupca, "10.00");
         return h;
     };

@@ -78,7 +78,7 @@ class KeyMatricesTest : public dbtest::DocumentTest {
     std::string Texts() const {
         std::string out;
         for (auto* k = ListFirstAs<MatrixElemRec>(list); k != nullptr; k = ListNextAs(k)) {
-            out += (out.empty() ? "" : " ") + std::string(k->opis);
+            out += std::string(out.empty() ? "" : " ") + k->opis;
         }
         return out;
     }

@@ -11,6 +11,7 @@
 #include "db/state_lists.h"
 #include "db/stock_states.h"
 #include "db/tests/document_fixture.h"
+#include "common/text.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_P(NewestLinesTest, PurchasesOfManyNamedCodes) {
          "TEXT), 'DRP240000001', '2024-03-01', '4001', i FROM n WHERE i % 2 = 1");
     std::vector<std::string> texts;
     for (int i = 1; i <= 2000; ++i) {
-        texts.push_back("R" + NumberText(i));
+        texts.push_back(StrPrintf("R%d", i));
     }
     std::vector<const char*> codes;
     for (const std::string& t : texts) {

@@ -35,7 +35,7 @@ class PaymentMethodsTest : public dbtest::DocumentTest {
     std::string Codes(const char* reg) {
         std::string out;
         for (const PaymentMethodRec& m : Methods(reg)) {
-            out += (out.empty() ? "" : " ") + std::string(m.sifra_nacina_placanja);
+            out += std::string(out.empty() ? "" : " ") + m.sifra_nacina_placanja;
         }
         return out;
     }
@@ -175,7 +175,7 @@ TEST_P(PaymentMethodsTest, DefaultMethodOfATypeAndPartnerIsSetOnce) {
         EXPECT_EQ(QDbGetDfltNpOsn(&conn, list, "01", errmsg), 1) << errmsg;
         std::string out;
         for (auto* r = ListFirstAs<DefaultPaymentRec>(list); r != nullptr; r = ListNextAs(r)) {
-            out += (out.empty() ? "" : " ") + std::string(r->sifra_partnera) + ":" + r->dflt_sifra_nacina_pl +
+            out += std::string(out.empty() ? "" : " ") + r->sifra_partnera + ":" + r->dflt_sifra_nacina_pl +
                    ":" + r->opis + ":" + r->datum_aktiviranja;
         }
         return out;

@@ -65,7 +65,7 @@ class PriceListsTest : public dbtest::DocumentTest {
     std::string Codes(bool plu = false) const {
         std::string out;
         for (const ItemRec& r : Rows()) {
-            out += (out.empty() ? "" : " ") + std::string(plu ? r.plu : r.sifra_robe);
+            out += std::string(out.empty() ? "" : " ") + (plu ? r.plu : r.sifra_robe);
         }
         return out;
     }

@@ -105,7 +105,7 @@ protected:
     std::string Payments() const {
         std::string out;
         for (auto* p = ListFirstAs<ReceiptPaymentRec>(list); p != nullptr; p = ListNextAs(p)) {
-            out += (out.empty() ? "" : " ") + std::string(p->broj_racuna) + ":" + p->sifra_np + ":" +
+            out += std::string(out.empty() ? "" : " ") + p->broj_racuna + ":" + p->sifra_np + ":" +
                    NumberText(static_cast<int>(p->iznos));
         }
         return out;
@@ -114,7 +114,7 @@ protected:
     std::string Articles() const {
         std::string out;
         for (auto* i = ListFirstAs<ItemRec>(list); i != nullptr; i = ListNextAs(i)) {
-            out += "[" + std::string(i->sifra_robe) + "]";
+            out.append("[").append(i->sifra_robe).append("]");
         }
         return out;
     }

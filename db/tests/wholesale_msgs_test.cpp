@@ -21,7 +21,7 @@ protected:
             sql::HostVar key[] = {sql::In(id)};
             if (SqlExec(sql::SelectSql("velmsg", kWholesaleMsgFields, "WHERE id = @p1"), key,
                         sql::BindAll(kWholesaleMsgFields, &r)) == 0) {
-                out += (out.empty() ? "" : " ") + std::string(r.broj_ulaza) + "/" + r.mkd + "/" + r.msg01 + "/" +
+                out += std::string(out.empty() ? "" : " ") + r.broj_ulaza + "/" + r.mkd + "/" + r.msg01 + "/" +
                        NumberText(r.int01);
             }
         }

@@ -18,6 +18,7 @@
 #include "platform/sql/fake_session.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
+#include "common/text.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ protected:
         RefreshServerDateTime();
         year = g_serverDateTime.year;
     }
-    static std::string Date(int day, int y) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d.06.%04d", day, y);
-        return text;
-    }
+    static std::string Date(int day, int y) { return StrPrintf("%02d.06.%04d", day, y); }
     static void Fill(CConditionDlg& dlg, const char* docType, const char* partner, int element, const char* value) {
         dlg.SetItemText(Ids::kDocType, docType);
         dlg.SetItemText(Ids::kPartner, partner);

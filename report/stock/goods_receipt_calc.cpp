@@ -28,7 +28,7 @@ std::string InParentheses(double amount) {
     char number[32];
     StrPrintfTo(number, sizeof number, "%16.2f", amount);
     StrTrim(number, 0);
-    return "(" + std::string(number) + ")";
+    return StrPrintf("(%s)", number);
 }
 
 }  // namespace

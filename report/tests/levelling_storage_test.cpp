@@ -16,6 +16,7 @@
 #include "db/tests/document_fixture.h"
 #include "report/levelling_storage.h"
 #include "report/tests/sales_fixture.h"
+#include "common/text.h"
 
 namespace {
 
@@ -616,7 +617,7 @@ TEST_P(LevellingTest, YearlyItemsOfManyArticlesAreStoredAtOnceAsArticleByArticle
         "SELECT 'M' || CAST(i AS TEXT), 'ZAK140000001N', 'MT1', '01', 1, 1 FROM n");
     std::vector<std::string> codes;
     for (int i = 0; i < 1600; ++i) {
-        codes.push_back("M" + NumberText(i));
+        codes.push_back(StrPrintf("M%d", i));
     }
     std::vector<const char*> many;
     std::vector<ReportItemRec> items;

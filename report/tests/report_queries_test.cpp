@@ -31,9 +31,9 @@ std::string Keys(const ListAnchor* list) {
     std::string out;
     for (const Rec* r = ListFirstAs<Rec>(list); r != nullptr; r = ListNextAs(r)) {
         if constexpr (std::is_same_v<Rec, ReportItemRec>) {
-            out += (out.empty() ? "" : " ") + std::string(r->sifra_robe);
+            out += std::string(out.empty() ? "" : " ") + r->sifra_robe;
         } else {
-            out += (out.empty() ? "" : " ") + std::string(r->broj_ulaza);
+            out += std::string(out.empty() ? "" : " ") + r->broj_ulaza;
         }
     }
     return out;

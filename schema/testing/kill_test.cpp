@@ -176,7 +176,8 @@ KillTestResult RunKillTest(const KillTestSpec& spec) {
         }
         kill(pid, SIGKILL);
         ExitStatusOf(pid);
-        const std::string reports = (begun != 0 ? std::string(1, begun) : std::string()) + ReadAll(fd);
+        std::string reports = begun != 0 ? std::string(1, begun) : std::string();
+        reports += ReadAll(fd);
         close(fd);
         if (ready != kReady) {
             ++result.failed;  // the child could not open its session

@@ -9,6 +9,7 @@
 #include "ui/bgr_colour.h"
 #include "ui/cell_format.h"
 #include "ui/format_list_ctrl.h"
+#include "common/text.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ protected:
         list.InsertColumn(1, "Naziv", 120);
         list.InsertColumn(2, "Cijena", 80, gui::ColumnAlign::Right);
         for (int row = 0; row < 3; ++row) {
-            list.InsertItem(row, "S" + NumberText(row));
+            list.InsertItem(row, StrPrintf("S%d", row));
             list.SetItemText(row, 1, "artikl " + NumberText(row));
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/print/qt_surface.h"
 #include "platform/print/recording_surface.h"
 #include "ui/print_page.h"
+#include "common/text.h"
 
 namespace print = platform::print;
 
@@ -20,7 +21,7 @@ namespace {
 std::vector<PriceListRow> Rows(int count) {
     std::vector<PriceListRow> rows;
     for (int i = 0; i < count; ++i) {
-        rows.push_back({"S" + NumberText(i), "Čokolada mliječna " + NumberText(i), 12.5 + i, 25, 3, "SLAT"});
+        rows.push_back({StrPrintf("S%d", i), StrPrintf("Čokolada mliječna %d", i), 12.5 + i, 25, 3, "SLAT"});
     }
     return rows;
 }

@@ -33,7 +33,7 @@ protected:
         h.vri_maloprodaje = 123.456;
         ASSERT_GT(Insert("glava_dokumenta", kDocHeaderFields, &h), 0) << errmsg;
         for (int r = 1; r <= receipts; ++r) {
-            const std::string receipt = "R" + NumberText(r);
+            const std::string receipt = StrPrintf("R%d", r);
             ReceiptHeaderRec rh{};
             StrCopyBounded(rh.sifra_blagajne, "01");
             StrCopyBounded(rh.br_ulaz, number);
@@ -44,7 +44,7 @@ protected:
             rh.total = r * 10.0;
             ASSERT_GT(Insert("glava_arhivskih_racuna", kReceiptHeaderFields, &rh), 0) << errmsg;
             for (int l = 1; l <= 2; ++l)
-                AddLine(number, receipt, "A" + NumberText(l));
+                AddLine(number, receipt, StrPrintf("A%d", l));
             AddPayment(number, receipt);
         }
         for (const char* kind : {"ZAK", "PKV", "POV"}) {

@@ -255,7 +255,8 @@ TEST_F(DialogTest, RowsWithoutTextsTakeThemFromTheSourceWhenFirstAsked) {
     std::vector<std::intptr_t> asked;
     list.SetTextSource([&asked](std::intptr_t data) {
         asked.push_back(data);
-        return std::vector<std::string>{"S" + std::to_string(data), "artikl " + std::to_string(data)};
+        return std::vector<std::string>{std::string("S").append(std::to_string(data)),
+                                        std::string("artikl ").append(std::to_string(data))};
     });
     list.AppendRows({{{}, -1, 7, {}}, {{"own", "texts"}, -1, 8, {}}, {{}, -1, 9, {}}});
     EXPECT_TRUE(asked.empty());  // appending makes no texts

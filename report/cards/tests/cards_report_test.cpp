@@ -63,7 +63,11 @@ std::string RowAt(const print::RecordedPage& page, const char* anchor, bool with
     std::string out;
     for (const print::Operation& op : page.ops) {
         if (op.kind == print::OpKind::Text && op.y1 == a->y1) {
-            out += (out.empty() ? "" : "|") + op.text + (withX ? "@" + NumberText(op.x1) : "");
+            out += out.empty() ? "" : "|";
+            out += op.text;
+            if (withX) {
+                out += StrPrintf("@%d", op.x1);
+            }
         }
     }
     return out;
@@ -427,7 +431,7 @@ TEST_P(CardsReportTest, ComponentStockValuesTheStatesAtTheNewestReceipt) {
         const ReportRun one = Run(&listed);
         std::string codes;
         for (auto* r = ListFirstAs<RecipeLineRec>(listed->rows[0]); r != nullptr; r = ListNextAs(r)) {
-            codes += (codes.empty() ? "" : " ") + std::string(r->sifra_komponente);
+            codes += std::string(codes.empty() ? "" : " ") + r->sifra_komponente;
         }
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(one.prepared, codes[0] != '\0');

@@ -115,10 +115,10 @@ class LevellingTest : public dbtest::DocumentTest {
             std::string one = r->t;
             const double v[] = {r->a, r->b, r->c};
             for (int i = 0; i < numbers; ++i) {
-                one += " " + salestest::Num(v[i]);
+                one.append(" ").append(salestest::Num(v[i]));
             }
             if (r->u[0] != '\0') {
-                one += " " + std::string(r->u);
+                one.append(" ").append(r->u);
             }
             out += (out.empty() ? "" : "; ") + one;
         }

@@ -198,7 +198,7 @@ TEST_P(ItemsSoldTest, FilterChoiceAndTitle) {
         std::string codes;
         for (const auto* row = ListFirstAs<ReportItemRec>(report.rows[0]); row != nullptr;
              row = ListNextAs(row)) {
-            codes += (codes.empty() ? "" : "|") + std::string(row->sifra_robe);
+            codes += std::string(codes.empty() ? "" : "|") + row->sifra_robe;
         }
         EXPECT_EQ(codes, c.rows);
     }

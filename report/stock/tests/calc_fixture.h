@@ -137,7 +137,7 @@ protected:
             const std::string where = " FROM stavke_dokumenata WHERE id = " + NumberText(id);
             char text[40];
             StrPrintfTo(text, sizeof text, "%.4g", Real("SELECT cijena_dva" + where));
-            out += (out.empty() ? "" : " ") + std::string(text);
+            out += std::string(out.empty() ? "" : " ") + text;
         }
         return out;
     }

@@ -266,7 +266,7 @@ TEST_P(ChargeCalcTest, WholesaleLinesPricedAndStoredTogether) {
             char text[120];
             StrPrintfTo(text, sizeof text, "%.6g/%.6g/%s", Real("SELECT cijena_dva" + where),
                           Real("SELECT marza" + where), status);
-            out += (out.empty() ? "" : " ") + std::string(text);
+            out += std::string(out.empty() ? "" : " ") + text;
         }
         return out;
     };

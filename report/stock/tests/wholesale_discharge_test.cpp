@@ -9,6 +9,7 @@
 
 #include "report/stock/tests/calc_fixture.h"
 #include "report/tests/sales_fixture.h"
+#include "common/text.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ class WholesaleDischargeTest : public stocktest::CalcTest {
     }
     // The stored mark between brackets, so that a leading blank shows.
     std::string Mark(const char* number) {
-        return "[" + Text("COALESCE(sifra_mjesta_troska, '')", "glava_dokumenta", number) + "]";
+        return StrPrintf("[%s]", Text("COALESCE(sifra_mjesta_troska, '')", "glava_dokumenta", number).c_str());
     }
 
     // "centre register value text" of the book rows of the document, by id.
