@@ -1,9 +1,10 @@
 // The report program's archive queries over one register's whole year (closings 1 to 365),
 // and the item sums of charges and production orders over the year's posting days, each against
 // the hand-written aggregate of the same sums (plain column comparisons) on the same generated
-// data: two registers x 365 day closings x 300 receipts x 4 lines (876,000 sales lines), a payment line
-// per receipt and one more for every fifth, and the 219,000 receipt heads. Goal: a query takes at
-// most 2 times its aggregate. The same queries without the (register, closing) indexes are
+// data: two registers x 365 day closings x 300 receipts x 4 lines (876,000 sales lines) over 5,000
+// articles, a payment line per receipt and one more for every fifth, and the 219,000 receipt heads.
+// Both sides must give the same rows: their count and the total of every number column. Goal: a
+// query takes at most 2 times its aggregate. The same queries without the (register, closing) indexes are
 // printed for information.
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@ constexpr double kGoal = 2.0;
 constexpr int kDays = 365;
 constexpr int kReceiptsPerDay = 300;
 constexpr int kLinesPerReceipt = 4;
+constexpr int kArticles = 5000;
 constexpr int kReceiptsPerRegister = kDays * kReceiptsPerDay;
 constexpr char kRegister[] = "01";
 constexpr char kFirst[] = "ZAK240000001";
@@ -53,10 +55,10 @@ std::string DaysInsert() {
 
 // The receipt of series row i as register r, day d, receipt j of the day and receipt k of the
 // register's year, from its receipt index p (an expression over i).
-std::string ReceiptOf(const std::string& p, const char* more = "") {
+std::string ReceiptOf(const std::string& p, const std::string& more = "") {
     const std::string perRegister = std::to_string(kReceiptsPerRegister);
     const std::string perDay = std::to_string(kReceiptsPerDay);
-    return "(SELECT i" + std::string(more) + ", (" + p + ") / " + perRegister + " AS r, ((" + p + ") % " +
+    return "(SELECT i" + more + ", (" + p + ") / " + perRegister + " AS r, ((" + p + ") % " +
            perRegister + ") / " + perDay + " AS d, (" + p + ") % " + perDay + " AS j, (" + p + ") % " +
            perRegister + " AS k FROM n) x JOIN bench_days y ON y.d = x.d";
 }
@@ -92,7 +94,7 @@ bool Generate(bench::Database& db) {
                "END, "
                "y.iso FROM " +
                ReceiptOf(paid)) &&
-           // Lines: article a = 7 i mod 500 with its group, subgroup, recipe mark, rates and price.
+           // Lines: article a = 7 i mod 5,000 with its group, subgroup, recipe mark, rates and price.
            db.Exec(
                "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
                "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
@@ -111,11 +113,11 @@ bool Generate(bench::Database& db) {
                "0.5 + x.a % 40, CASE x.a % 3 WHEN 0 THEN 25 WHEN 1 THEN 13 ELSE 5 END, CASE WHEN x.a % 7 = 0 "
                "THEN 3 ELSE 0 END, 'kom', CASE WHEN x.a % 11 = 0 THEN 0.1 ELSE 0 END, CASE WHEN x.a % 11 = 0 "
                "THEN 1 ELSE 0 END, '', y.ymd, y.iso FROM " +
-               ReceiptOf("i / " + std::to_string(kLinesPerReceipt), ", (7 * i) % 500 AS a")) &&
+               ReceiptOf("i / " + std::to_string(kLinesPerReceipt), ", (7 * i) % " + std::to_string(kArticles) + " AS a")) &&
            db.Exec("ANALYZE");
 }
 
-// A hand-written aggregate: its text columns are fetched and dropped, its first number summed.
+// A hand-written aggregate: its text columns are fetched and dropped, its number columns summed.
 struct Baseline {
     std::string sql;
     int texts;
@@ -123,13 +125,20 @@ struct Baseline {
     bool byPostingDays = false;  // @p1 register, @p2 to @p5 the year's prefixes, @p6 and @p7 the days
 };
 
+// What both sides give: the rows and the total of each number column, in the baseline's order.
+struct Totals {
+    int rows = 0;
+    std::vector<double> sums;
+};
+
 constexpr int32_t kFirstDay = 20240101;
 constexpr int32_t kLastDay = 20241231;
 constexpr char kPrefixes[4][6] = {"ZAK24", "IRP24", "IRI24", "GPI24"};
+constexpr int kMaxNumbers = 7;
 
-bool ReadBaseline(const Baseline& b, double* total) {
+bool ReadBaseline(const Baseline& b, Totals* totals) {
     char text[4][64] = {};
-    double number[3] = {};
+    double number[kMaxNumbers] = {};
     std::vector<sql::HostVar> targets;
     for (int t = 0; t < b.texts; ++t) {
         targets.push_back(sql::Out(text[t]));
@@ -147,10 +156,13 @@ bool ReadBaseline(const Baseline& b, double* total) {
         std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
         return false;
     }
-    *total = 0;
+    *totals = {0, std::vector<double>(static_cast<size_t>(b.numbers), 0.0)};
     int32_t code = 0;
     while ((code = SqlFetch("bench_cursor", targets)) == 0) {
-        *total += number[0];
+        ++totals->rows;
+        for (int v = 0; v < b.numbers; ++v) {
+            totals->sums[static_cast<size_t>(v)] += number[v];
+        }
     }
     SqlClose("bench_cursor");
     return code == sql::kSqlNoRow;
@@ -162,19 +174,47 @@ constexpr char kPaymentRange[] = "sifra_blagajne = @p1 AND br_ulaz BETWEEN @p2 A
 struct Measured {
     const char* name;
     std::function<int(DbConnection*, ListAnchor*, char*)> read;
-    std::function<double(const ListAnchor*)> total;
+    std::function<Totals(const ListAnchor*)> totals;
     Baseline baseline;
 };
 
+// The rows of a list and the totals of the numbers of each row, in the baseline's column order.
 template <class Rec>
-std::function<double(const ListAnchor*)> Sum(double (*of)(const Rec&)) {
+std::function<Totals(const ListAnchor*)> Sum(std::vector<double> (*of)(const Rec&)) {
     return [of](const ListAnchor* list) {
-        double t = 0;
+        Totals t;
         for (const Rec* r = ListFirstAs<Rec>(list); r != nullptr; r = ListNextAs(r)) {
-            t += of(*r);
+            const std::vector<double> values = of(*r);
+            t.sums.resize(values.size(), 0.0);
+            for (size_t i = 0; i < values.size(); ++i) {
+                t.sums[i] += values[i];
+            }
+            ++t.rows;
         }
         return t;
     };
+}
+
+bool SameTotals(const Totals& a, const Totals& b) {
+    if (a.rows != b.rows || a.sums.size() != b.sums.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.sums.size(); ++i) {
+        if (std::fabs(a.sums[i] - b.sums[i]) > 1e-6 * (1 + std::fabs(b.sums[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The summed quantity and its average price, as the readers give them.
+constexpr char kAverage[] = "SUM(kolicina), SUM(kolicina * prodajna) / COALESCE(NULLIF(SUM(kolicina), 0), 1)";
+// The grouped numbers of the item sums after the average price.
+constexpr char kItemNumbers[] = ", posto_poreza, posto_potrosnje, nak_jedinicna_cijena, nak_broj_komada ";
+
+std::vector<double> ItemSums(const ReportItemRec& r) {
+    return {r.kolicina, r.prodajna, r.posto_poreza, r.posto_potrosnje, r.nak_jedinicna_cijena,
+            static_cast<double>(r.nak_broj_komada)};
 }
 
 std::vector<Measured> Queries() {
@@ -191,20 +231,21 @@ std::vector<Measured> Queries() {
     const std::string itemGroups =
         " GROUP BY sifra_mjesta_troska, sifra_robe, roba, posto_poreza, posto_potrosnje, jedinica_mjere, "
         "nak_jedinicna_cijena, nak_broj_komada";
+    using V = std::vector<double>;
     return {
         {"QDbGetArhMStav11",
          [](DbConnection* c, ListAnchor* l, char* e) {
              return mirvex::QDbGetArhMStav11(c, l, kFirst, kLast, kRegister, e);
          },
-         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
-         {"SELECT sifra_robe, roba, SUM(kolicina), SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE " +
-              sold + " GROUP BY sifra_robe, sif_gr, sif_pod, roba",
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return V{r.kolicina, r.prodajna}; }),
+         {std::string("SELECT sifra_robe, roba, ") + kAverage + " FROM stavke_dokumenata WHERE " + sold +
+              " GROUP BY sifra_robe, sif_gr, sif_pod, roba",
           2, 2}},
         {"QDbGetArhKnUpTav",
          [](DbConnection* c, ListAnchor* l, char* e) {
              return mirvex::QDbGetArhKnUpTav(c, l, kFirst, kLast, kRegister, e);
          },
-         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.prodajna; }),
+         Sum<ReportItemRec>([](const ReportItemRec& r) { return V{r.prodajna}; }),
          {"SELECT sif_gr, sif_pod, SUM(ROUND(kolicina * prodajna, 2)) FROM stavke_dokumenata WHERE " +
               upTo100 + " GROUP BY sif_gr, sif_pod",
           2, 1}},
@@ -212,7 +253,7 @@ std::vector<Measured> Queries() {
          [](DbConnection* c, ListAnchor* l, char* e) {
              return mirvex::QDbGetArhivIzNp(c, l, kFirst, kLast, kRegister, "", e);
          },
-         Sum<ReceiptPaymentRec>([](const ReceiptPaymentRec& r) { return r.iznos; }),
+         Sum<ReceiptPaymentRec>([](const ReceiptPaymentRec& r) { return V{r.iznos}; }),
          {std::string("SELECT sifra_np, opis_np, SUM(iznos) FROM iz_placanja_arhiva WHERE ") + kPaymentRange +
               " AND status <> 'S' GROUP BY sifra_np, opis_np",
           2, 1}},
@@ -221,7 +262,7 @@ std::vector<Measured> Queries() {
              return mirvex::QDbGetArhUcest(c, l, kFirst, kLast, kRegister, e);
          },
          Sum<mirvex::ReceiptHourRec>(
-             [](const mirvex::ReceiptHourRec& r) { return static_cast<double>(r.count); }),
+             [](const mirvex::ReceiptHourRec& r) { return V{static_cast<double>(r.count)}; }),
          {std::string("SELECT substr(vrijeme_kreiranja, 1, 2), COUNT(*) FROM glava_arhivskih_racuna WHERE ") +
               kPaymentRange + " GROUP BY substr(vrijeme_kreiranja, 1, 2)",
           1, 1}},
@@ -229,27 +270,36 @@ std::vector<Measured> Queries() {
          [](DbConnection* c, ListAnchor* l, char* e) {
              return mirvex::QDbGetArhPorStav(c, l, kFirst, kLast, kRegister, e);
          },
-         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
-         {"SELECT sif_gr, SUM(kolicina), prodajna, posto_poreza FROM stavke_dokumenata WHERE " + upTo100 +
+         Sum<ReportItemRec>([](const ReportItemRec& r) {
+             return V{r.kolicina, r.prodajna, r.posto_poreza, r.posto_potrosnje, r.nak_jedinicna_cijena,
+                      static_cast<double>(r.nak_broj_komada)};
+         }),
+         {"SELECT sif_gr, SUM(kolicina), prodajna, posto_poreza, posto_potrosnje, nak_jedinicna_cijena, "
+          "nak_broj_komada FROM stavke_dokumenata WHERE " +
+              upTo100 +
               " GROUP BY prodajna, posto_poreza, posto_potrosnje, sif_gr, nak_jedinicna_cijena, "
               "nak_broj_komada",
-          1, 3}},
+          1, 6}},
         {"QDbGetPkvOdDo",
          [](DbConnection* c, ListAnchor* l, char* e) {
              return mirvex::QDbGetPkvOdDo(c, l, kFirstDay, kLastDay, kRegister, e);
          },
-         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
-         {"SELECT sifra_robe, jedinica_mjere, SUM(kolicina), SUM(kolicina * prodajna), posto_poreza " +
-              postedItems + "BETWEEN 0 AND 101" + itemGroups,
-          2, 3, true}},
+         Sum<ReportItemRec>(ItemSums),
+         {std::string("SELECT sifra_robe, jedinica_mjere, ") + kAverage + kItemNumbers + postedItems +
+              "BETWEEN 0 AND 101" + itemGroups,
+          2, 6, true}},
         {"QDbGetStOdDoNal",
          [](DbConnection* c, ListAnchor* l, char* e) {
              return mirvex::QDbGetStOdDoNal(c, l, kFirstDay, kLastDay, kRegister, e);
          },
-         Sum<ReportItemRec>([](const ReportItemRec& r) { return r.kolicina; }),
-         {"SELECT sifra_robe, jedinica_mjere, SUM(kolicina), SUM(kolicina * prodajna), aktivna " +
+         Sum<ReportItemRec>([](const ReportItemRec& r) {
+             V v = ItemSums(r);
+             v.push_back(r.aktivna);
+             return v;
+         }),
+         {std::string("SELECT sifra_robe, jedinica_mjere, ") + kAverage + kItemNumbers + ", aktivna " +
               postedItems + ">= 0" + itemGroups + ", aktivna",
-          2, 3, true}},
+          2, 7, true}},
     };
 }
 
@@ -265,8 +315,8 @@ int RunEngine(bench::Database& db) {
     }
     const std::vector<Measured> queries = Queries();
     const std::string e = db.name();
-    std::map<std::string, double> listTotals;
-    std::map<std::string, double> baseTotals;
+    std::map<std::string, Totals> listTotals;
+    std::map<std::string, Totals> baseTotals;
     char errmsg[kErrMsgSize];
 
     auto runQueries = [&](const std::string& suffix, int reps) {
@@ -277,7 +327,7 @@ int RunEngine(bench::Database& db) {
                 [&, m] {
                     ListAnchor* list = ListCreate();
                     bench::Check(m.read(db.conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
-                    listTotals[m.name] = m.total(list);
+                    listTotals[m.name] = m.totals(list);
                     ListDestroy(&list);
                 },
                 reps);
@@ -309,14 +359,26 @@ int RunEngine(bench::Database& db) {
         const double list = collector.ms[e + "/" + m.name];
         const double base = collector.ms[e + "/" + m.name + "_sql"];
         const double ratio = base > 0 ? list / base : 0.0;
-        const bool same =
-            std::fabs(listTotals[m.name] - baseTotals[m.name]) <= 1e-6 * (1 + std::fabs(baseTotals[m.name]));
+        const Totals& got = listTotals[m.name];
+        const bool same = SameTotals(got, baseTotals[m.name]);
         std::printf(
             "%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
-            "index %6.0f ms; total %.2f%s\n",
+            "index %6.0f ms; %d rows, first total %.2f%s\n",
             db.name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-            collector.ms[e + "/" + m.name + "_without_index"], listTotals[m.name],
-            same ? "" : "  TOTALS DIFFER");
+            collector.ms[e + "/" + m.name + "_without_index"], got.rows, got.sums.empty() ? 0.0 : got.sums[0],
+            same ? "" : "  RESULTS DIFFER");
+        if (!same) {
+            const Totals& want = baseTotals[m.name];
+            std::printf("  aggregate: %d rows", want.rows);
+            for (const double v : want.sums) {
+                std::printf(" %.4f", v);
+            }
+            std::printf("; query: %d rows", got.rows);
+            for (const double v : got.sums) {
+                std::printf(" %.4f", v);
+            }
+            std::printf("\n");
+        }
         if (ratio > kGoal || base <= 0 || !same) {
             rc = 1;
         }

@@ -1,7 +1,7 @@
 // The VAT recapitulations of a year: report 13 (goods receipts of a cost centre at 25 %) and report
 // 143 (wholesale invoices of a register at 25 %), each Prepare and every page on the recording
 // surface, against one hand-written SQL that returns the same per-document sums (for 143 with the
-// newest purchase price of every item as a correlated subquery). Data from a seeded generator: one
+// newest purchase price of every item found by one ranking pass over the purchase lines). Data from a seeded generator: one
 // cost centre and register with 20,000 goods receipts and 20,000 wholesale invoices of 50 lines
 // each (1,000,000 lines a kind) over 2,000 articles at the rates 5, 13 and 25; the receipts'
 // lines are the purchase lines the invoices' items are valued at. Goal: each report takes at most
@@ -94,29 +94,31 @@ bool Generate(bench::Database& db) {
            db.Exec("ANALYZE");
 }
 
-// The per-document sums of a hand-written statement: the number, then three sums, fetched; the
+// The per-document sums of a hand-written statement: the number, then the sums, fetched; the
 // totals of the sums and the count of documents.
 struct Sums {
-    double first = 0;
-    double second = 0;
-    double third = 0;
+    std::vector<double> totals;
     int documents = 0;
 };
 
-bool ReadSums(const std::string& statement, const std::vector<sql::HostVar>& params, Sums* out) {
+bool ReadSums(const std::string& statement, const std::vector<sql::HostVar>& params, size_t count, Sums* out) {
     char number[32] = "";
-    double v[3] = {};
-    const std::vector<sql::HostVar> targets{sql::Out(number), sql::Out(v[0]), sql::Out(v[1]), sql::Out(v[2])};
+    std::vector<double> v(count);
+    std::vector<sql::HostVar> targets{sql::Out(number)};
+    for (double& x : v) {
+        targets.push_back(sql::Out(x));
+    }
     if (SqlOpen("bench_cursor", statement, params) < 0) {
         std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
         return false;
     }
     *out = {};
+    out->totals.assign(count, 0.0);
     int32_t rc = 0;
     while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
-        out->first += v[0];
-        out->second += v[1];
-        out->third += v[2];
+        for (size_t i = 0; i < count; ++i) {
+            out->totals[i] += v[i];
+        }
         ++out->documents;
     }
     SqlClose("bench_cursor");
@@ -128,43 +130,40 @@ constexpr char kHeadsOfPeriod[] =
     "s.posto_poreza = "
     "@p5";
 
-// Report 13's sums per document: invoice amount, retail value and purchase value of the lines.
+// Report 13's sums per document as it prints them: invoice amount and retail value, each rounded
+// per line, and the purchase value (invoice less discount plus both parties' dependent costs).
 const std::string& ReceiptSql() {
     static const std::string sql =
-        "SELECT h.broj_ulaza, SUM((s.kolicina + s.tara) * s.cijena_nabave), SUM(s.kolicina * s.prodajna), "
-        "SUM(s.kolicina * ((s.cijena_nabave - s.cijena_nabave * s.rabat_ulaz_izlaz / 100 + "
-        "s.zav_trosak_dobavljaca) "
-        "* CASE WHEN s.kolicina = 0 THEN 1 ELSE (s.kolicina + s.tara) / s.kolicina END + "
-        "s.zav_trosak_kupca)) FROM "
-        "glava_dokumenta h JOIN stavke_dokumenata s ON s.sifra_mjesta_troska = h.sifra_mjesta_troska AND "
-        "s.broj_ulaza = h.broj_ulaza WHERE h.sifra_mjesta_troska = @p1 AND " +
+        "SELECT h.broj_ulaza, SUM(ROUND((s.kolicina + s.tara) * s.cijena_nabave, 2)), SUM(ROUND(s.kolicina * "
+        "s.prodajna, 2)), SUM(ROUND((s.kolicina + s.tara) * s.cijena_nabave, 2) - ROUND(s.cijena_nabave * "
+        "s.rabat_ulaz_izlaz / 100 * (s.kolicina + s.tara), 2) + ROUND((s.kolicina + s.tara) * "
+        "s.zav_trosak_dobavljaca, 2) + s.kolicina * s.zav_trosak_kupca) FROM glava_dokumenta h JOIN "
+        "stavke_dokumenata s ON s.sifra_mjesta_troska = h.sifra_mjesta_troska AND s.broj_ulaza = h.broj_ulaza "
+        "WHERE h.sifra_mjesta_troska = @p1 AND " +
         std::string(kHeadsOfPeriod) + " GROUP BY h.broj_ulaza, h.datum_promjene ORDER BY h.datum_promjene";
     return sql;
 }
 
-// Report 143's sums per document: retail value, the purchase value at each item's newest purchase
-// line (or its net retail price), and the quantity.
+// Report 143's sums per document: retail value (rounded per line) and the purchase value at each
+// item's newest purchase line up to its date (or its net retail price). One ranking pass: the
+// purchase lines and the invoice lines of an article in one stream by date (a day's purchases
+// before its invoices, then by id); the count of purchases so far numbers the runs, and every line
+// of a run takes the value of the purchase that opened it.
 const std::string& InvoiceSql() {
     static const std::string sql =
-        "SELECT h.broj_ulaza, SUM(s.kolicina * s.prodajna), SUM(s.kolicina * COALESCE((SELECT "
-        "(p.cijena_nabave - "
-        "p.cijena_nabave * p.rabat_ulaz_izlaz / 100 + p.zav_trosak_dobavljaca) * CASE WHEN p.kolicina = 0 "
-        "THEN 1 "
-        "ELSE (p.kolicina + p.tara) / p.kolicina END + p.zav_trosak_kupca FROM stavke_dokumenata p WHERE "
-        "p.sifra_mjesta_troska = s.sifra_mjesta_troska AND p.sifra_robe = s.sifra_robe AND p.datum_promjene "
-        "<= "
-        "s.datum_promjene AND substr(p.broj_ulaza, 1, 3) IN ('DRP', 'DRI') ORDER BY p.datum_promjene DESC, "
-        "p.id "
-        "DESC LIMIT 1), s.prodajna * 100 / (100 + s.posto_poreza))), SUM(s.kolicina) FROM glava_dokumenta h "
-        "JOIN "
-        "stavke_dokumenata s ON s.sifra_blagajne = h.sifra_blagajne AND s.broj_ulaza = h.broj_ulaza WHERE "
-        "h.sifra_blagajne = @p1 AND " +
+        "WITH u AS (SELECT sifra_mjesta_troska AS c, sifra_robe AS a, datum_promjene AS d, 0 AS k, id, (cijena_nabave "
+        "- cijena_nabave * rabat_ulaz_izlaz / 100 + zav_trosak_dobavljaca) * CASE WHEN kolicina = 0 THEN 1 ELSE "
+        "(kolicina + tara) / kolicina END + zav_trosak_kupca AS v, NULL AS broj, NULL AS hd, 0 AS q, 0 AS mp, 0 "
+        "AS pp FROM stavke_dokumenata WHERE substr(broj_ulaza, 1, 3) IN ('DRP', 'DRI') UNION ALL SELECT "
+        "s.sifra_mjesta_troska, s.sifra_robe, s.datum_promjene, 1, s.id, NULL, h.broj_ulaza, h.datum_promjene, "
+        "s.kolicina, s.prodajna, s.posto_poreza FROM glava_dokumenta h JOIN stavke_dokumenata s ON "
+        "s.sifra_blagajne = h.sifra_blagajne AND s.broj_ulaza = h.broj_ulaza WHERE h.sifra_blagajne = @p1 AND " +
         std::string(kHeadsOfPeriod) +
         " AND s.aktivna >= 0 AND s.aktivna < 100 AND substr(s.sif_gr, 1, 1) = 'T' AND substr(s.sif_gr, 1, 2) "
-        "<> "
-        "'TU' AND COALESCE(substr(s.ima_normativ, 1, 1), '') <> 'D' GROUP BY h.broj_ulaza, h.datum_promjene "
-        "ORDER "
-        "BY h.datum_promjene";
+        "<> 'TU' AND COALESCE(substr(s.ima_normativ, 1, 1), '') <> 'D'), g AS (SELECT u.*, COUNT(v) OVER "
+        "(PARTITION BY c, a ORDER BY d, k, id ROWS UNBOUNDED PRECEDING) AS run FROM u), w AS (SELECT g.*, "
+        "MAX(v) OVER (PARTITION BY c, a, run) AS newest FROM g) SELECT broj, SUM(ROUND(q * mp, 2)), SUM(q * "
+        "COALESCE(newest, mp * 100 / (100 + pp))) FROM w WHERE k = 1 GROUP BY broj, hd ORDER BY hd";
     return sql;
 }
 
@@ -172,11 +171,11 @@ bool Near(double a, double b) {
     return std::fabs(a - b) <= 1e-7 * (1 + std::fabs(b));
 }
 
+// What a report gives for comparison: its rows and the totals its statement sums.
 struct Outcome {
     int rows = 0;
     int pages = 0;
-    double first = 0;
-    double second = 0;
+    std::vector<double> totals;
 };
 
 template <class Report>
@@ -189,11 +188,9 @@ bool RunReport(DbConnection* conn, Outcome* out) {
         ++out->rows;
     }
     if constexpr (std::is_same_v<Report, CRptPurchaseVatRecapDoc25>) {
-        out->first = report.totAmount;
-        out->second = report.totRetail;
+        out->totals = {report.totAmount, report.totRetail, report.totPurchase};
     } else {
-        out->first = report.totRetail;
-        out->second = report.totPurchase;
+        out->totals = {report.totRetail, report.totPurchase};
     }
     return printed;
 }
@@ -229,20 +226,20 @@ bool Run(bench::Database& db) {
         bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13");
     });
     bench::RegisterRun(e + "/report_13_sql", [&] {
-        bench::Check(ReadSums(ReceiptSql(), receiptParams, &receiptSums), "receipt sums");
+        bench::Check(ReadSums(ReceiptSql(), receiptParams, 3, &receiptSums), "receipt sums");
     });
     bench::RegisterRun(e + "/report_143", [&] {
         bench::Check(RunReport<CRptWholesaleVatRecap25>(db.conn(), &invoices), "report 143");
     });
     bench::RegisterRun(e + "/report_143_sql", [&] {
-        bench::Check(ReadSums(InvoiceSql(), invoiceParams, &invoiceSums), "invoice sums");
+        bench::Check(ReadSums(InvoiceSql(), invoiceParams, 2, &invoiceSums), "invoice sums");
     });
-    // For information: the reads of the lines and of the purchase lines alone.
+    // For information: the reads alone (13: the sums per document; 143: its lines, its purchase lines).
     bench::RegisterRun(e + "/lines_13", [&] {
         char errText[kErrMsgSize] = "";
         OwnedList lines;
         const mirvex::HeadSelection heads(mirvex::HeadList::Ulaz, 2024, kCentre, "01.01.2024", "31.12.2024");
-        bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
+        bench::Check(mirvex::ReadVatLineSums(lines.get(), heads, rate, errText) == 1, errText);
     });
     bench::RegisterRun(e + "/lines_143", [&] {
         char errText[kErrMsgSize] = "";
@@ -266,24 +263,25 @@ bool Run(bench::Database& db) {
         const char* code;
         const Outcome& report;
         const Sums& sums;
-        double sqlFirst;
-        double sqlSecond;
     };
-    for (const Pair& p : {Pair{"13", receipts, receiptSums, receiptSums.first, receiptSums.second},
-                          Pair{"143", invoices, invoiceSums, invoiceSums.first, invoiceSums.second}}) {
+    for (const Pair& p : {Pair{"13", receipts, receiptSums}, Pair{"143", invoices, invoiceSums}}) {
         const double report = collector.ms[e + "/report_" + p.code];
         const double base = collector.ms[e + "/report_" + p.code + "_sql"];
         const double ratio = base > 0 ? report / base : 0.0;
-        const bool same = p.report.rows == p.sums.documents && Near(p.report.first, p.sqlFirst) &&
-                          Near(p.report.second, p.sqlSecond);
+        bool same = p.report.rows == p.sums.documents && p.report.totals.size() == p.sums.totals.size();
+        for (size_t i = 0; same && i < p.sums.totals.size(); ++i) {
+            same = Near(p.report.totals[i], p.sums.totals[i]);
+        }
         std::printf(
-            "%s report %s: %d documents on %d pages in %.0f ms (its line read alone %.0f ms), hand-written "
+            "%s report %s: %d documents on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
             "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
             db.name(), p.code, p.report.rows, p.report.pages, report, collector.ms[e + "/lines_" + p.code],
             base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
         if (!same) {
-            std::printf("  report %.2f %.2f, SQL %.2f %.2f over %d documents\n", p.report.first,
-                        p.report.second, p.sqlFirst, p.sqlSecond, p.sums.documents);
+            std::printf("  report %d rows, SQL %d documents\n", p.report.rows, p.sums.documents);
+            for (size_t i = 0; i < p.sums.totals.size() && i < p.report.totals.size(); ++i) {
+                std::printf("  total %zu: report %.2f, SQL %.2f\n", i + 1, p.report.totals[i], p.sums.totals[i]);
+            }
         }
         if (base <= 0 || ratio > kGoal || !same) {
             passed = false;

@@ -1,6 +1,7 @@
 // The yearly retail stock of a cost centre: report 50082 (Prepare and every page on the recording
-// surface) against the hand-written SQL that reads the same movement groups ordered by article,
-// journal and document and sums each article's stock. Data: one cost centre's year of 10,000 trade
+// surface) against the floor of its figures, one hand-written sum per trade article of the year's
+// movements with the sign by document kind (register closings and issues out, anything else in);
+// each article's stock must agree. Data: one cost centre's year of 10,000 trade
 // articles and 1,000,000 movement lines from a seeded generator: receipts, register closings,
 // issues and receipts at a new retail price, with last year's lines beside them. Goal: the report
 // takes at most 2 times the hand-written read, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,52 +70,56 @@ bool Generate(bench::Database& db) {
            db.Exec("ANALYZE");
 }
 
-// The movement groups by hand: article, document and summed quantity fetched, the stock of each
-// article summed (closings and issues out, anything else in).
-bool ReadMovements(double* stock, int* articles) {
+// The stock of each trade article (a movement of a trade group without recipe) by hand: one sum
+// per article with the sign by document kind.
+bool ReadStock(std::map<std::string, double>* stock) {
     static const char kSql[] =
-        "SELECT sifra_robe, broj_ulaza, SUM(kolicina) FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 "
-        "AND substr(broj_ulaza, 4, 2) = @p2 AND substr(broj_ulaza, 1, 3) <> 'PON' AND aktivna >= 0 AND "
-        "aktivna < 100 GROUP BY sifra_robe, sifra_mjesta_troska, sifra_blagajne, roba, prodajna, "
-        "posto_poreza, "
-        "posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, "
-        "broj_ulaza ORDER BY sifra_robe, dnevnik_knjizenja, broj_ulaza";
+        "SELECT sifra_robe, SUM(CASE WHEN substr(broj_ulaza, 1, 1) IN ('Z', 'I') THEN -kolicina ELSE kolicina "
+        "END) FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2 AND "
+        "substr(broj_ulaza, 1, 3) <> 'PON' AND aktivna >= 0 AND aktivna < 100 GROUP BY sifra_robe HAVING "
+        "MAX(CASE WHEN substr(sif_gr, 1, 1) = 'T' AND substr(sif_gr, 1, 2) <> 'TU' AND "
+        "COALESCE(substr(ima_normativ, 1, 1), '') <> 'D' THEN 1 ELSE 0 END) = 1";
     char code[32] = "";
-    char number[32] = "";
     double quantity = 0;
     const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In("24")};
-    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(number), sql::Out(quantity)};
+    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(quantity)};
     if (SqlOpen("bench_cursor", kSql, params) < 0) {
-        std::fprintf(stderr, "movements: %s\n", SqlErrorText);
+        std::fprintf(stderr, "stock: %s\n", SqlErrorText);
         return false;
     }
-    *stock = 0;
-    *articles = 0;
-    std::string previous;
+    stock->clear();
     int32_t result = 0;
     while ((result = SqlFetch("bench_cursor", targets)) == 0) {
-        if (previous != code) {
-            previous = code;
-            ++*articles;
-        }
-        *stock += number[0] == 'Z' || number[0] == 'I' ? -quantity : quantity;
+        (*stock)[code] = quantity;
     }
     SqlClose("bench_cursor");
     return result == sql::kSqlNoRow;
 }
 
 // Report 50082 as the report program runs it: Prepare, then every page until the report ends.
-bool RunReport(DbConnection* conn, double* stock, int* articles, int* pages) {
+bool RunReport(DbConnection* conn, std::map<std::string, double>* stock, int* pages) {
     CRptRetailStockAvgPrice report("14.12.2026");
     report.connection = conn;
     const bool printed = bench::PrintReport(report, pages);
-    *stock = 0;
-    *articles = 0;
+    stock->clear();
     for (const auto* r = ListFirstAs<ReportItemRec>(report.rows[0]); r != nullptr; r = ListNextAs(r)) {
-        *stock += r->kolicina;
-        ++*articles;
+        (*stock)[r->sifra_robe] = r->kolicina;
     }
     return printed;
+}
+
+// Whether both give the same articles, each at the same stock.
+bool SameStock(const std::map<std::string, double>& a, const std::map<std::string, double>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (const auto& [code, quantity] : a) {
+        const auto found = b.find(code);
+        if (found == b.end() || std::fabs(found->second - quantity) > 1e-6 * (1 + std::fabs(quantity))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Run(bench::Database& db) {
@@ -128,17 +134,13 @@ bool Run(bench::Database& db) {
     StrCopyBounded(g_reportRequest.dateTo, "31.12.2024");
 
     const std::string e = db.name();
-    double reportStock = 0;
-    double sqlStock = 0;
-    int reportArticles = 0;
-    int sqlArticles = 0;
+    std::map<std::string, double> reportStock;
+    std::map<std::string, double> sqlStock;
     int pages = 0;
     benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun(e + "/report_50082", [&] {
-        bench::Check(RunReport(db.conn(), &reportStock, &reportArticles, &pages), "report 50082");
-    });
-    bench::RegisterRun(e + "/report_50082_sql",
-                       [&] { bench::Check(ReadMovements(&sqlStock, &sqlArticles), "movements"); });
+    bench::RegisterRun(e + "/report_50082",
+                       [&] { bench::Check(RunReport(db.conn(), &reportStock, &pages), "report 50082"); });
+    bench::RegisterRun(e + "/report_50082_sql", [&] { bench::Check(ReadStock(&sqlStock), "stock sums"); });
     // For information: the report's read alone.
     bench::RegisterRun(e + "/movements_query", [&] {
         char errText[kErrMsgSize] = "";
@@ -153,13 +155,12 @@ bool Run(bench::Database& db) {
     const double report = collector.ms[e + "/report_50082"];
     const double base = collector.ms[e + "/report_50082_sql"];
     const double ratio = base > 0 ? report / base : 0.0;
-    const bool same =
-        reportArticles == sqlArticles && std::fabs(reportStock - sqlStock) <= 1e-6 * (1 + sqlStock);
+    const bool same = SameStock(reportStock, sqlStock);
     std::printf(
-        "%s report 50082: %d articles on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
-        "read %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-        db.name(), reportArticles, pages, report, collector.ms[e + "/movements_query"], base, ratio, kGoal,
-        ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+        "%s report 50082: %zu articles on %d pages in %.0f ms (its read alone %.0f ms), stock sums by hand "
+        "%.0f ms (%zu articles), ratio %.2f (goal %.1f)%s%s\n",
+        db.name(), reportStock.size(), pages, report, collector.ms[e + "/movements_query"], base, sqlStock.size(),
+        ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same;
 }
 

@@ -182,12 +182,8 @@ int RecipeCostReads::Recipe(const char* costCentre, int32_t version, const char*
     *lines = nullptr;
     const auto& r = ReadOnce(recipes_, std::make_pair(CodeKey(costCentre), version), errmsg,
                              [&](RecipesByArticle& recipes, char* text) {
-                                 const int ok = ReadRecipesByArticle(conn_, version, costCentre, recipes, text);
                                  // A line without a share is no part of the cost.
-                                 for (auto& [code, recipe] : recipes) {
-                                     std::erase_if(recipe, [](const RecipeLineRec& l) { return l.udio_komponente == 0; });
-                                 }
-                                 return ok;
+                                 return ReadRecipeCostLines(conn_, version, costCentre, recipes, text);
                              });
     const auto found = r.value.find(CodeKey(article));
     if (found != r.value.end() && !found->second.empty()) {

@@ -114,7 +114,8 @@ public:
     // QDbGetIfMtActiv with status "": 1 with the version, or 0 with its text.
     int ActiveVersion(const char* costCentre, int32_t* version, char* errmsg);
     // The lines with a share of the article's recipe in the version, in the order QDbGetNormKompArt
-    // gives them: 1 with *lines (nullptr when the article has none), or 0 with the text.
+    // gives them, with the columns of ReadRecipeCostLines: 1 with *lines (nullptr when the article
+    // has none), or 0 with the text.
     int Recipe(const char* costCentre, int32_t version, const char* article,
                const std::vector<RecipeLineRec>** lines, char* errmsg);
     // The cost centre's newest component prices within the days, or nullptr with the text.

@@ -109,6 +109,29 @@ int QDbGetOneNorm(DbConnection*, ListAnchor* list, int32_t number, const char* c
     return ReadLines(spec, list, {Key(costCentre), sql::In(number), Key(articleCode)}, 1, errmsg);
 }
 
+namespace {
+
+// The lines of a statement keyed (@p1 version, @p2 cost centre) and ordered by article, by article.
+int ReadByArticle(const dbaccess::ReadSpec& spec, sql::Fields fields, int32_t number, const char* costCentre,
+                  RecipesByArticle& out, char* errmsg) {
+    std::vector<RecipeLineRec>* current = nullptr;
+    std::string currentCode;
+    return dbaccess::ReadList<RecipeLineRec>(spec, fields, nullptr, {sql::In(number), Key(costCentre)}, errmsg,
+                                             [&](RecipeLineRec& r) {
+                                                 TrimRecipeLineRec(&r);
+                                                 // The lines come by article: its entry is looked up
+                                                 // once, not once a line.
+                                                 if (current == nullptr || currentCode != r.sifra_artikla) {
+                                                     currentCode = r.sifra_artikla;
+                                                     current = &out[db::CodeKey(r.sifra_artikla)];
+                                                 }
+                                                 current->push_back(r);
+                                                 return dbaccess::RowAction::Skip;
+                                             });
+}
+
+}  // namespace
+
 int ReadRecipesByArticle(DbConnection*, int32_t number, const char* costCentre, RecipesByArticle& out,
                          char* errmsg) {
     // Each article's lines come in the order the reader of one recipe gives them.
@@ -121,12 +144,25 @@ int ReadRecipesByArticle(DbConnection*, int32_t number, const char* costCentre, 
         .sql = sql.c_str(),
         .errorText = "Error reading zuk_norm_cursor :\n %s",
     };
-    return dbaccess::ReadList<RecipeLineRec>(spec, kRecipeLineFields, nullptr, {sql::In(number), Key(costCentre)},
-                                             errmsg, [&](RecipeLineRec& r) {
-                                                 TrimRecipeLineRec(&r);
-                                                 out[db::CodeKey(r.sifra_artikla)].push_back(r);
-                                                 return dbaccess::RowAction::Skip;
-                                             });
+    return ReadByArticle(spec, kRecipeLineFields, number, costCentre, out, errmsg);
+}
+
+int ReadRecipeCostLines(DbConnection*, int32_t number, const char* costCentre, RecipesByArticle& out,
+                        char* errmsg) {
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kRecipeLineFields, {"id", "arhivski_broj", "sifra_mjesta_troska", "sifra_artikla",
+                                       "sifra_komponente", "naziv_komponente", "udio_komponente", "kalo"});
+    static const std::string sql = "/* zuk_norm_cursor nohold */ " +
+                                   sql::SelectSql("normativi", fields,
+                                                  "WHERE arhivski_broj = @p1 AND sifra_mjesta_troska = @p2 AND "
+                                                  "udio_komponente <> 0 ORDER BY sifra_artikla, sifra_komponente");
+    static const dbaccess::ReadSpec spec{
+        .name = "ReadRecipeCostLines",
+        .cursor = "zuk_norm_cursor",
+        .sql = sql.c_str(),
+        .errorText = "Error reading zuk_norm_cursor :\n %s",
+    };
+    return ReadByArticle(spec, fields, number, costCentre, out, errmsg);
 }
 
 int QDbSaveNormativi(DbConnection* conn, RecipeLineRec* rec, int32_t isNew, char* errmsg) {

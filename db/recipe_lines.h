@@ -83,6 +83,11 @@ int QDbGetOneNorm(DbConnection* conn, ListAnchor* list, int32_t number, const ch
 using RecipesByArticle = std::map<std::string, std::vector<RecipeLineRec>>;
 int ReadRecipesByArticle(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
                          char* errmsg);
+// As ReadRecipesByArticle, the lines with a share only and only the columns a recipe cost needs: id,
+// version, cost centre, article, component code and name, share and loss allowance (the other
+// columns empty). A year's costing of a product list reads every recipe of the version.
+int ReadRecipeCostLines(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
+                        char* errmsg);
 // isNew nonzero: inserts the line with today's server date in both dates; otherwise updates the
 // line with the record's id (last-save date today). After an update the component's and the
 // article's names, units and tax groups are carried over to the other lines of the version (after

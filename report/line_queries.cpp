@@ -174,6 +174,46 @@ int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vat
         });
 }
 
+int ReadVatLineSums(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
+    using R = VatDocumentSumRec;
+    static const std::vector<sql::Field> fields{sql::Col<&R::broj_ulaza>("broj_ulaza"),
+                                                sql::Col<&R::invoice>("invoice"),
+                                                sql::Col<&R::supplierCosts>("supplier_costs"),
+                                                sql::Col<&R::discount>("discount"),
+                                                sql::Col<&R::deposit>("deposit"),
+                                                sql::Col<&R::buyerCosts>("buyer_costs"),
+                                                sql::Col<&R::purchase>("purchase"),
+                                                sql::Col<&R::vatInRetail>("vat_in_retail"),
+                                                sql::Col<&R::zeroRateNet>("zero_rate_net"),
+                                                sql::Col<&R::retail>("retail")};
+    // Each step as the formulas take it, in their order of operations, so that every line's value is
+    // the double the program would compute; the rounding of ROUND is RoundDec's (half away from zero).
+    static const std::string lines =
+        "SELECT broj_ulaza, COALESCE(kolicina, 0.0) AS q, COALESCE(kolicina, 0.0) + COALESCE(tara, 0.0) AS qt, "
+        "COALESCE(cijena_nabave, 0.0) AS c, COALESCE(rabat_ulaz_izlaz, 0.0) AS rb, "
+        "COALESCE(zav_trosak_dobavljaca, 0.0) AS zd, COALESCE(zav_trosak_kupca, 0.0) AS zk, "
+        "COALESCE(posto_poreza, 0.0) AS pp, COALESCE(posto_potrosnje, 0.0) AS pt, COALESCE(prodajna, 0.0) AS mp, "
+        "COALESCE(nak_broj_komada, 0) * COALESCE(nak_jedinicna_cijena, 0.0) AS dep FROM ";
+    static const std::string unit =
+        "SELECT broj_ulaza, q, qt, c, rb, zd, zk, pp, mp, dep, (c - c * rb / 100 + zd) * CASE WHEN q = 0 THEN 1.0 "
+        "ELSE qt / q END + zk AS pu, CASE WHEN pt <= 0 OR 100 + pp + pt = 0 THEN 0.0 ELSE (mp - dep) * pt / "
+        "(100 + pp + pt) END AS ct FROM (";
+    static const std::string vat =
+        "SELECT broj_ulaza, q, qt, c, rb, zd, zk, pp, mp, dep, pu, ct, CASE WHEN pp <= 0 THEN 0.0 ELSE (mp - dep - "
+        "ct) * (1 - 1 / (pp / 100 + 1)) END AS vu FROM (";
+    static std::array<Statement, kHeadListCount> statements;
+    const Statement& st = StatementFor(statements, heads.list(), [&] {
+        return Statement("ReadVatLineSums", "stav_por_cursor", 10,
+                         "SELECT broj_ulaza, SUM(ROUND(qt * c, 2)), SUM(ROUND(qt * zd, 2)), SUM(ROUND(c * rb / 100 * "
+                         "qt, 2)), SUM(dep * q), SUM(q * zk), SUM(pu * q), SUM(vu * q), SUM(CASE WHEN pp = 0 THEN "
+                         "(pu + (mp - dep - ct - vu - pu)) * q ELSE 0.0 END), SUM(ROUND(q * mp, 2)) FROM (" +
+                             vat + unit + lines + VatLinesFrom(heads) + ") u) v) w GROUP BY broj_ulaza",
+                         ReadingError("stav_por_cursor"));
+    });
+    return dbaccess::ReadList<VatDocumentSumRec>(st.Spec(), fields, list, VatLineParams(heads, vatPercent),
+                                                 errText);
+}
+
 int ReadVatLinePurchases(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText) {
     static const std::vector<sql::Field> prices =
         db::PickFields(kReportItemFields, {"kolicina", "tara", "cijena_nabave", "rabat_ulaz_izlaz",

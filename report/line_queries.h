@@ -62,6 +62,27 @@ struct VatLineRec {
 // purchase columns for the receipts and the cost centre, article and date for the wholesale lines.
 // Error texts as those readers'.
 int ReadVatLinesOfHeads(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText);
+// The sums of a goods receipt recapitulation per document (ReadVatLineSums), each over the lines
+// ReadVatLinesOfHeads gives for the receipt lists, computed by the server with the price formulas of
+// common/calc_formula_block.h line by line: the three invoice values and the retail value rounded
+// per line as there, the rest unrounded. A missing column counts as 0.
+struct VatDocumentSumRec {
+    char broj_ulaza[21];
+    double invoice;        // CalcInvoiceValue
+    double supplierCosts;  // CalcSupplierCostValue
+    double discount;       // CalcDiscountValue
+    double deposit;        // deposit value x quantity
+    double buyerCosts;     // quantity x buyer's dependent costs
+    double purchase;       // CalcPurchaseUnitPrice x quantity
+    double vatInRetail;    // CalcVatInRetail x quantity
+    double zeroRateNet;    // (purchase unit price + real margin) x quantity of the lines at rate 0
+    double retail;         // quantity x retail price, rounded to 2 decimals
+};
+
+// One VatDocumentSumRec per document of a goods receipt list (DRP, DRI of a cost centre) with lines
+// at the rate, in no particular order: a year's lines are summed where they are, not read. Error
+// "Error reading stav_por_cursor :\n %s".
+int ReadVatLineSums(ListAnchor* list, const HeadSelection& heads, double vatPercent, char* errText);
 // For the lines ReadVatLinesOfHeads gives, one statement: each line's newest purchase line
 // (mirvex::NewestPurchaseLinesSelect) with the columns of the purchase unit price, one row per cost
 // centre, article and date that has one, keyed by mirvex::PurchaseLineKey. Error "Error reading

@@ -178,35 +178,48 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
     }
 
     // Each cost centre's recipes (per version) and newest receipts, read once when first needed.
+    // recipeLines gets the lines of the last walked row once the walk ends, not of every row.
     db::RecipeCostReads reads(conn, firstDay, lastDay);
+    const std::vector<RecipeLineRec>* walkedLines = nullptr;
+    bool walked = false;
+    const auto end = [&](int result) {
+        if (walked) {
+            ListClear(recipeLines);
+        }
+        if (walkedLines != nullptr) {
+            for (const RecipeLineRec& line : *walkedLines) {
+                ListAppendCopy(recipeLines, &line, sizeof line);
+            }
+        }
+        return result;
+    };
     for (auto* row = ListFirstAs<ReportItemRec>(rows); row != nullptr; row = ListNextAs(row)) {
         row->cijena_dva = 0;
-        ListClear(recipeLines);
+        walked = true;
+        walkedLines = nullptr;
         const std::vector<RecipeLineRec>* lines = nullptr;
         if (reads.Recipe(row->sifra_mjesta_troska, row->id, row->sifra_robe, &lines, errmsg) == 0) {
-            return 0;
+            return end(0);
         }
         if (lines == nullptr) {
             Text(errmsg, "Error, ne postoji normativ MT=%s,\nZa ŠIFRU=%s - %s", row->sifra_mjesta_troska,
                  row->sifra_robe, row->roba);
-            return 0;
+            return end(0);
         }
         char readError[kErrMsgSize] = "";
         const NewestPrices* prices = reads.ComponentPrices(row->sifra_mjesta_troska, readError);
-        for (const RecipeLineRec& line : *lines) {
-            ListAppendCopy(recipeLines, &line, sizeof line);
-        }
+        walkedLines = lines;
         std::vector<ComponentCost> costs;
         const RecipeLineRec* missing = CostsUpToMissing(*lines, prices, costs);
         row->cijena_dva = RecipeCostOf(costs).cost;
         if (missing != nullptr) {
             Text(errmsg, "Error, ne postoji ulaz komponente za MT=%s,\nZa ŠIFRU=%s - %s", missing->sifra_mjesta_troska,
                  missing->sifra_komponente, missing->naziv_komponente);
-            return 0;
+            return end(0);
         }
         row->marza = Formulas::CalcCostMarginPct(*row);
     }
-    return 1;
+    return end(1);
 }
 
 }  // namespace mirvex

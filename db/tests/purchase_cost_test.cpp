@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/number.h"
+#include "db/recipe_lines.h"
 #include "db/tests/purchase_cost_fixture.h"
 
 namespace {
@@ -137,6 +139,46 @@ TEST_P(PurchaseCostTest, LinesPricedTogetherAsEachAlone) {
     EXPECT_STREQ(products[1].opis_popusta, "Error K9,");
     EXPECT_EQ(products[2].marza, 7) << "no retail price, no margin";
     EXPECT_STREQ(products[3].opis_popusta, "Nema normativ ?");
+}
+
+// The cost lines of a version are the recipe lines with a share, by article and in component order
+// as the full read gives them, with the columns of a cost: a zero or missing share leaves a line
+// out, and an article with no other line out entirely.
+TEST_P(PurchaseCostTest, RecipeCostLinesAreTheLinesWithAShare) {
+    AddRecipe(3, "P2", "K2", 1, 0);
+    AddRecipe(3, "P1", "K2", 0.5, 3);
+    AddRecipe(3, "P1", "K1", 0.2, 10);
+    AddRecipe(3, "P1", "K3", 0, 0);
+    AddRecipe(3, "P1", "K4", 7, 0);
+    AddRecipe(3, "P3", "K1", 0, 5);
+    AddRecipe(4, "P1", "K9", 9, 0);
+    Exec("UPDATE normativi SET udio_komponente = NULL, naziv_komponente = 'Komp', naziv_artikla = 'Proizvod' "
+         "WHERE sifra_komponente = 'K4'");
+    Exec("UPDATE normativi SET naziv_komponente = 'Komp ' || sifra_komponente, naziv_artikla = 'Proizvod' "
+         "WHERE sifra_komponente <> 'K4'");
+    RecipesByArticle all;
+    ASSERT_EQ(ReadRecipesByArticle(&conn, 3, kCentre, all, errmsg), 1) << errmsg;
+    RecipesByArticle cost;
+    ASSERT_EQ(ReadRecipeCostLines(&conn, 3, kCentre, cost, errmsg), 1) << errmsg;
+    const auto describe = [](const RecipesByArticle& recipes, bool withShareOnly) {
+        std::string out;
+        for (const auto& [code, lines] : recipes) {
+            for (const RecipeLineRec& l : lines) {
+                if (!withShareOnly || l.udio_komponente != 0) {
+                    out += code + ":" + l.sifra_komponente + ":" + l.naziv_komponente + ":" + l.sifra_mjesta_troska +
+                           ":v" + std::to_string(l.arhivski_broj) + ":" + NumberText(l.udio_komponente) + ":" +
+                           NumberText(l.kalo) + (l.id > 0 ? "" : ":no id") + " ";
+                }
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(describe(cost, false), describe(all, true));
+    const std::string centre = kCentre;
+    EXPECT_EQ(describe(cost, false), "P1:K1:Komp K1:" + centre + ":v3:0.200000:10.000000 P1:K2:Komp K2:" + centre +
+                                         ":v3:0.500000:3.000000 P2:K2:Komp K2:" + centre + ":v3:1.000000:0.000000 ");
+    EXPECT_EQ(cost.count("P3"), 0U);
+    EXPECT_STREQ(cost.at("P1").front().naziv_artikla, "") << "a column the cost does not need";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseCostTest, sql::testing::Engines(), sql::testing::EngineName);

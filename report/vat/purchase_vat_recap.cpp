@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "common/calc_formula_block.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/tax.h"
 #include "common/text.h"
+#include "platform/gui/host.h"
 
 struct PurchaseVatRecapKind {
     int code;
@@ -18,8 +18,6 @@ struct PurchaseVatRecapKind {
 };
 
 namespace {
-
-using F = CalcFormulaBlock<mirvex::VatLineRec>;
 
 constexpr char kTitle[] =
     "Trgovina na malo - Rekapitulacija nabave ( porez %5.2f %s ) po dokumentima za period od %s  do  %s";
@@ -55,38 +53,37 @@ const char* CRptPurchaseVatRecap::SelectionKey() const {
     return g_reportRequest.costCentre;
 }
 
-bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const DocumentLines& lines,
-                                       ReportDocHeaderRec& row) {
-    ListClear(Recap());
-    double purchase = 0;
-    double vatInRetail = 0;
-    double zeroRateNet = 0;
-    double retail = 0;
-    bool summed = false;
-    for (const mirvex::VatLineRec* item : lines) {
-        if (item->posto_poreza != vatRate) {
-            continue;
-        }
-        summed = true;
-        const double amount = F::CalcInvoiceValue(*item);
-        const double supplierCosts = F::CalcSupplierCostValue(*item);
-        const double discount = F::CalcDiscountValue(*item);
-        row.vri_nabave += amount;
-        row.vri_ztd += supplierCosts;
-        row.vri_rabata += discount;
-        TaxRecapAddSimple(Recap(), item->posto_poreza, amount - discount + supplierCosts, 0);
-        row.dec_jedan += item->nak_broj_komada * item->nak_jedinicna_cijena * item->kolicina;
-        row.vri_ztk += item->kolicina * item->zav_trosak_kupca;
-        purchase += F::CalcPurchaseUnitPrice(*item) * item->kolicina;
-        vatInRetail += F::CalcVatInRetail(*item) * item->kolicina;
-        if (item->posto_poreza == 0) {
-            zeroRateNet += (F::CalcPurchaseUnitPrice(*item) + F::CalcRealMarginUnit(*item)) * item->kolicina;
-        }
-        retail += RoundDec(item->kolicina * item->prodajna, 2);
-    }
-    if (!summed) {
+// The lines are summed by the server, document by document; a failure is shown once.
+bool CRptPurchaseVatRecap::ReadDocuments(const mirvex::HeadSelection& selection) {
+    ListClear(Lines());
+    sumsByNumber_.clear();
+    if (mirvex::ReadVatLineSums(Lines(), selection, vatRate, dbError) == 0) {
+        gui::DefaultHost().Message(dbError);
         return false;
     }
+    for (const auto* s = ListFirstAs<mirvex::VatDocumentSumRec>(Lines()); s != nullptr; s = ListNextAs(s)) {
+        sumsByNumber_.emplace(s->broj_ulaza, s);
+    }
+    return true;
+}
+
+CVatRecapPage::Summed CRptPurchaseVatRecap::SumHead(const ReportDocHeaderRec& head, ReportDocHeaderRec& row) {
+    const auto found = sumsByNumber_.find(std::string_view(head.broj_ulaza));
+    if (found == sumsByNumber_.end()) {
+        return Summed::NothingRead;
+    }
+    const mirvex::VatDocumentSumRec& s = *found->second;
+    ListClear(Recap());
+    row.vri_nabave = s.invoice;
+    row.vri_ztd = s.supplierCosts;
+    row.vri_rabata = s.discount;
+    TaxRecapAddSimple(Recap(), vatRate, s.invoice - s.discount + s.supplierCosts, 0);
+    row.dec_jedan = s.deposit;
+    row.vri_ztk = s.buyerCosts;
+    const double purchase = s.purchase;
+    const double vatInRetail = s.vatInRetail;
+    const double zeroRateNet = s.zeroRateNet;
+    const double retail = s.retail;
     TaxRecapAddSimple(Recap(), 0, 0, 1);
     for (const auto* e = ListFirstAs<TaxRecapSimpleRow>(Recap()); e != nullptr; e = ListNextAs(e)) {
         if (e->rate == 0) {
@@ -110,7 +107,7 @@ bool CRptPurchaseVatRecap::SumDocument(const ReportDocHeaderRec&, const Document
     totVat += vatInRetail;
     totDeposit += row.dec_jedan;
     totRetail += retail;
-    return true;
+    return Summed::Row;
 }
 
 void CRptPurchaseVatRecap::Finish() {

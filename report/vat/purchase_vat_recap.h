@@ -6,6 +6,8 @@
 // VAT, deposit and retail value, and a totals line.
 
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
 
 #include "report/report_catalog.h"
 #include "report/vat/vat_recap_page.h"
@@ -40,8 +42,8 @@ class CRptPurchaseVatRecap : public CVatRecapPage {
 
   protected:
     const char* SelectionKey() const override;
-    bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines,
-                     ReportDocHeaderRec& row) override;
+    bool ReadDocuments(const mirvex::HeadSelection& selection) override;
+    Summed SumHead(const ReportDocHeaderRec& head, ReportDocHeaderRec& row) override;
     void Finish() override;
     void FormatTitle(char* text, size_t size) const override;
     const char* ColumnTitles() const override;
@@ -50,6 +52,7 @@ class CRptPurchaseVatRecap : public CVatRecapPage {
 
   private:
     const PurchaseVatRecapKind& kind_;
+    std::unordered_map<std::string_view, const mirvex::VatDocumentSumRec*> sumsByNumber_;  // into Lines()
 };
 
 template <int Code>

@@ -54,7 +54,6 @@ bool CVatRecapPage::ReadHeads() {
 bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
     // A failure shown in a message box leaves the text empty: the view then says nothing more.
     errorText[0] = '\0';
-    bool result = true;
     ListClear(Heads());
     ListClear(Rows());
     dbError[0] = '\0';
@@ -73,38 +72,21 @@ bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
         }
     }
 
-    // The lines of all documents by one statement; a failure is shown once and nothing prints.
     const mirvex::HeadSelection selection(heads_, LeadingInt(ReportRequestLine(18)), SelectionKey(),
                                           ReportRequestLine(6), ReportRequestLine(7), ReportRequestLine(10));
-    ListClear(Lines());
-    if (mirvex::ReadVatLinesOfHeads(Lines(), selection, vatRate, dbError) == 0) {
-        gui::DefaultHost().Message(dbError);
-        result = false;
-    }
-    if (result && !LoadMore(selection)) {
-        result = false;
-    }
-    // The lines come in no order: grouped by document here, each document's in the order entered.
-    std::unordered_map<std::string_view, DocumentLines> byNumber;
-    for (const auto* l = ListFirstAs<mirvex::VatLineRec>(Lines()); l != nullptr; l = ListNextAs(l)) {
-        byNumber[l->broj_ulaza].push_back(l);
-    }
-    for (auto& [number, lines] : byNumber) {
-        std::sort(lines.begin(), lines.end(),
-                  [](const mirvex::VatLineRec* a, const mirvex::VatLineRec* b) { return a->id < b->id; });
-    }
+    const bool result = ReadDocuments(selection);
 
     int32_t counter = 0;
     for (const auto* h = ListFirstAs<ReportDocHeaderRec>(Heads()); h != nullptr; h = ListNextAs(h)) {
-        const auto found = byNumber.find(std::string_view(h->broj_ulaza));
-        if (found == byNumber.end()) {
+        ReportDocHeaderRec row{};
+        const Summed summed = SumHead(*h, row);
+        if (summed == Summed::NothingRead) {
             continue;
         }
         if (StrIsSpaces(docPrefix) == 1) {
             StrLeft(docPrefix, h->broj_ulaza, 5);
         }
-        ReportDocHeaderRec row{};
-        if (!SumDocument(*h, found->second, row)) {
+        if (summed == Summed::NoRow) {
             continue;
         }
         row.id = ++counter;
@@ -121,6 +103,36 @@ bool CVatRecapPage::Prepare(char* errorText, size_t errorSize) {
     }
     Finish();
     return result;
+}
+
+bool CVatRecapPage::ReadDocuments(const mirvex::HeadSelection& selection) {
+    bool result = true;
+    ListClear(Lines());
+    if (mirvex::ReadVatLinesOfHeads(Lines(), selection, vatRate, dbError) == 0) {
+        gui::DefaultHost().Message(dbError);
+        result = false;
+    }
+    if (result && !LoadMore(selection)) {
+        result = false;
+    }
+    // The lines come in no order: grouped by document here, each document's in the order entered.
+    linesByNumber_.clear();
+    for (const auto* l = ListFirstAs<mirvex::VatLineRec>(Lines()); l != nullptr; l = ListNextAs(l)) {
+        linesByNumber_[l->broj_ulaza].push_back(l);
+    }
+    for (auto& [number, lines] : linesByNumber_) {
+        std::sort(lines.begin(), lines.end(),
+                  [](const mirvex::VatLineRec* a, const mirvex::VatLineRec* b) { return a->id < b->id; });
+    }
+    return result;
+}
+
+CVatRecapPage::Summed CVatRecapPage::SumHead(const ReportDocHeaderRec& head, ReportDocHeaderRec& row) {
+    const auto found = linesByNumber_.find(std::string_view(head.broj_ulaza));
+    if (found == linesByNumber_.end()) {
+        return Summed::NothingRead;
+    }
+    return SumDocument(head, found->second, row) ? Summed::Row : Summed::NoRow;
 }
 
 void CVatRecapPage::PrintPage(print::Surface& surface, print::PrintInfo& info, int) {

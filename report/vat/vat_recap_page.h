@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +40,21 @@ class CVatRecapPage : public CReportPage {
 
     // The cost centre or register whose documents are selected.
     virtual const char* SelectionKey() const = 0;
+    // Reads what the rows are summed from, for all documents by one statement: by default their
+    // lines at the rate, then LoadMore. False when the report is not to print; a failed read has been
+    // shown once.
+    virtual bool ReadDocuments(const mirvex::HeadSelection& selection);
     // Reads what the document sums need besides the lines (after the lines were read); false when
     // the report is not to print, the message shown.
     virtual bool LoadMore(const mirvex::HeadSelection&) { return true; }
+    enum class Summed { NothingRead, NoRow, Row };
+    // The row of a document from its head and what ReadDocuments read of it: by default
+    // SumDocument over its lines.
+    virtual Summed SumHead(const ReportDocHeaderRec& head, ReportDocHeaderRec& row);
     // The row of a document from its head and lines, or false when no line counts.
-    virtual bool SumDocument(const ReportDocHeaderRec& head, const DocumentLines& lines,
-                             ReportDocHeaderRec& row) = 0;
+    virtual bool SumDocument(const ReportDocHeaderRec&, const DocumentLines&, ReportDocHeaderRec&) {
+        return false;
+    }
     // Totals from the rows, and the tab stops.
     virtual void Finish() = 0;
 
@@ -77,5 +87,6 @@ class CVatRecapPage : public CReportPage {
     bool ReadHeads();
 
     mirvex::HeadList heads_;
+    std::unordered_map<std::string_view, DocumentLines> linesByNumber_;  // into Lines()
     std::vector<const ReportDocHeaderRec*> printed_;  // the rows of List1, indexed
 };

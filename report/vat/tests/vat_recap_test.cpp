@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/calc_formula_block.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -48,6 +49,7 @@ struct Item {
     double consRate = 0;
     int32_t packages = 0;
     double deposit = 0;
+    double tare = 0;
 };
 
 class VatRecapTest : public salestest::SalesTest {
@@ -81,6 +83,11 @@ class VatRecapTest : public salestest::SalesTest {
     }
 
     void AddItem(const Item& i) {
+        ItemRec r = ItemOf(i);
+        ASSERT_GT(Insert("stavke_dokumenata", kItemFields, &r), 0) << errmsg;
+    }
+
+    static ItemRec ItemOf(const Item& i) {
         ItemRec r{};
         StrCopyBounded(r.broj_ulaza, i.number);
         StrCopyBounded(r.sifra_robe, i.code);
@@ -100,7 +107,8 @@ class VatRecapTest : public salestest::SalesTest {
         r.zav_trosak_kupca = i.buyerCost;
         r.nak_broj_komada = i.packages;
         r.nak_jedinicna_cijena = i.deposit;
-        ASSERT_GT(Insert("stavke_dokumenata", kItemFields, &r), 0) << errmsg;
+        r.tara = i.tare;
+        return r;
     }
 
     template <class Report>
@@ -247,6 +255,106 @@ TEST_P(PurchaseVatRecapTest, SelectionsAndStops) {
     const ReportRun run = Run<CRptPurchaseVatRecapInt5>();
     EXPECT_FALSE(run.prepared);
     EXPECT_EQ(run.errorText, "Dokument DRI240000002 nije dovršen");
+}
+
+// The figures of a row and of the totals are those of the price formulas applied line by line and
+// summed per document: invoice, discount, supplier's costs and retail value rounded per line (lines
+// on a half cent round each on its own, away from zero for a return), a line with tare and no
+// quantity, consumption tax and deposit, rate 0 beside 25 in one document, columns left empty.
+TEST_P(PurchaseVatRecapTest, SumsLineByLineAsTheFormulas) {
+    AddHead({"DRP240000001", "04.03.2024"});
+    AddHead({"DRP240000002", "05.03.2024"});
+    const Item items[] = {
+        {"DRP240000001", "A1", 25, 3, 1.335, 2.225},
+        {"DRP240000001", "A1", 25, 3, 1.335, 2.225},
+        {"DRP240000001", "A2", 25, -3, 1.335, 2.225},
+        {"DRP240000001", "A3", 25, 7, 10.05, 15.99, 5, 0.115, 0.033, "05.03.2024", "TB", 0, 0, 0, 0.5},
+        {"DRP240000001", "A4", 25, 0, 4.5, 6, 0, 0, 0, "05.03.2024", "TB", 0, 0, 0, 2},
+        {"DRP240000001", "A5", 25, 4, 3.2, 9.99, 0, 0, 0, "05.03.2024", "TB", 3, 2, 0.1},
+        {"DRP240000001", "A6", 0, 2.5, 4.445, 7.77, 3, 0.01, 0.005, "05.03.2024", "TB", 0, 1, 0.25, 0.25},
+        {"DRP240000002", "A7", 25, 1.5, 2.25, 2.25, 10, 0.3, 0.4},
+        {"DRP240000002", "A8", 0, 1, 0.005, 0.015},
+    };
+    for (const Item& i : items) {
+        AddItem(i);
+    }
+    // A line whose tare and costs were never filled counts them as 0.
+    Exec("UPDATE stavke_dokumenata SET tara = NULL, zav_trosak_kupca = NULL, rabat_ulaz_izlaz = NULL WHERE "
+         "sifra_robe = 'A7'");
+
+    using F = CalcFormulaBlock<ItemRec>;
+    const auto cents = [](double v) { return StrPrintf("%.2f", v); };
+    for (const double rate : {25.0, 0.0}) {
+        SCOPED_TRACE(rate);
+        std::vector<std::string> rows;
+        double t[12] = {};  // the totals in printed order
+        for (const char* number : {"DRP240000001", "DRP240000002"}) {
+            double amount = 0, discount = 0, supplier = 0, buyer = 0, deposit = 0, purchase = 0, vat = 0,
+                   zeroNet = 0, retail = 0, base = 0;
+            for (const Item& i : items) {
+                ItemRec r = ItemOf(i);
+                if (std::strcmp(i.number, number) != 0 || i.vat != rate) {
+                    continue;
+                }
+                if (std::strcmp(i.code, "A7") == 0) {
+                    r.tara = r.zav_trosak_kupca = r.rabat_ulaz_izlaz = 0;
+                }
+                amount += F::CalcInvoiceValue(r);
+                discount += F::CalcDiscountValue(r);
+                supplier += F::CalcSupplierCostValue(r);
+                base += F::CalcInvoiceValue(r) - F::CalcDiscountValue(r) + F::CalcSupplierCostValue(r);
+                buyer += r.kolicina * r.zav_trosak_kupca;
+                deposit += r.nak_broj_komada * r.nak_jedinicna_cijena * r.kolicina;
+                purchase += F::CalcPurchaseUnitPrice(r) * r.kolicina;
+                vat += F::CalcVatInRetail(r) * r.kolicina;
+                if (rate == 0) {
+                    zeroNet += (F::CalcPurchaseUnitPrice(r) + F::CalcRealMarginUnit(r)) * r.kolicina;
+                }
+                retail += RoundDec(r.kolicina * r.prodajna, 2);
+            }
+            const double inputVat = rate > 0 ? RoundDec(base * rate / 100, 2) : 0;
+            const double margin = retail - purchase - vat - deposit;
+            rows.push_back(cents(inputVat) + "|" + cents(amount) + "|" + cents(discount) + "|" + cents(supplier) +
+                           "|" + cents(buyer) + "|" + cents(margin) + "|" + cents(rate == 0 ? base : 0) + "|" +
+                           cents(deposit) + "|" + cents(retail));
+            const double invoice = amount - discount + supplier;
+            const double add[12] = {inputVat, amount, discount, supplier, invoice, buyer, invoice + buyer,
+                                    margin,   zeroNet, vat,     deposit,  retail};
+            for (int k = 0; k < 12; ++k) {
+                t[k] += add[k];
+            }
+        }
+        const ReportRun run = rate == 0 ? Run<CRptPurchaseVatRecapDoc0>() : Run<CRptPurchaseVatRecapDoc25>();
+        ASSERT_TRUE(run.prepared) << run.errorText;
+        const std::vector<std::string> cells = Split(Texts(run.pages.at(0), "MPV", false));
+        ASSERT_EQ(cells.size(), 40U);
+        for (size_t row = 0; row < 2; ++row) {
+            std::string printed;
+            for (const size_t column : {5, 6, 8, 9, 11, 14, 15, 18, 19}) {
+                printed += (printed.empty() ? "" : "|") + cells[row * 20 + column];
+            }
+            EXPECT_EQ(printed, rows[row]) << "row " << row + 1;
+        }
+        std::string totals;
+        for (const double v : t) {
+            totals += (totals.empty() ? "" : "|") + cents(v);
+        }
+        EXPECT_EQ(Texts(run.pages.at(0), "MPV", true), totals);
+    }
+}
+
+// A failing read of the document sums shows its message once and nothing prints.
+TEST_P(PurchaseVatRecapTest, FailedSumReadStopsOnce) {
+    AddHead({"DRP240000001", "04.03.2024"});
+    AddItem({"DRP240000001", "A1", 25, 1, 10, 20});
+    fake->FailOpen("stav_por_cursor", 5);
+    gui::ScriptedHost host;
+    gui::ScopedHost scoped(host);
+    const ReportRun run = Run<CRptPurchaseVatRecapDoc25>();
+    EXPECT_FALSE(run.prepared);
+    EXPECT_EQ(run.errorText, "");
+    ASSERT_EQ(host.Texts().size(), 1U);
+    EXPECT_EQ(host.Texts()[0].rfind("Error reading stav_por_cursor :\n ", 0), 0U) << host.Texts()[0];
 }
 
 using WholesaleVatRecapTest = VatRecapTest;
