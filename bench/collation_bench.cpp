@@ -2,12 +2,12 @@
 // (PostgreSQL sorts with the server's ICU collation): ORDER BY of 200,000 short texts with
 // Croatian letters, digraphs and capitals under brovan_ci against the same ORDER BY under BINARY.
 // Each side takes the first row of its order, which SQLite gives only after sorting every row; it
-// must be the least text of that order. Goal: the collation takes at most 4 times BINARY.
-
-#include <benchmark/benchmark.h>
+// must be the least text of that order. Goal: the collation takes at most 4 times BINARY (medians
+// of 5 rounds, the two sides timed in turn).
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/bench_database.h"
 #include "platform/sql/text.h"
@@ -59,15 +59,9 @@ bool Run(bench::Database& db) {
     }
     std::string collatedFirst;
     std::string binaryFirst;
-    benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun("SQLite/order_by_brovan_ci", [&] {
-        bench::Check(First("brovan_ci", &collatedFirst), "ORDER BY COLLATE brovan_ci");
-    });
-    bench::RegisterRun("SQLite/order_by_binary", [&] {
-        bench::Check(First("BINARY", &binaryFirst), "ORDER BY COLLATE BINARY");
-    });
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    const std::vector<double> ms = bench::InterleavedMedians(
+        5, {[&] { bench::Check(First("brovan_ci", &collatedFirst), "ORDER BY COLLATE brovan_ci"); },
+            [&] { bench::Check(First("BINARY", &binaryFirst), "ORDER BY COLLATE BINARY"); }});
 
     std::string collatedLeast;
     std::string binaryLeast;
@@ -77,8 +71,8 @@ bool Run(bench::Database& db) {
     const bool same = !collatedFirst.empty() && sql::CollateCompare(collatedFirst, collatedLeast) == 0 &&
                       binaryFirst == binaryLeast && collatedFirst != binaryFirst;
 
-    const double collated = collector.ms["SQLite/order_by_brovan_ci"];
-    const double binary = collector.ms["SQLite/order_by_binary"];
+    const double collated = ms[0];
+    const double binary = ms[1];
     const double ratio = binary > 0 ? collated / binary : 0.0;
     std::printf("SQLite ORDER BY of %d texts: brovan_ci %6.0f ms, BINARY %6.0f ms, ratio %.2f (goal %.1f)%s; "
                 "first \"%s\" / \"%s\"%s\n",
@@ -89,7 +83,6 @@ bool Run(bench::Database& db) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("collation_bench", Run);
 }
