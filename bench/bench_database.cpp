@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +116,23 @@ void RegisterRun(const std::string& name, std::function<void()> body, int repeti
         ->ReportAggregatesOnly(repetitions > 1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+}
+
+std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides) {
+    std::vector<std::vector<double>> ms(sides.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            sides[i]();
+            ms[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& m : ms) {
+        std::sort(m.begin(), m.end());
+        medians.push_back(m.empty() ? 0.0 : m[m.size() / 2]);
+    }
+    return medians;
 }
 
 std::string Series(int count, int first) {

@@ -57,6 +57,10 @@ bool AllPassed();
 // repetition only the aggregates are reported (MedianCollector keeps the median).
 void RegisterRun(const std::string& name, std::function<void()> body, int repetitions = 3);
 
+// Times the sides one after another in each round, so that a change of the machine's load falls on
+// every side alike; the median wall-clock milliseconds of each side, in the order given.
+std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides);
+
 // Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
 // count; false with the message printed when the statement fails.
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows);

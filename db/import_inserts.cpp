@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/db_access.h"
+#include "common/tolerant_statements.h"
 
 namespace {
 
@@ -12,8 +13,10 @@ dbaccess::WriteSpec Quiet(const char* name) {
             .exitTrace = ""};
 }
 
+// A row the database refuses fails alone: the import goes on with the next in the same transaction.
 int Insert(const char* name, const std::string& sql, sql::Fields fields, const void* rec, const char* errorText,
            DbConnection* conn, char* errmsg) {
+    SqlTolerantStatements tolerant;
     dbaccess::Writer w(Quiet(name), conn, errmsg);
     w.Run(sql.c_str(), sql::BindAll(fields, rec, "id"), errorText);
     return w.Finish();
@@ -22,6 +25,7 @@ int Insert(const char* name, const std::string& sql, sql::Fields fields, const v
 }  // namespace
 
 int QDbSaveOperateri(DbConnection* conn, const OperatorRec* rec, char* errmsg) {
+    SqlTolerantStatements tolerant;
     return InsertOrUpdateOperator(Quiet("QDbSaveOperateri"), conn, rec, errmsg);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The writers that only the master-data import from the central system uses. The import deletes a
 // register's rows of a table, begins one transaction, sets the connection's caller-owns flag and
-// stores the central rows one by one: a refused row returns 0 and the import goes on with the next
-// one, then commits. Nothing here writes a trace line: operator codes and the clients' PIN sums are
-// stored as the registers and the central system read them and never reach the trace.
+// stores the central rows one by one: a refused row returns 0, its statement undone alone
+// (tolerant_statements.h), and the import goes on with the next one, then commits. Nothing here
+// writes a trace line: operator codes and the clients' PIN sums are stored as the registers and the
+// central system read them and never reach the trace.
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/number.h"
+#include "common/tolerant_statements.h"
 #include "platform/sql/fake_session.h"
 #include "schema/testing/database_test.h"
 
@@ -159,6 +160,20 @@ TEST_P(DbTransactionTest, ServerClockFailureLeavesAZeroBlock) {
     EXPECT_EQ(dt.day, 0);
     EXPECT_EQ(dt.year, 0);
     EXPECT_STREQ(dt.dateText, "");
+}
+
+// The guard marks the current session for its scope and gives back what was before.
+TEST_P(DbTransactionTest, TolerantStatementsLastForTheGuardsScope) {
+    EXPECT_FALSE(session->statementsTolerant());
+    {
+        SqlTolerantStatements outer;
+        EXPECT_TRUE(session->statementsTolerant()) << "through the fake to the engine's session";
+        {
+            SqlTolerantStatements inner;
+        }
+        EXPECT_TRUE(session->statementsTolerant()) << "an inner guard leaves the outer stretch tolerant";
+    }
+    EXPECT_FALSE(session->statementsTolerant());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbTransactionTest, sql::testing::Engines(), sql::testing::EngineName);

@@ -111,5 +111,11 @@ int32_t FakeSession::EngineRollback() {
 bool FakeSession::EngineInTransaction() const {
     return inner_ ? inner_->transactionDepth() > 0 : openTransaction_;
 }
+void FakeSession::SetStatementsTolerant(bool on) {
+    Session::SetStatementsTolerant(on);
+    if (inner_) {
+        inner_->SetStatementsTolerant(on);
+    }
+}
 
 }  // namespace sql

@@ -56,6 +56,7 @@ public:
     int32_t EngineCommit() override;
     int32_t EngineRollback() override;
     bool EngineInTransaction() const override;
+    void SetStatementsTolerant(bool on) override;
 
 private:
     struct Rule {

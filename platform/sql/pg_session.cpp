@@ -1,6 +1,6 @@
-// The PostgreSQL engine over libpq. A statement inside a transaction runs under a savepoint, so
-// that a failing statement leaves the transaction usable, as the data access expects of a server
-// (a writer may go on after a failed existence test; the caller decides on the rollback).
+// The PostgreSQL engine over libpq. Only a statement of a tolerant stretch of a transaction runs
+// under a savepoint (see Session::SetStatementsTolerant): a savepoint costs a round trip and a
+// subtransaction, which most transactions, given up at their first failure, do not need.
 
 #include <libpq-fe.h>
 
@@ -105,9 +105,9 @@ public:
     }
 
     int32_t ExecuteImmediate(std::string_view text) override {
-        Savepoint();
+        const bool guarded = Savepoint();
         Result r(PQexec(conn_, std::string(text).c_str()));
-        return Finish(r);
+        return Finish(r, guarded);
     }
 
     int32_t PrepareDatabase() override { return ExecuteImmediate(PostgresPortableSqlDdl()); }
@@ -131,6 +131,16 @@ public:
     }
     bool EngineInTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
+    // The end of a tolerant stretch releases its last savepoint: the statements after it are the
+    // transaction's own again (a failure of one fails the transaction, as it should).
+    void SetStatementsTolerant(bool on) override {
+        Session::SetStatementsTolerant(on);
+        if (!on && savepoint_ && EngineInTransaction()) {
+            Result r(PQexec(conn_, "RELEASE SAVEPOINT brovan_stmt"));
+            savepoint_ = false;
+        }
+    }
+
 private:
     int32_t Plain(const char* text) {
         Result r(PQexec(conn_, text));
@@ -140,22 +150,28 @@ private:
         return Report(Success());
     }
 
-    void Savepoint() {
+    // Sets the savepoint of the next statement where the caller tolerates its failure; true when the
+    // statement runs under it.
+    bool Savepoint() {
         if (!EngineInTransaction()) {
             savepoint_ = false;
-            return;
+            return false;
+        }
+        if (!statementsTolerant()) {
+            return false;
         }
         Result r(PQexec(conn_, savepoint_ ? "RELEASE SAVEPOINT brovan_stmt; SAVEPOINT brovan_stmt"
                                           : "SAVEPOINT brovan_stmt"));
         savepoint_ = !Failed(r.get());
+        return savepoint_;
     }
 
-    // The outcome of a statement run under Savepoint(); a failure returns the transaction to the
-    // savepoint.
-    int32_t Finish(const Result& r) {
+    // The outcome of a statement; a failure of a guarded one returns the transaction to its
+    // savepoint, any other failure leaves the transaction failed.
+    int32_t Finish(const Result& r, bool guarded) {
         if (Failed(r.get())) {
             Outcome o = ResultFailure(r.get(), conn_);
-            if (savepoint_) {
+            if (guarded) {
                 Result back(PQexec(conn_, "ROLLBACK TO SAVEPOINT brovan_stmt"));
                 savepoint_ = !Failed(back.get());
             }
@@ -179,12 +195,12 @@ private:
             pointers[i] = values[i] ? values[i]->c_str() : nullptr;
         }
         std::string mapped = DollarPlaceholders(text);
-        Savepoint();
+        const bool guarded = Savepoint();
         // Parameter types are left to the server (type 0), as a literal would be: a key compares
         // with a text column blind to trailing blanks, a number goes into any numeric column.
         out->reset(PQexecParams(conn_, mapped.c_str(), static_cast<int>(in.size()), nullptr, pointers.data(),
                                 nullptr, nullptr, 0));
-        if (int32_t code = Finish(*out); code != kSqlOk) {
+        if (int32_t code = Finish(*out, guarded); code != kSqlOk) {
             return code;
         }
         return kSqlOk;

@@ -10,6 +10,12 @@
 // still run inside it, and the outermost Commit then rolls back and reports kMsgNestedRollback.
 // Commit without an open transaction gives -3902, Rollback without one -3903. A Commit that the
 // engine refuses leaves no transaction open.
+//
+// A statement that fails inside a transaction fails the transaction on PostgreSQL: the statements
+// after it fail too and the Commit reports the rollback (SQLite undoes only that statement). A
+// caller that goes on after a refused statement in the same transaction marks that stretch with
+// SetStatementsTolerant: PostgreSQL then runs each statement under a savepoint of its own, one
+// more round trip a statement, so that a failure undoes only the statement on both engines.
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +57,9 @@ public:
     int transactionDepth() const { return depth_; }
     bool transactionFailed() const { return doomed_; }
 
+    virtual void SetStatementsTolerant(bool on) { tolerant_ = on; }
+    bool statementsTolerant() const { return tolerant_; }
+
     const Outcome& last() const { return last_; }
 
     // Creates in the database what the portable SQL needs there (PostgreSQL: the functions and
@@ -70,6 +79,7 @@ private:
     Outcome last_;
     int depth_ = 0;
     bool doomed_ = false;
+    bool tolerant_ = false;
 };
 
 struct ConnectSpec {

@@ -21,6 +21,10 @@ void Utf8FixTail(char* text);
 
 size_t Utf8Length(std::string_view text);
 
+// The code point that starts at pos, with pos moved past it. A stray byte, or the lead byte of a
+// sequence cut off by the end, stands for itself and moves pos by one, so bad input still advances.
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
+
 std::string_view RightTrimBlanks(std::string_view text);
 
 // The lower-case partner of a code point for the Latin letters the system writes (ASCII, Latin-1,

@@ -63,6 +63,22 @@ TEST_P(FakeSessionTest, ScriptsNonErrorOutcomes) {
     EXPECT_EQ(fake->Execute("UPDATE t SET n = 5"), 0);
 }
 
+// A tolerant stretch reaches the engine's session, which keeps the transaction after a refusal.
+TEST_P(FakeSessionTest, ATolerantStretchReachesTheEngine) {
+    ASSERT_EQ(fake->Begin(), 0);
+    fake->SetStatementsTolerant(true);
+    EXPECT_TRUE(session->statementsTolerant());
+    EXPECT_LT(fake->Execute("INSERT INTO no_such_table (n) VALUES (1)"), 0);
+    EXPECT_EQ(fake->Execute("DELETE FROM t WHERE n = 1"), 0) << fake->last().message;
+    fake->SetStatementsTolerant(false);
+    EXPECT_FALSE(session->statementsTolerant());
+    ASSERT_EQ(fake->Commit(), 0) << fake->last().message;
+    int32_t n = 0;
+    HostVar out[] = {Out(n)};
+    ASSERT_EQ(session->Execute("SELECT COUNT(*) FROM t", {}, out), 0);
+    EXPECT_EQ(n, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FakeSessionTest, testing::Engines(), testing::EngineName);
 
 TEST(FakeSessionAloneTest, SucceedsWithoutRowsAndCountsTransactions) {

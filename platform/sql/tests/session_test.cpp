@@ -290,13 +290,45 @@ TEST_P(SessionTest, NestedRollbackFailsTheWholeTransaction) {
     EXPECT_EQ(Count("sifra = @p1", "k1"), 1);
 }
 
-TEST_P(SessionTest, AFailedStatementLeavesTheTransactionUsable) {
+// A caller that goes on after a refused statement marks that stretch tolerant: the refusal then
+// undoes only the statement on both engines. Elsewhere PostgreSQL gives the transaction up at its
+// first failure and the Commit reports the rollback; SQLite undoes only the statement.
+TEST_P(SessionTest, AFailedStatementUndoesOnlyItselfInATolerantStretch) {
+    for (bool tolerant : {true, false}) {
+        SCOPED_TRACE(tolerant ? "tolerant" : "not tolerant");
+        ASSERT_EQ(session->ExecuteImmediate("DELETE FROM artikl"), 0) << session->last().message;
+        ASSERT_EQ(session->Begin(), 0);
+        session->SetStatementsTolerant(tolerant);
+        ASSERT_EQ(Insert("A1", "first"), 0);
+        EXPECT_LT(Insert("A1", "duplicate"), 0);
+        const int32_t after = Insert("A2", "second");
+        session->SetStatementsTolerant(false);
+        const int32_t commit = session->Commit();
+        const bool kept = tolerant || GetParam() == Engine::Sqlite;
+        EXPECT_EQ(after == 0, kept) << session->last().message;
+        EXPECT_EQ(commit == 0, kept) << session->last().message;
+        EXPECT_EQ(session->transactionDepth(), 0);
+        EXPECT_EQ(Count("sifra <> @p1", ""), kept ? 2 : 0);
+    }
+}
+
+// A savepoint costs PostgreSQL a round trip a statement, so only the statements of a tolerant
+// stretch run under one. A row written under a savepoint carries the subtransaction's id as its
+// xmin, not the transaction's own.
+TEST_P(SessionTest, OnlyTheStatementsOfATolerantStretchRunUnderASavepoint) {
+    if (GetParam() != Engine::Postgres) {
+        GTEST_SKIP() << "SQLite undoes a failed statement by itself";
+    }
     ASSERT_EQ(session->Begin(), 0);
-    ASSERT_EQ(Insert("A1", "first"), 0);
-    EXPECT_LT(Insert("A1", "duplicate"), 0);
-    ASSERT_EQ(Insert("A2", "second"), 0) << session->last().message;
+    ASSERT_EQ(Insert("P1", "before"), 0);
+    session->SetStatementsTolerant(true);
+    ASSERT_EQ(Insert("T1", "tolerant"), 0);
+    ASSERT_EQ(Insert("T2", "tolerant"), 0);
+    session->SetStatementsTolerant(false);
+    ASSERT_EQ(Insert("P2", "after"), 0);
+    EXPECT_EQ(Count("xmin = pg_current_xact_id()::xid AND STRLEFT(sifra, 1) = @p1", "P"), 2);
+    EXPECT_EQ(Count("xmin <> pg_current_xact_id()::xid AND STRLEFT(sifra, 1) = @p1", "T"), 2);
     ASSERT_EQ(session->Commit(), 0) << session->last().message;
-    EXPECT_EQ(Count("sifra <> @p1", ""), 2);
 }
 
 TEST_P(SessionTest, ConcurrentWritersGetTheirOwnIds) {
