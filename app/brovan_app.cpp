@@ -15,6 +15,7 @@
 #include "app/main_view.h"
 #include "app/registry_params_dlg.h"
 #include "common/db_admin.h"
+#include "common/db_backup.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
 #include "common/launchers.h"
@@ -253,6 +254,8 @@ bool CBrovanApp::InitInstance() {
     if (ProgramSettings().GetInt("Params", "Trace", 0) != 0) {
         ShowMessage("Potrebno je isključiti Registry opciju >Enable Trace<");
     }
+    // A restore killed while it copied left its half-made database beside the real one.
+    RemoveStaleRestore(g_dbConnection);
 
     CLoginDlg login;
     const int loggedIn = login.DoModal();

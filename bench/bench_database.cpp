@@ -34,6 +34,7 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
         db->folder_ = (std::filesystem::temp_directory_path() / ("brovan-bench-" + suffix)).string();
         std::filesystem::create_directories(db->folder_);
         spec.database = db->folder_ + "/bench.db";
+        spec.create = true;
     }
     std::unique_ptr<sql::Session> s = sql::Connect(spec, outcome);
     if (s == nullptr) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/db_backup.h"
 #include "common/db_core.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
@@ -64,13 +65,6 @@ bool IsSqliteDatabaseFile(const fs::path& path) {
     return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
-void RemoveSqliteFiles(const fs::path& path) {
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        fs::remove(fs::path(path.string() + suffix), ignored);
-    }
-}
-
 // The connection's engine (the statement layer's settings of the record; the record is not changed).
 bool SpecOf(const DbConnection* conn, sql::ConnectSpec* spec) {
     DbConnection copy = *conn;
@@ -90,6 +84,7 @@ fs::path DataFolder(const sql::ConnectSpec& spec) {
 // caller removes what was created.
 bool CreateOn(sql::ConnectSpec spec, const std::string& name, const DatabaseCreator& create, std::string* error) {
     spec.database = name;
+    spec.create = true;
     sql::Outcome outcome;
     std::unique_ptr<sql::Session> session = sql::Connect(spec, outcome);
     if (session == nullptr) {

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/registry_settings.h"
+#include "common/text.h"
 #include "platform/process/process.h"
 #include "platform/sql/portable_functions.h"
 
@@ -30,9 +33,10 @@ void RemoveQuietly(const std::string& path) {
 }
 
 // A backup holds the whole database: its file is the user's alone, like the database's own, from
-// the moment it is created.
+// the moment it is created. A file left under the name by a run that was cut short goes first, with
+// the journal SQLite may have left beside it (it would be rolled back into the new file).
 bool StartPrivateFile(const std::string& path, std::string* error) {
-    RemoveQuietly(path);
+    RemoveSqliteFiles(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = path + ": " + std::strerror(errno);
@@ -53,6 +57,22 @@ bool RenameInto(const std::string& from, const std::string& to, std::string* err
     return true;
 }
 
+// A file given as a backup is read as it stands. Opened immutable, SQLite leaves no -wal or -shm
+// file beside it (a read-only open of a database in WAL mode would make both and keep them).
+int OpenBackupFile(const std::string& path, sqlite3** db) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += StrPrintf("%%%02X", static_cast<unsigned char>(c));
+        else
+            uri += c;
+    }
+    uri += "?immutable=1";
+    return sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+enum class Source { LiveDatabase, BackupFile };
+
 uint64_t PageSize(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     int64_t bytes = 0;
@@ -68,7 +88,7 @@ constexpr int kPagesPerStep = 256;
 // Copies the database in from into a new file at to with the online backup, telling progress after
 // every step. The source is read in one read transaction, so the copy is one moment of the
 // database and does not start over when another program writes meanwhile.
-bool CopyDatabase(const std::string& from, const std::string& to, const BackupProgress& progress,
+bool CopyDatabase(const std::string& from, Source kind, const std::string& to, const BackupProgress& progress,
                   std::string* error) {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
@@ -79,8 +99,9 @@ bool CopyDatabase(const std::string& from, const std::string& to, const BackupPr
         sqlite3_close_v2(target);
         return ok;
     };
-    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sql::RegisterSqlitePortableSql(source) != SQLITE_OK)
+    const int opened = kind == Source::BackupFile ? OpenBackupFile(from, &source)
+                                                  : sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (opened != SQLITE_OK || sql::RegisterSqlitePortableSql(source) != SQLITE_OK)
         return done(false, "sqlite: " + std::string(sqlite3_errmsg(source)) + ": " + from);
     if (!StartPrivateFile(to, error))
         return done(false, *error);
@@ -114,8 +135,7 @@ bool CopyDatabase(const std::string& from, const std::string& to, const BackupPr
 bool CheckBackupFile(const std::string& path, std::string* error) {
     sqlite3* db = nullptr;
     std::string why;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {
+    if (OpenBackupFile(path, &db) != SQLITE_OK || sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {
         why = sqlite3_errmsg(db);
     } else {
         auto firstText = [&](const char* query) -> std::string {
@@ -150,8 +170,8 @@ public:
 
     bool Backup(const std::string& target, std::string* error) override {
         const std::string temp = TempNameOf(target);
-        if (!CopyDatabase(path_, temp, progress_, error)) {
-            RemoveQuietly(temp);
+        if (!CopyDatabase(path_, Source::LiveDatabase, temp, progress_, error)) {
+            RemoveSqliteFiles(temp);
             return false;
         }
         return RenameInto(temp, target, error);
@@ -161,8 +181,8 @@ public:
         if (!CheckBackupFile(source, error))
             return false;
         const std::string temp = TempNameOf(path_);
-        if (!CopyDatabase(source, temp, progress_, error)) {
-            RemoveQuietly(temp);
+        if (!CopyDatabase(source, Source::BackupFile, temp, progress_, error)) {
+            RemoveSqliteFiles(temp);
             return false;
         }
         // The old journal files belong to the old database file.
@@ -175,6 +195,27 @@ private:
     std::string path_;
     BackupProgress progress_;
 };
+
+// A listing line of table data reads "<id>; <oid> <oid> TABLE DATA <schema> <table> <owner>"; lines
+// beginning with ';' are comments.
+bool ListsVersionData(const std::string& listing) {
+    size_t start = 0;
+    while (start < listing.size()) {
+        size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        std::istringstream words(listing.substr(start, end - start));
+        start = end + 1;
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (w.empty() || w[0][0] == ';')
+            continue;
+        for (size_t i = 0; i + 3 < w.size(); ++i) {
+            if (w[i] == "TABLE" && w[i + 1] == "DATA" && w[i + 3] == "data_base_version")
+                return true;
+        }
+    }
+    return false;
+}
 
 class PostgresBackup final : public DatabaseBackup {
 public:
@@ -198,6 +239,14 @@ public:
     }
 
     bool Restore(const std::string& source, std::string* error) override {
+        // The listing reads the file only: no server, no password.
+        std::string listing;
+        if (!RunHelperAndWait(HelperProgram::DatabaseRestore, {"-l", source}, {}, error, &listing))
+            return false;
+        if (!ListsVersionData(listing)) {
+            *error = "pg_restore: " + source + ": the backup lists no data of data_base_version";
+            return false;
+        }
         return Run(HelperProgram::DatabaseRestore, {"--clean", "--if-exists", "--single-transaction", source},
                    [] { return uint64_t{0}; }, error);
     }
@@ -228,15 +277,40 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress) {
+namespace {
+
+bool SpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
     DbConnection copy = conn;
-    sql::ConnectSpec spec;
-    if (!SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, &spec))
-        return nullptr;
-    if (spec.engine == sql::Engine::Postgres)
-        return std::make_unique<PostgresBackup>(std::move(spec), std::move(progress));
+    return SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, spec);
+}
+
+// The SQLite database file: a relative name lies in the data folder.
+std::string SqliteFileOf(const sql::ConnectSpec& spec) {
     std::string path = spec.database;
     if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty())
         path = spec.dataFolder + "/" + path;
-    return std::make_unique<SqliteBackup>(path, std::move(progress));
+    return path;
+}
+
+}  // namespace
+
+std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress) {
+    sql::ConnectSpec spec;
+    if (!SpecOf(conn, &spec))
+        return nullptr;
+    if (spec.engine == sql::Engine::Postgres)
+        return std::make_unique<PostgresBackup>(std::move(spec), std::move(progress));
+    return std::make_unique<SqliteBackup>(SqliteFileOf(spec), std::move(progress));
+}
+
+void RemoveSqliteFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        RemoveQuietly(path + suffix);
+}
+
+void RemoveStaleRestore(const DbConnection& conn) {
+    sql::ConnectSpec spec;
+    if (!SpecOf(conn, &spec) || spec.engine != sql::Engine::Sqlite || spec.database.empty())
+        return;
+    RemoveSqliteFiles(TempNameOf(SqliteFileOf(spec)));
 }

@@ -3,7 +3,9 @@
 // SQLite: the engine's online backup into a file under a temporary name, renamed when complete;
 // a restore checks the file (integrity, version row) before it replaces the database file.
 // PostgreSQL: the helper programs pg_dump (custom format) and pg_restore for the configured server,
-// port, user and database; the password reaches them only through their environment.
+// port, user and database; the password reaches them only through their environment. A restore
+// first has pg_restore list the file and goes on only when the listing holds the data of the
+// version table: pg_restore exits 0 on a file whose table of contents is damaged, restoring nothing.
 // A backup can only be restored by the engine that made it.
 
 #include <cstdint>
@@ -31,3 +33,12 @@ using BackupProgress = std::function<void(uint64_t written, uint64_t total)>;
 
 // The way of the record's engine. nullptr for an unknown engine.
 std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress = {});
+
+// Removes an SQLite database file with its -wal, -shm and -journal files; what is missing is no
+// error.
+void RemoveSqliteFiles(const std::string& path);
+
+// A restore builds the new SQLite database beside the old one as "<file>.part" and renames it only
+// when complete; this removes what a restore that was cut short left there (nothing for PostgreSQL).
+// For the start of the main program, the only program that restores.
+void RemoveStaleRestore(const DbConnection& conn);

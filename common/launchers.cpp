@@ -200,12 +200,14 @@ std::string FirstLine(const std::string& output) {
 }
 
 bool RunHelperAndWait(HelperProgram program, const std::vector<std::string>& arguments, const RunOptions& options,
-                      std::string* error) {
+                      std::string* error, std::string* printed) {
     std::vector<std::string> argv = HelperCommand(program);
     const std::string tool = argv.empty() ? std::string("?") : std::filesystem::path(argv[0]).filename().string();
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::string output, why;
     const int code = RunAndWait(argv, options, &output, &why);
+    if (printed != nullptr)
+        *printed = output;
     if (code == 0)
         return true;
     *error = tool + ": " + (code < 0 ? why : FirstLine(output));

@@ -96,9 +96,9 @@ int RunHelper(HelperProgram program, const std::vector<std::string>& arguments, 
 
 // Runs the entry's command followed by arguments with RunAndWait and the options. true on exit code
 // 0; otherwise false with "<tool>: <first non-blank line of its output>" (or the reason it could not
-// be run) in error. Nothing is shown.
+// be run) in error. Nothing is shown. output, when given, receives what the tool printed.
 bool RunHelperAndWait(HelperProgram program, const std::vector<std::string>& arguments, const RunOptions& options,
-                      std::string* error);
+                      std::string* error, std::string* output = nullptr);
 // The first non-blank line of a tool's output ("" when there is none).
 std::string FirstLine(const std::string& output);
 

@@ -26,6 +26,25 @@ struct Field {
     size_t size;
 };
 
+// A line's value ends at its first CR or LF.
+std::string_view ValueOf(std::string_view line) {
+    return line.substr(0, line.find_first_of("\r\n"));
+}
+
+// Lines 4 and 5 go into the connection whole or not at all: the host fits its field without a control
+// character; the database is a plain name, which the connect takes in the data folder (a path, or a
+// name cut to its field, would open another database). An empty line changes nothing.
+bool ConnectionLineFits(int line, std::string_view value, const DbConnection& connection) {
+    if (value.empty())
+        return true;
+    if (line == 4)
+        return value.size() < sizeof connection.host &&
+               std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (line == 5)
+        return IsPlainName(value, sizeof connection.database - 1);
+    return true;
+}
+
 // The field of a file line; lines 4 and 5 belong to the connection and have none.
 Field FieldOfLine(ReportRequest& r, int line) {
     switch (line) {
@@ -265,7 +284,8 @@ int ReadReportFile(const char* prefix, const char* programCode, const char* exte
     std::fclose(file);
     // A damaged file is not used at all: a field cut from it could reach the connection.
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!Utf8Valid(lines[i]) || lines[i].find('\0') != std::string::npos) {
+        if (!Utf8Valid(lines[i]) || lines[i].find('\0') != std::string::npos ||
+            !ConnectionLineFits(static_cast<int>(i + 1), ValueOf(lines[i]), connection)) {
             const std::string text =
                 "Datoteka " + path + " je oštećena (redak " + std::to_string(i + 1) + ") i nije upotrijebljena !!!";
             TraceWrite("ReadReportFile: %s", text.c_str());
@@ -275,8 +295,7 @@ int ReadReportFile(const char* prefix, const char* programCode, const char* exte
         }
     }
     for (int line = 1; line <= static_cast<int>(lines.size()); ++line) {
-        std::string_view text(lines[static_cast<size_t>(line - 1)]);
-        text = text.substr(0, text.find_first_of("\r\n"));
+        const std::string_view text = ValueOf(lines[static_cast<size_t>(line - 1)]);
         if (text.empty() || line == 3)
             continue;
         if (line == 4)

@@ -61,7 +61,9 @@ int WriteReportRequest(std::string* message = nullptr);
 // anything, extension (compared ignoring case) into request, which is zeroed first. Lines 4 and 5
 // replace host and database of the connection when they are not empty; nothing else of it changes.
 // 0 when there is no such file; 1 when one was found, even if it could not be read. A file with a
-// line that is not UTF-8 is used not at all: message names the file and the line.
+// line that is not UTF-8, a host (line 4) longer than its field or holding a control character, or a
+// database (line 5) that is not a plain name (IsPlainName, within its field) is used not at all:
+// message names the file and the line.
 int ReadReportFile(const char* prefix, const char* programCode, const char* extension, ReportRequest& request,
                    DbConnection& connection, std::string* message = nullptr);
 

@@ -9,6 +9,7 @@
 #include "common/db_access.h"
 #include "common/number.h"
 #include "common/text.h"
+#include "common/trace.h"
 #include "db/doc_writes.h"
 
 namespace {
@@ -52,14 +53,22 @@ constexpr char kLineCount[] =
     " AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D' AND aktivna >= 0 AND STRLEFT(sif_gr, 1) COLLATE brovan_ci ";
 
 // Reads the register's switch and the line counts and writes the mark. 1: go on writing; 0: failed
-// (errmsg holds the server's text); -1: the register's documents stay out of the book.
-int PrepareWholesale(const char* number, const char* registerCode, char* mark, char* errmsg) {
+// (errmsg holds the server's text, or names the register without its row); -1: the register's
+// documents stay out of the book.
+int PrepareWholesale(const char* name, const char* number, const char* registerCode, char* mark, char* errmsg) {
     char transfer[3] = "";
     const sql::HostVar reg[] = {Key(registerCode)};
     const sql::HostVar out[] = {sql::Out(transfer)};
     const int32_t code = SqlExec("SELECT prijenos_bezuvjetni FROM komunikacije WHERE sifra_blagajne = @p1", reg, out);
-    if (code < 0 || code == sql::kSqlNoRow) {
+    if (code < 0) {
         dbaccess::SetError(errmsg, "%s");
+        return 0;
+    }
+    // "No row" leaves no server text: the message says what is missing.
+    if (code == sql::kSqlNoRow) {
+        std::snprintf(errmsg, kErrMsgSize, "Error - %s : blagajna %s nema zapis u tablici komunikacije", name,
+                      registerCode);
+        TraceWrite("%s", errmsg);
         return 0;
     }
     if (transfer[0] == '1') {
@@ -81,7 +90,7 @@ int PrepareWholesale(const char* number, const char* registerCode, char* mark, c
 int PostWholesale(const char* name, DbConnection* conn, const char* number, const char* registerCode, char* mark,
                   char* errmsg, const std::function<void(dbaccess::Writer&)>& book) {
     std::snprintf(errmsg, kErrMsgSize, "%s", name);
-    const int prepared = PrepareWholesale(number, registerCode, mark, errmsg);
+    const int prepared = PrepareWholesale(name, number, registerCode, mark, errmsg);
     if (prepared <= 0) {
         return prepared == 0 ? 0 : 1;
     }

@@ -67,11 +67,6 @@ void RotateZipBackups(const std::string& sourceArchive, const std::string& targe
     RotateFolderOf(sourceArchive);
 }
 
-bool IsPlainName(std::string_view name) {
-    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
-}
-
 std::string NormalBackupFileName(std::string_view registerCode, const ServerDateTime& date) {
     char text[64];
     std::snprintf(text, sizeof text, "DKOLMAR%02d%02d%04d_", date.day, date.month, date.year);

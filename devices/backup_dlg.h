@@ -18,8 +18,6 @@
 // writable files that are not hidden count; nothing else is touched.
 void RotateZipBackups(const std::string& sourceArchive, const std::string& targetArchive);
 
-// True when a name from the settings can stand inside a file name: no '/', '\' or "..".
-bool IsPlainName(std::string_view name);
 // "DKOLMARddmmyyyy_<register>.BKP" of the date.
 std::string NormalBackupFileName(std::string_view registerCode, const ServerDateTime& date);
 // "<server>_<database>_yyyymmddhhmm" of the clock.

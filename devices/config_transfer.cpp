@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/db_access.h"
 #include "common/db_backup.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
@@ -21,10 +22,6 @@
 #include "platform/paths/paths.h"
 #include "platform/sql/text.h"
 #include "ui/program_services.h"
-
-namespace {
-
-}  // namespace
 
 std::string ConfigLine(const ConfigRowRec& row) {
     for (const char* field : {row.conf_broj_blagajne, row.conf_grupa, row.conf_podgrupa, row.conf_sort,
@@ -42,8 +39,18 @@ std::string ConfigLine(const ConfigRowRec& row) {
     return line;
 }
 
-ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row) {
+ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row, std::string* why) {
     *row = ConfigRowRec{};
+    auto bad = [why](std::string reason) {
+        if (why != nullptr)
+            *why = std::move(reason);
+        return ConfigLineKind::Bad;
+    };
+    // The table takes UTF-8 only, and a NUL would end a value early.
+    if (!Utf8Valid(line))
+        return bad("tekst nije ispravan UTF-8");
+    if (line.find('\0') != std::string::npos)
+        return bad("redak sadrži znak NUL");
     std::vector<std::string_view> pieces;
     std::string_view rest(line);
     while (!rest.empty()) {
@@ -62,28 +69,29 @@ ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row) {
                             row->conf_varijabla, row->conf_opis};
     const size_t sizes[] = {sizeof row->conf_broj_blagajne, sizeof row->conf_grupa, sizeof row->conf_podgrupa,
                             sizeof row->conf_sort, sizeof row->conf_varijabla, sizeof row->conf_opis};
+    std::string tooLong;
     for (size_t i = 0; i < pieces.size() && i < 7; ++i) {
         std::string_view piece = pieces[i];
         if (!piece.empty() && piece[0] == ']')
-            piece = {};
+            piece = std::string_view("");
         if (i == 6) {
             row->conf_bool = static_cast<int32_t>(std::strtol(std::string(piece).c_str(), nullptr, 10));
             continue;
         }
-        if (i == 5) {
-            // The file form keeps 256 characters of the value, cut between letters.
-            sql::CopyText(fields[i], sizes[i], piece.empty() ? std::string_view("") : piece, 256);
-            continue;
-        }
-        const size_t n = std::min(piece.size(), sizes[i] - 1);
-        if (n > 0)
-            std::memcpy(fields[i], piece.data(), n);
-        fields[i][n] = '\0';
+        // The column's width in characters (kConfigRowFields follows the record's order).
+        const size_t chars = kConfigRowFields[i].width - 1;
+        if (tooLong.empty() && (sql::Utf8Length(piece) > chars || piece.size() > sizes[i] - 1))
+            tooLong = StrPrintf("polje %d (%s) je duže od %d znakova", static_cast<int>(i + 1),
+                                kConfigRowFields[i].name, static_cast<int>(chars));
+        sql::CopyText(fields[i], sizes[i], piece, chars);
     }
-    // A longer line was cut into pieces by the old reader; it is refused whole, its fields named.
-    if (line.size() > kMaxConfigLine)
-        return ConfigLineKind::Bad;
-    return row->conf_grupa[0] == '\0' ? ConfigLineKind::Skip : ConfigLineKind::Row;
+    // A longer line was cut into pieces by the old reader; it is refused whole. Characters count, not
+    // bytes: a value of 255 Croatian letters is a line the export writes.
+    if (sql::Utf8Length(line) > kMaxConfigLine)
+        return bad(StrPrintf("redak je duži od %d znakova", static_cast<int>(kMaxConfigLine)));
+    if (row->conf_grupa[0] == '\0')
+        return ConfigLineKind::Skip;
+    return tooLong.empty() ? ConfigLineKind::Row : bad(tooLong);
 }
 
 namespace {
@@ -120,6 +128,20 @@ private:
     bool begun_ = false;
 };
 
+// Opens the program's connection again on the restored database and reads its version row.
+bool ReadBackVersionRow(std::string* error) {
+    if (SqlConnect(&g_dbConnection) == 0) {
+        *error = SqlLastMessage();
+        return false;
+    }
+    const int32_t rows = dbaccess::ReadCount("SELECT COUNT(*) FROM data_base_version", {});
+    if (rows > 0)
+        return true;
+    *error = rows < 0 ? std::string(SqlLastMessage())
+                      : "restored database " + std::string(g_dbConnection.database) + " holds no version row";
+    return false;
+}
+
 std::string RefusedRow(const ConfigRowRec& row) {
     char text[640];
     std::snprintf(text, sizeof text, "Nije primio parametar: %s  %s  %s ", row.conf_grupa, row.conf_podgrupa,
@@ -140,8 +162,9 @@ int ExportConfiguration(gui::Host& host) {
         host.Message("EXPORT KONFIGURACIJE NIJE DOSTUPAN !!!");
         return 0;
     }
-    // Created exclusively: an export never replaces a file that is already there.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Created exclusively: an export never replaces a file that is already there. It holds the
+    // whole configuration table: the user's alone, as a backup is.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const bool taken = fd < 0 && errno == EEXIST;
     FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
@@ -199,8 +222,14 @@ int ImportConfiguration(gui::Host& host) {
         const size_t end = line.find_last_not_of(" \t\r");
         line.resize(end == std::string::npos ? 0 : end + 1);
         ConfigRowRec row{};
-        const ConfigLineKind kind = ParseConfigLine(line, &row);
-        if (kind == ConfigLineKind::Bad || count >= kMaxConfigLines) {
+        std::string why;
+        const ConfigLineKind kind = ParseConfigLine(line, &row, &why);
+        if (kind == ConfigLineKind::Bad) {
+            host.Message(StrPrintf("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\nCONFIG.INI, redak %d: %s",
+                                   static_cast<int>(count + 1), why.c_str()));
+            return 0;
+        }
+        if (count >= kMaxConfigLines) {
             host.Message(RefusedRow(row));
             return 0;
         }
@@ -209,6 +238,11 @@ int ImportConfiguration(gui::Host& host) {
     }
     if (in.bad()) {
         host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+        return 0;
+    }
+    // A file without a row would leave the table empty.
+    if (rows.empty()) {
+        host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\nCONFIG.INI nema nijednog retka konfiguracije.");
         return 0;
     }
 
@@ -262,16 +296,17 @@ int RestoreDatabase(gui::Host& host, BackupProgress progress) {
         SqlDisconnect(&g_dbConnection);
     const std::string source = MapPath(kRestoreFile);
     std::string error;
-    if (!backup->Restore(source, &error)) {
-        // The backup stays for another try; the database is as it was.
+    // The restored database must open and hold its version row before the backup may go.
+    const bool restored = backup->Restore(source, &error) && ReadBackVersionRow(&error);
+    if (!restored) {
+        // The backup stays for another try.
         host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + error);
         Program().TerminateApplication(0);
         return 1;
     }
     ::unlink(source.c_str());
-    // The line goes into the restored database, so the connection is opened again for it.
-    if (SqlConnect(&g_dbConnection) == 1)
-        Llog("IZVRŠEN RESTORE SQL BAZE PODATAKA !!!");
+    // The line goes into the restored database.
+    Llog("IZVRŠEN RESTORE SQL BAZE PODATAKA !!!");
     host.Message("DA BI PODACI BILI PRIHVAČENI POTREBNO JE PONOVO STARTATI PROGRAM!!!!");
     Program().TerminateApplication(0);
     return 1;

@@ -13,9 +13,10 @@ std::string ConfigLine(const ConfigRowRec& row);
 inline constexpr size_t kMaxConfigLine = 499;
 
 enum class ConfigLineKind { Row, Skip, Bad };
-// Reads one line (without its line feed) into row: Skip for a blank line or one without a group,
-// Bad for a line over kMaxConfigLine characters (row then holds what its fields begin with).
-ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row);
+// Reads one line (without its line feed) into row: Skip for a blank line or one without a group;
+// Bad, with the reason in why, for a line that is not UTF-8, holds a NUL, is over kMaxConfigLine
+// characters or has a field longer than its column (row then holds what its fields begin with).
+ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row, std::string* why = nullptr);
 
 // The service menu's transfer of the configuration table and restore of the database, on the
 // program's connection, under the root folder: IMPORT\CONFIGE.INI (written, never overwritten),
@@ -33,8 +34,8 @@ class Host;
 int ExportConfiguration(gui::Host& host);
 
 // Replaces the table by the rows of CONFIG.INI in one transaction: a line that is refused or cannot
-// be stored rolls everything back and keeps the file. After a stored file it is deleted and the
-// program ends through its common end; 1 then, else 0.
+// be stored rolls everything back and keeps the file, and so does a file without any row. After a
+// stored file it is deleted and the program ends through its common end; 1 then, else 0.
 int ImportConfiguration(gui::Host& host);
 
 // Closes the connection and restores the database from DKOLMAR.BKP, which is deleted only after a

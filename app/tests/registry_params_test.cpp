@@ -187,6 +187,7 @@ TEST_F(RegistryParamsTest, DatabaseYearFromTheNameTheClockOrTheServersDatabases)
     for (const char* name : {"DKOLMAR2011", "DKOLMAR2012"}) {
         sql::ConnectSpec spec;
         spec.database = folder + "/" + name;
+        spec.create = true;
         sql::Outcome outcome;
         auto db = sql::Connect(spec, outcome);
         ASSERT_NE(db, nullptr) << outcome.message;

@@ -172,6 +172,32 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseAndTheNextStartReachesTheLogin) 
     EXPECT_EQ(EventLines(), 2) << "the start and the end of the run";
 }
 
+// Only the first start makes a database: settings naming one whose file is gone reach the login,
+// which names the file, and no empty database takes its place.
+TEST_F(StartupTest, SettingsNamingAMissingDatabaseAreToldAtTheLoginAndMakeNoDatabase) {
+    Start(2007, 1024, Login::None);
+    ASSERT_EQ(ProgramSettings().SetString("Params", "database", "DKOLMAR1999"), 1);
+    const Outcome outcome = Start(2007, 1024, Login::Operator);
+    const std::string missing = MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/DKOLMAR1999";
+    EXPECT_FALSE(outcome.shown);
+    ASSERT_EQ(outcome.texts.size(), 1u);
+    EXPECT_NE(outcome.texts[0].find("no such database file: " + missing), std::string::npos) << outcome.texts[0];
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A restore killed while it copied leaves "<database>.part" beside the database; the next start
+// removes it and its journal, and the database itself is untouched.
+TEST_F(StartupTest, AStartRemovesWhatAKilledRestoreLeftBesideTheDatabase) {
+    Start(2007, 1024, Login::None);
+    const std::string database = MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/DKOLMAR2007";
+    for (const char* suffix : {".part", ".part-journal"})
+        std::ofstream(database + suffix) << "half a database";
+    const Outcome next = Start(2007, 1024, Login::Operator);
+    EXPECT_TRUE(next.shown);
+    for (const char* suffix : {".part", ".part-journal"})
+        EXPECT_FALSE(std::filesystem::exists(database + suffix)) << suffix;
+}
+
 TEST_F(StartupTest, CancelledLoginLeavesNoEventLine) {
     Start(2007, 1024, Login::None);
     const Outcome cancelled = Start(2007, 1024, Login::WrongThenCancel);

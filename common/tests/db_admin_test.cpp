@@ -430,6 +430,7 @@ TEST_F(DbAdminSqliteTest, OnlyAnEmptyFileIsReplacedAndTheNewFileIsPrivate) {
     {
         sql::ConnectSpec spec;
         spec.database = (folder / "partial").string();
+        spec.create = true;
         sql::Outcome outcome;
         auto db = sql::Connect(spec, outcome);
         ASSERT_EQ(db->ExecuteImmediate("CREATE TABLE operateri (id INTEGER)"), 0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,8 +95,14 @@ TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     EXPECT_NE(error.find("sqlite restore"), std::string::npos) << error;
     EXPECT_EQ(DumpTables(sqlitePath), changed);
 
+    // What a restore cut short left under the temporary name is no hindrance and goes.
+    for (const char* suffix : {".part", ".part-journal"})
+        std::ofstream(sqlitePath + suffix) << "left by a killed restore";
     ASSERT_TRUE(backup->Restore(target, &error)) << error;
     EXPECT_EQ(DumpTables(sqlitePath), atBackup);
+    // The backup is read as it stands: nothing is left beside it, nor beside the database.
+    for (const std::string& left : {target + "-wal", target + "-shm", sqlitePath + ".part", sqlitePath + ".part-journal"})
+        EXPECT_FALSE(fs::exists(left)) << left;
     ReattachDatabase();
 }
 
@@ -154,7 +161,11 @@ protected:
         store_ = std::make_unique<SettingsStore>("BrovanBackupTest", "Brovan");
         for (const char* tool : {"dump", "restore"}) {
             const fs::path path = dir / tool;
-            std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / tool).string()
+            // "-l" lists the file: the data of the version table unless a marker says there is none.
+            std::ofstream(path) << "#!/bin/sh\nif [ \"$1\" = -l ]; then printf '%s\\n' \"$@\" > '" << (dir / tool).string()
+                                << ".list'\n[ -f '" << (dir / tool).string()
+                                << ".nodata' ] || echo '3344; 0 16386 TABLE DATA public data_base_version kasa'\n"
+                                   "exit 0\nfi\nprintf '%s\\n' \"$@\" > '" << (dir / tool).string()
                                 << ".args'\necho \"$PGPASSWORD\" > '" << (dir / tool).string()
                                 << ".env'\nfor a; do last=\"$a\"; done\n"
                                    "if [ -f '"
@@ -206,9 +217,17 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_FALSE(fs::exists(target + ".part"));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    EXPECT_EQ(Read("restore.list"), "-l\n" + target + "\n") << "the listing reads the file only";
     EXPECT_EQ(Read("restore.args"),
               "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n--clean\n--if-exists\n--single-transaction\n" + target +
                   "\n");
+    // A file whose listing holds no data of the version table is never restored.
+    fs::remove(dir / "restore.args");
+    std::ofstream(dir / "restore.nodata") << 1;
+    EXPECT_FALSE(backup->Restore(target, &error));
+    EXPECT_EQ(error, "pg_restore: " + target + ": the backup lists no data of data_base_version");
+    EXPECT_FALSE(fs::exists(dir / "restore.args"));
+    fs::remove(dir / "restore.nodata");
     for (const char* recorded : {"dump.args", "restore.args"})
         EXPECT_EQ(Read(recorded).find("Tajna9"), std::string::npos) << recorded;
     EXPECT_EQ(Read("dump.env").substr(0, 6), "Tajna9");
@@ -265,32 +284,15 @@ std::string DigestTables() {
 
 // A whole database of its own on the test server: dumped, changed, restored, compared.
 TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
-    DbConnection db{};
-    if (!PostgresServer(&db))
-        GTEST_SKIP() << "BROVAN_TEST_PG is not set";
+    OwnPostgresDatabase own("brovan_bkp");
+    if (!own.ok())
+        GTEST_SKIP() << own.why();
     for (const char* tool : {"pg_dump", "pg_restore"}) {
         std::string why;
         if (RunAndWait({tool, "--version"}, {}, nullptr, &why) != 0)
             GTEST_SKIP() << tool << " is not installed: " << why;
     }
-    const std::string name = "brovan_bkp_" + NumberText(::getpid()) + "_" + NumberText(std::rand() % 100000);
-    DbConnection admin = db;
-    std::snprintf(admin.connectionName, sizeof admin.connectionName, "bkpadmin");
-    std::snprintf(admin.database, sizeof admin.database, "postgres");
-    ASSERT_EQ(SqlConnect(&admin), 1) << SqlErrorText;
-    ASSERT_EQ(SqlExecImmediate("CREATE DATABASE " + name), 0) << SqlLastMessage();
-    struct Drop {
-        DbConnection* admin;
-        std::string name;
-        ~Drop() {
-            SqlConnect(admin);
-            EXPECT_EQ(SqlExecImmediate("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), 0) << SqlLastMessage();
-            SqlDisconnect(admin);
-        }
-    } drop{&admin, name};
-    SqlDisconnect(&admin);
-
-    std::snprintf(db.database, sizeof db.database, "%s", name.c_str());
+    DbConnection db = own.Connection();
     ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
     std::string error;
     ASSERT_TRUE(schema::CreateDatabase(*SqlCurrentSession(), &error)) << error;
@@ -311,7 +313,29 @@ TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     ASSERT_EQ(QDbSaveConfig(&db, "0", "params", "a", "1", "k1", "after", 0, 1, errmsg), 1) << errmsg;
     ASSERT_EQ(QDbSaveConfig(&db, "0", "params", "b", "1", "k2", "new", 0, 2, errmsg), 1) << errmsg;
     ASSERT_EQ(SqlExec("UPDATE data_base_version SET opis_verzije = 'changed'"), 0) << SqlErrorText;
-    ASSERT_NE(DigestTables(), atBackup);
+    const std::string changed = DigestTables();
+    ASSERT_NE(changed, atBackup);
+
+    // Backups that pg_restore takes with exit code 0 but that hold no data of the version table:
+    // the real dump with its table of contents damaged (the header intact, the entry count
+    // negative), and a dump made without that table's data. Both are refused before the server is
+    // touched.
+    const std::string damaged = std::string(folder) + "/damaged.BKP";
+    const std::string noVersion = std::string(folder) + "/noversion.BKP";
+    {
+        std::ifstream in(target, std::ios::binary);
+        std::ofstream(damaged, std::ios::binary)
+            << WithNegativeEntryCount(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    std::string listing, why;
+    ASSERT_EQ(RunAndWait({"pg_restore", "-l", damaged}, {}, &listing, &why), 0) << why << listing;
+    ASSERT_NE(listing.find("TOC Entries: -"), std::string::npos) << "the damage pg_restore lets pass:\n" << listing;
+    ASSERT_TRUE(DumpPostgresDatabase(db, noVersion, {"--exclude-table-data=data_base_version"}, &why)) << why;
+    for (const std::string& refused : {damaged, noVersion}) {
+        EXPECT_FALSE(backup->Restore(refused, &error)) << refused;
+        EXPECT_EQ(error, "pg_restore: " + refused + ": the backup lists no data of data_base_version");
+        EXPECT_EQ(DigestTables(), changed) << refused;
+    }
 
     SqlDisconnect(&db);
     ASSERT_TRUE(backup->Restore(target, &error)) << error;

@@ -87,9 +87,22 @@ TEST(DbCoreTest, ConnectOpensTheSqliteFileInTheDataFolderAndReportsFailures) {
     DbConnection conn{};
     std::snprintf(conn.engine, sizeof conn.engine, "sqlite");
     std::snprintf(conn.database, sizeof conn.database, "DKOLMAR2025.db");
+    // The connect opens what is there and names what is not; only the creation of a database makes
+    // its file.
+    const std::string file = (folder / "DKOLMAR2025.db").string();
+    EXPECT_EQ(SqlConnect(&conn), 0);
+    EXPECT_EQ(conn.connected, 0);
+    EXPECT_NE(std::string(SqlErrorText).find("no such database file: " + file), std::string::npos) << SqlErrorText;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    {
+        sql::ConnectSpec spec;
+        spec.database = file;
+        spec.create = true;
+        sql::Outcome outcome;
+        ASSERT_NE(sql::Connect(spec, outcome), nullptr) << outcome.message;
+    }
     ASSERT_EQ(SqlConnect(&conn), 1) << SqlErrorText;
     EXPECT_EQ(conn.connected, 1);
-    EXPECT_TRUE(std::filesystem::exists(folder / "DKOLMAR2025.db"));
     ServerDateTime dt{};
     EXPECT_EQ(SqlGetDateTime(&conn, &dt), 1);
     EXPECT_GE(dt.year, 2024);

@@ -241,10 +241,59 @@ TEST_F(ReportRequestTest, AFileThatIsNotUtf8IsRefusedWholeWithItsNameAndLine) {
         fs::remove(root / name);
     }
     // Croatian letters and a long line are no damage.
-    WriteReply("DATAzuk0001.DAT", "zuk\r\n2\r\n\r\nšđčćž.local\r\n" + std::string(400, 'x') + "\r\n");
+    WriteReply("DATAzuk0001.DAT", "zuk\r\n2\r\n\r\nšđčćž.local\r\nDKOLMAR2024\r\n" + std::string(400, 'x') + "\r\n");
     std::string message = "stale";
     ASSERT_EQ(ReadReplyFile("zuk", &message), 1);
     EXPECT_EQ(message, "stale");
+}
+
+// Lines 4 and 5 reach the connection whole or the file is not used: the host within its field and
+// without control characters (a socket folder is a path), the database a plain name of the data
+// folder within its field.
+TEST_F(ReportRequestTest, TheConnectionLinesAreTakenWholeAndTheDatabaseOnlyAsAPlainName) {
+    struct Case {
+        int line;
+        std::string value;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {5, "DKOLMAR2026", false},
+        {5, std::string(127, 'D'), false},
+        {5, "../DKOLMAR2026", true},
+        {5, "/tmp/DKOLMAR2026", true},
+        {5, "DATA_ZUK/DKOLMAR2026", true},
+        {5, "C:\\1ORBELAN\\DKOLMAR2026", true},
+        {5, "..", true},
+        {5, ".DKOLMAR2026", true},
+        {5, "DKOLMAR\t2026", true},
+        {5, std::string(128, 'D'), true},
+        {5, std::string(5000, 'D'), true},
+        {4, "/var/run/postgresql", false},
+        {4, std::string(63, 'h'), false},
+        {4, std::string(64, 'h'), true},
+        {4, "SRV\x01", true},
+    };
+    for (const Case& c : cases) {
+        std::string lines;
+        for (int i = 1; i <= 31; ++i)
+            lines += (i == c.line ? c.value : i == 1 ? std::string("zuk") : "L" + NumberText(i)) + "\r\n";
+        WriteReply("DATAzuk0001.DAT", lines);
+        std::string message;
+        ASSERT_EQ(ReadReportFile("DATA", "zuk", ".DAT", request, connection, &message), 1) << c.value;
+        if (c.damaged) {
+            EXPECT_EQ(message, "Datoteka " + (root / "DATAzuk0001.DAT").string() + " je oštećena (redak " +
+                                   NumberText(c.line) + ") i nije upotrijebljena !!!")
+                << c.value;
+            EXPECT_STREQ(connection.host, "SRV01") << c.value;
+            EXPECT_STREQ(connection.database, "DKOLMAR2024") << c.value;
+        } else {
+            EXPECT_EQ(message, "") << c.value;
+            EXPECT_EQ(c.line == 4 ? connection.host : connection.database, c.value);
+            Set(connection.host, "SRV01");
+            Set(connection.database, "DKOLMAR2024");
+        }
+        fs::remove(root / "DATAzuk0001.DAT");
+    }
 }
 
 TEST_F(ReportRequestTest, OnlyTheFirstMatchingFileIsReadAndTheOthersStay) {

@@ -413,8 +413,11 @@ TEST_P(InventoryBookTest, WholesalePostings) {
     EXPECT_EQ(QDbZeroVelKnjPop(&conn, "IRP240000001", "02", "15.03.2024", mark, errmsg), 1);
     EXPECT_EQ(QDbSaveVelKnjPop(&conn, "IRP240000001", "02", "15.03.2024", mark, errmsg), 1);
     EXPECT_STREQ(mark, "untouched");
+    // A register without its komunikacije row: the message names both, whatever failed before.
     EXPECT_EQ(QDbZeroVelKnjPop(&conn, "IRP240000001", "03", "15.03.2024", mark, errmsg), 0) << "unknown register";
+    EXPECT_STREQ(errmsg, "Error - QDbZeroVelKnjPop : blagajna 03 nema zapis u tablici komunikacije");
     EXPECT_EQ(QDbSaveVelKnjPop(&conn, "IRP240000001", "03", "15.03.2024", mark, errmsg), 0);
+    EXPECT_STREQ(errmsg, "Error - QDbSaveVelKnjPop : blagajna 03 nema zapis u tablici komunikacije");
     EXPECT_STREQ(mark, "untouched");
 }
 

@@ -5,16 +5,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/db_backup.h"
 #include "common/db_config.h"
 #include "common/db_core.h"
+#include "common/testing/pg_server.h"
 #include "devices/config_transfer.h"
 #include "devices/tests/program_tables.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
+#include "platform/process/process.h"
+#include "schema/schema.h"
 #include "schema/testing/database_test.h"
 #include "ui/scripted_program_services.h"
 
@@ -81,6 +85,9 @@ TEST_P(ConfigFilesTest, AnExportedFileImportsAsTheSameRowsAndEndsTheProgram) {
               "DATOTEKE U (CONFIG.INI)\n\nREDOVI SA ZNAKOM ; U VRIJEDNOSTI NISU IZVEZENI:\n0 params x semi");
     const std::string exported = Read(File(kConfigExportFile));
     EXPECT_NE(exported.find("01 ; params ; iPos_I ; 5 ; Port ; COM1 9600  ;  7 ;\n"), std::string::npos) << exported;
+    EXPECT_EQ(fs::status(File(kConfigExportFile)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "the whole configuration is the user's alone, as a backup is";
 
     // A second export finds the file and leaves it alone; No asks nothing further.
     host.Clear();
@@ -107,22 +114,42 @@ TEST_P(ConfigFilesTest, AnExportedFileImportsAsTheSameRowsAndEndsTheProgram) {
     EXPECT_EQ(EventLines(), (std::vector<std::string>{"Izvršen Export konfiguracije!!!", "Izvršen import konfiguracije!!!"}));
 }
 
+// A file is taken whole or not at all, with the same result on both engines: a line the table cannot
+// hold as it stands (not UTF-8, a NUL, a field longer than its column) and a file without any row
+// are refused before the table is touched, and the file stays.
 TEST_P(ConfigFilesTest, ImportReadsTheFileFormAndRefusesAFileWithAnyBadLineWhole) {
+    using namespace std::string_literals;
     Add("01", "params", "keep", "k", "old", 4);
     const std::vector<std::string> before = Rows();
+    std::string longest;
+    for (int i = 0; i < 255; ++i)
+        longest += "š";
     const std::string good = "\r\n01 ; params ; a ; 1 ; k ; v  ;  5 ;\r\n   \t\n01 ; ] ; a ; 1 ; k ; v ; 1\n"
-                             "01 ; params ;; 2 ; k2 ; v ; 3\n0 ; params ; b ; ] ; k ; ]x ; 2 ; extra\n";
+                             "01 ; params ;; 2 ; k2 ; v ; 3\n0 ; params ; b ; ] ; k ; ]x ; 2 ; extra\n"
+                             "0 ; params ; c ; 1 ; k ; " + longest + " ; 0\n";
     struct Case {
         const char* what;
         std::string file;
         std::string message;
     };
+    const std::string notMade = "IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\n";
     fs::create_directories(File(kConfigImportFile).parent_path());
     const Case refused[] = {
         {"a duplicate row in the middle", good + "01 ; params ; a ; 9 ; k ; dup ; 0\n" + good.substr(2),
          "Nije primio parametar: params  a  dup "},
         {"a line over 499 characters", good + "0 ; grp ; sub ; 1 ; k ; " + std::string(480, 'v') + " ; 0\n",
-         "Nije primio parametar: grp  sub  " + std::string(256, 'v') + " "},
+         notMade + "CONFIG.INI, redak 8: redak je duži od 499 znakova"},
+        {"an empty file", "", notMade + "CONFIG.INI nema nijednog retka konfiguracije."},
+        {"blank lines and lines without a group", "\r\n  \t \n01 ; ] ; a ; 1 ; k ; v ; 1\n;;;\n",
+         notMade + "CONFIG.INI nema nijednog retka konfiguracije."},
+        {"a value that is not UTF-8", good + "0 ; params ; d ; 1 ; k ; cijena \xE8 ; 0\n",
+         notMade + "CONFIG.INI, redak 8: tekst nije ispravan UTF-8"},
+        {"a NUL in a value", good + "0 ; params ; d ; 1 ; k ; a\0b ; 0\n"s,
+         notMade + "CONFIG.INI, redak 8: redak sadrži znak NUL"},
+        {"a group longer than its column", "0 ; " + std::string(32, 'g') + " ; d ; 1 ; k ; v ; 0\n" + good,
+         notMade + "CONFIG.INI, redak 1: polje 2 (conf_grupa) je duže od 31 znakova"},
+        {"a value longer than its column", good + "0 ; params ; d ; 1 ; k ; " + longest + "x ; 0\n",
+         notMade + "CONFIG.INI, redak 8: polje 6 (conf_opis) je duže od 255 znakova"},
     };
     for (const Case& c : refused) {
         std::ofstream(File(kConfigImportFile)) << c.file;
@@ -137,7 +164,8 @@ TEST_P(ConfigFilesTest, ImportReadsTheFileFormAndRefusesAFileWithAnyBadLineWhole
     std::ofstream(File(kConfigImportFile)) << good;
     host.Clear();
     EXPECT_EQ(ImportConfiguration(host), 1);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"0|params|b||k||2", "01|params|2|k2|v|3|0", "01|params|a|1|k|v|5"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0|params|b||k||2", "0|params|c|1|k|" + longest + "|0",
+                                                "01|params|2|k2|v|3|0", "01|params|a|1|k|v|5"}));
 
     fs::remove(File(kConfigImportFile));
     host.Clear();
@@ -193,5 +221,86 @@ TEST_P(ConfigFilesTest, RestoreDeletesTheBackupOnlyAfterItWasRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConfigFilesTest, sql::testing::Engines(), sql::testing::EngineName);
+
+// The restore on a PostgreSQL database of its own. pg_restore takes a dump whose table of contents
+// is damaged, or one whose version table is empty, with exit code 0; neither may count as restored:
+// the backup stays, the failure is shown and no restore is logged. A sound backup then restores.
+TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
+    OwnPostgresDatabase own("brovan_rst");
+    if (!own.ok())
+        GTEST_SKIP() << own.why();
+    std::string why;
+    for (const char* tool : {"pg_dump", "pg_restore"}) {
+        if (RunAndWait({tool, "--version"}, {}, nullptr, &why) != 0)
+            GTEST_SKIP() << tool << " is not installed: " << why;
+    }
+    char pattern[] = "/tmp/brovan_pgrestore_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    PathsSetRoot(root.string());
+    gui::ScriptedHost host;
+    ScriptedProgramServices program;
+    ScopedProgramServices scopedProgram{program};
+    struct Cleanup {
+        fs::path root;
+        ~Cleanup() {
+            SqlDisconnect(&g_dbConnection);
+            SqlClearConnection(&g_dbConnection);
+            PathsSetRoot("");
+            fs::remove_all(root);
+        }
+    } cleanup{root};
+
+    g_dbConnection = own.Connection();
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
+    ASSERT_TRUE(schema::CreateDatabase(*SqlCurrentSession(), &why)) << why;
+    const std::string sound = (root / "sound.BKP").string();
+    const std::string noVersion = (root / "noversion.BKP").string();
+    ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, sound, {}, &why)) << why;
+    ASSERT_EQ(SqlExec("DELETE FROM data_base_version"), 0) << SqlErrorText;
+    ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, noVersion, {}, &why)) << why;
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path backupFile = MapPath(kRestoreFile);
+    fs::create_directories(backupFile.parent_path());
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case refused[] = {
+        {"table of contents damaged", WithNegativeEntryCount(bytesOf(sound)),
+         "pg_restore: " + backupFile.string() + ": the backup lists no data of data_base_version"},
+        {"version table empty", bytesOf(noVersion), "restored database " + own.name() + " holds no version row"},
+    };
+    size_t ends = 0;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        std::ofstream(backupFile, std::ios::binary) << c.bytes;
+        host.Clear();
+        host.QueueYesNo(true);
+        EXPECT_EQ(RestoreDatabase(host), 1);
+        EXPECT_EQ(host.Texts().back(), "RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + c.reason);
+        EXPECT_EQ(bytesOf(backupFile.string()), c.bytes) << "the backup stays";
+        EXPECT_EQ(program.Ends(), std::vector<int>(++ends, 0)) << "the program ends through its common end";
+        if (g_dbConnection.connected == 0) {
+            ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
+        }
+        EXPECT_EQ(servicetest::EventLines(), std::vector<std::string>{});
+    }
+
+    std::ofstream(backupFile, std::ios::binary) << bytesOf(sound);
+    host.Clear();
+    host.QueueYesNo(true);
+    EXPECT_EQ(RestoreDatabase(host), 1);
+    EXPECT_EQ(host.Texts().back(), "DA BI PODACI BILI PRIHVAČENI POTREBNO JE PONOVO STARTATI PROGRAM!!!!");
+    EXPECT_FALSE(fs::exists(backupFile));
+    ASSERT_EQ(g_dbConnection.connected, 1);
+    EXPECT_EQ(servicetest::EventLines(), std::vector<std::string>{"IZVRŠEN RESTORE SQL BAZE PODATAKA !!!"});
+}
 
 }  // namespace

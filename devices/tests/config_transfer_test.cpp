@@ -70,4 +70,33 @@ TEST(ConfigTransfer, LinesAreReadAsTheFileFormSays) {
     EXPECT_EQ(ParseConfigLine("0;params;a;1;k;" + std::string(490, 'v'), &row), ConfigLineKind::Bad);
 }
 
+// A field is taken whole or the line is refused with the reason; the widths are the columns' in
+// characters, so a value of 255 Croatian letters (510 bytes) is whole.
+TEST(ConfigTransfer, AFieldLongerThanItsColumnOrBrokenTextRefusesTheLine) {
+    std::string letters;
+    for (int i = 0; i < 255; ++i)
+        letters += "ž";
+    struct Case {
+        std::string line;
+        ConfigLineKind kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"0;params;a;1;k;" + letters + ";1", ConfigLineKind::Row, ""},
+        {"0;params;a;1;k;" + letters + "ž;1", ConfigLineKind::Bad, "polje 6 (conf_opis) je duže od 255 znakova"},
+        {"0123456789;params;a;1;k;v;1", ConfigLineKind::Row, ""},
+        {"01234567890;params;a;1;k;v;1", ConfigLineKind::Bad, "polje 1 (conf_broj_blagajne) je duže od 10 znakova"},
+        {"0;params;a;1234567890;k;v;1", ConfigLineKind::Bad, "polje 4 (conf_sort) je duže od 9 znakova"},
+        {"0;];a;1;" + std::string(40, 'k') + ";v;1", ConfigLineKind::Skip, ""},
+        {"0;params;a;1;k;v\xC3;1", ConfigLineKind::Bad, "tekst nije ispravan UTF-8"},
+        {std::string("0;params;a;1;k;v\0w;1", 20), ConfigLineKind::Bad, "redak sadrži znak NUL"},
+    };
+    for (const Case& c : cases) {
+        ConfigRowRec row{};
+        std::string why;
+        EXPECT_EQ(ParseConfigLine(c.line, &row, &why), c.kind) << c.line;
+        EXPECT_EQ(why, c.why) << c.line;
+    }
+}
+
 }  // namespace

@@ -108,6 +108,16 @@ std::string HelpFolder() {
     return ExecutableFolder() + "/help";
 }
 
+bool IsPlainName(std::string_view name, size_t maxLength) {
+    if (name.empty() || name.size() > maxLength || name[0] == '.' || name.find("..") != std::string_view::npos)
+        return false;
+    for (char c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 std::string MapPath(std::string_view path) {
     if (path.empty())
         return std::string();

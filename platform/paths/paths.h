@@ -42,6 +42,11 @@ std::string PathsProgramFolderOverride();
 // The help folder below the program folder, where the manuals and helper programs lie.
 std::string HelpFolder();
 
+// True when a name from the settings or a request can stand as one file name, or inside one, in its
+// folder: not empty, at most maxLength bytes, no '/', '\\' or "..", no control character, and not
+// beginning with '.' (a hidden file that the folder's listings and rotations pass over).
+bool IsPlainName(std::string_view name, size_t maxLength = 255);
+
 // Maps a path as the system names it onto this machine. Separators become '/', names keep their
 // case. "C:\1ORBELAN\HELP\..." is the help folder; the rest of "C:\1ORBELAN\..." lies below the root;
 // any other drive "X:\..." lies below "<root>/drive_x"; a relative name lies below the root; a path

@@ -130,12 +130,18 @@ bool Unquote(std::string_view s, std::string* out) {
     return true;
 }
 
-bool ParseInt(std::string_view s, int32_t* value) {
+enum class IntText { Number, OutOfRange, NotANumber };
+
+IntText ParseInt(std::string_view s, int32_t* value) {
     if (s.empty())
-        return false;
+        return IntText::NotANumber;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, *value);
-    return ec == std::errc() && ptr == end;
+    if (ptr != end)
+        return IntText::NotANumber;
+    if (ec == std::errc::result_out_of_range)
+        return IntText::OutOfRange;
+    return ec == std::errc() ? IntText::Number : IntText::NotANumber;
 }
 
 bool ReadWholeFile(int fd, std::string* content) {
@@ -264,11 +270,16 @@ void SettingsStore::LoadLocked() {
                     std::string_view text = TrimBlanks(line.substr(eq + 1));
                     value.name = std::string(name);
                     if (IsValidName(name)) {
+                        const IntText number =
+                            text.empty() || text.front() == '"' ? IntText::NotANumber : ParseInt(text, &value.number);
                         if (!text.empty() && text.front() == '"') {
                             good = Unquote(text, &value.text);
-                        } else if (ParseInt(text, &value.number)) {
+                        } else if (number == IntText::Number) {
                             value.isInt = true;
                             good = true;
+                        } else if (number == IntText::OutOfRange) {
+                            // A whole number too large for its value is damage, not a text.
+                            good = false;
                         } else {
                             // Hand-written INI files leave texts unquoted.
                             value.text = std::string(text);

@@ -98,6 +98,10 @@ struct ConnectSpec {
     std::string conninfo;
     // SQLite: milliseconds to wait for another writer.
     int32_t busyTimeoutMs = 5000;
+    // SQLite: make the database file when it is missing. Only the creation of a new database asks
+    // for it; any other connect to a missing file fails and names it, so that a mistyped or deleted
+    // database never turns into an empty one.
+    bool create = false;
 };
 
 // Opens a session; nullptr with the reason in `outcome` when it cannot.

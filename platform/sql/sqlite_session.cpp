@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 
 #include "platform/sql/engines.h"
@@ -206,16 +208,27 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome
     if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty()) {
         path = spec.dataFolder + (spec.dataFolder.back() == '/' ? "" : "/") + path;
     }
+    const bool isFile = path != ":memory:" && path.compare(0, 5, "file:") != 0;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (isFile && !spec.create) {
+        // An empty name would open a private temporary database.
+        struct stat st {};
+        if (path.empty() || (stat(path.c_str(), &st) != 0 && errno == ENOENT)) {
+            outcome = Failure(SQLITE_CANTOPEN, "no such database file: " + (path.empty() ? "(no name)" : path));
+            return nullptr;
+        }
+    } else {
+        flags |= SQLITE_OPEN_CREATE;
+    }
     // A new database file is the user's alone; SQLite gives its -wal and -shm files the same mode.
-    if (!path.empty() && path != ":memory:" && path.compare(0, 5, "file:") != 0) {
+    if (isFile && spec.create && !path.empty()) {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             close(fd);
         }
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         outcome = Failure(db ? sqlite3_extended_errcode(db) : rc,
                           std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ": " + path);

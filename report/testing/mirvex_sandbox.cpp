@@ -30,17 +30,19 @@ namespace report::testing {
 
 namespace {
 
-std::shared_ptr<sql::Session> ConnectFixture(const std::string& dataFolder, sql::Outcome& outcome) {
+std::shared_ptr<sql::Session> ConnectFixture(const std::string& dataFolder, sql::Outcome& outcome,
+                                             bool create = false) {
     sql::ConnectSpec spec;
     spec.engine = sql::Engine::Sqlite;
     spec.database = kFixtureDatabase;
     spec.dataFolder = dataFolder;
+    spec.create = create;
     return sql::Connect(spec, outcome);
 }
 
 void CreateFixtureDatabase(const std::string& dataFolder) {
     sql::Outcome outcome;
-    std::shared_ptr<sql::Session> session = ConnectFixture(dataFolder, outcome);
+    std::shared_ptr<sql::Session> session = ConnectFixture(dataFolder, outcome, true);
     ASSERT_NE(session, nullptr) << outcome.message;
     InitialAccessCodes codes{};
     StrCopyBounded(codes.operatorCode, "47");

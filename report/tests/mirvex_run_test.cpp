@@ -409,6 +409,48 @@ TEST_F(MirvexRunTest, StartUpFailuresGiveTheRequestBackAndEndWith1) {
     }
 }
 
+// A request names its database by a plain name, taken in the data folder; a path is refused with
+// the request, and a database that is not there is named, never made.
+TEST_F(MirvexRunTest, ARequestsDatabaseIsAPlainNameOfTheDataFolderThatMustExist) {
+    struct Case {
+        const char* what;
+        const char* database;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"a path out of the data folder", "../DKOLMAR2026", "Datoteka "},
+        {"a database that is not there", "DKOLMAR1999", "Spajanje na bazu podataka nije uspjelo."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MirvexSandbox fresh;
+        gui::ScriptedHost failing;
+        const std::string request = fresh.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0});
+        std::string content;
+        {
+            std::ifstream in(request, std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            content = s.str();
+        }
+        const std::string named = std::string("\r\n") + report::testing::kFixtureDatabase + "\r\n";
+        ASSERT_NE(content.find(named), std::string::npos);
+        content.replace(content.find(named), named.size(), std::string("\r\n") + c.database + "\r\n");
+        std::ofstream(request, std::ios::binary | std::ios::trunc) << content;
+
+        EXPECT_EQ(fresh.Run("mirvex002", FixtureCatalog(), failing), 1);
+        ASSERT_EQ(failing.Texts().size(), 1u);
+        EXPECT_EQ(failing.Texts()[0].rfind(c.messageStart, 0), 0u) << failing.Texts()[0];
+        const std::string data = MapPath("C:\\1ORBELAN\\DATA_ZUK");
+        EXPECT_FALSE(fs::exists(fresh.Root() + "/DKOLMAR2026"));
+        EXPECT_FALSE(fs::exists(data + "/DKOLMAR1999"));
+        if (std::string(c.database) == "DKOLMAR1999") {
+            EXPECT_NE(failing.Texts()[0].find("no such database file: " + data + "/DKOLMAR1999"), std::string::npos)
+                << failing.Texts()[0];
+        }
+    }
+}
+
 TEST(ProgramCode, FollowsMirvexInTheExecutablesName) {
     const std::pair<const char*, const char*> cases[] = {
         {"mirvex", "002"},         {"/opt/brovan/help/mirvex001", "001"}, {"mirvex003", "003"},

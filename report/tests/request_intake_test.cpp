@@ -140,6 +140,8 @@ TEST_F(RequestIntakeTest, ADamagedRequestIsKeptAsideWithTheReadersMessage) {
         {"random bytes", noise, 1, "MIRVEX00260320261214100000.PRN.damaged"},
         {"NUL in line 31", Lines({{2, "603"}, {31, std::string("A\0", 2)}}), 31,
          "MIRVEX00260320261214100000.PRN.damaged.2"},
+        {"a path as the database", Lines({{2, "603"}, {5, "../DKOLMAR2026"}}), 5,
+         "MIRVEX00260320261214100000.PRN.damaged.3"},
     };
     std::vector<std::string> kept;
     for (const Case& c : cases) {

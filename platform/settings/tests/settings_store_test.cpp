@@ -159,8 +159,9 @@ TEST_F(SettingsStoreTest, DamagedFileKeepsItsGoodValuesAndIsKeptBeforeTheFirstWr
     std::string error;
     ASSERT_EQ(store.SetInt("Params", "Height", 2, &error), 1) << error;
     EXPECT_EQ(ReadAll(file.string() + ".damaged"), damaged);
+    // The number too large for its value was damage too: it stays in the kept copy only.
     EXPECT_EQ(ReadAll(file),
-              "[Params]\nBlagajna=\"03\"\nBarCut=\"12abc\"\nTouch=1\nPort=\"99999999999\"\nHeight=2\n\n[Bool]\n"
+              "[Params]\nBlagajna=\"03\"\nBarCut=\"12abc\"\nTouch=1\nHeight=2\n\n[Bool]\n"
               "bDblRow2=0\n");
     EXPECT_EQ(store.Problem(), "");
 
@@ -172,7 +173,8 @@ TEST_F(SettingsStoreTest, DamagedFileKeepsItsGoodValuesAndIsKeptBeforeTheFirstWr
     EXPECT_EQ(ReadAll(file.string() + ".damaged.2"), "garbage\n");
 }
 
-TEST_F(SettingsStoreTest, BareValuesAreNumbersOrTextsAndANulIsDamage) {
+// A bare whole number too large for an integer value is damage, named with its line, not a text.
+TEST_F(SettingsStoreTest, BareValuesAreNumbersOrTextsAndANulOrAnOverflowIsDamage) {
     using namespace std::string_literals;
     struct Case {
         std::string line;
@@ -186,6 +188,12 @@ TEST_F(SettingsStoreTest, BareValuesAreNumbersOrTextsAndANulIsDamage) {
         {"engine=", false, "", -1},
         {"engine=5432", false, "-", 5432},
         {"engine=-7", false, "-", -7},
+        {"engine=2147483647", false, "-", 2147483647},
+        {"engine=-2147483648", false, "-", -2147483647 - 1},
+        {"engine=2147483648", true, "-", -1},
+        {"engine=-2147483649", true, "-", -1},
+        {"engine=99999999999999999999", true, "-", -1},
+        {"engine=12abc", false, "12abc", -1},
         {"engine=\"5432\"", false, "5432", -1},
         {"engine=\"post\0gres\""s, true, "-", -1},
         {"engine=post\0gres"s, true, "-", -1},

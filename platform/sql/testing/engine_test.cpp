@@ -54,6 +54,7 @@ void EngineTest::SetUp() {
     std::filesystem::create_directories(folder_);
     sqlitePath = folder_ + "/test.db";
     spec.database = sqlitePath;
+    spec.create = true;
     std::unique_ptr<Session> s = Connect(spec, outcome);
     ASSERT_NE(s, nullptr) << outcome.message;
     ASSERT_EQ(s->PrepareDatabase(), 0);

@@ -1,6 +1,10 @@
 #include "platform/sql/session.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/sql/testing/engine_test.h"
 
@@ -367,6 +371,46 @@ TEST(PlaceholderTest, DollarPlaceholdersSkipLiteralsAndComments) {
         EXPECT_EQ(DollarPlaceholders(c.in), c.out) << c.in;
     }
     EXPECT_EQ(HighestPlaceholder("x = @p3 OR y = @p1 OR '@p9'"), 3);
+}
+
+// Only a connect that asks to create makes a missing SQLite file (the user's alone); any other fails,
+// names the file and leaves nothing behind, so that a wrong name never becomes an empty database.
+TEST(SqliteConnectTest, OnlyACreatingConnectMakesAMissingDatabaseFile) {
+    char pattern[] = "/tmp/brovan_sqlite_connect_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    struct Case {
+        const char* what;
+        std::string database;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a name in the data folder", "DKOLMAR1999", (folder / "DKOLMAR1999").string()},
+        {"a path", (folder / "x.db").string(), (folder / "x.db").string()},
+        {"no name", "", "(no name)"},
+    };
+    for (const Case& c : cases) {
+        ConnectSpec spec;
+        spec.database = c.database;
+        spec.dataFolder = folder.string();
+        Outcome outcome;
+        EXPECT_EQ(Connect(spec, outcome), nullptr) << c.what;
+        EXPECT_LT(outcome.sqlcode, 0) << c.what;
+        EXPECT_EQ(outcome.message, "no such database file: " + c.named) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing was made";
+
+    ConnectSpec spec;
+    spec.database = "DKOLMAR1999";
+    spec.dataFolder = folder.string();
+    spec.create = true;
+    Outcome outcome;
+    ASSERT_NE(Connect(spec, outcome), nullptr) << outcome.message;
+    EXPECT_EQ(std::filesystem::status(folder / "DKOLMAR1999").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    spec.create = false;
+    EXPECT_NE(Connect(spec, outcome), nullptr) << "an existing file opens: " << outcome.message;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(OutcomeTest, MessageNumbersAndSqlcodes) {
