@@ -34,6 +34,65 @@ int ReadPayments(const Statement& st, ListAnchor* list, dbaccess::HostList param
 constexpr char kOperatorPayments[] = "WHERE sifra_blagajne = @p1 AND id_operater = @p2 AND ";
 constexpr char kPaymentOrder[] = " ORDER BY br_ulaz, id_operater, sifra_np, id";
 
+constexpr sql::Field kOperatorPaymentSumFields[] = {
+    sql::Col<&OperatorPaymentSumRec::sifra_np>("sifra_np"),
+    sql::Col<&OperatorPaymentSumRec::opis_np>("opis_np"),
+    sql::Col<&OperatorPaymentSumRec::id_operater>("id_operater"),
+    sql::Col<&OperatorPaymentSumRec::operater_ime>("operater_ime"),
+    sql::Col<&OperatorPaymentSumRec::positiveSum>("positive_sum"),
+    sql::Col<&OperatorPaymentSumRec::negativeSum>("negative_sum"),
+    sql::Col<&OperatorPaymentSumRec::amount>("amount"),
+    sql::Col<&OperatorPaymentSumRec::lines>("lines"),
+    sql::Col<&OperatorPaymentSumRec::leftOut>("left_out"),
+};
+
+// A text compared byte for byte, as the program compares codes, not under the column's case-blind
+// collation.
+std::string Exact(const char* text) {
+    const sql::Session* session = SqlCurrentSession();
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    return std::string(text) + (postgres ? " COLLATE \"C\"" : " COLLATE BINARY");
+}
+
+// The payment lines of the operator (where: after kOperatorPayments) summed per closing and method
+// first, so that the few sums of each closing rank the methods by their first line: a year's lines
+// are read once, by byte-wise keys, and never leave the server.
+std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
+    const std::string byClosing =
+        "SELECT " + Exact("br_ulaz") + " AS closing, " + Exact("sifra_np") + " AS np, " + Exact("id_operater") +
+        " AS op, CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END AS left_out, "
+        "MIN(id) AS first_id, COUNT(*) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS positive_sum, "
+        "SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
+        Exact("substr(status, 1, 1)") +
+        " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount FROM iz_placanja_arhiva " +
+        kOperatorPayments + where + " GROUP BY closing, np, op, left_out";
+    const std::string group = " OVER (PARTITION BY left_out, np, op)";
+    const std::string ranked =
+        "SELECT closing, np, op, first_id, left_out, ROW_NUMBER() OVER (PARTITION BY left_out, np, op ORDER BY "
+        "closing COLLATE brovan_ci, first_id) AS nth, CAST(SUM(lines)" + group + " AS INTEGER) AS lines, "
+        "SUM(positive_sum)" + group + " AS positive_sum, SUM(negative_sum)" + group + " AS negative_sum, "
+        "SUM(amount)" + group + " AS amount FROM (" + byClosing + ") c";
+    return "/* " + std::string(cursor) + " " + std::to_string(number) +
+           " sums nohold */ SELECT r.np, f.opis_np, r.op, f.operater_ime, r.positive_sum, r.negative_sum, "
+           "r.amount, r.lines, r.left_out FROM (" + ranked + ") r JOIN iz_placanja_arhiva f ON f.id = r.first_id "
+           "WHERE r.nth = 1 ORDER BY r.closing COLLATE brovan_ci, r.op COLLATE brovan_ci, r.np COLLATE brovan_ci, "
+           "r.first_id";
+}
+
+int ReadOperatorPaymentSums(const char* name, const char* cursor, int number, const std::string& where,
+                            ListAnchor* list, dbaccess::HostList params, char* errText) {
+    const std::string sql = OperatorPaymentSumsSql(cursor, number, where);
+    const std::string error = ReadingError(cursor);
+    const dbaccess::ReadSpec spec{
+        .name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = error.c_str(), .trace = false};
+    return dbaccess::ReadList<OperatorPaymentSumRec>(spec, kOperatorPaymentSumFields, list, params, errText,
+                                                     [](OperatorPaymentSumRec& row) {
+                                                         db::TrimTextFields(kOperatorPaymentSumFields, &row,
+                                                                            db::TrimLineEndAndBlanks);
+                                                         return RowAction::Append;
+                                                     });
+}
+
 }  // namespace
 
 int QDbGetKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
@@ -45,6 +104,20 @@ int QDbGetKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, co
         ReadingError("kon_pernp_cursor"));
     return ReadPayments(st, list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
                         errText);
+}
+
+int QDbSumKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
+                   const char* lastClosing, const char* operatorCode, char* errText) {
+    return ReadOperatorPaymentSums("QDbSumKonPerNp", "kon_pernp_cursor", 40, "br_ulaz >= @p3 AND br_ulaz <= @p4",
+                                   list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
+                                   errText);
+}
+
+int QDbSumKonPartNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode, char* errText) {
+    return ReadOperatorPaymentSums(
+        "QDbSumKonPartNp", "kon_partnp_cursor", 44, "br_ulaz = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5",
+        list, {Key(registerCode), Key(operatorCode), Key(closing), Key(firstReceipt), Key(lastReceipt)}, errText);
 }
 
 int QDbGetKonKnUpTav(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,
