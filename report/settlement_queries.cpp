@@ -46,24 +46,17 @@ constexpr sql::Field kOperatorPaymentSumFields[] = {
     sql::Col<&OperatorPaymentSumRec::leftOut>("left_out"),
 };
 
-// A text compared byte for byte, as the program compares codes, not under the column's case-blind
-// collation.
-std::string Exact(const char* text) {
-    const sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
-    return std::string(text) + (postgres ? " COLLATE \"C\"" : " COLLATE BINARY");
-}
-
 // The payment lines of the operator (where: after kOperatorPayments) summed per closing and method
 // first, so that the few sums of each closing rank the methods by their first line: a year's lines
 // are read once, by byte-wise keys, and never leave the server.
 std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
     const std::string byClosing =
-        "SELECT " + Exact("br_ulaz") + " AS closing, " + Exact("sifra_np") + " AS np, " + Exact("id_operater") +
+        "SELECT " + ByteWise("br_ulaz") + " AS closing, " + ByteWise("sifra_np") + " AS np, " +
+        ByteWise("id_operater") +
         " AS op, CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END AS left_out, "
         "MIN(id) AS first_id, COUNT(*) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS positive_sum, "
         "SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
-        Exact("substr(status, 1, 1)") +
+        ByteWise("substr(status, 1, 1)") +
         " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount FROM iz_placanja_arhiva " +
         kOperatorPayments + where + " GROUP BY closing, np, op, left_out";
     const std::string group = " OVER (PARTITION BY left_out, np, op)";

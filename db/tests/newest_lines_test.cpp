@@ -124,7 +124,8 @@ TEST_P(NewestLinesTest, PurchaseReadersGoThroughThePurchaseIndex) {
     // Each reader gives the prices it finds for A and B (0 where none).
     using Prices = std::pair<double, double>;
     auto ofSet = [](const db::NewestLines& out) {
-        return Prices{out.count("A") != 0 ? out.at("A").cijena_dva : 0, out.count("B") != 0 ? out.at("B").cijena_dva : 0};
+        const auto price = [&](const char* code) { return out.count(code) != 0 ? out.at(code).cijena_dva : 0; };
+        return Prices{price("A"), price("B")};
     };
     auto ofOne = [&](const std::function<int(const char*, ItemRec*)>& read) {
         ItemRec a{};
