@@ -46,30 +46,26 @@ constexpr sql::Field kOperatorPaymentSumFields[] = {
     sql::Col<&OperatorPaymentSumRec::leftOut>("left_out"),
 };
 
-// The payment lines of the operator (where: after kOperatorPayments) summed per closing and method
-// first, so that the few sums of each closing rank the methods by their first line: a year's lines
-// are read once, by byte-wise keys, and never leave the server.
+// The payment lines of the operator (where: after kOperatorPayments) summed per method and operator
+// by byte-wise keys: a year's lines are read once and never leave the server. The first line of each
+// row, which places the row and names it, is then one walk along the closings' index away.
 std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
-    const std::string byClosing =
-        "SELECT " + ByteWise("br_ulaz") + " AS closing, " + ByteWise("sifra_np") + " AS np, " +
-        ByteWise("id_operater") +
-        " AS op, CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END AS left_out, "
-        "MIN(id) AS first_id, COUNT(*) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS positive_sum, "
-        "SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
-        ByteWise("substr(status, 1, 1)") +
-        " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount FROM iz_placanja_arhiva " +
-        kOperatorPayments + where + " GROUP BY closing, np, op, left_out";
-    const std::string group = " OVER (PARTITION BY left_out, np, op)";
-    const std::string ranked =
-        "SELECT closing, np, op, first_id, left_out, ROW_NUMBER() OVER (PARTITION BY left_out, np, op ORDER BY "
-        "closing COLLATE brovan_ci, first_id) AS nth, CAST(SUM(lines)" + group + " AS INTEGER) AS lines, "
-        "SUM(positive_sum)" + group + " AS positive_sum, SUM(negative_sum)" + group + " AS negative_sum, "
-        "SUM(amount)" + group + " AS amount FROM (" + byClosing + ") c";
+    const std::string np = ByteWise("sifra_np");
+    const std::string op = ByteWise("id_operater");
+    const std::string leftOut = "CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END";
+    const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
+    const std::string sums =
+        "SELECT " + np + " AS np, " + op + " AS op, " + leftOut +
+        " AS left_out, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
+        "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
+        ByteWise("substr(status, 1, 1)") + " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount" +
+        lines + " GROUP BY np, op, left_out";
+    const std::string first = "(SELECT id" + lines + " AND " + np + " = g.np AND " + op + " = g.op AND " + leftOut +
+                              " = g.left_out ORDER BY br_ulaz, id LIMIT 1)";
     return "/* " + std::string(cursor) + " " + std::to_string(number) +
-           " sums nohold */ SELECT r.np, f.opis_np, r.op, f.operater_ime, r.positive_sum, r.negative_sum, "
-           "r.amount, r.lines, r.left_out FROM (" + ranked + ") r JOIN iz_placanja_arhiva f ON f.id = r.first_id "
-           "WHERE r.nth = 1 ORDER BY r.closing COLLATE brovan_ci, r.op COLLATE brovan_ci, r.np COLLATE brovan_ci, "
-           "r.first_id";
+           " sums nohold */ SELECT g.np, f.opis_np, g.op, f.operater_ime, g.positive_sum, g.negative_sum, "
+           "g.amount, g.lines, g.left_out FROM (" + sums + ") g JOIN iz_placanja_arhiva f ON f.id = " + first +
+           " ORDER BY f.br_ulaz, g.op COLLATE brovan_ci, g.np COLLATE brovan_ci, f.id";
 }
 
 int ReadOperatorPaymentSums(const char* name, const char* cursor, int number, const std::string& where,
