@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/dates.h"
+#include "common/text.h"
 #include "platform/print/page_loop.h"
 #include "platform/print/recording_surface.h"
+#include "common/number.h"
 #include "schema/schema.h"
+#include "schema/system_database.h"
 
 namespace bench {
-
-constexpr char kNoPostgres[] = "BROVAN_TEST_PG is not set";
 
 std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error) {
     auto db = std::unique_ptr<Database>(new Database());
@@ -60,12 +63,109 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
     return db;
 }
 
+ServerKeys TestServerKeys() {
+    ServerKeys keys;
+    const char* conninfo = std::getenv("BROVAN_TEST_PG");
+    std::string text = conninfo != nullptr ? conninfo : "";
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string pair = text.substr(at, end - at);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos) {
+            const std::string key = pair.substr(0, eq);
+            const std::string value = pair.substr(eq + 1);
+            if (key == "host") {
+                keys.host = value;
+            } else if (key == "port") {
+                keys.port = LeadingInt(value.c_str());
+            } else if (key == "user") {
+                keys.user = value;
+            } else if (key == "password") {
+                keys.password = value;
+            } else if (key == "dbname") {
+                keys.dbname = value;
+            }
+        }
+        at = end + 1;
+    }
+    return keys;
+}
+
+std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
+                                                        std::string* error) {
+    auto db = std::unique_ptr<Database>(new Database());
+    db->engine_ = engine;
+    sql::ConnectSpec spec;
+    spec.engine = engine;
+    sql::Outcome outcome;
+    if (engine == sql::Engine::Postgres) {
+        const char* conninfo = std::getenv("BROVAN_TEST_PG");
+        if (conninfo == nullptr || conninfo[0] == '\0') {
+            *error = kNoPostgres;
+            return nullptr;
+        }
+        sql::ConnectSpec server;
+        server.engine = engine;
+        server.conninfo = conninfo;
+        db->server_ = sql::Connect(server, outcome);
+        db->programName_ = "bench_runs_" + std::to_string(getpid());
+        if (db->server_ == nullptr || db->server_->ExecuteImmediate("CREATE DATABASE " + db->programName_) != 0) {
+            *error = db->server_ != nullptr ? db->server_->last().message : outcome.message;
+            db->server_.reset();
+            return nullptr;
+        }
+        const ServerKeys keys = TestServerKeys();
+        spec.host = keys.host;
+        spec.port = keys.port;
+        spec.user = keys.user;
+        spec.password = keys.password;
+    } else {
+        db->programName_ = "DKOLMAR2024";
+        db->folder_ = dataFolder + "/" + db->programName_;  // removed at the end
+        spec.dataFolder = dataFolder;
+    }
+    spec.database = db->programName_;
+    std::unique_ptr<sql::Session> s = sql::Connect(spec, outcome);
+    if (s == nullptr) {
+        *error = outcome.message;
+        return nullptr;
+    }
+    InitialAccessCodes codes{};
+    StrCopyBounded(codes.operatorCode, "47");
+    StrCopyBounded(codes.administratorCode, "M7K48");
+    if (!schema::CreateSystemDatabase(*s, "01", codes, error)) {
+        return nullptr;
+    }
+    db->session_ = std::move(s);
+    db->spec_ = spec;
+    SqlAttachSession(&db->conn_, db->session_);
+    return db;
+}
+
+bool Database::Reconnect() {
+    sql::Outcome outcome;
+    std::shared_ptr<sql::Session> fresh = sql::Connect(spec_, outcome);
+    if (fresh == nullptr) {
+        std::fprintf(stderr, "%s: %s\n", name(), outcome.message.c_str());
+        return false;
+    }
+    SqlDisconnect(&conn_);
+    session_ = std::move(fresh);
+    SqlAttachSession(&conn_, session_);
+    g_dbConnection = conn_;
+    return true;
+}
+
 Database::~Database() {
     SqlDisconnect(&conn_);
     if (!schema_.empty() && session_ != nullptr) {
         session_->ExecuteImmediate("DROP SCHEMA " + schema_ + " CASCADE");
     }
     session_.reset();
+    if (server_ != nullptr) {
+        server_->ExecuteImmediate("DROP DATABASE " + programName_);
+    }
     if (!folder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
@@ -139,6 +239,20 @@ std::vector<double> InterleavedMedians(int rounds, const std::vector<std::functi
 std::string Series(int count, int first) {
     return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
+}
+
+bool CreateDays(Database& db, int days) {
+    std::string values;
+    char day[16] = "01.01.2024";
+    for (int d = 0; d < days; ++d) {
+        const int32_t ymd = DateToInt(day);
+        char iso[16];
+        StrPrintfTo(iso, sizeof iso, "%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100);
+        values += (d > 0 ? ", (" : "(") + std::to_string(d) + ", " + std::to_string(ymd) + ", '" + iso + "')";
+        StrCopyBounded(day, AddDaysToDate(day, 1));
+    }
+    return db.Exec("CREATE TABLE bench_days (d INTEGER, ymd INTEGER, iso TEXT)") &&
+           db.Exec("INSERT INTO bench_days (d, ymd, iso) VALUES " + values);
 }
 
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows) {

@@ -20,10 +20,20 @@ class Database {
   public:
     // nullptr when the engine is not available (PostgreSQL without BROVAN_TEST_PG) or fails.
     static std::unique_ptr<Database> Open(sql::Engine engine, std::string* error);
+    // A database the programs open by its name, as a first start creates it for register 01: a file
+    // in the data folder, or a database of its own on the server of BROVAN_TEST_PG (dropped at the
+    // end). nullptr as Open.
+    static std::unique_ptr<Database> OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
+                                                         std::string* error);
     ~Database();
 
     const char* name() const { return engine_ == sql::Engine::Postgres ? "PostgreSQL" : "SQLite"; }
     sql::Engine engine() const { return engine_; }
+    // The name a program's request gives for this database (OpenProgramDatabase).
+    const std::string& ProgramName() const { return programName_; }
+    // A program database on a new session, as a program's run finds it: nothing of it in the
+    // session's cache (the connection is made current). False with the message printed.
+    bool Reconnect();
     DbConnection* conn() { return &conn_; }
     // Runs a statement that must succeed; false with the message printed.
     bool Exec(const std::string& text);
@@ -34,7 +44,23 @@ class Database {
     DbConnection conn_{};
     std::string folder_;
     std::string schema_;
+    std::string programName_;
+    sql::ConnectSpec spec_;
+    std::shared_ptr<sql::Session> server_;  // on which the database was created
 };
+
+// Why an engine is skipped when BROVAN_TEST_PG is not set.
+inline constexpr char kNoPostgres[] = "BROVAN_TEST_PG is not set";
+
+// The keywords of BROVAN_TEST_PG a program's settings name its server by.
+struct ServerKeys {
+    std::string host;
+    int32_t port = 0;
+    std::string user;
+    std::string password;
+    std::string dbname;
+};
+ServerKeys TestServerKeys();
 
 // Runs the benchmark on SQLite and, when BROVAN_TEST_PG is set, on PostgreSQL, each on its own
 // fresh database made current for the run; 0 when every run passed. An engine that is there but
@@ -68,6 +94,10 @@ bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& param
 // "WITH RECURSIVE n(i) AS (...) " of count numbers from first on, to generate rows by one
 // INSERT ... SELECT.
 std::string Series(int count, int first = 1);
+
+// Creates the table bench_days (d, ymd, iso) of the first `days` days of 2024 from 1 January: the
+// day's index from 0, the day as yyyymmdd and as an ISO date, to join generated rows to their day.
+bool CreateDays(Database& db, int days);
 
 // A report as the report program runs it: Prepare, then every page on the recording surface until
 // the report ends the job. False with the message printed when Prepare refuses or printing fails.

@@ -39,20 +39,6 @@ constexpr char kRegister[] = "01";
 constexpr char kFirst[] = "ZAK240000001";
 constexpr char kLast[] = "ZAK240000365";
 
-// The days of 2024's closings: day index, posting day yyyymmdd and ISO date, one set statement.
-std::string DaysInsert() {
-    std::string values;
-    char day[16] = "01.01.2024";
-    for (int d = 0; d < kDays; ++d) {
-        const int32_t ymd = DateToInt(day);
-        char iso[16];
-        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100);
-        values += (d > 0 ? ", (" : "(") + std::to_string(d) + ", " + std::to_string(ymd) + ", '" + iso + "')";
-        StrCopyBounded(day, AddDaysToDate(day, 1));
-    }
-    return "INSERT INTO bench_days (d, ymd, iso) VALUES " + values;
-}
-
 // The receipt of series row i as register r, day d, receipt j of the day and receipt k of the
 // register's year, from its receipt index p (an expression over i).
 std::string ReceiptOf(const std::string& p, const std::string& more = "") {
@@ -75,7 +61,7 @@ bool Generate(bench::Database& db) {
     // Every receipt is paid once; every fifth has a card payment besides.
     const std::string paid = "CASE WHEN i < " + all + " THEN i ELSE (i - " + all + ") * 5 END";
     const std::string card = "(x.i >= " + all + " OR x.k % 4 = 0)";
-    return db.Exec("CREATE TABLE bench_days (d INTEGER, ymd INTEGER, iso TEXT)") && db.Exec(DaysInsert()) &&
+    return bench::CreateDays(db, kDays) &&
            db.Exec(
                "INSERT INTO glava_arhivskih_racuna (sifra_blagajne, br_ulaz, arhivski_racun, "
                "vrijeme_kreiranja, "

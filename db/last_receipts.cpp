@@ -19,10 +19,13 @@ using dbaccess::Key;
 
 enum class Kinds { YearPrefix, AnyYear };
 
+constexpr char kComponentReceiptLines[] = "STRLEFT(broj_ulaza, 3) COLLATE brovan_ci IN ('DKP', 'DKI')";
+
 struct NewestLineDef {
     const char* name;
     const char* cursor;  // with its statement number
     const char* table;
+    const char* lines;  // the two kinds as literals, as an index over them names them
     const char* kind1;
     const char* kind2;
     Kinds kinds;
@@ -34,39 +37,68 @@ struct NewestLineDef {
     const char* fetchError;
 };
 
-constexpr NewestLineDef kLastRobaUlaz{"QDbGetLastRobaUlaz", "last_roba_cursor 103", "stavke_dokumenata", "DRP", "DRI",
-                                      Kinds::YearPrefix, "", "datum_promjene DESC, id DESC", 1, false,
-                                      "Error reading last_roba_cursor :\n %s", "Error FETCH last_roba_cursor :\n %s"};
-constexpr NewestLineDef kLstRobaStav{"QDbGetLstRobaStav", "roba_lst_cursor 104", "stavke_dokumenata", "DRP", "DRI",
-                                     Kinds::AnyYear, "", "datum_promjene DESC, id DESC", 1, false,
-                                     "Error reading roba_lst_cursor :\n %s", "Error FETCH roba_lst_cursor :\n %s"};
-constexpr NewestLineDef kLastZadCijena{"QDbGetLastZadCijena", "last_zadcjenaroba_cursor 105", "stavke_dokumenata",
-                                       "DRP", "DRI", Kinds::AnyYear, " AND datum_promjene <= @p5",
-                                       "datum_promjene DESC, id DESC", 1, true,
-                                       "Error reading last_zadcjenaroba_cursor :\n %s",
-                                       "Error FETCH last_zadcjenaroba_cursor :\n %s"};
+constexpr NewestLineDef kLastRobaUlaz{
+    "QDbGetLastRobaUlaz", "last_roba_cursor 103", "stavke_dokumenata", db::kGoodsPurchaseLines, "DRP", "DRI",
+    Kinds::YearPrefix, "", "datum_promjene DESC, id DESC", 1, false, "Error reading last_roba_cursor :\n %s",
+    "Error FETCH last_roba_cursor :\n %s"};
+constexpr NewestLineDef kLstRobaStav{
+    "QDbGetLstRobaStav", "roba_lst_cursor 104", "stavke_dokumenata", db::kGoodsPurchaseLines, "DRP", "DRI",
+    Kinds::AnyYear, "", "datum_promjene DESC, id DESC", 1, false, "Error reading roba_lst_cursor :\n %s",
+    "Error FETCH roba_lst_cursor :\n %s"};
+constexpr NewestLineDef kLastZadCijena{
+    "QDbGetLastZadCijena", "last_zadcjenaroba_cursor 105", "stavke_dokumenata", db::kGoodsPurchaseLines, "DRP",
+    "DRI", Kinds::AnyYear, " AND datum_promjene <= @p5", "datum_promjene DESC, id DESC", 1, true,
+    "Error reading last_zadcjenaroba_cursor :\n %s", "Error FETCH last_zadcjenaroba_cursor :\n %s"};
 constexpr NewestLineDef kLastKompUlaz{
-    "QDbGetLastKompUlaz", "last_dkomp_cursor 111", "komponente_stavke", "DKP", "DKI", Kinds::YearPrefix,
-    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC", 1, false,
-    "Error reading last_dkomp_cursor :\n %s", "Error FETCH last_dkomp_cursor :\n %s"};
+    "QDbGetLastKompUlaz", "last_dkomp_cursor 111", "komponente_stavke", kComponentReceiptLines, "DKP", "DKI",
+    Kinds::YearPrefix, " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC", 1,
+    false, "Error reading last_dkomp_cursor :\n %s", "Error FETCH last_dkomp_cursor :\n %s"};
 // Of receipts of one day the last entered, as the set form ranks them: a recipe costed line by line
 // and a list costed at once come to the same price.
 constexpr NewestLineDef kLstKompUlaz{
-    "QDbGetLstKompUlaz", "lst_komp_cursor 91", "komponente_stavke", "DKP", "DKI", Kinds::AnyYear,
-    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC, id DESC", 1, false,
-    "Error reading lst_komp_cursor :\n %s", "Error FETCH lst_komp_cursor :\n %s"};
+    "QDbGetLstKompUlaz", "lst_komp_cursor 91", "komponente_stavke", kComponentReceiptLines, "DKP", "DKI",
+    Kinds::AnyYear, " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC, id DESC",
+    1, false, "Error reading lst_komp_cursor :\n %s", "Error FETCH lst_komp_cursor :\n %s"};
 constexpr NewestLineDef kGodNabRobe{
-    "QDbGetGodNabRobe", "god_zadcjenaroba_cursor", "stavke_dokumenata", "DRP", "DRI", Kinds::AnyYear,
-    " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC, id DESC", 0, false,
-    "Error reading god_zadcjenaroba_cursor :\n %s", "Error FETCH god_zadcjenaroba_cursor :\n %s"};
+    "QDbGetGodNabRobe", "god_zadcjenaroba_cursor", "stavke_dokumenata", db::kGoodsPurchaseLines, "DRP", "DRI",
+    Kinds::AnyYear, " AND dnevnik_knjizenja >= @p5 AND dnevnik_knjizenja <= @p6", "datum_promjene DESC, id DESC",
+    0, false, "Error reading god_zadcjenaroba_cursor :\n %s", "Error FETCH god_zadcjenaroba_cursor :\n %s"};
+
+// The kinds in the statement's text, so that the index over the purchase lines serves it (a
+// statement with its kinds bound cannot use a partial index); the year's prefixes are bound as
+// @p<first> and the one after it.
+std::string KindsOf(const NewestLineDef& d, int first) {
+    std::string kinds = d.lines;
+    if (d.kinds == Kinds::YearPrefix) {
+        const std::string prefix = "STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p";
+        kinds += " AND (" + prefix + std::to_string(first) + " OR " + prefix + std::to_string(first + 1) + ")";
+    }
+    return kinds;
+}
+
+// The reader's further bounds with their parameters numbered `dropped` places down.
+std::string FurtherBounds(const NewestLineDef& d, int dropped) {
+    std::string further = d.further;
+    for (const char* n : {"5", "6"}) {
+        const std::string from = std::string("@p") + n;
+        const size_t at = further.find(from);
+        if (at != std::string::npos) {
+            further.replace(at, from.size(), "@p" + std::to_string(LeadingInt(n) - dropped));
+        }
+    }
+    return further;
+}
+
+// The parameters before the further bounds that a reader of any year leaves out: its two kinds.
+int UnboundKinds(const NewestLineDef& d) {
+    return d.kinds == Kinds::YearPrefix ? 0 : 2;
+}
 
 std::string StatementOf(const NewestLineDef& d) {
-    const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
-    const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
     return "/* " + std::string(d.cursor) + " nohold */ " +
            sql::SelectSql(d.table, kItemFields,
-                          "WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND (" + kind + "3 OR " + kind +
-                              "4)" + d.further + " ORDER BY " + d.order);
+                          "WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND " + KindsOf(d, 3) +
+                              FurtherBounds(d, UnboundKinds(d)) + " ORDER BY " + d.order);
 }
 
 std::string CursorOf(const NewestLineDef& d) {
@@ -74,17 +106,20 @@ std::string CursorOf(const NewestLineDef& d) {
     return cursor.substr(0, cursor.find(' '));
 }
 
-// The two kinds of a reader as bound: with the year's two digits, or the three letters alone.
+// The year's prefixes of a reader's two kinds as bound (none for a reader of any year).
 struct KindKeys {
-    char first[11];
-    char second[11];
+    char first[11] = "";
+    char second[11] = "";
     KindKeys(const NewestLineDef& d, int32_t year) {
         if (d.kinds == Kinds::YearPrefix) {
             MakeDocPrefix(year, d.kind1, first);
             MakeDocPrefix(year, d.kind2, second);
-        } else {
-            dbaccess::CopyKey(first, d.kind1);
-            dbaccess::CopyKey(second, d.kind2);
+        }
+    }
+    void AppendTo(const NewestLineDef& d, std::vector<sql::HostVar>& params) const {
+        if (d.kinds == Kinds::YearPrefix) {
+            params.push_back(sql::In(first));
+            params.push_back(sql::In(second));
         }
     }
 };
@@ -96,7 +131,8 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
     const std::string cursor = CursorOf(d);
     const dbaccess::ReadSpec spec{d.name, cursor.c_str(), sql.c_str(), d.openError, "", ""};
     const KindKeys kinds(d, year);
-    std::vector<sql::HostVar> params{Key(costCentre), Key(code), sql::In(kinds.first), sql::In(kinds.second)};
+    std::vector<sql::HostVar> params{Key(costCentre), Key(code)};
+    kinds.AppendTo(d, params);
     params.insert(params.end(), extra.begin(), extra.end());
     bool found = false;
     int ok = dbaccess::ReadList<ItemRec>(spec, kItemFields, nullptr, params, errmsg, [&](ItemRec& r) {
@@ -117,28 +153,13 @@ int ReadNewest(const NewestLineDef& d, ItemRec* row, const char* costCentre, con
     return found ? 1 : d.noRowResult;
 }
 
-// The reader's further bounds with their parameters numbered `dropped` places down.
-std::string FurtherBounds(const NewestLineDef& d, int dropped) {
-    std::string further = d.further;
-    for (const char* n : {"5", "6"}) {
-        const std::string from = std::string("@p") + n;
-        const size_t at = further.find(from);
-        if (at != std::string::npos) {
-            further.replace(at, from.size(), "@p" + std::to_string(LeadingInt(n) - dropped));
-        }
-    }
-    return further;
-}
-
 // The set form of a reader: the newest line of every code, the code's parameter left out (the
 // further bounds move one place down); without a cost centre, of every code of every cost centre
 // (its parameter left out too). each sees every line, trimmed.
 int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t year, std::vector<sql::HostVar> extra,
                      const std::function<void(const ItemRec&)>& each, char* errmsg, sql::Fields fields = kItemFields) {
     const int dropped = costCentre != nullptr ? 1 : 2;  // parameters left out before the kinds
-    const int width = d.kinds == Kinds::YearPrefix ? 5 : 3;
-    const std::string kind = "STRLEFT(broj_ulaza, " + std::to_string(width) + ") COLLATE brovan_ci = @p";
-    const std::string further = FurtherBounds(d, dropped);
+    const std::string further = FurtherBounds(d, dropped + UnboundKinds(d));
     const std::string cursor = CursorOf(d);
     // The newest id of every code is ranked on the few columns it needs; only those lines are then
     // read whole. The cost centre is compared as the column compares it, so the planner may take its
@@ -147,8 +168,7 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
     const std::string partition = costCentre != nullptr ? "sifra_robe" : "RTRIM(sifra_mjesta_troska), sifra_robe";
     const std::string ranked = "ROW_NUMBER() OVER (PARTITION BY " + partition +
                                " ORDER BY datum_promjene DESC, id DESC) AS newest FROM " + std::string(d.table) +
-                               " WHERE " + centre + "(" + kind + std::to_string(3 - dropped) + " OR " + kind +
-                               std::to_string(4 - dropped) + ")" + further + ") ranked WHERE newest = 1";
+                               " WHERE " + centre + KindsOf(d, 3 - dropped) + further + ") ranked WHERE newest = 1";
     // A few columns are ranked and read in one pass; whole lines are read by the ids ranked.
     const bool whole = fields.size() == std::size(kItemFields);
     const std::string sql =
@@ -161,8 +181,7 @@ int ReadNewestOfEach(const NewestLineDef& d, const char* costCentre, int32_t yea
     if (costCentre != nullptr) {
         params.push_back(Key(costCentre));
     }
-    params.push_back(sql::In(kinds.first));
-    params.push_back(sql::In(kinds.second));
+    kinds.AppendTo(d, params);
     params.insert(params.end(), extra.begin(), extra.end());
     return dbaccess::ReadList<ItemRec>(spec, fields, nullptr, params, errmsg, [&](ItemRec& r) {
         TrimItemRec(&r);

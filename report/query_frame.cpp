@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/dates.h"
+#include "common/db_core.h"
 
 namespace mirvex {
 
@@ -28,6 +29,12 @@ Statement::Statement(const char* name_, const char* cursor_, int number, const s
 dbaccess::ReadSpec Statement::Spec() const {
     return {
         .name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = errorText.c_str(), .trace = false};
+}
+
+std::string ByteWise(const char* text) {
+    const sql::Session* session = SqlCurrentSession();
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    return std::string(text) + (postgres ? " COLLATE \"C\"" : " COLLATE BINARY");
 }
 
 std::string ReadingError(const char* cursor) {

@@ -45,6 +45,10 @@ inline constexpr char kRecipe[] = "substr(ima_normativ, 1, 1) COLLATE brovan_ci 
 inline constexpr char kQuantityAndAveragePrice[] =
     "SUM(kolicina), SUM(kolicina * prodajna) / COALESCE(NULLIF(SUM(kolicina), 0), 1)";
 
+// The text (a column or expression) compared byte for byte, as the program compares codes, not under
+// the case-blind collation of its column; on the engine of the current session.
+std::string ByteWise(const char* text);
+
 // A reader's statement made once from its parts: the cursor's comment ("/* x_cursor 12 nohold */")
 // before the SELECT, and the read options the frame runs it with (no trace lines).
 struct Statement {

@@ -34,6 +34,54 @@ int ReadPayments(const Statement& st, ListAnchor* list, dbaccess::HostList param
 constexpr char kOperatorPayments[] = "WHERE sifra_blagajne = @p1 AND id_operater = @p2 AND ";
 constexpr char kPaymentOrder[] = " ORDER BY br_ulaz, id_operater, sifra_np, id";
 
+constexpr sql::Field kOperatorPaymentSumFields[] = {
+    sql::Col<&OperatorPaymentSumRec::sifra_np>("sifra_np"),
+    sql::Col<&OperatorPaymentSumRec::opis_np>("opis_np"),
+    sql::Col<&OperatorPaymentSumRec::id_operater>("id_operater"),
+    sql::Col<&OperatorPaymentSumRec::operater_ime>("operater_ime"),
+    sql::Col<&OperatorPaymentSumRec::positiveSum>("positive_sum"),
+    sql::Col<&OperatorPaymentSumRec::negativeSum>("negative_sum"),
+    sql::Col<&OperatorPaymentSumRec::amount>("amount"),
+    sql::Col<&OperatorPaymentSumRec::lines>("lines"),
+    sql::Col<&OperatorPaymentSumRec::leftOut>("left_out"),
+};
+
+// The payment lines of the operator (where: after kOperatorPayments) summed per method and operator
+// by byte-wise keys: a year's lines are read once and never leave the server. The first line of each
+// row, which places the row and names it, is then one walk along the closings' index away.
+std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
+    const std::string np = ByteWise("sifra_np");
+    const std::string op = ByteWise("id_operater");
+    const std::string leftOut = "CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END";
+    const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
+    const std::string sums =
+        "SELECT " + np + " AS np, " + op + " AS op, " + leftOut +
+        " AS left_out, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
+        "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
+        ByteWise("substr(status, 1, 1)") + " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount" +
+        lines + " GROUP BY np, op, left_out";
+    const std::string first = "(SELECT id" + lines + " AND " + np + " = g.np AND " + op + " = g.op AND " + leftOut +
+                              " = g.left_out ORDER BY br_ulaz, id LIMIT 1)";
+    return "/* " + std::string(cursor) + " " + std::to_string(number) +
+           " sums nohold */ SELECT g.np, f.opis_np, g.op, f.operater_ime, g.positive_sum, g.negative_sum, "
+           "g.amount, g.lines, g.left_out FROM (" + sums + ") g JOIN iz_placanja_arhiva f ON f.id = " + first +
+           " ORDER BY f.br_ulaz, g.op COLLATE brovan_ci, g.np COLLATE brovan_ci, f.id";
+}
+
+int ReadOperatorPaymentSums(const char* name, const char* cursor, int number, const std::string& where,
+                            ListAnchor* list, dbaccess::HostList params, char* errText) {
+    const std::string sql = OperatorPaymentSumsSql(cursor, number, where);
+    const std::string error = ReadingError(cursor);
+    const dbaccess::ReadSpec spec{
+        .name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = error.c_str(), .trace = false};
+    return dbaccess::ReadList<OperatorPaymentSumRec>(spec, kOperatorPaymentSumFields, list, params, errText,
+                                                     [](OperatorPaymentSumRec& row) {
+                                                         db::TrimTextFields(kOperatorPaymentSumFields, &row,
+                                                                            db::TrimLineEndAndBlanks);
+                                                         return RowAction::Append;
+                                                     });
+}
+
 }  // namespace
 
 int QDbGetKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
@@ -45,6 +93,20 @@ int QDbGetKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, co
         ReadingError("kon_pernp_cursor"));
     return ReadPayments(st, list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
                         errText);
+}
+
+int QDbSumKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
+                   const char* lastClosing, const char* operatorCode, char* errText) {
+    return ReadOperatorPaymentSums("QDbSumKonPerNp", "kon_pernp_cursor", 40, "br_ulaz >= @p3 AND br_ulaz <= @p4",
+                                   list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
+                                   errText);
+}
+
+int QDbSumKonPartNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode, char* errText) {
+    return ReadOperatorPaymentSums(
+        "QDbSumKonPartNp", "kon_partnp_cursor", 44, "br_ulaz = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5",
+        list, {Key(registerCode), Key(operatorCode), Key(closing), Key(firstReceipt), Key(lastReceipt)}, errText);
 }
 
 int QDbGetKonKnUpTav(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,

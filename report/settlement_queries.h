@@ -7,6 +7,8 @@
 // The readers append their rows and return 1, or 0 with their error text in errText
 // (kErrMsgSize bytes); rows read before a FETCH error stay in the list. Keys are bound whole.
 
+#include <cstdint>
+
 #include "common/db_connection.h"
 #include "common/list.h"
 
@@ -16,6 +18,34 @@ namespace mirvex {
 // operator and payment method. Error "Error reading kon_pernp_cursor :\n %s".
 int QDbGetKonPerNp(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* firstClosing,
                    const char* lastClosing, const char* operatorCode, char* errText);
+
+// The payment lines of one operator summed per payment method and operator as the operator's
+// payment report prints them: a row per method code and operator code (compared byte for byte),
+// in the order in which each first occurs among the lines ordered as QDbGetKonPerNp orders them,
+// with the description and operator name of that first line. positiveSum sums the amounts above 0,
+// negativeSum the others less the amounts of lines whose status begins with 'S'; amount sums every
+// amount, lines counts the lines. Lines of a tax kind beginning with 'K' or 'k' are summed into
+// rows of their own marked leftOut, so that a caller can tell them from no lines at all.
+struct OperatorPaymentSumRec {
+    char sifra_np[11];
+    char opis_np[41];
+    char id_operater[11];
+    char operater_ime[51];
+    double positiveSum;
+    double negativeSum;
+    double amount;
+    int32_t lines;
+    int32_t leftOut;
+};
+
+// The sums of the lines QDbGetKonPerNp reads (OperatorPaymentSumRec rows).
+// Error "Error reading kon_pernp_cursor :\n %s".
+int QDbSumKonPerNp(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* firstClosing,
+                   const char* lastClosing, const char* operatorCode, char* errText);
+// The sums of the lines QDbGetKonPartNp reads (OperatorPaymentSumRec rows).
+// Error "Error reading kon_partnp_cursor :\n %s".
+int QDbSumKonPartNp(DbConnection* conn, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode, char* errText);
 
 // The operator's sales value per group and subgroup as QDbGetArhKnUpTav.
 // Error "Error reading kon_knuptav_cursor :\n %s".

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/db_access.h"
@@ -101,6 +104,129 @@ TEST_P(NewestLinesTest, PurchasesOfManyNamedCodes) {
     fake->FailOpen("last_zadcjenaroba_cursor", dbaccess::kOpenAttempts);
     EXPECT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, out, errmsg), 0);
     EXPECT_THAT(errmsg, testing::HasSubstr("last_zadcjenaroba_cursor"));
+}
+
+// Every reader of the newest purchase finds it through the index over the purchase lines, not by
+// walking the cost centre's sales: a statement that binds its kinds cannot use that partial index.
+TEST_P(NewestLinesTest, PurchaseReadersGoThroughThePurchaseIndex) {
+    // A register's sales of two articles around their few purchases.
+    Exec("INSERT INTO stavke_dokumenata (sifra_robe, broj_ulaza, datum_promjene, dnevnik_knjizenja, "
+         "sifra_mjesta_troska, cijena_dva) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+         "4000) SELECT CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, 'ZAK24' || CAST(100000 + i / 100 AS TEXT), "
+         "'2024-05-01', 20240501, '4001', 0 FROM n");
+    Line("stavke_dokumenata", "A", "DRP240000001", "10.03.2024", 1);
+    Line("stavke_dokumenata", "A", "dri240000002", "10.03.2024", 2);  // same day, entered later
+    Line("stavke_dokumenata", "A", "DRP240000003", "10.03.2024", 3, "4002");
+    Line("stavke_dokumenata", "B", "DRI230000001", "01.02.2023", 4);
+    Line("stavke_dokumenata", "B", "DRP240000004", "01.06.2024", 5);  // after the day asked for
+    Exec("ANALYZE");
+
+    const std::vector<const char*> codes{"A", "B"};
+    // Each reader gives the prices it finds for A and B (0 where none).
+    using Prices = std::pair<double, double>;
+    auto ofSet = [](const db::NewestLines& out) {
+        const auto price = [&](const char* code) { return out.count(code) != 0 ? out.at(code).cijena_dva : 0; };
+        return Prices{price("A"), price("B")};
+    };
+    auto ofOne = [&](const std::function<int(const char*, ItemRec*)>& read) {
+        ItemRec a{};
+        ItemRec b{};
+        EXPECT_EQ(read("A", &a), 1) << errmsg;
+        EXPECT_EQ(read("B", &b), 1) << errmsg;
+        return Prices{a.cijena_dva, b.cijena_dva};
+    };
+    struct Case {
+        const char* what;
+        const char* cursor;
+        std::function<Prices()> read;
+        Prices expected;
+    };
+    const Case cases[] = {
+        {"to a day, every code", "last_zadcjenaroba_cursor",
+         [&] {
+             db::NewestLines out;
+             EXPECT_EQ(db::ReadNewestGoodsPurchases("4001", "31.05.2024", out, errmsg), 1) << errmsg;
+             return ofSet(out);
+         },
+         {2, 4}},
+        {"to a day, named codes", "last_zadcjenaroba_cursor",
+         [&] {
+             db::NewestLines out;
+             EXPECT_EQ(db::ReadNewestGoodsPurchases("4001", "31.05.2024", codes, out, errmsg), 1) << errmsg;
+             return ofSet(out);
+         },
+         {2, 4}},
+        {"posted within days, named codes", "god_zadcjenaroba_cursor",
+         [&] {
+             db::NewestLines out;
+             EXPECT_EQ(db::ReadNewestGoodsPurchasesWithin("4001", 20240101, 20241231, codes, out, errmsg), 1)
+                 << errmsg;
+             return ofSet(out);
+         },
+         {2, 5}},
+        {"of the year, every code", "last_roba_cursor",
+         [&] {
+             db::NewestLines out;
+             EXPECT_EQ(db::ReadNewestGoodsReceipts("4001", 2024, out, errmsg), 1) << errmsg;
+             return ofSet(out);
+         },
+         {2, 5}},
+        {"of the year, one code", "last_roba_cursor",
+         [&] {
+             return ofOne([&](const char* code, ItemRec* r) {
+                 return QDbGetLastRobaUlaz(&conn, r, "4001", code, 2023, errmsg);
+             });
+         },
+         {0, 4}},
+        {"any year, one code", "roba_lst_cursor",
+         [&] {
+             return ofOne(
+                 [&](const char* code, ItemRec* r) { return QDbGetLstRobaStav(&conn, r, "4001", code, errmsg); });
+         },
+         {2, 5}},
+        {"to a day, one code", "last_zadcjenaroba_cursor",
+         [&] {
+             return ofOne([&](const char* code, ItemRec* r) {
+                 return QDbGetLastZadCijena(&conn, r, "4001", code, "31.05.2024", errmsg);
+             });
+         },
+         {2, 4}},
+        {"posted within days, one code", "god_zadcjenaroba_cursor",
+         [&] {
+             ItemRec a{};
+             EXPECT_EQ(QDbGetGodNabRobe(&conn, &a, "4001", "A", 20240101, 20241231, errmsg), 1) << errmsg;
+             return Prices{a.cijena_dva, 0};
+         },
+         {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.read(), c.expected);
+        if (fake->engine() != sql::Engine::Sqlite) {
+            continue;  // the plan is asked of SQLite; PostgreSQL's depends on its statistics
+        }
+        const std::string text = fake->OpenedText(c.cursor);
+        ASSERT_FALSE(text.empty());
+        // The plan does not depend on the values; the statement's parameters are bound empty.
+        static const char kBlank[] = "";
+        size_t count = 0;
+        for (size_t at = text.find("@p"); at != std::string::npos; at = text.find("@p", at + 2)) {
+            count = std::max<size_t>(count, LeadingInt(text.c_str() + at + 2));
+        }
+        const std::vector<sql::HostVar> params(count, sql::In(kBlank));
+        ASSERT_EQ(fake->Open("plan_cursor", "EXPLAIN QUERY PLAN " + text, params), 0) << fake->last().message;
+        std::string plan;
+        int32_t id = 0;
+        int32_t parent = 0;
+        int32_t unused = 0;
+        char detail[256] = "";
+        const std::vector<sql::HostVar> row{sql::Out(id), sql::Out(parent), sql::Out(unused), sql::Out(detail)};
+        while (fake->Fetch("plan_cursor", row) == 0) {
+            plan += std::string(detail) + "\n";
+        }
+        fake->Close("plan_cursor");
+        EXPECT_THAT(plan, testing::HasSubstr("INDEX stavke_dokumenata_nabava")) << text;
+    }
 }
 
 // More rows than one SQLite statement takes: every one is stored, nothing of another cost centre.

@@ -73,6 +73,7 @@ int32_t FakeSession::Execute(std::string_view text, Params in, Targets out) {
     return Forward(FakeOp::Execute, text, kSqlOk, [&](Session& s) { return s.Execute(text, in, out); });
 }
 int32_t FakeSession::Open(std::string_view cursor, std::string_view text, Params in) {
+    opened_.insert_or_assign(std::string(cursor), std::string(text));
     return Forward(FakeOp::Open, cursor, kSqlOk, [&](Session& s) { return s.Open(cursor, text, in); });
 }
 int32_t FakeSession::Fetch(std::string_view cursor, Targets out) {
@@ -116,6 +117,11 @@ void FakeSession::SetStatementsTolerant(bool on) {
     if (inner_) {
         inner_->SetStatementsTolerant(on);
     }
+}
+
+std::string FakeSession::OpenedText(std::string_view cursor) const {
+    const auto at = opened_.find(cursor);
+    return at != opened_.end() ? at->second : std::string();
 }
 
 }  // namespace sql

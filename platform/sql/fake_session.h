@@ -10,6 +10,8 @@
 //   ... run the data access ...
 //   EXPECT_EQ(fake.Count(FakeOp::Open, "operater_cursor"), 5);
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,8 @@ public:
     };
     const std::vector<Call>& calls() const { return calls_; }
     int Count(FakeOp op, const std::string& match = {}) const;
+    // The statement last opened on the cursor ("" when none): a test can ask the engine for its plan.
+    std::string OpenedText(std::string_view cursor) const;
 
     Engine engine() const override { return inner_ ? inner_->engine() : Engine::Fake; }
     int32_t Execute(std::string_view text, Params in = {}, Targets out = {}) override;
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<Session> inner_;
     std::vector<Rule> rules_;
     std::vector<Call> calls_;
+    std::map<std::string, std::string, std::less<>> opened_;
     bool openTransaction_ = false;
 };
 

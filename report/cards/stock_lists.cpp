@@ -173,8 +173,14 @@ bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
     if (!Loaded(read != 0, errorText)) {
         return false;
     }
+    // Only the listed codes' newest purchases, each one entry of the purchase index away: a read of
+    // every purchase of the cost centre would grow with its year, not with the list.
+    std::vector<const char*> codes;
+    for (const auto* r = ListFirstAs<ReportItemRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
+        codes.push_back(r->sifra_robe);
+    }
     db::NewestLines purchases;
-    const bool found = db::ReadNewestGoodsPurchases(costCentre, req.dateTo, purchases, dbError) != 0;
+    const bool found = db::ReadNewestGoodsPurchases(costCentre, req.dateTo, codes, purchases, dbError) != 0;
     if (!found) {
         // One message for the one reading; the rows keep their price-list values.
         const auto* first = ListFirstAs<ReportItemRec>(rows[0]);

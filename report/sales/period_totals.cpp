@@ -81,18 +81,26 @@ const PeriodTotalsKind& KindOf(int code) {
     throw std::invalid_argument("no period totals report of this code");
 }
 
-// Sums the payment lines of rows[1] per method and operator into rows[0]; lines of a 'K' tax kind
-// count nowhere, voided ones in the operator total only.
+// The rows printed from the operator's payment sums of rows[1]; lines of a 'K' tax kind count
+// nowhere, voided ones in the operator total only.
 void SumPayments(CRptPeriodTotals& report) {
     ListClear(report.rows[0]);
     report.total = 0;
-    for (const auto* p = ListFirstAs<ReceiptPaymentRec>(report.rows[1]); p != nullptr; p = ListNextAs(p)) {
-        if (p->sifra_vrste_poreza[0] == 'K' || p->sifra_vrste_poreza[0] == 'k') {
+    for (const auto* p = ListFirstAs<mirvex::OperatorPaymentSumRec>(report.rows[1]); p != nullptr;
+         p = ListNextAs(p)) {
+        if (p->leftOut != 0) {
             continue;
         }
-        report.total += p->iznos;
-        TotalsByCodeAdd(report.rows[0], p->sifra_np, p->opis_np, p->id_operater, p->operater_ime, p->iznos, p->status,
-                        1);
+        report.total += p->amount;
+        TotalsByCodeRow row{};
+        StrCopyBounded(row.code, p->sifra_np);
+        StrCopyBounded(row.name, p->opis_np);
+        StrCopyBounded(row.code2, p->id_operater);
+        StrCopyBounded(row.name2, p->operater_ime);
+        row.positiveSum = p->positiveSum;
+        row.negativeSum = p->negativeSum;
+        row.count = p->lines;
+        ListAppendCopy(report.rows[0], &row, sizeof row);
     }
 }
 
@@ -118,13 +126,13 @@ bool CRptPeriodTotals::LoadRows(char* errorText, size_t errorSize) {
     case 612: loaded = mirvex::QDbGetKonKnUpTav(conn, rows[0], first, last, reg, oper, err); break;
     case 603: loaded = mirvex::QDbGetArhivIzNp(conn, rows[0], first, last, reg, RequestLine(23), err); break;
     case 604: loaded = mirvex::QDbGetArhUcest(conn, rows[0], first, last, reg, err); break;
-    case 611: loaded = mirvex::QDbGetKonPerNp(conn, rows[1], reg, first, last, oper, err); break;
+    case 611: loaded = mirvex::QDbSumKonPerNp(conn, rows[1], reg, first, last, oper, err); break;
     case 504: {
         sales::ReceiptRange range;
         if (!sales::ReadOperatorReceipts(conn, err, range, errorText, errorSize)) {
             return false;
         }
-        loaded = mirvex::QDbGetKonPartNp(conn, rows[1], reg, first, range.first, range.last, oper, err);
+        loaded = mirvex::QDbSumKonPartNp(conn, rows[1], reg, first, range.first, range.last, oper, err);
         break;
     }
     default: break;

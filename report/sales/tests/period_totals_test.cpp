@@ -8,9 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "common/list.h"
+#include "common/number.h"
 #include "common/report_request.h"
+#include "common/tax.h"
 #include "common/text.h"
+#include "db/receipt_records.h"
 #include "report/report_state.h"
+#include "report/settlement_queries.h"
 #include "report/testing/page_runner.h"
 #include "report/sales/tests/sales_report_test.h"
 #include "report/tests/sales_fixture.h"
@@ -177,6 +182,88 @@ TEST_P(PeriodTotalsTest, NoDataTexts) {
         EXPECT_EQ(run.errorText, c.text);
         EXPECT_TRUE(run.pages.empty());
     }
+}
+
+// The operator's payment report prints what the payment lines give when they are summed one by one
+// in the order of the line reader: over closings in which methods first occur at different places,
+// codes differing only in case, voided lines ('S'; a small 's' is no void), tax kinds beginning with
+// 'K' or 'k' (a blank before the K is none), zero and negative amounts and the first line's
+// description.
+TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
+    Exec("INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, operater_ime, sifra_np, "
+         "opis_np, iznos, status, sifra_vrste_poreza) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+         "WHERE i < 700) SELECT CASE WHEN i % 23 = 0 THEN '02' ELSE '01' END, "
+         "CASE WHEN i % 29 = 0 THEN 'zak24000000' ELSE 'ZAK24000000' END || CAST(7 - i % 7 AS TEXT), "
+         "STRRIGHT('0000000' || CAST(i AS TEXT), 8), CASE i % 17 WHEN 0 THEN 'op1' WHEN 1 THEN 'OP2' ELSE 'OP1' END, "
+         "'Ime ' || CAST(i AS TEXT), CASE WHEN i % 7 = 3 AND i % 5 = 0 THEN 'L' WHEN i % 6 = 1 THEN 'g' WHEN i % 6 = 2 "
+         "THEN 'K' WHEN i % 6 = 3 THEN 'C' WHEN i % 6 = 4 THEN 'V' WHEN i % 6 = 5 THEN 'Z' ELSE 'G' END, "
+         "'Opis ' || CAST(i AS TEXT), CASE WHEN i % 6 = 5 THEN 0 WHEN i % 6 = 4 THEN 2.5 ELSE (i % 13 - 4) * 1.25 END, "
+         "CASE WHEN i % 6 = 4 OR i % 9 = 0 THEN 'S' WHEN i % 9 = 4 THEN 's' ELSE '' END, "
+         "CASE i % 10 WHEN 0 THEN 'K1' WHEN 5 THEN 'k2' WHEN 3 THEN ' K' ELSE 'P' END FROM n");
+    struct Case {
+        const char* what;
+        const char* operatorCode;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"every closing", "OP1", "ZAK240000001", "ZAK240000007"},
+        {"a part of them", "OP1", "ZAK240000003", "ZAK240000005"},
+        {"another operator", "OP2", "ZAK240000001", "ZAK240000007"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The lines summed one by one as they are read, as the report has always summed them.
+        OwnedList lines;
+        ASSERT_EQ(mirvex::QDbGetKonPerNp(&conn, lines.get(), "01", c.first, c.last, c.operatorCode, errmsg), 1)
+            << errmsg;
+        OwnedList sums;
+        double total = 0;
+        for (const auto* p = ListFirstAs<ReceiptPaymentRec>(lines.get()); p != nullptr; p = ListNextAs(p)) {
+            if (p->sifra_vrste_poreza[0] != 'K' && p->sifra_vrste_poreza[0] != 'k') {
+                total += p->iznos;
+                TotalsByCodeAdd(sums.get(), p->sifra_np, p->opis_np, p->id_operater, p->operater_ime, p->iznos,
+                                p->status, 1);
+            }
+        }
+        std::string expected;
+        int zeroRows = 0;
+        for (const auto* r = ListFirstAs<TotalsByCodeRow>(sums.get()); r != nullptr; r = ListNextAs(r)) {
+            if (r->positiveSum == 0 && r->negativeSum == 0) {
+                ++zeroRows;
+                continue;
+            }
+            char amount[32];
+            StrPrintfTo(amount, sizeof amount, "%.2f", r->positiveSum + r->negativeSum);
+            expected += (expected.empty() ? "" : "|") + std::string(r->name) + "|" + r->code + "|" +
+                        NumberText(r->count) + "|" + amount;
+        }
+        ASSERT_GT(ListCount(sums.get()), 4);
+        ASSERT_GT(zeroRows, 0);
+
+        StrCopyBounded(g_reportRequest.key1, c.first);
+        StrCopyBounded(g_reportRequest.key2, c.last);
+        StrCopyBounded(g_reportRequest.param[4], c.operatorCode);
+        const int fetched = fake->Count(sql::FakeOp::Fetch, "kon_pernp_cursor");
+        auto report = Make(611);
+        const ReportRun run = report::testing::RunReport(*report);
+        ASSERT_TRUE(run.prepared) << run.errorText;
+        ASSERT_EQ(run.pages.size(), 1U);
+        EXPECT_EQ(RowTexts(run.pages[0], "Iznos [EUR]"), expected);
+        // The server sums: the report fetches a row per method and operator, not the lines.
+        EXPECT_LE(fake->Count(sql::FakeOp::Fetch, "kon_pernp_cursor") - fetched, 2 * ListCount(sums.get()) + 2);
+        EXPECT_NE(run.pages[0].FindText(Totals("UKUPNO ZA OPERATERA [%s]: %16.2f", total)), nullptr);
+    }
+
+    // Lines of a 'K' tax kind alone print an empty list, not "no data".
+    Exec("DELETE FROM iz_placanja_arhiva WHERE id_operater = 'OP2' AND substr(sifra_vrste_poreza, 1, 1) <> 'K'");
+    StrCopyBounded(g_reportRequest.param[4], "OP2");
+    auto report = Make(611);
+    const ReportRun run = report::testing::RunReport(*report);
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    ASSERT_EQ(run.pages.size(), 1U);
+    EXPECT_EQ(RowTexts(run.pages[0], "Iznos [EUR]"), "");
+    EXPECT_NE(run.pages[0].FindText(Totals("UKUPNO ZA OPERATERA [%s]: %16.2f", 0)), nullptr);
 }
 
 // One row short of a full page ends between 2700 and 3100: 612 keeps its last footer on the page,

@@ -1,0 +1,440 @@
+// Whole runs of the report program, request to PDF, over one register's generated year: 1,000,000
+// sales lines of 3,000 articles in 250,000 receipts over 365 day closings, a payment line per sales
+// line, four purchases of every article and the cost centre's price list. Each report is run as the
+// report program runs it (its own process reads the request, the print dialog is answered with a
+// PDF file by the scripted host) and its printed total is checked against the cheapest hand-written
+// SQL giving the same figures (the limit), timed on the same data. A run's fixed start (a request
+// over closings without sales) is measured and taken off. Goal: a report takes at most 1.5 times
+// its limit; its peak memory is printed beside it.
+//
+//   350  trade-goods stock list of the cost centre, at the newest purchase prices
+//   602  sales per group and subgroup over the year's closings
+//   605  sales per article over the year's closings
+//   611  the payments of one operator over the year's closings
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "bench/bench_database.h"
+#include "common/db_access.h"
+#include "common/db_config.h"
+#include "common/db_core.h"
+#include "common/number.h"
+#include "common/registry_settings.h"
+#include "common/report_request.h"
+#include "common/text.h"
+#include "db/last_receipts.h"
+#include "platform/gui/application.h"
+#include "platform/gui/scripted_host.h"
+#include "platform/paths/paths.h"
+#include "platform/settings/settings_store.h"
+#include "report/app/catalog.h"
+#include "report/mirvex_app.h"
+#include "report/query_frame.h"
+#include "report/report_base.h"
+#include "report/report_catalog.h"
+
+namespace {
+
+constexpr double kGoal = 1.5;
+constexpr int kRepetitions = 3;
+constexpr int kLines = 1000000;
+constexpr int kLinesPerReceipt = 4;
+constexpr int kArticles = 3000;
+constexpr int kPurchasesPerArticle = 4;
+constexpr int kDays = 365;
+constexpr int kReceiptsPerDay = (kLines / kLinesPerReceipt + kDays - 1) / kDays;
+constexpr char kFirst[] = "ZAK240000001";
+constexpr char kLast[] = "ZAK240000365";
+constexpr char kCentre[] = "MT1";
+constexpr char kOperator[] = "OP1";
+constexpr char kStockDay[] = "31.12.2024";
+
+// ---- the report program's run (the child) ---------------------------------------------------------
+
+// One run of the program "mirvex002" on the root folder, its print dialog answered with the PDF.
+int ChildRun(int argc, char** argv) {
+    PathsSetRoot(argv[2]);
+    PathsSetProgramFolder(argv[2]);
+    int qtArgc = 1;
+    const std::unique_ptr<QApplication> qt = gui::MakeApplication(qtArgc, argv);
+    gui::ScriptedHost host;
+    host.QueuePrint({gui::ScriptedHost::PrintAnswer::Kind::Pdf, argv[3]});
+    gui::ScopedHost scoped(host);
+    CMirvexApp app("mirvex002", MirvexCatalog());
+    app.SetTimerIntervals(10, 50);
+    (void)argc;
+    const int code = app.Run();
+    // What the run told its user, for a run that printed nothing.
+    for (const std::string& text : host.Texts()) {
+        std::fprintf(stderr, "report program: %s\n", text.c_str());
+    }
+    return code;
+}
+
+struct Measured {
+    double ms = 0;
+    long peakKb = 0;
+    int exitCode = -1;
+};
+
+// The program run in a process of its own: its wall time, peak resident size and exit code.
+Measured RunProgram(const std::string& root, const std::string& pdf) {
+    Measured m;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("BROVAN_ROOT", root.c_str(), 1);
+        execl("/proc/self/exe", "report_runs_bench", "--run", root.c_str(), pdf.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+        return m;
+    }
+    m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m.peakKb = usage.ru_maxrss;
+    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m;
+}
+
+// ---- the year's data ----------------------------------------------------------------------------
+
+std::string Closing(const char* day) {
+    return std::string("'ZAK24' || STRRIGHT('0000000' || CAST(") + day + " + 1 AS TEXT), 7)";
+}
+
+constexpr char kArticleCode[] = "'A' || CAST(1000 + x.a AS TEXT)";
+constexpr char kArticleGroup[] = "CASE WHEN x.a % 10 = 0 THEN 'TU' WHEN x.a % 10 < 6 THEN 'TB' ELSE 'PJ' END";
+
+// Series row i as receipt p of the year (kLinesPerReceipt rows each) on its day, article a.
+std::string OfReceipt() {
+    return "(SELECT i, i / " + std::to_string(kLinesPerReceipt) + " AS p, (7 * i) % " + std::to_string(kArticles) +
+           " AS a FROM n) x JOIN bench_days y ON y.d = x.p / " + std::to_string(kReceiptsPerDay);
+}
+
+bool Generate(bench::Database& db) {
+    const std::string receipt = "STRRIGHT('00000000' || CAST(x.p + 1 AS TEXT), 8)";
+    const std::string oper = "CASE WHEN x.p % 10 = 0 THEN 'OP2' ELSE 'OP1' END";
+    return bench::CreateDays(db, kDays) &&
+           db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
+                   "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
+                   "prodajna, posto_poreza, jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
+                   bench::Series(kLines, 0) + "SELECT '01', " + Closing("y.d") + ", " + receipt + ", " + oper +
+                   ", 'MT1', " + kArticleCode + ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
+                   ", 'P' || CAST(x.a % 7 AS TEXT), CASE WHEN x.a % 17 = 0 THEN 'DA' ELSE 'NE' END, CASE WHEN "
+                   "x.i % 53 = 0 THEN -1 WHEN x.i % 59 = 0 THEN 100 ELSE 0 END, 1 + x.i % 3, 0.5 + x.a % 40, 25, "
+                   "'kom', '', y.ymd, y.iso FROM " +
+                   OfReceipt()) &&
+           // Every article bought four times a year, documents of 30 articles, DRP and DRI in turn.
+           db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, sifra_mjesta_troska, sifra_robe, "
+                   "roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna, posto_poreza, "
+                   "jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
+                   bench::Series(kArticles * kPurchasesPerArticle, 0) +
+                   "SELECT '01', CASE WHEN x.k % 2 = 0 THEN 'DRP24' ELSE 'DRI24' END || STRRIGHT('0000000' || "
+                   "CAST(1 + 1000 * x.k + x.a / 30 AS TEXT), 7), 'MT1', " +
+                   kArticleCode + ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
+                   ", 'P' || CAST(x.a % 7 AS TEXT), 'NE', 0, 20, 1 + x.a % 40 + 0.25 * x.k, 25, 'kom', '', y.ymd, "
+                   "y.iso FROM (SELECT i, i % " +
+                   std::to_string(kArticles) + " AS a, i / " + std::to_string(kArticles) +
+                   " AS k FROM n) x JOIN bench_days y ON y.d = 10 + 90 * x.k + x.a % 60") &&
+           db.Exec("INSERT INTO cjenici (sifra_blagajne, sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, "
+                   "jedinica_mjere, ulazna_kolicina, prodajna, opis_sif_nom, aktivna) " +
+                   bench::Series(kArticles, 0) + "SELECT '01', 'MT1', " + kArticleCode +
+                   ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
+                   ", 'P' || CAST(x.a % 7 AS TEXT), 'kom', 1 + x.a % 50, 2 + x.a % 40, '', 1 FROM (SELECT i AS a "
+                   "FROM n) x") &&
+           // A payment line per sales line: every 97th voided, every 89th of a 'K' tax kind.
+           db.Exec("INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, "
+                   "operater_ime, sifra_np, opis_np, iznos, status, sifra_vrste_poreza, vrijeme_kreiranja) " +
+                   bench::Series(kLines, 0) + "SELECT '01', " + Closing("y.d") + ", " + receipt + ", " + oper +
+                   ", 'Ana', CASE x.i % 4 WHEN 0 THEN 'G' WHEN 1 THEN 'K' WHEN 2 THEN 'C' ELSE 'V' END, CASE x.i "
+                   "% 4 WHEN 0 THEN 'Gotovina' ELSE 'Kartica' END, 0.5 * (1 + x.i % 50), CASE WHEN x.i % 97 = 0 "
+                   "THEN 'S' ELSE '' END, CASE WHEN x.i % 89 = 0 THEN 'K1' ELSE 'P' END, y.iso FROM " +
+                   OfReceipt()) &&
+           db.Exec("ANALYZE");
+}
+
+// ---- the reports and their limits ----------------------------------------------------------------
+
+struct Report {
+    const char* code;
+    const char* totalLabel;  // the printed total follows it
+    std::function<void(ReportRequest&)> fill;
+    std::string limit;  // rows (code, value) whose values sum to the total
+    std::vector<sql::HostVar> params;
+};
+
+void OverTheYear(ReportRequest& r) {
+    StrCopyBounded(r.dateFrom, "01.01.2024");
+    StrCopyBounded(r.dateTo, "30.12.2024");
+    StrCopyBounded(r.key1, kFirst);
+    StrCopyBounded(r.key2, kLast);
+    StrCopyBounded(r.param[2], "01");
+}
+
+std::vector<Report> Reports() {
+    static const char kRegister[] = "01";
+    static char day[16] = "";
+    StrCopyBounded(day, kStockDay);
+    const std::vector<sql::HostVar> range{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
+    const std::string sales = "FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND broj_ulaza BETWEEN @p2 AND @p3 "
+                              "AND substr(ima_normativ, 1, 1) <> 'D' AND aktivna ";
+    return {
+        {"350", "PRODAJNA VRIJEDNOST SA PDV-om (EUR):",
+         [](ReportRequest& r) {
+             StrCopyBounded(r.dateTo, kStockDay);
+             StrCopyBounded(r.costCentre, kCentre);
+         },
+         // Each listed article at its newest purchase price, one entry of the purchase index away.
+         std::string("SELECT c.sifra_robe, ROUND(c.ulazna_kolicina * (SELECT s.prodajna FROM stavke_dokumenata s "
+                     "WHERE s.sifra_mjesta_troska = c.sifra_mjesta_troska AND s.sifra_robe = c.sifra_robe AND ") +
+             db::kGoodsPurchaseLines +
+             " AND s.datum_promjene <= @p2 ORDER BY s.datum_promjene DESC, s.id DESC LIMIT 1), 2) FROM cjenici c "
+             "WHERE c.sifra_mjesta_troska = @p1 AND " +
+             db::kTradeGoodsLines + " AND c.ulazna_kolicina <> 0",
+         {sql::In(kCentre), sql::InDate(day)}},
+        {"602", "UKUPNO PRODANO [EUR]:", OverTheYear,
+         "SELECT sif_gr, SUM(ROUND(kolicina * prodajna, 2)) " + sales + "BETWEEN 0 AND 100 GROUP BY sif_gr, sif_pod",
+         range},
+        {"605", "UKUPNO PRODANO [EUR]:", OverTheYear,
+         "SELECT sifra_robe, ROUND(SUM(kolicina * prodajna), 2) " + sales +
+             "BETWEEN 0 AND 99 GROUP BY sifra_robe, sif_gr, sif_pod, roba",
+         range},
+        {"611", "UKUPNO ZA OPERATERA [EUR]:",
+         [](ReportRequest& r) {
+             OverTheYear(r);
+             StrCopyBounded(r.param[3], "Ana");
+             StrCopyBounded(r.param[4], kOperator);
+         },
+         "SELECT " + mirvex::ByteWise("sifra_np") +
+             ", SUM(iznos) FROM iz_placanja_arhiva WHERE sifra_blagajne = @p1 AND br_ulaz BETWEEN @p2 AND @p3 AND "
+             "id_operater = @p4 AND substr(sifra_vrste_poreza, 1, 1) NOT IN ('K', 'k') GROUP BY " +
+             mirvex::ByteWise("sifra_np"),
+         {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)}},
+    };
+}
+
+// The text of a PDF (pdftotext), empty when it cannot be read.
+std::string PdfText(const std::string& path) {
+    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            text.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The number printed after the label (the last occurrence), or NAN.
+double PrintedTotal(const std::string& text, const char* label) {
+    const size_t at = text.rfind(label);
+    if (at == std::string::npos) {
+        return NAN;
+    }
+    size_t from = text.find_first_not_of(' ', at + std::strlen(label));
+    const size_t to = text.find_first_of(" \n", from);
+    double value = NAN;
+    return from != std::string::npos && ParseDecimal(text.substr(from, to - from), &value) ? value : NAN;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// ---- one engine --------------------------------------------------------------------------------
+
+class ProgramRoot {
+  public:
+    ProgramRoot() {
+        char pattern[] = "/tmp/brovan-report-runs-XXXXXX";
+        root_ = mkdtemp(pattern) != nullptr ? pattern : "";
+        setenv("BROVAN_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+        PathsSetRoot(root_);
+        PathsSetProgramFolder(root_);
+        std::string error;
+        std::filesystem::create_directories(DataFolder());
+        EnsurePrivateFolder(RequestFolder(), &error);
+    }
+    ~ProgramRoot() {
+        CloseProgramSettings();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::string& Path() const { return root_; }
+    static std::string DataFolder() { return MapPath("C:\\1ORBELAN\\DATA_ZUK"); }
+
+  private:
+    std::string root_;
+};
+
+// The settings the program connects by: the engine and, on PostgreSQL, the server of BROVAN_TEST_PG.
+void WriteSettings(sql::Engine engine) {
+    SettingsStore& store = ProgramSettings();
+    store.SetString("Params", "Blagajna", "01");
+    store.SetString("Params", "PrinterI", "1");
+    store.SetString("Params", "engine", engine == sql::Engine::Postgres ? "postgresql" : "sqlite");
+    store.SetString("Params", "ConnectSuffix", "");
+    const bench::ServerKeys keys = bench::TestServerKeys();
+    store.SetString("Params", "host", engine == sql::Engine::Postgres ? keys.host : "");
+    store.SetInt("Params", "port", engine == sql::Engine::Postgres ? keys.port : 0);
+    store.SetString("Params", "user", engine == sql::Engine::Postgres ? keys.user : "sa");
+    store.SetString("Params", "password", engine == sql::Engine::Postgres ? keys.password : "");
+}
+
+void AddRequest(const Report& report, sql::Engine engine, const std::string& database) {
+    ReportRequest request{};
+    StrCopyBounded(request.programCode, "002");
+    StrCopyBounded(request.reportCode, report.code);
+    StrCopyBounded(request.printMode, "A");
+    StrCopyBounded(request.firmName, "FIRMA d.o.o.");
+    StrCopyBounded(request.operatorName, "Pero");
+    StrCopyBounded(request.finalFlag, "T");
+    StrCopyBounded(request.serverDate, "14.12.2026");
+    report.fill(request);
+    const std::string path =
+        RequestFolder() + "/" + ReportRequestFileName("002", report.code, {2026, 12, 14, 10, 0, 0, 0});
+    StrCopyBounded(request.filePath, path);
+    // The request names the server (on PostgreSQL) and the database the main program works on.
+    DbConnection conn{};
+    StrCopyBounded(conn.host, engine == sql::Engine::Postgres ? bench::TestServerKeys().host.c_str() : "");
+    StrCopyBounded(conn.database, database.c_str());
+    std::ofstream(path, std::ios::binary) << ReportRequestText(request, conn);
+}
+
+bool RunEngine(bench::Database& db, const ProgramRoot& root) {
+    std::printf("%s: generating a year of %d sales lines and %d payment lines...\n", db.name(), kLines, kLines);
+    std::fflush(stdout);
+    char errmsg[kErrMsgSize] = "";
+    if (DbSetString(db.conn(), "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg) != 1 || !Generate(db)) {
+        std::fprintf(stderr, "%s: %s\n", db.name(), errmsg);
+        return false;
+    }
+    WriteSettings(db.engine());
+    const std::string pdf = root.Path() + "/report.pdf";
+    auto runs = [&](const Report& report, std::vector<Measured>& out) {
+        for (int i = 0; i < kRepetitions; ++i) {
+            std::filesystem::remove(pdf);
+            AddRequest(report, db.engine(), db.ProgramName());
+            out.push_back(RunProgram(root.Path(), pdf));
+        }
+    };
+    // The fixed start: the same program over closings without sales ("no data").
+    Report empty{"602", "", [](ReportRequest& r) {
+                     OverTheYear(r);
+                     StrCopyBounded(r.key1, "ZAK249999998");
+                     StrCopyBounded(r.key2, "ZAK249999999");
+                 },
+                 "",
+                 {}};
+    std::vector<Measured> start;
+    runs(empty, start);
+    std::vector<double> startMs;
+    for (const Measured& m : start) {
+        startMs.push_back(m.ms);
+    }
+    const double fixed = Median(startMs);
+    std::printf("%s fixed start of a run %6.0f ms, peak %6.1f MB\n", db.name(), fixed, start[0].peakKb / 1024.0);
+
+    bool passed = true;
+    for (const Report& report : Reports()) {
+        std::vector<Measured> measured;
+        runs(report, measured);
+        const std::string text = PdfText(pdf);
+        const double printed = PrintedTotal(text, report.totalLabel);
+        std::vector<double> ms;
+        long peak = 0;
+        bool ended = true;
+        for (const Measured& m : measured) {
+            ms.push_back(m.ms);
+            peak = std::max(peak, m.peakKb);
+            ended = ended && m.exitCode == 0;
+        }
+        std::vector<double> limitMs;
+        double limitTotal = 0;
+        int limitRows = 0;
+        bool limitRead = true;
+        for (int i = 0; i < kRepetitions; ++i) {
+            // On a session of its own, as the program's run reads: its cache holds nothing of the year.
+            bench::Check(db.Reconnect(), "a new session");
+            const auto t0 = std::chrono::steady_clock::now();
+            limitRead = limitRead && bench::SumCodeValues(report.limit.c_str(), report.params, &limitTotal, &limitRows);
+            limitMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        // The report's own reading (Prepare) in this process, to tell it from its page output.
+        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        report.fill(g_reportRequest);
+        bench::Check(db.Reconnect(), "a new session");
+        double readingMs = 0;
+        for (const ReportCatalogRow& row : MirvexCatalog()) {
+            if (std::strcmp(row.program, "002") == 0 && row.code == LeadingInt(report.code) && row.makeReport) {
+                const std::unique_ptr<CReportBase> made = row.makeReport("14.12.2026");
+                char error[kReportErrorSize] = "";
+                const auto t0 = std::chrono::steady_clock::now();
+                bench::Check(made->Prepare(error, sizeof error), std::string(report.code) + " Prepare: " + error);
+                readingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            }
+        }
+        const double net = Median(ms) - fixed;
+        const double limit = Median(limitMs);
+        const double ratio = limit > 0 ? net / limit : 0;
+        const bool same = std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
+        std::printf("%s %s run %7.0f ms, net %7.0f ms, limit %6.0f ms (%d rows), ratio %5.2f (goal %.1f)%s; peak %6.1f "
+                    "MB; reading alone %6.0f ms (ratio %.2f); printed %.2f, limit %.2f%s%s\n",
+                    db.name(), report.code, Median(ms), net, limit, limitRows, ratio, kGoal,
+                    ratio > kGoal ? "  MISSED" : "", peak / 1024.0, readingMs, limit > 0 ? readingMs / limit : 0,
+                    printed, limitTotal, same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");
+        std::fflush(stdout);
+        passed = passed && limitRead && ended && same && ratio <= kGoal && limit > 0 && bench::AllPassed();
+    }
+    return passed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "--run") == 0) {
+        return ChildRun(argc, argv);
+    }
+    const ProgramRoot root;
+    int rc = 0;
+    for (sql::Engine engine : {sql::Engine::Sqlite, sql::Engine::Postgres}) {
+        std::string error;
+        std::unique_ptr<bench::Database> db =
+            bench::Database::OpenProgramDatabase(engine, ProgramRoot::DataFolder(), &error);
+        if (!db) {
+            std::printf("report_runs_bench: %s skipped (%s)\n",
+                        engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
+            rc |= engine == sql::Engine::Postgres && error == bench::kNoPostgres ? 0 : 1;
+            continue;
+        }
+        g_dbConnection = *db->conn();
+        rc |= RunEngine(*db, root) ? 0 : 1;
+        g_dbConnection = DbConnection{};
+    }
+    return rc;
+}
