@@ -11,6 +11,9 @@
 //   602  sales per group and subgroup over the year's closings
 //   605  sales per article over the year's closings
 //   611  the payments of one operator over the year's closings
+//
+// Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
+// the reports named.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -325,7 +328,7 @@ void AddRequest(const Report& report, sql::Engine engine, const std::string& dat
     std::ofstream(path, std::ios::binary) << ReportRequestText(request, conn);
 }
 
-bool RunEngine(bench::Database& db, const ProgramRoot& root) {
+bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only) {
     std::printf("%s: generating a year of %d sales lines and %d payment lines...\n", db.name(), kLines, kLines);
     std::fflush(stdout);
     char errmsg[kErrMsgSize] = "";
@@ -361,6 +364,9 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root) {
 
     bool passed = true;
     for (const Report& report : Reports()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), report.code) == only.end()) {
+            continue;
+        }
         std::vector<Measured> measured;
         runs(report, measured);
         const std::string text = PdfText(pdf);
@@ -420,9 +426,25 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--run") == 0) {
         return ChildRun(argc, argv);
     }
+    std::vector<std::string> only;
+    std::string engineName;
+    for (int i = 1; i < argc; i += 2) {
+        const bool valued = i + 1 < argc;
+        if (valued && std::strcmp(argv[i], "--report") == 0) {
+            only.emplace_back(argv[i + 1]);
+        } else if (valued && std::strcmp(argv[i], "--engine") == 0) {
+            engineName = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "usage: report_runs_bench [--engine sqlite|postgresql] [--report CODE]...\n");
+            return 2;
+        }
+    }
     const ProgramRoot root;
     int rc = 0;
     for (sql::Engine engine : {sql::Engine::Sqlite, sql::Engine::Postgres}) {
+        if (!engineName.empty() && engineName != (engine == sql::Engine::Postgres ? "postgresql" : "sqlite")) {
+            continue;
+        }
         std::string error;
         std::unique_ptr<bench::Database> db =
             bench::Database::OpenProgramDatabase(engine, ProgramRoot::DataFolder(), &error);
@@ -433,7 +455,7 @@ int main(int argc, char** argv) {
             continue;
         }
         g_dbConnection = *db->conn();
-        rc |= RunEngine(*db, root) ? 0 : 1;
+        rc |= RunEngine(*db, root, only) ? 0 : 1;
         g_dbConnection = DbConnection{};
     }
     return rc;

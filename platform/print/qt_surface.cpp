@@ -12,9 +12,11 @@
 #include <QPrinterInfo>
 #include <QString>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <vector>
 
 #include "platform/print/font_faces.h"
 #include "platform/print/picture.h"
@@ -51,15 +53,34 @@ QFont MakeFont(const Font& wanted, double deviceDpi) {
     return font;
 }
 
+// Qt's PDF writer compresses each finished page through buffers of megabytes. With glibc's
+// defaults the heap grows for them and is trimmed on their release, so every page faults that
+// memory in anew and gives it back: most of a text page's output time. Kept, it is faulted in once.
+void KeepPageBuffers() {
+    static const bool kept =
+        mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 && mallopt(M_TRIM_THRESHOLD, 128 << 20) != 0;
+    (void)kept;
+}
+
 }  // namespace
+
+// A selected font as the device has it. A report switches among a few fonts many times a page;
+// resolving a font asks the font database (fontconfig), so each is made once per surface.
+struct QtFace {
+    Font wanted;
+    QFont font;
+    QFontMetricsF metrics;
+    FontMetrics rounded;
+};
 
 struct QtSurface::Impl {
     std::unique_ptr<QPrinter> owned;
     QPrinter* printer = nullptr;
     QPainter painter;
     double deviceDpi = kUnitsPerInch;
-    std::optional<QFont> font;
-    std::optional<QFontMetricsF> metrics;
+    std::vector<std::unique_ptr<QtFace>> faces;
+    const QtFace* face = nullptr;         // of the selected font, once measured
+    const QtFace* painterFace = nullptr;  // the painter's font
     int pagesStarted = 0;
     bool inPage = false;
     bool ended = false;
@@ -68,6 +89,7 @@ struct QtSurface::Impl {
 QtSurface::QtSurface(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<QtSurface> QtSurface::Open(QPrinter& printer, std::string& error) {
+    KeepPageBuffers();
     auto impl = std::make_unique<Impl>();
     impl->printer = &printer;
     if (!impl->painter.begin(&printer)) {
@@ -154,31 +176,38 @@ bool QtSurface::EndDocument(std::string& error) {
     return true;
 }
 
-void QtSurface::FontChanged() {
-    impl_->font.reset();
-    impl_->metrics.reset();
+void QtSurface::FontChanged() { impl_->face = nullptr; }
+
+const QtFace& QtSurface::Face() {
+    if (impl_->face != nullptr) return *impl_->face;
+    const Font& wanted = CurrentFont();
+    for (const std::unique_ptr<QtFace>& made : impl_->faces) {
+        if (made->wanted == wanted) return *(impl_->face = made.get());
+    }
+    QFont font = MakeFont(wanted, impl_->deviceDpi);
+    QFontMetricsF metrics(font, impl_->printer);
+    const FontMetrics rounded{static_cast<int>(std::lround(metrics.ascent())),
+                              static_cast<int>(std::lround(metrics.descent()))};
+    impl_->faces.push_back(std::make_unique<QtFace>(QtFace{wanted, font, metrics, rounded}));
+    return *(impl_->face = impl_->faces.back().get());
 }
 
-FontMetrics QtSurface::FontMeasures() {
-    if (!impl_->metrics) {
-        impl_->font = MakeFont(CurrentFont(), impl_->deviceDpi);
-        impl_->metrics.emplace(*impl_->font, impl_->printer);
-    }
-    return FontMetrics{static_cast<int>(std::lround(impl_->metrics->ascent())),
-                       static_cast<int>(std::lround(impl_->metrics->descent()))};
-}
+FontMetrics QtSurface::FontMeasures() { return Face().rounded; }
 
 int QtSurface::TextWidth(std::string_view text) {
-    FontMeasures();
-    return static_cast<int>(std::lround(impl_->metrics->horizontalAdvance(ToQString(text))));
+    return static_cast<int>(std::lround(Face().metrics.horizontalAdvance(ToQString(text))));
 }
 
 void QtSurface::PutText(int /*x*/, int y, const Rect& box, std::string_view text) {
     if (!impl_->inPage) return;
-    FontMetrics m = FontMeasures();
-    int baseline = CurrentTextAlign().v == VAlign::Baseline ? y : box.top + m.ascent;
+    const QtFace& face = Face();
+    int baseline = CurrentTextAlign().v == VAlign::Baseline ? y : box.top + face.rounded.ascent;
     QPainter& painter = impl_->painter;
-    painter.setFont(*impl_->font);
+    // Setting a font makes the painter resolve it anew, even the same one.
+    if (impl_->painterFace != &face) {
+        painter.setFont(face.font);
+        impl_->painterFace = &face;
+    }
     painter.setPen(QPen(Qt::black));
     painter.drawText(QPointF(box.left, baseline), ToQString(text));
 }

@@ -15,6 +15,8 @@ class QPrinter;
 
 namespace platform::print {
 
+struct QtFace;
+
 class QtSurface : public Surface {
 public:
     // Begins painting on printer, which must outlive the surface. Null, with the reason in error,
@@ -36,6 +38,8 @@ protected:
     void FontChanged() override;
     FontMetrics FontMeasures() override;
     int TextWidth(std::string_view text) override;
+    // Text is placed by its box's left and top.
+    bool ReadsTextRight() const override { return false; }
     void PutText(int x, int y, const Rect& box, std::string_view text) override;
     void PutLine(int x1, int y1, int x2, int y2) override;
     void PutRectangle(const Rect& rect) override;
@@ -46,6 +50,8 @@ private:
     struct Impl;
     explicit QtSurface(std::unique_ptr<Impl> impl);
     void ApplyPen();
+    // The selected font made for the device.
+    const QtFace& Face();
 
     std::unique_ptr<Impl> impl_;
     Size pageSize_;

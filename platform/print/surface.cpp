@@ -35,9 +35,10 @@ Size Surface::TextExtent(std::string_view text) {
     return Size{TextWidth(text), m.ascent + m.descent};
 }
 
-Rect Surface::TextBox(int x, int y, std::string_view text) {
+Rect Surface::TextBox(int x, int y, std::string_view text) { return BoxOf(x, y, TextWidth(text)); }
+
+Rect Surface::BoxOf(int x, int y, int width) {
     FontMetrics m = FontMeasures();
-    int width = TextWidth(text);
     int left = x;
     if (align_.h == HAlign::Right) left = x - width;
     if (align_.h == HAlign::Centre) left = x - width / 2;
@@ -46,7 +47,9 @@ Rect Surface::TextBox(int x, int y, std::string_view text) {
 }
 
 void Surface::DrawText(int x, int y, std::string_view text) {
-    PutText(x, y, TextBox(x, y, text), text);
+    // Left-aligned text starts at x whatever its width: measure it only for a surface that reads it.
+    const bool measure = align_.h != HAlign::Left || ReadsTextRight();
+    PutText(x, y, measure ? TextBox(x, y, text) : BoxOf(x, y, 0), text);
 }
 
 void Surface::DrawLine(int x1, int y1, int x2, int y2) { PutLine(x1, y1, x2, y2); }

@@ -119,6 +119,9 @@ protected:
     virtual FontMetrics FontMeasures() = 0;
     virtual int TextWidth(std::string_view text) = 0;
 
+    // Whether PutText reads the right edge of its box. A surface that places text by the box's left
+    // and top alone answers false: left-aligned text then comes with a box of no width, unmeasured.
+    virtual bool ReadsTextRight() const { return true; }
     // box is where the text lands, computed from the anchor and the current alignment.
     virtual void PutText(int x, int y, const Rect& box, std::string_view text) = 0;
     virtual void PutLine(int x1, int y1, int x2, int y2) = 0;
@@ -127,6 +130,9 @@ protected:
     virtual void PutPicture(const Picture& picture, const Rect& rect) = 0;
 
 private:
+    // The box of text of the given width drawn at (x, y) with the current alignment.
+    Rect BoxOf(int x, int y, int width);
+
     Font font_;
     Pen pen_;
     TextAlign align_;

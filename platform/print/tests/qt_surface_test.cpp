@@ -146,6 +146,56 @@ TEST(QtSurface, FacesGetTheMetricsOfTheirFreeFamilies) {
     }
 }
 
+TEST(QtSurface, TextGoesInTheFontSelectedForItAfterSwitchingBack) {
+    // Fonts are made once a surface and set on the painter only when they change: text drawn after
+    // switching to and fro must still come in its own size, whether measured or not.
+    struct Line {
+        Font font;
+        TextAlign align;
+        const char* word;
+    };
+    const Line lines[] = {
+        {{"Arial", 240}, {}, "Prvi"},
+        {{"Arial", 70}, {}, "drugi"},
+        {{"Arial", 240}, {HAlign::Right, VAlign::Top}, "treci"},
+        {{"Arial", 70, true}, {HAlign::Centre, VAlign::Top}, "cetvrti"},
+        {{"Arial", 240}, {HAlign::Left, VAlign::Baseline}, "peti"},
+        {{"Arial", 70}, {}, "sesti"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("fonts.pdf");
+    std::string error;
+    std::unique_ptr<Surface> surface = OpenPdfSurface(path.toStdString(), Orientation::Portrait, error);
+    ASSERT_NE(surface, nullptr) << error;
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(surface->StartPage(error)) << error;
+        int top = 300;
+        for (const Line& line : lines) {
+            surface->SelectFont(line.font);
+            surface->SetTextAlign(line.align);
+            surface->DrawText(1000, top, line.word);
+            top += 200;
+        }
+        ASSERT_TRUE(surface->EndPage(error)) << error;
+    }
+    ASSERT_TRUE(surface->EndDocument(error)) << error;
+
+    const QString boxes = RunPoppler("pdftotext", {"-bbox", path, "-"});
+    for (const Line& line : lines) {
+        QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" +
+                              QString::fromLatin1(line.word) + "</word>");
+        int found = 0;
+        for (QRegularExpressionMatchIterator it = re.globalMatch(boxes); it.hasNext(); ++found) {
+            const QRegularExpressionMatch match = it.next();
+            // A word's box is about 1.15 em high: 27.6 points at 24 pt, 8 points at 7 pt.
+            const double height = match.captured(2).toDouble() - match.captured(1).toDouble();
+            EXPECT_NEAR(height, line.font.sizeTenths / 10.0 * 1.15, 2.0) << line.word;
+        }
+        EXPECT_EQ(found, 2) << line.word << "\n" << boxes.toStdString();
+    }
+}
+
 TEST(QtSurface, MissingPrinterOrFileGivesAnError) {
     std::string error;
     EXPECT_EQ(OpenPrinterSurface("BrovanNoSuchPrinter", Orientation::Portrait, error), nullptr);
