@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -109,7 +108,7 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
         server.engine = engine;
         server.conninfo = conninfo;
         db->server_ = sql::Connect(server, outcome);
-        db->programName_ = "bench_runs_" + std::to_string(getpid());
+        db->programName_ = StrPrintf("bench_runs_%d", static_cast<int>(getpid()));
         if (db->server_ == nullptr || db->server_->ExecuteImmediate("CREATE DATABASE " + db->programName_) != 0) {
             *error = db->server_ != nullptr ? db->server_->last().message : outcome.message;
             db->server_.reset();
@@ -124,6 +123,7 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
         db->programName_ = "DKOLMAR2024";
         db->folder_ = dataFolder + "/" + db->programName_;  // removed at the end
         spec.dataFolder = dataFolder;
+        spec.create = true;  // a fresh database for the program's runs
     }
     spec.database = db->programName_;
     std::unique_ptr<sql::Session> s = sql::Connect(spec, outcome);
