@@ -235,7 +235,7 @@ TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
             }
             char amount[32];
             StrPrintfTo(amount, sizeof amount, "%.2f", r->positiveSum + r->negativeSum);
-            expected += (expected.empty() ? "" : "|") + std::string(r->name) + "|" + r->code + "|" +
+            expected += std::string(expected.empty() ? "" : "|") + r->name + "|" + r->code + "|" +
                         NumberText(r->count) + "|" + amount;
         }
         ASSERT_GT(ListCount(sums.get()), 4);

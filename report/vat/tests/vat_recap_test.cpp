@@ -331,13 +331,13 @@ TEST_P(PurchaseVatRecapTest, SumsLineByLineAsTheFormulas) {
         for (size_t row = 0; row < 2; ++row) {
             std::string printed;
             for (const size_t column : {5, 6, 8, 9, 11, 14, 15, 18, 19}) {
-                printed += (printed.empty() ? "" : "|") + cells[row * 20 + column];
+                printed += std::string(printed.empty() ? "" : "|") + cells[row * 20 + column];
             }
             EXPECT_EQ(printed, rows[row]) << "row " << row + 1;
         }
         std::string totals;
         for (const double v : t) {
-            totals += (totals.empty() ? "" : "|") + cents(v);
+            totals += std::string(totals.empty() ? "" : "|") + cents(v);
         }
         EXPECT_EQ(Texts(run.pages.at(0), "MPV", true), totals);
     }
