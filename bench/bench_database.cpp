@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/dates.h"
+#include "common/testing/pg_server.h"
 #include "common/text.h"
 #include "platform/print/page_loop.h"
 #include "platform/print/recording_surface.h"
@@ -62,35 +63,6 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
     return db;
 }
 
-ServerKeys TestServerKeys() {
-    ServerKeys keys;
-    const char* conninfo = std::getenv("BROVAN_TEST_PG");
-    std::string text = conninfo != nullptr ? conninfo : "";
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = std::min(text.find(' ', at), text.size());
-        const std::string pair = text.substr(at, end - at);
-        const size_t eq = pair.find('=');
-        if (eq != std::string::npos) {
-            const std::string key = pair.substr(0, eq);
-            const std::string value = pair.substr(eq + 1);
-            if (key == "host") {
-                keys.host = value;
-            } else if (key == "port") {
-                keys.port = LeadingInt(value.c_str());
-            } else if (key == "user") {
-                keys.user = value;
-            } else if (key == "password") {
-                keys.password = value;
-            } else if (key == "dbname") {
-                keys.dbname = value;
-            }
-        }
-        at = end + 1;
-    }
-    return keys;
-}
-
 std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
                                                         std::string* error) {
     auto db = std::unique_ptr<Database>(new Database());
@@ -114,7 +86,8 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
             db->server_.reset();
             return nullptr;
         }
-        const ServerKeys keys = TestServerKeys();
+        DbConnection keys{};
+        PostgresServer(&keys);
         spec.host = keys.host;
         spec.port = keys.port;
         spec.user = keys.user;

@@ -52,16 +52,6 @@ class Database {
 // Why an engine is skipped when BROVAN_TEST_PG is not set.
 inline constexpr char kNoPostgres[] = "BROVAN_TEST_PG is not set";
 
-// The keywords of BROVAN_TEST_PG a program's settings name its server by.
-struct ServerKeys {
-    std::string host;
-    int32_t port = 0;
-    std::string user;
-    std::string password;
-    std::string dbname;
-};
-ServerKeys TestServerKeys();
-
 // Runs the benchmark on SQLite and, when BROVAN_TEST_PG is set, on PostgreSQL, each on its own
 // fresh database made current for the run; 0 when every run passed. An engine that is there but
 // does not open fails the run.

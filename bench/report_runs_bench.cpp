@@ -41,6 +41,7 @@
 #include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/report_request.h"
+#include "common/testing/pg_server.h"
 #include "common/text.h"
 #include "db/last_receipts.h"
 #include "platform/gui/application.h"
@@ -301,11 +302,14 @@ void WriteSettings(sql::Engine engine) {
     store.SetString("Params", "PrinterI", "1");
     store.SetString("Params", "engine", engine == sql::Engine::Postgres ? "postgresql" : "sqlite");
     store.SetString("Params", "ConnectSuffix", "");
-    const bench::ServerKeys keys = bench::TestServerKeys();
-    store.SetString("Params", "host", engine == sql::Engine::Postgres ? keys.host : "");
-    store.SetInt("Params", "port", engine == sql::Engine::Postgres ? keys.port : 0);
-    store.SetString("Params", "user", engine == sql::Engine::Postgres ? keys.user : "sa");
-    store.SetString("Params", "password", engine == sql::Engine::Postgres ? keys.password : "");
+    DbConnection server{};
+    if (engine == sql::Engine::Postgres) {
+        PostgresServer(&server);
+    }
+    store.SetString("Params", "host", server.host);
+    store.SetInt("Params", "port", server.port);
+    store.SetString("Params", "user", engine == sql::Engine::Postgres ? server.user : "sa");
+    store.SetString("Params", "password", server.password);
 }
 
 void AddRequest(const Report& report, sql::Engine engine, const std::string& database) {
@@ -323,7 +327,9 @@ void AddRequest(const Report& report, sql::Engine engine, const std::string& dat
     StrCopyBounded(request.filePath, path);
     // The request names the server (on PostgreSQL) and the database the main program works on.
     DbConnection conn{};
-    StrCopyBounded(conn.host, engine == sql::Engine::Postgres ? bench::TestServerKeys().host.c_str() : "");
+    if (engine == sql::Engine::Postgres) {
+        PostgresServer(&conn);
+    }
     StrCopyBounded(conn.database, database.c_str());
     std::ofstream(path, std::ios::binary) << ReportRequestText(request, conn);
 }

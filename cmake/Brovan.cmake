@@ -5,6 +5,15 @@ if(BUILD_TESTING)
   include(GoogleTest)
 endif()
 
+# Registers a test program's tests with CTest one by one, and the program with the program-state
+# registrations (brovan_link_program_state).
+function(brovan_register_test_program name)
+  set_property(GLOBAL APPEND PROPERTY BROVAN_TEST_PROGRAMS ${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
 # brovan_add_tests(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable per folder; its tests are registered with CTest one by one.
 function(brovan_add_tests name)
@@ -17,10 +26,7 @@ function(brovan_add_tests name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} brovan_program_state GTest::gtest GTest::gmock GTest::gtest_main)
-  set_property(GLOBAL APPEND PROPERTY BROVAN_TEST_PROGRAMS ${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  brovan_register_test_program(${name})
 endfunction()
 
 # brovan_add_comma_locale_tests(<name> SOURCES <files...> LIBS <targets...>)
@@ -34,10 +40,7 @@ function(brovan_add_comma_locale_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_gui_comma_locale_main brovan_program_state GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
-  set_property(GLOBAL APPEND PROPERTY BROVAN_TEST_PROGRAMS ${name})
+  brovan_register_test_program(${name})
 endfunction()
 
 # brovan_add_program_state(<name> FOR <library> SOURCES <files...>)

@@ -65,12 +65,6 @@ bool IsSqliteDatabaseFile(const fs::path& path) {
     return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
-// The connection's engine (the statement layer's settings of the record; the record is not changed).
-bool SpecOf(const DbConnection* conn, sql::ConnectSpec* spec) {
-    DbConnection copy = *conn;
-    return SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, spec);
-}
-
 sql::Engine CurrentEngine() {
     sql::Session* session = SqlCurrentSession();
     return session != nullptr ? session->engine() : sql::Engine::Sqlite;
@@ -212,7 +206,7 @@ int DropDatabase(const std::string& quoted) {
 
 int AttachPostgres(DbConnection* conn, const char* name, const DatabaseCreator& create, char* errmsg, int* created) {
     sql::ConnectSpec spec;
-    SpecOf(conn, &spec);
+    SqlConnectSpecOf(*conn, &spec);
     std::snprintf(conn->database, sizeof conn->database, "%s", kPostgresMaintenanceDb);
     if (conn->connected == 0 && SqlConnect(conn) == 0) {
         TraceWrite("Error SqlAtachInstallDb %s", conn->host);
@@ -367,7 +361,7 @@ int SqlAtachInstallDb(DbConnection* conn, const char* name, const DatabaseCreato
         return 0;
     }
     sql::ConnectSpec spec;
-    if (!SpecOf(conn, &spec)) {
+    if (!SqlConnectSpecOf(*conn, &spec)) {
         CreateFailed(errmsg, "unknown database engine");
         return 0;
     }
@@ -396,7 +390,7 @@ int QDbGetBaseNames(DbConnection* conn, ListAnchor* list, char* errmsg) {
         return ListPostgresDatabases(list, errmsg);
     }
     sql::ConnectSpec spec;
-    SpecOf(conn, &spec);
+    SqlConnectSpecOf(*conn, &spec);
     return ListSqliteDatabases(spec, list, errmsg);
 }
 

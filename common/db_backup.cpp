@@ -14,7 +14,6 @@
 
 #include "common/db_core.h"
 #include "common/launchers.h"
-#include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/process/process.h"
 #include "platform/sql/portable_functions.h"
@@ -277,30 +276,13 @@ private:
 
 }  // namespace
 
-namespace {
-
-bool SpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
-    DbConnection copy = conn;
-    return SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, spec);
-}
-
-// The SQLite database file: a relative name lies in the data folder.
-std::string SqliteFileOf(const sql::ConnectSpec& spec) {
-    std::string path = spec.database;
-    if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty())
-        path = spec.dataFolder + "/" + path;
-    return path;
-}
-
-}  // namespace
-
 std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress) {
     sql::ConnectSpec spec;
-    if (!SpecOf(conn, &spec))
+    if (!SqlConnectSpecOf(conn, &spec))
         return nullptr;
     if (spec.engine == sql::Engine::Postgres)
         return std::make_unique<PostgresBackup>(std::move(spec), std::move(progress));
-    return std::make_unique<SqliteBackup>(SqliteFileOf(spec), std::move(progress));
+    return std::make_unique<SqliteBackup>(sql::SqliteFilePath(spec), std::move(progress));
 }
 
 void RemoveSqliteFiles(const std::string& path) {
@@ -310,7 +292,7 @@ void RemoveSqliteFiles(const std::string& path) {
 
 void RemoveStaleRestore(const DbConnection& conn) {
     sql::ConnectSpec spec;
-    if (!SpecOf(conn, &spec) || spec.engine != sql::Engine::Sqlite || spec.database.empty())
+    if (!SqlConnectSpecOf(conn, &spec) || spec.engine != sql::Engine::Sqlite || spec.database.empty())
         return;
-    RemoveSqliteFiles(TempNameOf(SqliteFileOf(spec)));
+    RemoveSqliteFiles(TempNameOf(sql::SqliteFilePath(spec)));
 }

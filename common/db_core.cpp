@@ -126,6 +126,11 @@ bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const 
     return true;
 }
 
+bool SqlConnectSpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
+    DbConnection copy = conn;
+    return SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, spec);
+}
+
 int SqlConnect(DbConnection* conn) {
     char target[128];
     std::snprintf(target, sizeof target, "%.63s.%.63s", conn->host, conn->database);

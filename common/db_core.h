@@ -75,6 +75,10 @@ std::string SqlDataFolder();
 bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const char* connectSuffix,
                          sql::ConnectSpec* spec);
 
+// The statement layer's settings of the record with the program's SQL password and connect suffix;
+// the record is not changed. False for an unknown engine.
+bool SqlConnectSpecOf(const DbConnection& conn, sql::ConnectSpec* spec);
+
 // Makes a session the connection's (under its name), marks it connected and current.
 void SqlAttachSession(DbConnection* conn, std::shared_ptr<sql::Session> session);
 // The current session; nullptr when none is connected.

@@ -181,9 +181,8 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
     // recipeLines gets the lines of the last walked row once the walk ends, not of every row.
     db::RecipeCostReads reads(conn, firstDay, lastDay);
     const std::vector<RecipeLineRec>* walkedLines = nullptr;
-    bool walked = false;
     const auto end = [&](int result) {
-        if (walked) {
+        if (ListFirstAs<ReportItemRec>(rows) != nullptr) {
             ListClear(recipeLines);
         }
         if (walkedLines != nullptr) {
@@ -195,7 +194,6 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
     };
     for (auto* row = ListFirstAs<ReportItemRec>(rows); row != nullptr; row = ListNextAs(row)) {
         row->cijena_dva = 0;
-        walked = true;
         walkedLines = nullptr;
         const std::vector<RecipeLineRec>* lines = nullptr;
         if (reads.Recipe(row->sifra_mjesta_troska, row->id, row->sifra_robe, &lines, errmsg) == 0) {

@@ -107,6 +107,9 @@ struct ConnectSpec {
 // Opens a session; nullptr with the reason in `outcome` when it cannot.
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
 
+// SQLite: the database file the spec names (a relative name lies in dataFolder).
+std::string SqliteFilePath(const ConnectSpec& spec);
+
 // Engine types of the schema for a column of this kind and width (texts: characters incl. the
 // terminator), and of a server-assigned integer id.
 std::string ColumnType(Engine engine, Kind kind, uint32_t width);

@@ -203,11 +203,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome) {
+std::string SqliteFilePath(const ConnectSpec& spec) {
     std::string path = spec.database;
     if (!path.empty() && path[0] != '/' && !spec.dataFolder.empty()) {
         path = spec.dataFolder + (spec.dataFolder.back() == '/' ? "" : "/") + path;
     }
+    return path;
+}
+
+std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome) {
+    const std::string path = SqliteFilePath(spec);
     const bool isFile = path != ":memory:" && path.compare(0, 5, "file:") != 0;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (isFile && !spec.create) {
