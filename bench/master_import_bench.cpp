@@ -15,6 +15,7 @@
 
 #include "bench/bench_database.h"
 #include "central/central_link.h"
+#include "central/master_import.h"
 #include "central/recordset.h"
 #include "central/testing/central_tables.h"
 #include "common/db_access.h"
@@ -25,7 +26,6 @@
 #include "db/partners.h"
 #include "platform/odbc/testing/odbc_source.h"
 #include "platform/paths/paths.h"
-#include "wholesale/master_import.h"
 
 namespace {
 
@@ -34,17 +34,17 @@ constexpr int kPriceRows = 20000;
 constexpr int kPartners = 5000;
 
 size_t MemberOf(const char* table) {
-    for (size_t i = 0; i < wholesale::kImportMembers.size(); ++i)
-        if (std::string(wholesale::kImportMembers[i].remoteTable) == table)
+    for (size_t i = 0; i < central::kImportMembers.size(); ++i)
+        if (std::string(central::kImportMembers[i].remoteTable) == table)
             return i;
     return 0;
 }
 
 // One table by hand: the register's rows deleted, the server's rows fetched column by column into
 // the record and inserted by one prepared statement.
-void RawTable(const wholesale::ImportMember& m, const char* deleteSql, const char* table) {
+void RawTable(const central::ImportMember& m, const char* deleteSql, const char* table) {
     SqlExec(deleteSql, dbaccess::HostList{dbaccess::Key("01")});
-    const std::vector<std::string> names = wholesale::ImportColumnNames(m);
+    const std::vector<std::string> names = central::ImportColumnNames(m);
     std::vector<const sql::Field*> fields;
     for (const std::string& n : names)
         for (const sql::Field& f : m.fields)
@@ -79,9 +79,9 @@ bool RawCopy() {
         return false;
     char errmsg[kErrMsgSize] = "";
     SqlBeginTransaction(&g_dbConnection, errmsg);
-    RawTable(wholesale::kImportMembers[MemberOf("cjenici")], "DELETE FROM cjenici WHERE sifra_blagajne = @p1",
+    RawTable(central::kImportMembers[MemberOf("cjenici")], "DELETE FROM cjenici WHERE sifra_blagajne = @p1",
              "cjenici");
-    RawTable(wholesale::kImportMembers[MemberOf("partneri")], "DELETE FROM partneri WHERE sifra_blagajne = @p1",
+    RawTable(central::kImportMembers[MemberOf("partneri")], "DELETE FROM partneri WHERE sifra_blagajne = @p1",
              "partneri");
     const bool ok = SqlCommit(&g_dbConnection, errmsg) == 1;
     MainDbClose();
@@ -91,11 +91,11 @@ bool RawCopy() {
 bool Import() {
     if (MainDbConnect() == 0)
         return false;
-    std::array<bool, wholesale::kImportMemberCount> ticked{};
+    std::array<bool, central::kImportMemberCount> ticked{};
     ticked[MemberOf("cjenici")] = true;
     ticked[MemberOf("partneri")] = true;
     std::string error;
-    const bool ok = wholesale::ImportMasterData("01", "", ticked, {}, &error) == 1;
+    const bool ok = central::ImportMasterData("01", "", ticked, {}, &error) == 1;
     if (!ok)
         std::fprintf(stderr, "import: %s\n", error.c_str());
     MainDbClose();

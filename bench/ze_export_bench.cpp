@@ -16,12 +16,12 @@
 #include "central/central_link.h"
 #include "central/export_statements.h"
 #include "central/testing/central_tables.h"
+#include "central/ze_export.h"
 #include "common/list.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/odbc/testing/odbc_source.h"
 #include "platform/paths/paths.h"
-#include "wholesale/ze_export.h"
 
 namespace {
 

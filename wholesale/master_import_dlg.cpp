@@ -7,6 +7,7 @@
 #include <array>
 
 #include "central/central_link.h"
+#include "central/master_import.h"
 #include "common/db_config.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
@@ -18,7 +19,6 @@
 #include "ui/flat_button.h"
 #include "ui/list_dialog_helpers.h"
 #include "wholesale/register_choice.h"
-#include "wholesale/master_import.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ CMasterDataImportDlg::CMasterDataImportDlg(QWidget* parent) : gui::Dialog(kTempl
     auto label = [](int at) { return QRect(285 + (at / 13) * 385, 34 + (at % 13) * 22, 100, 22); };
     int at = 0;
     int recipeIdsLabel = 0;  // the recipe versions share the recipes' check box
-    for (const wholesale::ImportMember& m : wholesale::kImportMembers) {
+    for (const central::ImportMember& m : central::kImportMembers) {
         if (m.importer == std::string("GetDataNormaIdMtMS")) {
             recipeIdsLabel = m.label;
             continue;
@@ -126,14 +126,14 @@ void CMasterDataImportDlg::OnInitDialog() {
 
 void CMasterDataImportDlg::SelectAllTables() {
     const bool all = IsChecked(kAll);
-    for (const wholesale::ImportMember& m : wholesale::kImportMembers)
-        SetCheck(m.checkBox, all && wholesale::TickedByAll(m));
+    for (const central::ImportMember& m : central::kImportMembers)
+        SetCheck(m.checkBox, all && central::TickedByAll(m));
     SetCheck(kConfigurations, false);
     SetCheck(kRecipeIds, false);
 }
 
 void CMasterDataImportDlg::ClearImportResults() {
-    for (const wholesale::ImportMember& m : wholesale::kImportMembers)
+    for (const central::ImportMember& m : central::kImportMembers)
         SetItemText(m.label, "");
     SetItemText(kConfigurationsLabel, "");
 }
@@ -163,9 +163,9 @@ void CMasterDataImportDlg::OnImport() {
 }
 
 void CMasterDataImportDlg::ImportMasterData(const char* registerCode) {
-    std::array<bool, wholesale::kImportMemberCount> ticked{};
+    std::array<bool, central::kImportMemberCount> ticked{};
     for (size_t i = 0; i < ticked.size(); ++i)
-        ticked[i] = IsChecked(wholesale::kImportMembers[i].checkBox);
+        ticked[i] = IsChecked(central::kImportMembers[i].checkBox);
     costCentre_ = ItemText(kCostCentre);
     Status("Connectin on main server");
     if (MainDbConnect() == 1) {
@@ -181,14 +181,14 @@ void CMasterDataImportDlg::ImportMasterData(const char* registerCode) {
              g_currentOperator.id_radnika);
         g_settingsFlags.bNullJeNula = ConfigGetInt(kConfigProgramWide, "params", "", "bNullJeNula", 0, 1, 0);
 
-        wholesale::ImportObserver observer;
+        central::ImportObserver observer;
         observer.status = [this](const char* text) { Status(text); };
         observer.message = [this](const char* text) { Message(text); };
         observer.counts = [this](size_t i, const char* counts) {
-            SetItemText(wholesale::kImportMembers[i].label, counts);
+            SetItemText(central::kImportMembers[i].label, counts);
         };
         std::string error;
-        if (wholesale::ImportMasterData(registerCode, costCentre_.c_str(), ticked, observer, &error) == 1) {
+        if (central::ImportMasterData(registerCode, costCentre_.c_str(), ticked, observer, &error) == 1) {
             Status("Update data finished!");
         } else {
             Status("Import nije uspio - podaci nisu promijenjeni !");

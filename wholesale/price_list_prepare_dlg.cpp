@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "central/price_list_prepare.h"
 #include "common/db_config.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
@@ -18,78 +19,9 @@
 #include "ui/list_dialog_helpers.h"
 #include "wholesale/register_choice.h"
 
-namespace wholesale {
-
-const std::array<PrepareTable, kPrepareTableCount> kPrepareTables = {{
-    {1223, "Cjenici", {"cjenici", nullptr}, &RegisterCommRec::artikli},
-    {1073, "Operateri", {"operateri", nullptr}, &RegisterCommRec::konobari},
-    {2001, "Partneri", {"partneri", nullptr}, &RegisterCommRec::partneri},
-    {1991, "Matrice elementi", {"matrice_elem", nullptr}, &RegisterCommRec::brzi_izbornik},
-    {1360, "Načini plaćanja", {"nacin_placanja", nullptr}, &RegisterCommRec::nacin_placanja},
-    {1996, "Default NP prema VD-u", {"nacini_placanja_osn", nullptr}, &RegisterCommRec::osnovni_nac_pla},
-    {1988, "Dozvoljeni NP po VD-u", {"dozvoljeni_np_vd", nullptr}, &RegisterCommRec::katalog_0},
-    {2004, "Slobodni popusti", {"slobodni_popusti", nullptr}, &RegisterCommRec::table_cetiri},
-    {2005, "Kalkulativni uvjeti na nivou stavke", {"st_uvjeti", nullptr}, &RegisterCommRec::st_uvjeti},
-    {2006, "Kalkulativni uvjeti na nivou zaglavlja", {"zag_uvjeti", nullptr}, &RegisterCommRec::zag_uvjeti},
-    {1467, "Default VD", {"dflt_vd", nullptr}, &RegisterCommRec::dflt_vd},
-    {1358, "Vrste dokumenta", {"vrste_dokumenata", nullptr}, &RegisterCommRec::vrste_dokumenata},
-    {1993, "Mjesta troška", {"mjesta_troska", nullptr}, &RegisterCommRec::mjesta_troska},
-    {2033, "Partneri topli obrok", {"partneri_tob", nullptr}, &RegisterCommRec::partneri_tob},
-    {1989, "Klijenti partneri", {"klijenti_par", nullptr}, &RegisterCommRec::klijenti_par},
-    {1994, "MT klijenata partnera", {"mt_partnera", nullptr}, &RegisterCommRec::mt_partnera},
-    {1590, "Klijenti tipovi", {"klijenti_tip", nullptr}, &RegisterCommRec::katalog_1},
-    {1999, "Paketni artikli", {"PacketArt", nullptr}, &RegisterCommRec::stolovi},
-    {2000, "Paketni artikli sastav", {"PackArtSast", nullptr}, &RegisterCommRec::rajoni_stolovi},
-    {2003, "Razlozi storna", {"razlozi_storna", nullptr}, &RegisterCommRec::razlozi_storna},
-    {2002, "Razlozi storna grupr", {"razlozi_storna_gr", nullptr}, &RegisterCommRec::razlozi_storna_gr},
-    {1997, "Normativi", {"normativi", "normativi_id"}, &RegisterCommRec::table_jedan},
-    {1224, "Komponente", {"komponente", nullptr}, &RegisterCommRec::table_tri},
-    {2027, "Grupe", {"grupiranje", nullptr}, &RegisterCommRec::grupe},
-}};
-
-int PrepareStamps(const char* registerCode, const char* dateText, const std::array<bool, kPrepareTableCount>& ticked,
-                  char* errmsg) {
-    DbConnection* conn = &g_dbConnection;
-    errmsg[0] = '\0';
-    if (SqlBeginTransaction(conn, errmsg) == 0)
-        return 0;
-    conn->callerOwnsTransaction = 1;
-    bool ok = true;
-    for (size_t i = 0; i < kPrepareTables.size() && ok; ++i) {
-        if (!ticked[i])
-            continue;
-        for (const char* set : kPrepareTables[i].dataSets) {
-            if (set != nullptr && ok)
-                ok = QDbSaveUdateDate(conn, dateText, set, registerCode, errmsg) == 1;
-        }
-    }
-    conn->callerOwnsTransaction = 0;
-    char endText[kErrMsgSize] = "";
-    if (ok && SqlCommit(conn, endText) == 1)
-        return 1;
-    if (ok)
-        StrCopyBounded(errmsg, kErrMsgSize, endText[0] != '\0' ? endText : SqlErrorText);
-    SqlRollback(conn, endText);
-    return 0;
-}
-
-QDate ClampPrepareDate(const QDate& date) {
-    const QDate first(1901, 1, 1);
-    const QDate last(2100, 1, 1);
-    if (!date.isValid() || date < first)
-        return first;
-    return date > last ? last : date;
-}
-
-}  // namespace wholesale
-
 namespace {
 
 constexpr Colour kBackground = Rgb(152, 245, 255);
-
-bool TickedByAll(const wholesale::PrepareTable& t) {
-    return t.checkBox != 1997 && t.checkBox != 1224 && t.checkBox != 2027;
-}
 
 }  // namespace
 
@@ -102,7 +34,7 @@ CPriceListPrepareDlg::CPriceListPrepareDlg(QWidget* parent) : gui::Dialog(kTempl
     auto box = [](int at) { return QRect(10 + (at / 13) * 385, 34 + (at % 13) * 22, 270, 22); };
     auto date = [](int at) { return QRect(285 + (at / 13) * 385, 34 + (at % 13) * 22, 100, 22); };
     int at = 0;
-    for (const wholesale::PrepareTable& t : wholesale::kPrepareTables) {
+    for (const central::PrepareTable& t : central::kPrepareTables) {
         CreateCheckBox(t.checkBox, t.caption, box(at));
         CreateStatic(kDateColumn + at, "", date(at));
         ++at;
@@ -155,7 +87,7 @@ void CPriceListPrepareDlg::OnInitDialog() {
     QFont bold = font();
     bold.setWeight(QFont::Bold);
     prepareGroup_->setFont(bold);
-    date_ = wholesale::ClampPrepareDate(QDate(g_serverDateTime.year, g_serverDateTime.month, g_serverDateTime.day));
+    date_ = central::ClampPrepareDate(QDate(g_serverDateTime.year, g_serverDateTime.month, g_serverDateTime.day));
     ItemAs<QDateEdit>(kDate)->setDate(date_);
     ReadRegister();
     SetItemText(kPrepareNote, "Priprema cjenika !");
@@ -175,22 +107,22 @@ void CPriceListPrepareDlg::ReadRegister() {
 
 void CPriceListPrepareDlg::OnAllTables() {
     const bool all = IsChecked(kAll);
-    for (const wholesale::PrepareTable& t : wholesale::kPrepareTables)
-        SetCheck(t.checkBox, all && TickedByAll(t));
+    for (const central::PrepareTable& t : central::kPrepareTables)
+        SetCheck(t.checkBox, all && central::TickedByAll(t));
     SetCheck(kConfigurations, false);
     SetCheck(kRecipeIds, false);
 }
 
 void CPriceListPrepareDlg::OnDateChange() {
     QDateEdit* picker = ItemAs<QDateEdit>(kDate);
-    date_ = wholesale::ClampPrepareDate(picker->date());
+    date_ = central::ClampPrepareDate(picker->date());
     if (picker->date() != date_)
         picker->setDate(date_);
 }
 
 void CPriceListPrepareDlg::ShowTableDates() {
     int row = 0;
-    for (const wholesale::PrepareTable& t : wholesale::kPrepareTables)
+    for (const central::PrepareTable& t : central::kPrepareTables)
         SetItemText(kDateColumn + row++, comm_.*(t.column));
     SetItemText(kConfigurationsDate, "");
     SetItemText(kRecipeIdsDate, comm_.table_dva);
@@ -209,11 +141,11 @@ void CPriceListPrepareDlg::PrepareStamps(const char* registerCode) {
     Llog("PRIPREMA CJENIKA Blagajna %s -> %s (%s)", registerCode, g_currentOperator.ime,
          g_currentOperator.id_radnika);
     g_settingsFlags.bNullJeNula = ConfigGetInt(kConfigProgramWide, "params", "", "bNullJeNula", 0, 1, 0);
-    std::array<bool, wholesale::kPrepareTableCount> ticked{};
+    std::array<bool, central::kPrepareTableCount> ticked{};
     for (size_t i = 0; i < ticked.size(); ++i)
-        ticked[i] = IsChecked(wholesale::kPrepareTables[i].checkBox);
+        ticked[i] = IsChecked(central::kPrepareTables[i].checkBox);
     char errmsg[kErrMsgSize] = "";
-    if (wholesale::PrepareStamps(registerCode, dateText, ticked, errmsg) == 1) {
+    if (central::PrepareStamps(registerCode, dateText, ticked, errmsg) == 1) {
         SetItemText(kStatusLine, "Update data finished!");
     } else {
         SetItemText(kStatusLine, errmsg);

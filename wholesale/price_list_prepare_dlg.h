@@ -5,35 +5,11 @@
 
 #include <QDate>
 
-#include <array>
-#include <string>
-
 #include "common/register_comm.h"
 #include "platform/gui/dialog.h"
 
 class CFlatButton;
 class QGroupBox;
-
-namespace wholesale {
-
-struct PrepareTable {
-    int checkBox;
-    const char* caption;
-    const char* dataSets[2];  // names passed to QDbSaveUdateDate ("Normativi" has two)
-    char (RegisterCommRec::*column)[16];
-};
-inline constexpr size_t kPrepareTableCount = 24;
-extern const std::array<PrepareTable, kPrepareTableCount> kPrepareTables;
-
-// Stamps the date ("dd.mm.yyyy") for every ticked table in one transaction: 1, or 0 with nothing
-// stamped and the error text in errmsg.
-int PrepareStamps(const char* registerCode, const char* dateText, const std::array<bool, kPrepareTableCount>& ticked,
-                  char* errmsg);
-
-// The picker's date held within 01.01.1901 .. 01.01.2100.
-QDate ClampPrepareDate(const QDate& date);
-
-}  // namespace wholesale
 
 class CPriceListPrepareDlg : public gui::Dialog {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
+#include "central/ze_export.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/launchers.h"
@@ -19,7 +20,6 @@
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
 #include "wholesale/register_choice.h"
-#include "wholesale/ze_export.h"
 
 namespace {
 

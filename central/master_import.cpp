@@ -1,4 +1,4 @@
-#include "wholesale/master_import.h"
+#include "central/master_import.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@
 #include "db/void_reasons.h"
 #include "platform/settings/settings_store.h"
 
-namespace wholesale {
+namespace central {
 
 namespace {
 
@@ -473,4 +473,4 @@ int ImportMasterData(const char* registerCode, const char* costCentre,
     return 1;
 }
 
-}  // namespace wholesale
+}  // namespace central

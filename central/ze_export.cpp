@@ -1,4 +1,4 @@
-#include "wholesale/ze_export.h"
+#include "central/ze_export.h"
 
 #include <cstdio>
 #include <cstring>

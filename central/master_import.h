@@ -14,7 +14,7 @@
 #include "common/db_connection.h"
 #include "platform/sql/record.h"
 
-namespace wholesale {
+namespace central {
 
 // What one data set of the import needs beyond its columns.
 enum ImportRule : unsigned {
@@ -73,4 +73,4 @@ std::vector<std::string> ImportColumnNames(const ImportMember& member);
 // cut between characters.
 void CopyFieldText(char* dest, size_t bytes, size_t width, const std::string& text);
 
-}  // namespace wholesale
+}  // namespace central
