@@ -18,86 +18,73 @@
 #include "common/number.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
+#include "common/settings_keys.h"
 #include "common/text.h"
 #include "platform/process/clock.h"
 #include "platform/settings/settings_store.h"
 
 namespace {
 
-enum class Kind { Text, Int, Check, Shown };
+using Kind = CRegistryParamsDlg::Kind;
+using ParamField = CRegistryParamsDlg::Field;
 
-// One value of the settings file shown by the dialog. A value the file lacks shows the default the
-// program works with, so that saving the dialog unchanged changes nothing.
-struct ParamField {
-    int id;
-    const char* label;
-    const char* section;
-    const char* name;
-    Kind kind;
-    const char* text;  // default of a text
-    int number;        // default of a number or a check
-    int limit;         // characters that can be typed; 0 none
-    bool masked;
-    int column;
-};
-
-constexpr char P[] = "Params";
-constexpr char B[] = "Bool";
+constexpr const char* P = kSettingsParams;
+constexpr const char* B = kSettingsBool;
 
 constexpr ParamField kFields[] = {
-    {1017, "I", P, "PrinterI", Kind::Text, "1", 0, 2, false, 0},
-    {1018, "II", P, "PrinterII", Kind::Text, "2", 0, 2, false, 0},
-    {1019, "III", P, "PrinterIII", Kind::Text, "3", 0, 2, false, 0},
-    {1020, "IV", P, "PrinterIV", Kind::Text, "4", 0, 2, false, 0},
-    {1021, "V", P, "PrinterV", Kind::Text, "5", 0, 2, false, 0},
-    {1016, "Lcd:", P, "Lcd", Kind::Text, "1", 0, 2, false, 0},
-    {1766, "SR:", P, "sReader", Kind::Text, "1", 0, 2, false, 0},
-    {1274, "Default Table :", P, "DefStol", Kind::Text, "", 0, 2, false, 0},
-    {1015, "Activ CR:", P, "Blagajna", Kind::Text, kDefaultRegister, 0, 10, false, 0},
-    {1516, "Base CR->", P, "BaseBlag", Kind::Text, kDefaultRegister, 0, 10, false, 0},
-    {1050, "Trace", P, "Trace", Kind::Check, "", 0, 0, false, 0},
-    {1044, "Login ", P, "Login", Kind::Check, "", 1, 0, false, 0},
-    {1023, "User :", P, "user", Kind::Text, "", 0, 64, false, 0},
-    {1024, "Password :", P, "password", Kind::Text, "", 0, 64, true, 0},
-    {1025, "Host (Alias):", P, "host", Kind::Text, "", 0, 64, false, 0},
-    {1026, "Instance :", P, "instance", Kind::Text, "", 0, 64, false, 0},
-    {1615, "Touch", P, "Touch", Kind::Check, "", 0, 0, false, 1},
-    {1680, "Touch form", P, "bTform", Kind::Check, "", 0, 0, false, 1},
-    {1596, "Order before bill", P, "bDefOrder", Kind::Check, "", 0, 0, false, 1},
-    {1598, "Not  ( PRN 1 )", P, "bNotSankOrder", Kind::Check, "", 0, 0, false, 1},
-    {1599, "Not  ( PRN 2 )", P, "bNotFoodOrder", Kind::Check, "", 0, 0, false, 1},
-    {1600, "Order drink Tip", P, "bOrderDrinkTip", Kind::Check, "", 1, 0, false, 1},
-    {1900, "Two ( PRN 1 )", B, "bTwoSank", Kind::Check, "", 0, 0, false, 1},
-    {1901, "Two ( PRN 2 )", B, "bTwoKuh", Kind::Check, "", 0, 0, false, 1},
-    {1597, "Force one copy", P, "bOneCopy", Kind::Check, "", 0, 0, false, 1},
-    {1484, "Cash.reg. order only", P, "bOrderOnly", Kind::Check, "", 0, 0, false, 1},
-    {1592, "Not use GOT", P, "bNotGot", Kind::Check, "", 0, 0, false, 1},
-    {1555, "Check  (-) value", P, "bCheckMinus", Kind::Check, "", 0, 0, false, 1},
-    {1606, "All operaters on F9", P, "bSviJedan", Kind::Check, "", 0, 0, false, 1},
-    {1922, "Summing up all order:", B, "bSummAll", Kind::Check, "", 0, 0, false, 1},
-    {1552, "Summing up unit:", P, "ForSumming", Kind::Text, "", 0, 0, false, 1},
-    {1822, "Hide Taskbar", B, "bHideTask", Kind::Check, "", 0, 0, false, 1},
-    {1823, "Delete History 4", P, "bAutoDelHistory", Kind::Check, "", 1, 0, false, 1},
-    {1553, "Default price list:", P, "DefCjenik", Kind::Shown, "", 0, 2, false, 2},
-    {1573, "Pref:", P, "BarPrefix", Kind::Text, "", 0, 256, false, 2},
-    {1574, "Sufi:", P, "BarSufix", Kind::Text, "", 0, 62, false, 2},
-    {1583, "Cut:", P, "BarCut", Kind::Int, "", 1, 1, false, 2},
-    {1582, "Start number:", P, "StartNumber", Kind::Int, "", 100, 3, false, 2},
-    {1593, "Beg:", P, "SifraBegin", Kind::Int, "", kDefaultSifraBegin, 0, false, 2},
-    {1594, "Len:", P, "SifraLen", Kind::Int, "", 4, 0, false, 2},
-    {1510, "Payments:", P, "payment", Kind::Text, "", 0, 60, false, 2},
-    {1763, "Only one:", P, "OnlyNP", Kind::Text, "", 0, 5, false, 2},
-    {1914, "Direct BackUp:", P, "sBackUp", Kind::Text, "", 0, 255, false, 2},
-    {1517, "DSN:", P, "ZukDns", Kind::Text, "", 0, 60, false, 3},
-    {1344, "Server :", P, "ZukServer", Kind::Text, "", 0, 64, false, 3},
-    {1345, "Uid :", P, "ZukUid", Kind::Text, "", 0, 64, false, 3},
-    {1346, "Pwd :", P, "ZukPwd", Kind::Text, "", 0, 64, true, 3},
-    {1350, "Login time [sec]", P, "ZukLoginTime", Kind::Int, "", 20, 0, false, 3},
-    {1518, "DSN:", P, "SendDns", Kind::Text, "", 0, 60, false, 3},
-    {1347, "Server:", P, "SendServer", Kind::Text, "", 0, 64, false, 3},
-    {1348, "Uid :", P, "SendUid", Kind::Text, "", 0, 64, false, 3},
-    {1349, "Pwd :", P, "SendPwd", Kind::Text, "", 0, 64, true, 3},
-    {1351, "Login time [sec]", P, "SendLoginTime", Kind::Int, "", 20, 0, false, 3},
+    {1017, "I", P, "PrinterI", Kind::Text, 2, false, 0},
+    {1018, "II", P, "PrinterII", Kind::Text, 2, false, 0},
+    {1019, "III", P, "PrinterIII", Kind::Text, 2, false, 0},
+    {1020, "IV", P, "PrinterIV", Kind::Text, 2, false, 0},
+    {1021, "V", P, "PrinterV", Kind::Text, 2, false, 0},
+    {1016, "Lcd:", P, "Lcd", Kind::Text, 2, false, 0},
+    {1766, "SR:", P, "sReader", Kind::Text, 2, false, 0},
+    {1274, "Default Table :", P, "DefStol", Kind::Text, 2, false, 0},
+    {1015, "Activ CR:", P, "Blagajna", Kind::Text, 10, false, 0},
+    {1516, "Base CR->", P, "BaseBlag", Kind::Text, 10, false, 0},
+    {1050, "Trace", P, "Trace", Kind::Check, 0, false, 0},
+    {1044, "Login ", P, "Login", Kind::Check, 0, false, 0},
+    {1023, "User :", P, "user", Kind::Text, 64, false, 0},
+    {1024, "Password :", P, "password", Kind::Text, 64, true, 0},
+    {1025, "Host (Alias):", P, "host", Kind::Text, 64, false, 0},
+    {1026, "Instance :", P, "instance", Kind::Text, 64, false, 0},
+    {1615, "Touch", P, "Touch", Kind::Check, 0, false, 1},
+    {1680, "Touch form", P, "bTform", Kind::Check, 0, false, 1},
+    {1596, "Order before bill", P, "bDefOrder", Kind::Check, 0, false, 1},
+    {1598, "Not  ( PRN 1 )", P, "bNotSankOrder", Kind::Check, 0, false, 1},
+    {1599, "Not  ( PRN 2 )", P, "bNotFoodOrder", Kind::Check, 0, false, 1},
+    {1600, "Order drink Tip", P, "bOrderDrinkTip", Kind::Check, 0, false, 1},
+    {1900, "Two ( PRN 1 )", B, "bTwoSank", Kind::Check, 0, false, 1},
+    {1901, "Two ( PRN 2 )", B, "bTwoKuh", Kind::Check, 0, false, 1},
+    {1597, "Force one copy", P, "bOneCopy", Kind::Check, 0, false, 1},
+    {1484, "Cash.reg. order only", P, "bOrderOnly", Kind::Check, 0, false, 1},
+    {1592, "Not use GOT", P, "bNotGot", Kind::Check, 0, false, 1},
+    {1555, "Check  (-) value", P, "bCheckMinus", Kind::Check, 0, false, 1},
+    {1606, "All operaters on F9", P, "bSviJedan", Kind::Check, 0, false, 1},
+    {1922, "Summing up all order:", B, "bSummAll", Kind::Check, 0, false, 1},
+    {1552, "Summing up unit:", P, "ForSumming", Kind::Text, 0, false, 1},
+    {1822, "Hide Taskbar", B, "bHideTask", Kind::Check, 0, false, 1},
+    {1823, "Delete History 4", P, "bAutoDelHistory", Kind::Check, 0, false, 1},
+    {1553, "Default price list:", P, "DefCjenik", Kind::Shown, 2, false, 2},
+    {1573, "Pref:", P, "BarPrefix", Kind::Text, 256, false, 2},
+    {1574, "Sufi:", P, "BarSufix", Kind::Text, 62, false, 2},
+    {1583, "Cut:", P, "BarCut", Kind::Int, 1, false, 2},
+    {1582, "Start number:", P, "StartNumber", Kind::Int, 3, false, 2},
+    {1593, "Beg:", P, "SifraBegin", Kind::Int, 0, false, 2},
+    {1594, "Len:", P, "SifraLen", Kind::Int, 0, false, 2},
+    {1510, "Payments:", P, "payment", Kind::Text, 60, false, 2},
+    {1763, "Only one:", P, "OnlyNP", Kind::Text, 5, false, 2},
+    {1914, "Direct BackUp:", P, "sBackUp", Kind::Text, 255, false, 2},
+    {1517, "DSN:", P, "ZukDns", Kind::Text, 60, false, 3},
+    {1344, "Server :", P, "ZukServer", Kind::Text, 64, false, 3},
+    {1345, "Uid :", P, "ZukUid", Kind::Text, 64, false, 3},
+    {1346, "Pwd :", P, "ZukPwd", Kind::Text, 64, true, 3},
+    {1350, "Login time [sec]", P, "ZukLoginTime", Kind::Int, 0, false, 3},
+    {1518, "DSN:", P, "SendDns", Kind::Text, 60, false, 3},
+    {1347, "Server:", P, "SendServer", Kind::Text, 64, false, 3},
+    {1348, "Uid :", P, "SendUid", Kind::Text, 64, false, 3},
+    {1349, "Pwd :", P, "SendPwd", Kind::Text, 64, true, 3},
+    {1351, "Login time [sec]", P, "SendLoginTime", Kind::Int, 0, false, 3},
 };
 
 // The order in which OK writes the values; the four without a field of the table are written
@@ -141,6 +128,8 @@ bool ParseInt(const std::string& text, int* value) {
 }
 
 }  // namespace
+
+std::span<const CRegistryParamsDlg::Field> CRegistryParamsDlg::Fields() { return kFields; }
 
 CRegistryParamsDlg::CRegistryParamsDlg() : gui::Dialog(kTemplateId) {
     SetTitle("Registry params !! - Don't change this params without permision !");
@@ -255,25 +244,27 @@ void CRegistryParamsDlg::OnInitDialog() {
     }
     combo->setCurrentIndex(-1);
 
+    // A value the file lacks shows what the program uses in its place, so that saving the dialog
+    // unchanged changes nothing.
     for (const ParamField& f : kFields) {
         if (f.kind == Kind::Check) {
-            SetCheck(f.id, store.GetInt(f.section, f.name, f.number) != 0);
+            SetCheck(f.id, SettingInt(store, f.section, f.name) != 0);
         } else if (f.kind == Kind::Int) {
-            SetItemText(f.id, std::to_string(store.GetInt(f.section, f.name, f.number)));
+            SetItemText(f.id, std::to_string(SettingInt(store, f.section, f.name)));
         } else {
-            SetItemText(f.id, store.GetString(f.section, f.name, f.text));
+            SetItemText(f.id, SettingText(store, f.section, f.name));
         }
         if (f.limit > 0) {
             LimitText(f.id, f.limit);
         }
     }
-    const int height = store.GetInt(P, "Height", 0);
+    const int height = SettingInt(store, P, "Height");
     SetCheck(kHeightPlusPlus, height == 2);
     SetCheck(kHeightPlus, height != 2 && height != 0);
     SetItemText(kDatabaseLabel, kDatabasePrefix);
     LimitText(kDatabaseLabel, 10);
 
-    const std::string database = TrimmedText(store.GetString(P, "database"));
+    const std::string database = TrimmedText(SettingText(store, P, "database"));
     const std::string yearText = database.size() > 7 ? database.substr(7, 4) : std::string();
     const int found = combo->findText(QString::fromStdString(yearText), Qt::MatchStartsWith);
     if (combo->count() > 0) {

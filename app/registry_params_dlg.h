@@ -5,6 +5,8 @@
 // the direct-backup folder. OK checks, writes every value and ends the program (the values are
 // read at the next start); Cancel and the close box end it with 0. Passwords are shown masked.
 
+#include <span>
+
 #include "platform/gui/dialog.h"
 
 class CRegistryParamsDlg : public gui::Dialog {
@@ -26,6 +28,20 @@ public:
         kBackupHelp = 2181,
         kKeyboard = 1704,
     };
+
+    // One value of the settings file the dialog shows, read by the rules of the settings keys.
+    enum class Kind { Text, Int, Check, Shown };
+    struct Field {
+        int id;
+        const char* label;
+        const char* section;
+        const char* name;
+        Kind kind;
+        int limit;  // characters that can be typed; 0 none
+        bool masked;
+        int column;
+    };
+    static std::span<const Field> Fields();
 
     CRegistryParamsDlg();
 

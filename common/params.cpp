@@ -264,7 +264,7 @@ void ReadRegisterTexts(SettingsStore& store, int defaultLanguage) {
         ConfigGetString(reg, kUserGroup, "", p.key, "", p.field, p.size, p.limit);
     }
 
-    ReadTextKey(reg, kUserGroup, "FiskOznPros", 23, "POSL1", false, value, sizeof value);
+    ReadTextKey(reg, kUserGroup, "FiskOznPros", 23, kDefaultFiscalLabel, false, value, sizeof value);
     sql::CopyText(qparams.FiskOznPros, sizeof qparams.FiskOznPros, value, 23);
     ReadTextKey(reg, kUserGroup, "szVlRacR1", 3, "R1", false, value, sizeof value);
     sql::CopyText(qparams.szVlRacR1, sizeof qparams.szVlRacR1, value, 3);

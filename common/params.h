@@ -44,6 +44,8 @@ extern QParams qparams;
 
 // The data folder that the setting value "HOME" stands for.
 inline constexpr const char kHomeDataFolder[] = "C:\\1ORBELAN\\DATA_ZUK";
+// The fiscal label of the business premises of a register whose configuration has none.
+inline constexpr const char kDefaultFiscalLabel[] = "POSL1";
 
 // Traces and zeroes the parameter block. Always 1.
 int InitApp();

@@ -23,6 +23,7 @@
 #include "common/register_comm.h"
 #include "common/registry_settings.h"
 #include "common/report_request.h"
+#include "common/settings_keys.h"
 #include "common/text.h"
 #include "devices/config_transfer.h"
 #include "devices/pos_printer_setup_dlg.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr char kBool[] = "Bool";
+constexpr const char* kBool = kSettingsBool;
 
 std::string DeviceCaption(const char* model, const char* port) {
     char text[128];
@@ -183,11 +184,11 @@ CServiceParamsDlg::~CServiceParamsDlg() {
 
 void CServiceParamsDlg::OnInitDialog() {
     SettingsStore& store = ProgramSettings();
-    SetCheck(kDblRow2, store.GetInt(kBool, "bDblRow2", 1) != 0);
-    SetCheck(kDblRow3, store.GetInt(kBool, "bDblRow3", 0) != 0);
-    SetCheck(kBarcRs232, store.GetInt(kBool, "bBarcRS232", 0) != 0);
-    SetItemText(kPortParams, store.GetString(kBool, "sPortParams", ""));
-    SetCheck(kCheckTem, store.GetInt(kBool, "bCheckTem", 0) != 0);
+    SetCheck(kDblRow2, SettingInt(store, kBool, "bDblRow2") != 0);
+    SetCheck(kDblRow3, SettingInt(store, kBool, "bDblRow3") != 0);
+    SetCheck(kBarcRs232, SettingInt(store, kBool, "bBarcRS232") != 0);
+    SetItemText(kPortParams, SettingText(store, kBool, "sPortParams"));
+    SetCheck(kCheckTem, SettingInt(store, kBool, "bCheckTem") != 0);
     m_bChanged = 0;
     registerCode_ = g_registrySettings.Blagajna;
 
@@ -217,7 +218,7 @@ void CServiceParamsDlg::OnInitDialog() {
     char label[24] = "";
     ConfigGetString(g_registrySettings.Blagajna, "pkorisnik", "", "FiskOznPros", "", label, 23);
     if (label[0] == '\0') {
-        StrCopyBounded(label, "POSL1");
+        StrCopyBounded(label, kDefaultFiscalLabel);
         StrCopyBounded(qparams.FiskOznPros, label);
         ConfigSetString(g_registrySettings.Blagajna, "pkorisnik", "", "FiskOznPros", label);
     }
@@ -225,7 +226,7 @@ void CServiceParamsDlg::OnInitDialog() {
     ItemAs<QTextEdit>(kWarning)->setPlainText(QStringLiteral("Don't change! Administrator only."));
 
     if (IsBlankText(g_registrySettings.Blagajna))
-        StrCopyBounded(g_registrySettings.Blagajna, "1");
+        StrCopyBounded(g_registrySettings.Blagajna, kDefaultRegister);
     if (ShowCommRow(g_registrySettings.Blagajna))
         ShowHeaderLines();
     SetItemText(kRegisterCode, registerCode_);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 
 #include "platform/paths/paths.h"
 
@@ -290,88 +291,50 @@ std::vector<std::string> RunCandidates(const std::vector<std::string>& argv, std
     }
     return ProgramCandidates(argv[0], reason);
 }
-}  // namespace
 
-int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error) {
-    auto fail = [&](const std::string& reason) {
-        if (error)
-            *error = reason;
+int FailWith(std::string* error, const std::string& reason) {
+    if (error)
+        *error = reason;
+    return -1;
+}
+
+// Closes the descriptors that were opened; -1 stands for one that was not.
+void CloseAll(std::initializer_list<int> fds) {
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
+}
+
+// A file holding text, read from its start.
+int TextFile(std::string_view text) {
+    // An anonymous file, so the program reads its input at its own pace and a program that stops
+    // reading can never leave this one blocked on a pipe.
+    int fd = memfd_create("input", MFD_CLOEXEC);
+    if (fd < 0)
         return -1;
-    };
-    std::string searchError;
-    std::vector<std::string> candidates = RunCandidates(argv, &searchError);
-    if (candidates.empty())
-        return fail(searchError);
-    std::vector<char*> args = ArgPointers(argv);
-
-    // The input waits in an anonymous file, so the program reads it at its own pace and a program
-    // that stops reading can never leave this one blocked on a pipe.
-    int inputFd = memfd_create("input", MFD_CLOEXEC);
-    if (inputFd < 0)
-        return fail(std::string("cannot start: ") + std::strerror(errno));
-    for (size_t done = 0; done < input.size();) {
-        ssize_t n = write(inputFd, input.data() + done, input.size() - done);
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             int code = errno;
-            close(inputFd);
-            return fail(std::string("cannot start: ") + std::strerror(code));
+            close(fd);
+            errno = code;
+            return -1;
         }
         done += static_cast<size_t>(n);
     }
-    lseek(inputFd, 0, SEEK_SET);
-
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        int code = errno;
-        close(inputFd);
-        return fail(std::string("cannot start: ") + std::strerror(code));
-    }
-    pid_t child = fork();
-    if (child < 0) {
-        int code = errno;
-        close(inputFd);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return fail(std::string("cannot start: ") + std::strerror(code));
-    }
-    if (child == 0) {
-        close(pipeFds[0]);
-        dup2(inputFd, STDIN_FILENO);
-        ExecProgram(candidates, args, pipeFds[1]);
-    }
-    close(inputFd);
-    close(pipeFds[1]);
-    const int execError = ReadReports(pipeFds[0]).execError;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (execError)
-        return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
-    if (!WIFEXITED(status))
-        return fail(argv[0] + ": ended by signal " + std::to_string(WTERMSIG(status)));
-    return WEXITSTATUS(status);
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
-int RunAndWait(const std::vector<std::string>& argv, const RunOptions& options, std::string* output,
-               std::string* error) {
-    auto fail = [&](const std::string& reason) {
-        if (error)
-            *error = reason;
-        return -1;
-    };
-    std::string searchError;
-    std::vector<std::string> candidates = RunCandidates(argv, &searchError);
-    if (candidates.empty())
-        return fail(searchError);
-    std::vector<char*> args = ArgPointers(argv);
-    // The environment is built before the fork: the child only execs.
+// Our environment with the added variables in place of ours of the same name.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& addedEnvironment) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         std::string_view entry(*e);
         bool replaced = false;
-        for (const std::string& added : options.addedEnvironment) {
+        for (const std::string& added : addedEnvironment) {
             const size_t eq = added.find('=');
             if (eq != std::string::npos && entry.size() > eq && entry.compare(0, eq + 1, added, 0, eq + 1) == 0)
                 replaced = true;
@@ -379,67 +342,98 @@ int RunAndWait(const std::vector<std::string>& argv, const RunOptions& options, 
         if (!replaced)
             environment.emplace_back(entry);
     }
-    for (const std::string& added : options.addedEnvironment)
+    for (const std::string& added : addedEnvironment)
         environment.push_back(added);
+    return environment;
+}
+
+// The one fork, exec and wait of RunWithInput and RunAndWait. The program reads input when given,
+// else /dev/null; with captureOutput its output and errors go to output, else where ours go.
+int Run(const std::vector<std::string>& argv, const std::string_view* input, bool captureOutput,
+        const RunOptions& options, std::string* output, std::string* error) {
+    std::string searchError;
+    std::vector<std::string> candidates = RunCandidates(argv, &searchError);
+    if (candidates.empty())
+        return FailWith(error, searchError);
+    std::vector<char*> args = ArgPointers(argv);
+    // Everything the child needs is prepared here: after fork it only wires and execs.
+    const std::vector<std::string> environment = EnvironmentWith(options.addedEnvironment);
     std::vector<char*> envp = ArgPointers(environment);
 
-    int outFd = memfd_create("output", MFD_CLOEXEC);
-    int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int inFd = input ? TextFile(*input) : open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (inFd < 0)
+        return FailWith(error, std::string("cannot start: ") + std::strerror(errno));
+    int outFd = captureOutput ? memfd_create("output", MFD_CLOEXEC) : -1;
     int pipeFds[2] = {-1, -1};
-    if (outFd < 0 || nullFd < 0 || pipe2(pipeFds, O_CLOEXEC) != 0) {
+    if ((captureOutput && outFd < 0) || pipe2(pipeFds, O_CLOEXEC) != 0) {
         int code = errno;
-        for (int fd : {outFd, nullFd, pipeFds[0], pipeFds[1]})
-            if (fd >= 0)
-                close(fd);
-        return fail(std::string("cannot start: ") + std::strerror(code));
+        CloseAll({inFd, outFd, pipeFds[0], pipeFds[1]});
+        return FailWith(error, std::string("cannot start: ") + std::strerror(code));
     }
     pid_t child = fork();
     if (child < 0) {
         int code = errno;
-        for (int fd : {outFd, nullFd, pipeFds[0], pipeFds[1]})
-            close(fd);
-        return fail(std::string("cannot start: ") + std::strerror(code));
+        CloseAll({inFd, outFd, pipeFds[0], pipeFds[1]});
+        return FailWith(error, std::string("cannot start: ") + std::strerror(code));
     }
     if (child == 0) {
         close(pipeFds[0]);
-        dup2(nullFd, STDIN_FILENO);
-        dup2(outFd, STDOUT_FILENO);
-        dup2(outFd, STDERR_FILENO);
+        dup2(inFd, STDIN_FILENO);
+        if (outFd >= 0) {
+            dup2(outFd, STDOUT_FILENO);
+            dup2(outFd, STDERR_FILENO);
+        }
         if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) {
             Report(pipeFds[1], 'E', errno);
             _exit(127);
         }
         ExecProgram(candidates, args, pipeFds[1], envp.data());
     }
-    close(nullFd);
+    close(inFd);
     close(pipeFds[1]);
     const int execError = ReadReports(pipeFds[0]).execError;
     int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child || (done < 0 && errno != EINTR))
-            break;
-        if (options.whileWaiting)
+    if (options.whileWaiting) {
+        for (;;) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR))
+                break;
             options.whileWaiting();
-        struct timespec pause{0, 20 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    if (output) {
-        output->clear();
-        lseek(outFd, 0, SEEK_SET);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(outFd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-            if (n > 0)
-                output->append(buffer, static_cast<size_t>(n));
+            struct timespec pause{0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+    } else {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    close(outFd);
+    if (outFd >= 0) {
+        if (output) {
+            output->clear();
+            lseek(outFd, 0, SEEK_SET);
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(outFd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+                if (n > 0)
+                    output->append(buffer, static_cast<size_t>(n));
+            }
+        }
+        close(outFd);
+    }
     if (execError)
-        return fail(std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
+        return FailWith(error, std::string("cannot start ") + argv[0] + ": " + std::strerror(execError));
     if (!WIFEXITED(status))
-        return fail(argv[0] + ": ended by signal " + std::to_string(WTERMSIG(status)));
+        return FailWith(error, argv[0] + ": ended by signal " + std::to_string(WTERMSIG(status)));
     return WEXITSTATUS(status);
+}
+}  // namespace
+
+int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error) {
+    return Run(argv, &input, false, RunOptions{}, nullptr, error);
+}
+
+int RunAndWait(const std::vector<std::string>& argv, const RunOptions& options, std::string* output,
+               std::string* error) {
+    return Run(argv, nullptr, true, options, output, error);
 }
 
 std::string ComputerName() {

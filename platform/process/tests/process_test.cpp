@@ -212,4 +212,30 @@ TEST(ProcessServices, RunAndWaitUsesFolderAndEnvironmentAndKeepsWaitingCalls) {
     fs::remove_all(pattern);
 }
 
+// Both runs share one start: each must still get its own streams and environment.
+TEST(ProcessServices, EachRunKeepsItsOwnStreamsAndEnvironment) {
+    char ours[4096];
+    const ssize_t n = readlink("/proc/self/fd/1", ours, sizeof ours - 1);
+    ASSERT_GT(n, 0);
+    ours[n] = '\0';
+    char pattern[] = "/tmp/brovan_streams_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path got = fs::path(pattern) / "got";
+    setenv("BROVAN_RUN_PROBE", "ours", 1);
+    std::string error;
+    EXPECT_EQ(RunWithInput({"sh", "-c", "echo $(readlink /proc/$$/fd/1) $BROVAN_RUN_PROBE > \"$0\"", got.string()}, {},
+                           &error),
+              0)
+        << error;
+    std::ifstream in(got);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(ours) + " ours\n")
+        << "our standard output and environment";
+    std::string output;
+    EXPECT_EQ(RunAndWait({"sh", "-c", "echo $(readlink /proc/$$/fd/0) $BROVAN_RUN_PROBE"}, {}, &output, &error), 0)
+        << error;
+    EXPECT_EQ(output, "/dev/null ours\n") << "no input, our environment";
+    unsetenv("BROVAN_RUN_PROBE");
+    fs::remove_all(pattern);
+}
+
 }  // namespace
