@@ -29,11 +29,11 @@ struct DocListTopShape {
 };
 
 struct DocListTopActions {
-    std::function<void()> search;           // the "?" button
+    std::function<void()> search;               // the "?" button
     std::function<void(int mode)> enterSearch;  // a search field entered from within the dialog
     std::function<void(int index)> kind;
     std::function<void()> leaveYear;
-    std::function<void(int index)> print;   // an entry chosen, also the one shown
+    std::function<void(int index)> print;       // an entry chosen, also the one shown
     std::function<void()> pickRegister;
 };
 

@@ -95,7 +95,7 @@ constexpr DocListTopShape kTop = {
      CProdOrderListDlg::kDateFilter, CProdOrderListDlg::kNameLabel, CProdOrderListDlg::kNameFilter,
      CProdOrderListDlg::kSearch, CProdOrderListDlg::kKind, CProdOrderListDlg::kYear, CProdOrderListDlg::kPrintChoice,
      CProdOrderListDlg::kMkdButton, CProdOrderListDlg::kMkdText},
-    "Tip naloga", kKindEntries, "Ispis naloga i uporabe", true, true};
+    "Tip naloga", kKindEntries, "Ispis naloga i uporabe", /*kindByNumberOnly=*/true, /*pickerAtRegister=*/true};
 
 const PrintEntry* EntryOf(int index) {
     const auto* e = std::find_if(std::begin(kPrintEntries), std::end(kPrintEntries),

@@ -40,12 +40,14 @@ namespace {
 constexpr Colour kBackground = Rgb(215, 228, 253);
 
 constexpr const char* kKinds[] = {"IRP", "IRI", "PON"};
+
 // The remembered register when it is one of the firm's cost centres' registers.
-constexpr DocListKeys kPlaceKeys = {"Fakture", kKinds, "iFaktWhat", "1",
-                                    [](DbConnection* conn, const char* preferred, const char* firm, char(&code)[11],
-                                       char(&caption)[kRegisterOpisSize], char* errmsg) {
-                                        return QDbGetMkdForPs(conn, preferred, firm, code, caption, errmsg);
-                                    }};
+int LookUpWholesaleRegister(DbConnection* conn, const char* preferred, const char* firm, char (&code)[11],
+                            char (&caption)[kRegisterOpisSize], char* errmsg) {
+    return QDbGetMkdForPs(conn, preferred, firm, code, caption, errmsg);
+}
+
+constexpr DocListKeys kPlaceKeys = {"Fakture", kKinds, "iFaktWhat", "1", LookUpWholesaleRegister};
 
 constexpr const char* kKindEntries[] = {"Faktura / Otpremnica", "Izdatnica interna", "Pounuda"};
 
@@ -54,7 +56,8 @@ constexpr DocListTopShape kTop = {
      CWholesaleDocListDlg::kDate, CWholesaleDocListDlg::kPartnerLabel, CWholesaleDocListDlg::kPartner,
      CWholesaleDocListDlg::kRefill, CWholesaleDocListDlg::kKind, CWholesaleDocListDlg::kYear,
      CWholesaleDocListDlg::kPrint, CWholesaleDocListDlg::kMkdButton, CWholesaleDocListDlg::kMkdText},
-    "Faktura / Ponuda", kKindEntries, "Ispis fakture / ponude", false, false};
+    "Faktura / Ponuda", kKindEntries, "Ispis fakture / ponude", /*kindByNumberOnly=*/false,
+    /*pickerAtRegister=*/false};
 
 std::vector<std::string> RowTexts(const DocHeaderRec& h, bool refreshed) {
     return {
