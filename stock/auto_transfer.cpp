@@ -25,6 +25,7 @@
 #include "db/last_receipts.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
+#include "documents/doc_list_place.h"
 #include "masterdata/list_flow.h"
 #include "masterdata/partner_dialogs.h"
 #include "platform/settings/settings_store.h"
@@ -109,7 +110,7 @@ CAutoTransferDlg::~CAutoTransferDlg() {
 void CAutoTransferDlg::OnInitDialog() {
     RefreshServerDateTime();
     SettingsStore& settings = ProgramSettings();
-    year_ = ClampOrderYear(settings.GetInt(kSection, "iGodina", g_serverDateTime.year));
+    year_ = ClampDocListYear(settings.GetInt(kSection, "iGodina", g_serverDateTime.year));
     SetItemText(kYear, std::to_string(year_));
     const std::string preferred = settings.GetString(kSection, "m_sMkd", "1");
     gui::Dialog::OnInitDialog();
@@ -158,7 +159,7 @@ int CAutoTransferDlg::LoadList() {
 }
 
 void CAutoTransferDlg::OnYearKillFocus() {
-    year_ = ClampOrderYear(LeadingInt(TrimmedText(ItemText(kYear)).c_str()));
+    year_ = ClampDocListYear(LeadingInt(TrimmedText(ItemText(kYear)).c_str()));
     SetItemText(kYear, std::to_string(year_));
     ProgramSettings().SetInt(kSection, "iGodina", year_);
     LoadList();

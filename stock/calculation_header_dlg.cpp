@@ -7,6 +7,7 @@
 #include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "documents/header_checks.h"
 #include "masterdata/list_flow.h"
 #include "masterdata/partner_dialogs.h"
 #include "stock/stock_list.h"
@@ -152,12 +153,8 @@ void CDocHeaderDlgBase::OnNumberHelp() {
 
 void CDocHeaderDlgBase::OnOK() {
     DocHeaderRec& r = *m_pRec;
-    if (TrimmedText(r.naziv_partnera).empty() || TrimmedText(r.sifra_partnera).empty()) {
-        Message("Error unesi partnera ?");
-        return;
-    }
-    if (TrimmedText(r.tip_racuna).empty()) {
-        Message("Error partner tip partnera - tip računa ?");
+    if (const char* refusal = CheckDocHeader(r)) {
+        Message(refusal);
         return;
     }
     // A date outside the year is refused by its field.

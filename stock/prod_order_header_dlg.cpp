@@ -5,6 +5,7 @@
 
 #include "common/db_core.h"
 #include "common/text.h"
+#include "documents/header_checks.h"
 #include "masterdata/partner_dialogs.h"
 #include "stock/stock_list.h"
 #include "ui/date_entry_dialog.h"
@@ -85,12 +86,8 @@ void CProdOrderHeaderDlg::OnNumberHelp() {
 
 void CProdOrderHeaderDlg::OnOK() {
     DocHeaderRec& r = *m_pRec;
-    if (TrimmedText(r.naziv_partnera).empty() || TrimmedText(r.sifra_partnera).empty()) {
-        Message("Error unesi partnera ?");
-        return;
-    }
-    if (TrimmedText(r.tip_racuna).empty()) {
-        Message("Error partner tip partnera - tip računa ?");
+    if (const char* refusal = CheckDocHeader(r)) {
+        Message(refusal);
         return;
     }
     // A date outside the year is refused by its field.

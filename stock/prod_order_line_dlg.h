@@ -3,7 +3,7 @@
 // product's purchase cost comes from its recipe, the discount is 0 and, with the register option
 // "bNalogNab", the VPC is the purchase cost. The caller stores the line after OK.
 
-#include "masterdata/selling_line_dlg.h"
+#include "documents/selling_line_dlg.h"
 
 class CProdOrderLineDlg : public CSellingLineDlg {
     Q_OBJECT

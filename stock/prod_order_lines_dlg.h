@@ -6,7 +6,7 @@
 // "Rasknjiži dokument" unbooks a booked order. After either this dialog closes; the header record
 // is the caller's and changed in place.
 
-#include "masterdata/selling_lines_dlg.h"
+#include "documents/selling_lines_dlg.h"
 
 class CProdOrderLinesDlg : public CSellingLinesDlgBase {
     Q_OBJECT

@@ -1,7 +1,5 @@
 #include "stock/prod_order_list_dlg.h"
 
-#include <QComboBox>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +20,10 @@
 #include "db/doc_header_lists.h"
 #include "db/doc_header_save.h"
 #include "db/doc_numbering.h"
+#include "documents/doc_list_top.h"
 #include "masterdata/cost_centre_dialogs.h"
 #include "masterdata/list_flow.h"
 #include "masterdata/partner_dialogs.h"
-#include "masterdata/register_picker.h"
 #include "platform/settings/settings_store.h"
 #include "stock/prod_order_header_dlg.h"
 #include "stock/prod_order_lines_dlg.h"
@@ -43,10 +41,7 @@ namespace {
 
 using gui::ColumnAlign;
 
-constexpr const char kSection[] = "Nalog";
 constexpr int kColumns = 13;
-constexpr int kFirstYear = 2000;
-constexpr int kLastYear = 2036;
 constexpr std::uint32_t kTradeGoodsColour = Rgb(200, 200, 200);
 constexpr std::uint32_t kFinishedColour = Rgb(60, 100, 240);
 
@@ -83,6 +78,24 @@ constexpr PrintEntry kPrintEntries[] = {
     {42, "2202", true, OrderPrintAsk::kNothing}, {44, "2131", true, OrderPrintAsk::kCostCentreThenPeriod},
 };
 constexpr int kUsageEntry = 2;  // needs a booked order
+
+// The orders' default register of the firm's cost centres, the remembered one preferred.
+int LookUpOrderRegister(DbConnection* conn, const char* preferred, const char* firm, char (&code)[11],
+                        char (&caption)[kRegisterOpisSize], char* errmsg) {
+    return QDbCheckMkdInPs(conn, preferred, "", firm, code, caption, errmsg);
+}
+
+constexpr DocListKeys kPlaceKeys = {"Nalog", kProdOrderKinds, nullptr, "01", LookUpOrderRegister};
+
+constexpr const char* kKindEntries[] = {"ZAK- Zaključak blagajne", "IRP - Izlaz veleprodaja",
+                                        "IRI  - Izlaz interni veleprodaja", "GPI - Ručni nalog proizvodnje"};
+
+constexpr DocListTopShape kTop = {
+    {CProdOrderListDlg::kNumberLabel, CProdOrderListDlg::kNumberFilter, CProdOrderListDlg::kDateLabel,
+     CProdOrderListDlg::kDateFilter, CProdOrderListDlg::kNameLabel, CProdOrderListDlg::kNameFilter,
+     CProdOrderListDlg::kSearch, CProdOrderListDlg::kKind, CProdOrderListDlg::kYear, CProdOrderListDlg::kPrintChoice,
+     CProdOrderListDlg::kMkdButton, CProdOrderListDlg::kMkdText},
+    "Tip naloga", kKindEntries, "Ispis naloga i uporabe", /*kindByNumberOnly=*/true, /*pickerAtRegister=*/true};
 
 const PrintEntry* EntryOf(int index) {
     const auto* e = std::find_if(std::begin(kPrintEntries), std::end(kPrintEntries),
@@ -152,16 +165,6 @@ const char* const kProdOrderPrintEntries[kProdOrderPrintEntryCount] = {
     "",
 };
 
-int ClampOrderYear(int year) { return std::clamp(year, kFirstYear, kLastYear); }
-
-int OrderKindOfPrefix(const std::string& prefix) {
-    if (prefix.starts_with("G")) {
-        return kManualOrderKind;
-    }
-    const char third = prefix.size() >= 3 ? prefix[2] : '\0';
-    return third == 'P' ? 1 : third == 'I' ? 2 : 0;
-}
-
 OrderRowLook OrderRowLookOf(const DocHeaderRec& h) {
     const int image = h.text_dva[0] == 'T' ? 2 : !IsBlankText(h.text_dva) ? 1 : 0;
     if (h.promjenjivost == 0) {
@@ -218,7 +221,7 @@ bool FillProdOrderPrintRequest(int index, const DocHeaderRec& order, const std::
     return true;
 }
 
-CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
+CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent), place_(kPlaceKeys) {
     orders_ = ListCreate();
     SetTitle("Nalog proizvodnje - gastro ( Automatski kreirani nalozi : zaključak blagajne, veleprodaja izlaz )");
     ApplyDialogColours(*this, Rgb(120, 220, 120), 0x000000);
@@ -228,30 +231,13 @@ CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId,
     list_->setRootIsDecorated(false);
     list_->setAllColumnsShowFocus(true);
     list_->setStyleSheet("QTreeWidget { background: rgb(193,255,193); color: rgb(50,50,50); }");
-    CreateStatic(kNumberLabel, "Temeljnica", {10, 6, 130, 20});
-    CreateEdit(kNumberFilter, {10, 28, 130, 24});
-    CreateStatic(kDateLabel, "Datum", {150, 6, 100, 20});
-    AttachControl(kDateFilter, NewDateField(), {150, 28, 100, 24});
-    CreateStatic(kNameLabel, "Partner", {260, 6, 200, 20});
-    CreateEdit(kNameFilter, {260, 28, 200, 24});
-    CreateButton(kSearch, "?", {466, 27, 30, 26});
-    AddLabel(this, "Tip naloga", {506, 6, 180, 20});
-    CreateComboBox(kKind, {506, 27, 180, 26});
-    for (const char* text : {"ZAK- Zaključak blagajne", "IRP - Izlaz veleprodaja", "IRI  - Izlaz interni veleprodaja",
-                             "GPI - Ručni nalog proizvodnje"}) {
-        AddComboString(kKind, text);
-    }
-    AddLabel(this, "Godina", {696, 6, 80, 20});
-    auto* year = new CLeaveNumericEdit(-4, 0);
-    year->ModifyFlags(CNumericBehavior::NumAutoDecimalPoint, 0);
-    AttachControl(kYear, year, {696, 28, 84, 24});
-    AddLabel(this, "Ispis naloga i uporabe", {10, 64, 150, 22});
-    CreateComboBox(kPrintChoice, {160, 62, 336, 26});
+    AddDocListTop(*this, kTop, NewDateField(),
+                  {[this] { RefreshList(); }, [this](int mode) { SetSearchMode(mode); },
+                   [this](int index) { OnKind(index); }, [this] { OnYearKillFocus(); },
+                   [this](int index) { OnPrintChoice(index); }, [this] { OnPickRegister(); }});
     for (const char* entry : kProdOrderPrintEntries) {
         AddComboString(kPrintChoice, entry);
     }
-    CreateButton(kMkdButton, "MKD", {506, 62, 60, 28});
-    CreateStatic(kMkdText, "", {572, 66, 208, 22});
     CreateCheckBox(kAllOrders, "Svi nalozi ili ne proknjiženi nalozi", {10, 486, 300, 22});
     CreateButton(kLines, "Stavke", {10, 512, 100, 40});
     CreateButton(kNew, "Novi", {116, 512, 100, 40});
@@ -261,8 +247,6 @@ CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId,
     CreateButton(gui::IDCANCEL, "EXIT", {680, 512, 100, 40});
     CreateButton(gui::IDOK, "Ok", {630, 6, 10, 10});
     ShowItem(gui::IDOK, false);
-    LimitText(kNumberFilter, 12);
-    LimitText(kNameFilter, 40);
 
     const struct {
         const char* title;
@@ -278,8 +262,6 @@ CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId,
     }
     list_->SetRowImages({228, 185, 209}, ProgramSettings().GetInt("Params", "Height", 0));
 
-    OnCommand(kSearch, [this] { RefreshList(); });
-    OnCommand(kMkdButton, [this] { OnPickRegister(); });
     OnCommand(kTransfer, [this] { OnTransfer(); });
     OnCommand(kLines, [this] { OnOpenLines(); });
     OnCommand(kNew, [this] { OnNew(); });
@@ -287,14 +269,6 @@ CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId,
     OnCommand(kAllOrders, [this] { OnAllOrders(); });
     OnCommand(kKeyboard, [] { StartOnScreenKeyboard(); });
     connect(list_, &gui::ListControl::RowDoubleClicked, this, [this](int) { OnDoubleClick(); });
-    connect(ItemAs<QComboBox>(kKind), QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { OnKind(index); });
-    OnPrintChoiceClosed(*this, kPrintChoice, [this](int index) { OnPrintChoice(index); });
-    const std::pair<int, int> searches[] = {{kNumberFilter, kByNumber}, {kDateFilter, kByDate}, {kNameFilter, kByName}};
-    for (const auto& [id, mode] : searches) {
-        OnFocusIn(*this, id, [this, mode = mode] { SetSearchMode(mode); });
-    }
-    year->onLeave = [this] { OnYearKillFocus(); };
 }
 
 CProdOrderListDlg::~CProdOrderListDlg() {
@@ -306,54 +280,29 @@ CDateEdit* CProdOrderListDlg::DateFilter() const { return dynamic_cast<CDateEdit
 
 void CProdOrderListDlg::OnInitDialog() {
     allOrders_ = 0;
-    prefix_.clear();
     RefreshServerDateTime();
-    SettingsStore& settings = ProgramSettings();
-    year_ = ClampOrderYear(settings.GetInt(kSection, "iGodina", g_serverDateTime.year));
-    SetItemText(kYear, std::to_string(year_));
-    char fallback[8] = "";
-    MakeDocPrefix(year_, "ZAK", fallback);
-    prefix_ = settings.GetString(kSection, "szWorkTem", fallback);
-    prefix_.erase(prefix_.find_last_not_of(' ') + 1);
-    mode_ = settings.GetInt(kSection, "iScan", kByNumber);
-    LimitDateFieldToYear(*DateFilter(), year_);
-    allOrders_ = settings.GetInt(kSection, "bSvi", 0) != 0 ? 1 : 0;
+    place_.Load(g_serverDateTime.year);
+    ShowDocListYear(*this, kTop, place_.Year());
+    allOrders_ = ProgramSettings().GetInt(kPlaceKeys.section, "bSvi", 0) != 0 ? 1 : 0;
     gui::Dialog::OnInitDialog();
 
-    const std::string preferred = settings.GetString(kSection, "m_sMkd", "01");
-    char code[11] = "";
-    char opis[kRegisterOpisSize] = "";
-    char errmsg[kErrMsgSize] = "";
-    const int checked = QDbCheckMkdInPs(&g_dbConnection, preferred.c_str(), "", g_registrySettings.FirSifra, code,
-                                        opis, errmsg);
-    if (checked == 0 || checked == 3) {
-        Message(errmsg);
+    std::string problem;
+    if (!place_.OpenRegister(&g_dbConnection, g_registrySettings.FirSifra, problem)) {
+        Message(problem);
         EndDialog(0);
         return;
     }
-    if (IsBlankText(code)) {
-        Message("Ne postoji dflt blagajna definirana u MT-u ??");
-        EndDialog(0);
-        return;
-    }
-    mkd_ = code;
-    mkdCaption_ = opis;
     RefreshList();
-    kind_ = OrderKindOfPrefix(prefix_);
-    if (auto* combo = ItemAs<QComboBox>(kKind)) {
-        combo->setCurrentIndex(kind_);
-    }
+    SetComboSel(kKind, place_.Kind());
     SetCheck(kAllOrders, allOrders_ != 0);
-    ShowMkd();
+    ShowDocListRegister(*this, kTop, place_);
     ShowItem(kTransfer, !IsBlankText(g_registrySettings.SendServer));
     ShowKindButtons();
 }
 
-void CProdOrderListDlg::ShowMkd() { SetItemText(kMkdText, mkd_ + " - " + mkdCaption_); }
-
 void CProdOrderListDlg::ShowKindButtons() {
-    ShowItem(kNew, kind_ == kManualOrderKind);
-    ShowItem(kEdit, kind_ == kManualOrderKind);
+    ShowItem(kNew, place_.Kind() == kManualOrderKind);
+    ShowItem(kEdit, place_.Kind() == kManualOrderKind);
 }
 
 int CProdOrderListDlg::RefreshList() {
@@ -366,31 +315,33 @@ int CProdOrderListDlg::RefreshList() {
     const std::string name = ItemText(kNameFilter);
     const std::string picked = DateFieldText(*DateFilter());
     const std::string date = picked.empty() ? std::string("-") : picked;
-    for (int id : {kNameLabel, kDateLabel, kNumberLabel}) {
-        EnableItem(id, false);
-    }
-    EnableItem(kKind, mode_ == kByNumber);
-    EnableItem(mode_ == kByNumber ? kNumberLabel : mode_ == kByDate ? kDateLabel : kNameLabel, true);
+    ShowDocListMode(*this, kTop, place_.Mode());
     char errmsg[kErrMsgSize] = "";
     int ok = 0;
     DbConnection* conn = &g_dbConnection;
-    const char* reg = mkd_.c_str();
-    switch (mode_) {
-    case kByNumber:
-        ok = TrimmedText(number).empty()
-                 ? QDGetLstTemGlNal(conn, orders_, allOrders_, prefix_.c_str(), reg, errmsg)
-                 : QDScanLstTemGlNal(conn, orders_, allOrders_, prefix_.c_str(), number.c_str(), reg, errmsg);
+    const char* reg = place_.Register().c_str();
+    const char* prefix = place_.Prefix().c_str();
+    const int year = place_.Year();
+    switch (DocListReadOf(place_.Mode(), number, date, name)) {
+    case DocListRead::kAllByNumber:
+        ok = QDGetLstTemGlNal(conn, orders_, allOrders_, prefix, reg, errmsg);
         break;
-    case kByDate:
-        ok = date.starts_with("-") ? QDGetLstDatGlNal(conn, orders_, year_, allOrders_, reg, errmsg)
-                                   : QDScanLstDatGlNal(conn, orders_, year_, allOrders_, date.c_str(), reg, errmsg);
+    case DocListRead::kScanByNumber:
+        ok = QDScanLstTemGlNal(conn, orders_, allOrders_, prefix, number.c_str(), reg, errmsg);
         break;
-    case kByName:
-        ok = TrimmedText(name).empty()
-                 ? QDGetLstParGlNal(conn, orders_, year_, allOrders_, reg, errmsg)
-                 : QDScanLstParGlNal(conn, orders_, year_, allOrders_, name.c_str(), reg, errmsg);
+    case DocListRead::kAllByDate:
+        ok = QDGetLstDatGlNal(conn, orders_, year, allOrders_, reg, errmsg);
         break;
-    default:
+    case DocListRead::kScanByDate:
+        ok = QDScanLstDatGlNal(conn, orders_, year, allOrders_, date.c_str(), reg, errmsg);
+        break;
+    case DocListRead::kAllByName:
+        ok = QDGetLstParGlNal(conn, orders_, year, allOrders_, reg, errmsg);
+        break;
+    case DocListRead::kScanByName:
+        ok = QDScanLstParGlNal(conn, orders_, year, allOrders_, name.c_str(), reg, errmsg);
+        break;
+    case DocListRead::kNone:
         StrCopyBounded(errmsg, kErrMsgSize, "Not supported");
         break;
     }
@@ -441,34 +392,18 @@ void CProdOrderListDlg::UpdateRow(int row, const DocHeaderRec& rec) {
 }
 
 void CProdOrderListDlg::SetSearchMode(int mode) {
-    mode_ = mode;
-    ProgramSettings().SetInt(kSection, "iScan", mode_);
+    place_.SetMode(mode);
     RefreshList();
 }
 
-void CProdOrderListDlg::SetPrefixOfKind() {
-    char prefix[8] = "";
-    MakeDocPrefix(year_, kProdOrderKinds[kind_ >= 0 && kind_ < 4 ? kind_ : 0], prefix);
-    prefix_ = prefix;
-    ProgramSettings().SetString(kSection, "szWorkTem", prefix_);
-}
-
 void CProdOrderListDlg::OnYearKillFocus() {
-    const std::string typed = TrimmedText(ItemText(kYear));
-    year_ = ClampOrderYear(typed.empty() ? 0 : LeadingInt(typed.c_str()));
-    SetItemText(kYear, std::to_string(year_));
-    ProgramSettings().SetInt(kSection, "iGodina", year_);
-    char prefix[8] = "";
-    MakeDocPrefix(year_, prefix_.substr(0, 3).c_str(), prefix);
-    prefix_ = prefix;
-    ProgramSettings().SetString(kSection, "szWorkTem", prefix_);
-    LimitDateFieldToYear(*DateFilter(), year_);
+    place_.SetYear(LeadingInt(ItemText(kYear)));
+    ShowDocListYear(*this, kTop, place_.Year());
     RefreshList();
 }
 
 void CProdOrderListDlg::OnKind(int index) {
-    kind_ = index >= 0 && index < 4 ? index : 0;
-    SetPrefixOfKind();
+    place_.SetKind(index);
     RefreshList();
     ShowKindButtons();
     FocusItem(kNumberFilter);
@@ -476,7 +411,7 @@ void CProdOrderListDlg::OnKind(int index) {
 
 void CProdOrderListDlg::OnAllOrders() {
     allOrders_ = IsChecked(kAllOrders) ? 1 : 0;
-    ProgramSettings().SetInt(kSection, "bSvi", allOrders_);
+    ProgramSettings().SetInt(kPlaceKeys.section, "bSvi", allOrders_);
     RefreshList();
 }
 
@@ -489,24 +424,13 @@ DocHeaderRec* CProdOrderListDlg::SelectedOrder(int* row) const {
 }
 
 void CProdOrderListDlg::OnPickRegister() {
-    CRegisterPickDlg picker(this);
-    StrCopyBounded(picker.firmCode, g_registrySettings.FirSifra);
-    StrCopyBounded(picker.firmName, g_registrySettings.FirVlasnik);
-    StrCopyBounded(picker.firmNote, g_registrySettings.FirVl2);
-    StrCopyBounded(picker.registerCode, mkd_);
-    if (picker.DoModal() == 0) {
-        return;
+    if (PickDocListRegister(*this, kTop, place_)) {
+        RefreshList();
     }
-    mkd_ = picker.registerCode;
-    mkdCaption_ = picker.registerName;
-    StrCopyBounded(g_registrySettings.Blagajna, mkd_);
-    ShowMkd();
-    ProgramSettings().SetString(kSection, "m_sMkd", mkd_);
-    RefreshList();
 }
 
 void CProdOrderListDlg::OnDoubleClick() {
-    if (kind_ == kManualOrderKind) {
+    if (place_.Kind() == kManualOrderKind) {
         OnEdit();
     } else {
         OnOpenLines();
@@ -536,8 +460,8 @@ void CProdOrderListDlg::OnOpenLines() {
     CProdOrderLinesDlg dlg(this);
     dlg.m_pHeader = node;
     dlg.m_bBooked = !IsBlankText(node->text_dva);
-    dlg.m_mkd = mkd_;
-    dlg.m_mkdCaption = mkdCaption_;
+    dlg.m_mkd = place_.Register();
+    dlg.m_mkdCaption = place_.RegisterCaption();
     dlg.DoModal();
     UpdateRow(row, *node);
 }
@@ -552,7 +476,7 @@ void CProdOrderListDlg::EditOrder(bool newOrder) {
     // The header dialog edits a copy: the list keeps what is stored until the save succeeded.
     auto rec = std::make_unique<DocHeaderRec>();
     if (newOrder) {
-        StrCopyBounded(rec->sifra_blagajne, mkd_);
+        StrCopyBounded(rec->sifra_blagajne, place_.Register());
         rec->promjenjivost = 1;
     } else {
         *rec = *node;
@@ -560,16 +484,15 @@ void CProdOrderListDlg::EditOrder(bool newOrder) {
     CProdOrderHeaderDlg dlg(this);
     dlg.m_bNew = newOrder ? 1 : 0;
     dlg.m_pRec = rec.get();
-    dlg.m_nYear = year_;
-    dlg.m_mkd = mkd_;
-    dlg.m_mkdCaption = mkdCaption_;
+    dlg.m_nYear = place_.Year();
+    dlg.m_mkd = place_.Register();
+    dlg.m_mkdCaption = place_.RegisterCaption();
     if (dlg.DoModal() == 0) {
         return;
     }
     char errmsg[kErrMsgSize] = "";
-    char prefix[8] = "";
-    MakeDocPrefix(year_, "GPI", prefix);
-    if (StoreEditedHeader(rec.get(), newOrder, prefix, mkd_.c_str(), QDbNextTemNalog, QDbInsTemNalog, QDbSavTemNalog,
+    const std::string prefix = DocListPrefix(kProdOrderKinds[kManualOrderKind], place_.Year());
+    if (StoreEditedHeader(rec.get(), newOrder, prefix.c_str(), place_.Register().c_str(), QDbNextTemNalog, QDbInsTemNalog, QDbSavTemNalog,
                           errmsg) == 0) {
         Message(errmsg);
         return;
@@ -641,10 +564,10 @@ void CProdOrderListDlg::OnPrintChoice(int index) {
     }
     char from[32] = "";
     char to[32] = "";
-    if (ask != OrderPrintAsk::kNothing && !AskPeriodOfYear(*this, year_, from, to)) {
+    if (ask != OrderPrintAsk::kNothing && !AskPeriodOfYear(*this, place_.Year(), from, to)) {
         return;
     }
-    FillProdOrderPrintRequest(index, *node, prefix_, allOrders_, year_, from, to);
+    FillProdOrderPrintRequest(index, *node, place_.Prefix(), allOrders_, place_.Year(), from, to);
     if (ask == OrderPrintAsk::kCostCentreThenPeriod) {
         StrCopyBounded(g_reportRequest.costCentre, costCentre);
         StrCopyBounded(g_reportRequest.costCentreName, costCentreName);

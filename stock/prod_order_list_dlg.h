@@ -11,6 +11,7 @@
 
 #include "common/list.h"
 #include "db/doc_header.h"
+#include "documents/doc_list_place.h"
 #include "platform/gui/dialog.h"
 
 class CFormatListCtrl;
@@ -19,11 +20,6 @@ class CDateEdit;
 // The order kinds of the kind combo, by index.
 inline constexpr const char* kProdOrderKinds[4] = {"ZAK", "IRP", "IRI", "GPI"};
 inline constexpr int kManualOrderKind = 3;
-
-// The year a typed year becomes: 2000 to 2036.
-int ClampOrderYear(int year);
-// The kind index of a work prefix: "G..." 3, third character 'P' 1, 'I' 2, else 0.
-int OrderKindOfPrefix(const std::string& prefix);
 
 // Row look of an order: text colour (none for a booked order) and icon.
 struct OrderRowLook {
@@ -53,17 +49,17 @@ public:
         kTransfer = 2310, kLines = 1440, kNew = 1844, kEdit = 1843, kKeyboard = 1842,
         kNameLabel = 2150, kDateLabel = 2151, kNumberLabel = 2152,
     };
-    enum SearchMode { kByNumber = 0, kByDate = 1, kByName = 2 };
+    enum SearchMode { kByNumber = kSearchByNumber, kByDate = kSearchByDate, kByName = kSearchByName };
 
     explicit CProdOrderListDlg(QWidget* parent = nullptr);
     ~CProdOrderListDlg() override;
 
     CFormatListCtrl& List() const { return *list_; }
     ListAnchor* Orders() const { return orders_; }
-    int Year() const { return year_; }
-    int Kind() const { return kind_; }
-    const std::string& Prefix() const { return prefix_; }
-    const std::string& Mkd() const { return mkd_; }
+    int Year() const { return place_.Year(); }
+    int Kind() const { return place_.Kind(); }
+    const std::string& Prefix() const { return place_.Prefix(); }
+    const std::string& Mkd() const { return place_.Register(); }
 
     int RefreshList();
     void FillList();
@@ -88,19 +84,12 @@ protected:
 private:
     DocHeaderRec* SelectedOrder(int* row = nullptr) const;
     CDateEdit* DateFilter() const;
-    void ShowMkd();
     void ShowKindButtons();
-    void SetPrefixOfKind();
 
     CFormatListCtrl* list_ = nullptr;
     ListAnchor* orders_ = nullptr;
-    int year_ = 2000;
-    int mode_ = kByNumber;
-    int kind_ = 0;
+    DocListPlace place_;
     int32_t allOrders_ = 0;
-    std::string prefix_;
-    std::string mkd_;
-    std::string mkdCaption_;
     std::string selectNumber_;
     bool refreshing_ = false;
 };

@@ -5,7 +5,7 @@
 // (its text shown after the transaction ended); "ODUSTANI" empties the header's value text again.
 
 #include "common/list.h"
-#include "masterdata/selling_totals_dlg.h"
+#include "documents/selling_totals_dlg.h"
 
 class CProdOrderTotalsDlg : public CSellingTotalsDlgBase {
     Q_OBJECT

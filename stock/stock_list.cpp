@@ -1,7 +1,6 @@
 #include "stock/stock_list.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 
 #include <cctype>
 #include <cstdio>
@@ -37,33 +36,7 @@ size_t Utf8Length(const std::string& text) {
     return n;
 }
 
-// Runs the handler when the watched field takes the focus from within the dialog.
-class FocusInHook : public QObject {
-public:
-    FocusInHook(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                handler_();
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 }  // namespace
-
-void OnFocusIn(gui::Dialog& dialog, int id, std::function<void()> handler) {
-    if (QWidget* field = dialog.Item(id)) {
-        field->installEventFilter(new FocusInHook(&dialog, std::move(handler)));
-    }
-}
 
 CDateEdit* NewDateField() {
     auto* field = new CDateEdit;

@@ -71,10 +71,6 @@ struct PickerSearch {
 };
 PickerSearch PickerSearchOf(const std::string& typed);
 
-// Runs the handler when the dialog's field takes the focus from within the dialog (not when the
-// window is activated or a popup closes).
-void OnFocusIn(gui::Dialog& dialog, int id, std::function<void()> handler);
-
 // Runs the handler with the chosen index each time the combo's drop-down closes on an entry
 // (also the entry already shown); entry 0 is left to the handler.
 void OnPrintChoiceClosed(gui::Dialog& dialog, int comboId, std::function<void(int index)> handler);

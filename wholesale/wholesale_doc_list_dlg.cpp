@@ -1,8 +1,6 @@
 #include "wholesale/wholesale_doc_list_dlg.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
 #include <QThread>
 #include <QTreeWidgetItem>
 
@@ -23,15 +21,15 @@
 #include "db/business_units.h"
 #include "db/doc_lines.h"
 #include "db/header_reads.h"
+#include "documents/doc_list_top.h"
 #include "masterdata/partner_dialogs.h"
-#include "masterdata/register_picker.h"
 #include "platform/gui/list_control.h"
-#include "platform/settings/settings_store.h"
 #include "ui/bgr_colour.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
 #include "ui/edit_classes.h"
 #include "ui/icon_resources.h"
+#include "ui/leave_edit.h"
 #include "ui/list_dialog_helpers.h"
 #include "wholesale/wholesale_docs.h"
 #include "wholesale/wholesale_header_dlg.h"
@@ -39,35 +37,27 @@
 
 namespace {
 
-constexpr const char kSection[] = "Fakture";
 constexpr Colour kBackground = Rgb(215, 228, 253);
 
-// Calls back when the user enters or leaves a field within the dialog (not when a message box or
-// another window takes or gives back the focus).
-class FocusWatch : public QObject {
-public:
-    FocusWatch(QWidget* field, std::function<void()> onEnter, std::function<void()> onLeave)
-        : QObject(field), onEnter_(std::move(onEnter)), onLeave_(std::move(onLeave)) {
-        field->installEventFilter(this);
-    }
+constexpr const char* kKinds[] = {"IRP", "IRI", "PON"};
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                const auto& call = event->type() == QEvent::FocusIn ? onEnter_ : onLeave_;
-                if (call) {
-                    call();
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
+// The remembered register when it is one of the firm's cost centres' registers.
+int LookUpWholesaleRegister(DbConnection* conn, const char* preferred, const char* firm, char (&code)[11],
+                            char (&caption)[kRegisterOpisSize], char* errmsg) {
+    return QDbGetMkdForPs(conn, preferred, firm, code, caption, errmsg);
+}
 
-private:
-    std::function<void()> onEnter_, onLeave_;
-};
+constexpr DocListKeys kPlaceKeys = {"Fakture", kKinds, "iFaktWhat", "1", LookUpWholesaleRegister};
+
+constexpr const char* kKindEntries[] = {"Faktura / Otpremnica", "Izdatnica interna", "Pounuda"};
+
+constexpr DocListTopShape kTop = {
+    {CWholesaleDocListDlg::kNumberLabel, CWholesaleDocListDlg::kNumber, CWholesaleDocListDlg::kDateLabel,
+     CWholesaleDocListDlg::kDate, CWholesaleDocListDlg::kPartnerLabel, CWholesaleDocListDlg::kPartner,
+     CWholesaleDocListDlg::kRefill, CWholesaleDocListDlg::kKind, CWholesaleDocListDlg::kYear,
+     CWholesaleDocListDlg::kPrint, CWholesaleDocListDlg::kMkdButton, CWholesaleDocListDlg::kMkdText},
+    "Faktura / Ponuda", kKindEntries, "Ispis fakture / ponude", /*kindByNumberOnly=*/false,
+    /*pickerAtRegister=*/false};
 
 std::vector<std::string> RowTexts(const DocHeaderRec& h, bool refreshed) {
     return {
@@ -97,32 +87,17 @@ void ColourRow(QTreeWidgetItem* item, int columns, const QColor& colour) {
 
 }  // namespace
 
-CWholesaleDocListDlg::CWholesaleDocListDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent) {
+CWholesaleDocListDlg::CWholesaleDocListDlg(QWidget* parent) : gui::Dialog(kTemplateId, parent), place_(kPlaceKeys) {
     SetTitle("Veleprodaja izlazne fakturev / ponude");
     resize(790, 560);
     // The list comes first, so that opening the dialog does not put the focus into a search field.
     list_ = CreateListControl(kList, {10, 100, 770, 392});
-    CreateStatic(kNumberLabel, "Temeljnica", {10, 6, 130, 20});
-    CreateEdit(kNumber, {10, 28, 130, 24});
-    CreateStatic(kDateLabel, "Datum", {150, 6, 100, 20});
-    AttachControl(kDate, NewWholesaleDateEdit(), {150, 28, 100, 24});
-    CreateStatic(kPartnerLabel, "Partner", {260, 6, 200, 20});
-    CreateEdit(kPartner, {260, 28, 200, 24});
-    CreateButton(kRefill, "?", {466, 27, 30, 26});
-    AddLabel(this, "Faktura / Ponuda", {506, 6, 180, 20});
-    CreateComboBox(kKind, {506, 27, 180, 26});
-    for (const char* text : {"Faktura / Otpremnica", "Izdatnica interna", "Pounuda"}) {
-        AddComboString(kKind, text);
-    }
-    AddLabel(this, "Godina", {696, 6, 80, 20});
-    AttachControl(kYear, new CIntegerEdit(-4), {696, 28, 84, 24});
-    AddLabel(this, "Ispis fakture / ponude", {10, 64, 150, 22});
-    CreateComboBox(kPrint, {160, 62, 336, 26});
+    AddDocListTop(*this, kTop, NewWholesaleDateEdit(),
+                  {[this] { Refill(); }, [this](int mode) { OnSearchFocus(mode); }, [this](int index) { OnKind(index); },
+                   [this] { OnYearLeft(); }, [this](int index) { OnPrint(index); }, [this] { OnMkd(); }});
     for (const WholesalePrintEntry& e : WholesalePrintEntries()) {
         AddComboString(kPrint, e.text);
     }
-    CreateButton(kMkdButton, "MKD", {506, 62, 60, 28});
-    CreateStatic(kMkdText, "", {572, 66, 208, 22});
     CreateButton(kLines, "Stavke", {10, 502, 110, 48});
     CreateButton(kNew, "Nova", {126, 502, 110, 48});
     CreateButton(kChange, "Izmjena", {242, 502, 110, 48});
@@ -133,28 +108,18 @@ CWholesaleDocListDlg::CWholesaleDocListDlg(QWidget* parent) : gui::Dialog(kTempl
     ShowItem(gui::IDOK, false);
     EnableItem(gui::IDOK, false);
 
-    OnCommand(kRefill, &CWholesaleDocListDlg::Refill);
-    OnCommand(kMkdButton, &CWholesaleDocListDlg::OnMkd);
     OnCommand(kTransfer, &CWholesaleDocListDlg::OnTransfer);
     OnCommand(kLines, &CWholesaleDocListDlg::OnLines);
     OnCommand(kNew, &CWholesaleDocListDlg::OnNew);
     OnCommand(kChange, &CWholesaleDocListDlg::OnChange);
     OnCommand(kKeyboard, [] { StartOnScreenKeyboard(); });
     connect(list_, &gui::ListControl::RowDoubleClicked, this, [this](int) { OnLines(); });
-    connect(ItemAs<QComboBox>(kKind), QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { OnKind(index); });
-    connect(ItemAs<QComboBox>(kPrint), QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { OnPrint(index); });
-    const int searchFields[] = {kNumber, kDate, kPartner};
-    for (int mode = 0; mode < 3; ++mode) {
-        new FocusWatch(Item(searchFields[mode]), [this, mode] { OnSearchFocus(mode); }, nullptr);
-    }
-    new FocusWatch(Item(kYear), nullptr, [this] { OnYearLeft(); });
 }
+
+CWholesaleDocListDlg::~CWholesaleDocListDlg() { CLeaveNumericEdit::ForgetDialog(this); }
 
 void CWholesaleDocListDlg::OnInitDialog() {
     gui::Dialog::OnInitDialog();
-    prefix_.clear();
     RefreshServerDateTime();
     ApplyDialogColours(*this, kBackground, 0x000000);
     list_->setRootIsDecorated(false);
@@ -181,62 +146,32 @@ void CWholesaleDocListDlg::OnInitDialog() {
         list_->InsertColumn(c++, col.title, col.width, col.align);
     }
 
-    SettingsStore& settings = ProgramSettings();
-    year_ = ClampWholesaleYear(settings.GetInt(kSection, "iGodina", g_serverDateTime.year));
-    SetItemText(kYear, std::to_string(year_));
-    kind_ = settings.GetInt(kSection, "iFaktWhat", 0);
-    SetComboSel(kKind, kind_);
-    prefix_ = settings.GetString(kSection, "szWorkTem", WholesalePrefix(0, g_serverDateTime.year));
-    while (!prefix_.empty() && prefix_.back() == ' ') {
-        prefix_.pop_back();
-    }
-    mode_ = settings.GetInt(kSection, "iScan", 0);
-    SetDateRange();
-    LimitText(kNumber, 12);
-    LimitText(kPartner, 40);
-    mkd_ = settings.GetString(kSection, "m_sMkd", "1");
+    place_.Load(g_serverDateTime.year);
+    ShowDocListYear(*this, kTop, place_.Year());
+    SetComboSel(kKind, place_.Kind());
 
-    char reg[11] = "";
-    char caption[kRegisterOpisSize] = "";
-    char errmsg[kErrMsgSize] = "";
-    const int found = QDbGetMkdForPs(&g_dbConnection, mkd_.c_str(), g_registrySettings.FirSifra, reg, caption, errmsg);
-    if (found == 0 || found == 3) {
-        Message(errmsg);
-        EndDialog(0);
-        return;
-    }
-    mkd_ = reg;
-    mkdCaption_ = caption;
-    if (StrIsSpaces(mkd_.c_str()) != 0) {
-        Message("Ne postoji dflt blagajna definirana u MT-u ??");
+    std::string problem;
+    if (!place_.OpenRegister(&g_dbConnection, g_registrySettings.FirSifra, problem)) {
+        Message(problem);
         EndDialog(0);
         return;
     }
     Refill();
-    ShowMkd();
-    ShowItem(kTransfer, StrIsSpaces(g_registrySettings.SendServer) == 0);
+    ShowDocListRegister(*this, kTop, place_);
+    ShowItem(kTransfer, !IsBlankText(g_registrySettings.SendServer));
     FocusItem(kList);
 }
-
-void CWholesaleDocListDlg::SetDateRange() {
-    dynamic_cast<CDateEdit*>(Item(kDate))
-        ->SetRange(DateTimeValue::Make(year_, 1, 1), DateTimeValue::Make(year_, 12, 31));
-}
-
-void CWholesaleDocListDlg::ShowMkd() { SetItemText(kMkdText, mkd_ + " - " + mkdCaption_); }
 
 void CWholesaleDocListDlg::Refill() {
     ListClear(docs_.get());
     const std::string number = ItemText(kNumber);
     const std::string partner = ItemText(kPartner);
     const std::string date = WholesaleDateText(dynamic_cast<CDateEdit*>(Item(kDate)));
-    EnableItem(kNumberLabel, mode_ == 0);
-    EnableItem(kDateLabel, mode_ == 1);
-    EnableItem(kPartnerLabel, mode_ == 2);
-    const WholesaleReader reader = ChooseWholesaleReader(mode_, number, date, partner);
+    ShowDocListMode(*this, kTop, place_.Mode());
+    const WholesaleReader reader = ChooseWholesaleReader(place_.Mode(), number, date, partner);
     char errmsg[kErrMsgSize] = "";
-    if (ReadWholesaleDocs(&g_dbConnection, docs_.get(), reader, prefix_, year_, number, date, partner, mkd_.c_str(),
-                          errmsg) == 0) {
+    if (ReadWholesaleDocs(&g_dbConnection, docs_.get(), reader, place_.Prefix(), place_.Year(), number, date, partner,
+                          place_.Register().c_str(), errmsg) == 0) {
         Message(errmsg);
     }
     Fill();
@@ -288,46 +223,26 @@ DocHeaderRec* CWholesaleDocListDlg::SelectedNode(int* row) const {
 }
 
 void CWholesaleDocListDlg::OnSearchFocus(int mode) {
-    mode_ = mode;
-    ProgramSettings().SetInt(kSection, "iScan", mode_);
+    place_.SetMode(mode);
     Refill();
 }
 
 void CWholesaleDocListDlg::OnYearLeft() {
-    year_ = ClampWholesaleYear(LeadingInt(ItemText(kYear).c_str()));
-    SetItemText(kYear, std::to_string(year_));
-    SettingsStore& settings = ProgramSettings();
-    settings.SetInt(kSection, "iGodina", year_);
-    prefix_ = WholesalePrefixForYear(prefix_, year_);
-    settings.SetString(kSection, "szWorkTem", prefix_);
-    SetDateRange();
+    place_.SetYear(LeadingInt(ItemText(kYear)));
+    ShowDocListYear(*this, kTop, place_.Year());
     Refill();
 }
 
 void CWholesaleDocListDlg::OnKind(int index) {
-    kind_ = index;
-    prefix_ = WholesalePrefix(kind_, year_);
-    SettingsStore& settings = ProgramSettings();
-    settings.SetString(kSection, "szWorkTem", prefix_);
-    settings.SetInt(kSection, "iFaktWhat", kind_);
+    place_.SetKind(index);
     Refill();
     FocusItem(kNumber);
 }
 
 void CWholesaleDocListDlg::OnMkd() {
-    CRegisterPickDlg picker(this);
-    StrCopyBounded(picker.firmCode, g_registrySettings.FirSifra);
-    StrCopyBounded(picker.firmName, g_registrySettings.FirVlasnik);
-    StrCopyBounded(picker.firmNote, g_registrySettings.FirVl2);
-    if (picker.DoModal() != gui::IDOK) {
-        return;
+    if (PickDocListRegister(*this, kTop, place_)) {
+        Refill();
     }
-    mkd_ = picker.registerCode;
-    mkdCaption_ = picker.registerName;
-    StrCopyBounded(g_registrySettings.Blagajna, mkd_);
-    ShowMkd();
-    ProgramSettings().SetString(kSection, "m_sMkd", mkd_);
-    Refill();
 }
 
 int CWholesaleDocListDlg::RunHeader(CWholesaleHeaderDlg& dlg) { return dlg.DoModal(); }
@@ -344,7 +259,7 @@ void CWholesaleDocListDlg::EditHeader(bool newDocument) {
     DocHeaderRec* header = &fresh;
     bool readOnly = false;
     if (newDocument) {
-        StrCopyBounded(fresh.sifra_blagajne, mkd_);
+        StrCopyBounded(fresh.sifra_blagajne, place_.Register());
         fresh.promjenjivost = 1;
     } else {
         readOnly = WholesaleReadOnly(*node);
@@ -361,17 +276,17 @@ void CWholesaleDocListDlg::EditHeader(bool newDocument) {
     dlg.m_pMsg = &msg_;
     dlg.m_bNew = newDocument;
     dlg.m_bReadOnly = readOnly;
-    dlg.m_iYear = year_;
-    dlg.m_iKind = kind_;
-    dlg.m_mkd = mkd_;
-    dlg.m_mkdCaption = mkdCaption_;
-    dlg.m_bInternal = kind_ == 1;
+    dlg.m_iYear = place_.Year();
+    dlg.m_iKind = place_.Kind();
+    dlg.m_mkd = place_.Register();
+    dlg.m_mkdCaption = place_.RegisterCaption();
+    dlg.m_bInternal = place_.Kind() == 1;
     if (RunHeader(dlg) != gui::IDOK || readOnly) {
         return;
     }
     char errmsg[kErrMsgSize] = "";
     if (newDocument) {
-        if (StoreNewWholesaleDocument(&g_dbConnection, header, prefix_.c_str(), mkd_.c_str(), dlg.m_bOffer,
+        if (StoreNewWholesaleDocument(&g_dbConnection, header, place_.Prefix().c_str(), place_.Register().c_str(), dlg.m_bOffer,
                                       errmsg) == 0) {
             Message(errmsg);
             return;
@@ -407,15 +322,15 @@ void CWholesaleDocListDlg::OnLines() {
         Message("Nije selektirana stavka ??");
         return;
     }
-    if (kind_ == 2 && node->text_dva[0] == 'I') {
+    if (place_.Kind() == 2 && node->text_dva[0] == 'I') {
         Message(StrPrintf("Ponuda je proknjižena sa fakturom\n%s", node->text_dva));
         return;
     }
     CWholesaleLinesDlg dlg(this);
     dlg.m_pHeader = node;
     dlg.m_bReadOnly = WholesaleReadOnly(*node);
-    dlg.m_mkd = mkd_;
-    dlg.m_mkdCaption = mkdCaption_;
+    dlg.m_mkd = place_.Register();
+    dlg.m_mkdCaption = place_.RegisterCaption();
     RunLines(dlg);
     RefreshRow(row);
 }
@@ -449,7 +364,7 @@ void CWholesaleDocListDlg::OnPrint(int index) {
     } else {
         RefreshServerDateTime();
         ReportRequest& r = g_reportRequest;
-        FillWholesalePrintRequest(r, entry, *node, year_, g_currentOperator.ime, g_currentOperator.id_radnika,
+        FillWholesalePrintRequest(r, entry, *node, place_.Year(), g_currentOperator.ime, g_currentOperator.id_radnika,
                                   g_serverDateTime.dateText, g_registrySettings.FirSifra,
                                   g_registrySettings.FirVlasnik, g_registrySettings.FirVl2);
         if (entry.ask == PrintAsk::PartnerPeriod) {
@@ -462,7 +377,7 @@ void CWholesaleDocListDlg::OnPrint(int index) {
         if (entry.ask != PrintAsk::Nothing) {
             CDateDlg period(this);
             period.range = 1;
-            period.year = year_;
+            period.year = place_.Year();
             if (period.DoModal() != gui::IDOK) {
                 return;
             }

@@ -9,6 +9,7 @@
 #include "common/list.h"
 #include "db/doc_header.h"
 #include "db/wholesale_msgs.h"
+#include "documents/doc_list_place.h"
 #include "platform/gui/dialog.h"
 
 namespace gui {
@@ -32,12 +33,13 @@ public:
     enum Column { kColNumber = 0, kColBooking = 5 };
 
     explicit CWholesaleDocListDlg(QWidget* parent = nullptr);
+    ~CWholesaleDocListDlg() override;
 
     gui::ListControl& List() const { return *list_; }
-    int Year() const { return year_; }
-    int SearchMode() const { return mode_; }
-    const std::string& Prefix() const { return prefix_; }
-    const std::string& Mkd() const { return mkd_; }
+    int Year() const { return place_.Year(); }
+    int SearchMode() const { return place_.Mode(); }
+    const std::string& Prefix() const { return place_.Prefix(); }
+    const std::string& Mkd() const { return place_.Register(); }
 
     void Refill();
     void OnSearchFocus(int mode);
@@ -65,17 +67,10 @@ private:
     void RefreshRow(int row);
     void EditHeader(bool newDocument);
     DocHeaderRec* SelectedNode(int* row = nullptr) const;
-    void ShowMkd();
-    void SetDateRange();
 
     gui::ListControl* list_ = nullptr;
     OwnedList docs_;
     WholesaleMsgRec msg_{};
-    int year_ = 2000;
-    int kind_ = 0;
-    int mode_ = 0;
-    std::string prefix_;
-    std::string mkd_;
-    std::string mkdCaption_;
+    DocListPlace place_;
     std::string selectNumber_;
 };

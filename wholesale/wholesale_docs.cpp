@@ -12,33 +12,17 @@
 #include "db/doc_header_save.h"
 #include "db/doc_lines.h"
 #include "db/doc_numbering.h"
+#include "documents/doc_list_place.h"
 #include "platform/sql/outcome.h"
 #include "ui/bgr_colour.h"
 
-int ClampWholesaleYear(int year) {
-    if (year < kWholesaleYearMin) {
-        return kWholesaleYearMin;
-    }
-    return year > kWholesaleYearMax ? kWholesaleYearMax : year;
-}
-
-namespace {
-
-std::string WithYear(const char* kind, int year) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.3s%02d", kind, ((year % 100) + 100) % 100);
-    return text;
-}
-
-}  // namespace
+int ClampWholesaleYear(int year) { return ClampDocListYear(year); }
 
 std::string WholesalePrefix(int kindIndex, int year) {
-    return WithYear(kindIndex == 0 ? "IRP" : kindIndex == 1 ? "IRI" : "PON", year);
+    return DocListPrefix(kindIndex == 0 ? "IRP" : kindIndex == 1 ? "IRI" : "PON", year);
 }
 
-std::string WholesalePrefixForYear(const std::string& prefix, int year) {
-    return WithYear(prefix.substr(0, 3).c_str(), year);
-}
+std::string WholesalePrefixForYear(const std::string& prefix, int year) { return DocListPrefix(prefix, year); }
 
 const char* WholesaleMsgKindKey(int kindIndex) { return kindIndex == 2 ? "PON" : kindIndex == 1 ? "IZD" : "FAK"; }
 
@@ -66,16 +50,23 @@ int32_t ClampEmptySpace(int32_t value) {
 
 WholesaleReader ChooseWholesaleReader(int mode, const std::string& numberText, const std::string& dateText,
                                       const std::string& partnerText) {
-    switch (mode) {
-        case 0:
-            return numberText.empty() ? WholesaleReader::TemGet : WholesaleReader::TemScan;
-        case 1:
-            return dateText.empty() || dateText[0] == '-' ? WholesaleReader::DatGet : WholesaleReader::DatScan;
-        case 2:
-            return StrIsSpaces(partnerText.c_str()) != 0 ? WholesaleReader::ParGet : WholesaleReader::ParScan;
-        default:
-            return WholesaleReader::None;
+    switch (DocListReadOf(mode, numberText, dateText, partnerText)) {
+        case DocListRead::kAllByNumber:
+            return WholesaleReader::TemGet;
+        case DocListRead::kScanByNumber:
+            return WholesaleReader::TemScan;
+        case DocListRead::kAllByDate:
+            return WholesaleReader::DatGet;
+        case DocListRead::kScanByDate:
+            return WholesaleReader::DatScan;
+        case DocListRead::kAllByName:
+            return WholesaleReader::ParGet;
+        case DocListRead::kScanByName:
+            return WholesaleReader::ParScan;
+        case DocListRead::kNone:
+            break;
     }
+    return WholesaleReader::None;
 }
 
 int ReadWholesaleDocs(DbConnection* conn, ListAnchor* out, WholesaleReader reader, const std::string& prefix,

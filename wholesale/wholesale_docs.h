@@ -15,10 +15,8 @@
 #include "db/doc_header.h"
 #include "db/wholesale_msgs.h"
 
-inline constexpr int kWholesaleYearMin = 2000;
-inline constexpr int kWholesaleYearMax = 2036;
+// The list's year and prefix as the document lists have them (documents/doc_list_place.h).
 int ClampWholesaleYear(int year);
-
 // "IRP", "IRI" or "PON" (kind index 0, 1, any other) followed by the last two digits of the year.
 std::string WholesalePrefix(int kindIndex, int year);
 // The first three characters of the prefix followed by the last two digits of the year.
@@ -33,7 +31,8 @@ const char* DefaultMsgKindCode(int comboIndex);
 int32_t ClampLeftMargin(int32_t value);
 int32_t ClampEmptySpace(int32_t value);
 
-// Which reader lists the documents of a search mode (0 number, 1 date, 2 partner).
+// Which reader lists the documents of a search mode (0 number, 1 date, 2 partner), as
+// DocListReadOf chooses.
 enum class WholesaleReader { None, TemGet, TemScan, DatGet, DatScan, ParGet, ParScan };
 // The date text is "dd.mm.yyyy", or begins with '-' when the field holds no valid date.
 WholesaleReader ChooseWholesaleReader(int mode, const std::string& numberText, const std::string& dateText,

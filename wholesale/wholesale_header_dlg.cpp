@@ -12,6 +12,7 @@
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "db/doc_lines.h"
+#include "documents/header_checks.h"
 #include "masterdata/partner_dialogs.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/edit_classes.h"
@@ -300,12 +301,8 @@ bool CWholesaleHeaderDlg::CheckOffer(bool withMessages) {
 void CWholesaleHeaderDlg::OnOK() {
     DocHeaderRec& h = *m_pHeader;
     m_bOffer = CheckOffer(false);
-    if (StrIsSpaces(h.naziv_partnera) != 0 || StrIsSpaces(h.sifra_partnera) != 0) {
-        Message("Error unesi partnera ?");
-        return;
-    }
-    if (StrIsSpaces(h.tip_racuna) != 0) {
-        Message("Error partner tip partnera - tip računa ?");
+    if (const char* refusal = CheckDocHeader(h)) {
+        Message(refusal);
         return;
     }
     StrCopyBounded(h.datum_promjene, WholesaleDateText(DateField(kDate)));

@@ -2,7 +2,7 @@
 // Dialog 630: prices one line of a wholesale document. The purchase cost is computed once on
 // opening by the article's kind; an internal issue keeps its discount at 0.
 
-#include "masterdata/selling_line_dlg.h"
+#include "documents/selling_line_dlg.h"
 
 class CWholesaleLineDlg : public CSellingLineDlg {
     Q_OBJECT

@@ -4,7 +4,7 @@
 // document's totals. "Suma dokumenta" opens the totals dialog (631); after its booking this dialog
 // closes too. The MKD becomes the working register.
 
-#include "masterdata/selling_lines_dlg.h"
+#include "documents/selling_lines_dlg.h"
 
 class CWholesaleLinesDlg : public CSellingLinesDlgBase {
     Q_OBJECT

@@ -4,7 +4,7 @@
 // ("PROKNJIŽI"). A failed booking shows its text with the header as it was and keeps the dialog
 // open; "ODUSTANI" clears the header's description and note in memory.
 
-#include "masterdata/selling_totals_dlg.h"
+#include "documents/selling_totals_dlg.h"
 
 class CWholesaleTotalsDlg : public CSellingTotalsDlgBase {
     Q_OBJECT

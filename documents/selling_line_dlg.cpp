@@ -1,4 +1,4 @@
-#include "masterdata/selling_line_dlg.h"
+#include "documents/selling_line_dlg.h"
 
 #include <cstdio>
 

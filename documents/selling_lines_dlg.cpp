@@ -1,4 +1,4 @@
-#include "masterdata/selling_lines_dlg.h"
+#include "documents/selling_lines_dlg.h"
 
 #include <cstdio>
 
@@ -11,7 +11,7 @@
 #include "db/doc_line_writers.h"
 #include "db/selling_line_calc.h"
 #include "db/single_rows.h"
-#include "masterdata/selling_line_dlg.h"
+#include "documents/selling_line_dlg.h"
 #include "platform/settings/settings_store.h"
 #include "ui/icon_resources.h"
 

@@ -1,4 +1,4 @@
-#include "masterdata/selling_totals_dlg.h"
+#include "documents/selling_totals_dlg.h"
 
 #include <QPushButton>
 
