@@ -192,10 +192,14 @@ void RegisterRun(const std::string& name, std::function<void()> body, int repeti
         ->UseRealTime();
 }
 
-std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides) {
+std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
+                                       const std::function<void(size_t)>& untimed) {
     std::vector<std::vector<double>> ms(sides.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < sides.size(); ++i) {
+            if (untimed) {
+                untimed(i);
+            }
             const auto start = std::chrono::steady_clock::now();
             sides[i]();
             ms[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -74,8 +74,11 @@ bool AllPassed();
 void RegisterRun(const std::string& name, std::function<void()> body, int repetitions = 3);
 
 // Times the sides one after another in each round, so that a change of the machine's load falls on
-// every side alike; the median wall-clock milliseconds of each side, in the order given.
-std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides);
+// every side alike; the median wall-clock milliseconds of each side, in the order given. untimed,
+// when given, runs before each side with the side's index, outside its time (a new session, a
+// request file).
+std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
+                                       const std::function<void(size_t)>& untimed = {});
 
 // Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
 // count; false with the message printed when the statement fails.

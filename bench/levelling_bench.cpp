@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -25,7 +24,6 @@
 #include "common/list.h"
 #include "db/item_row.h"
 #include "report/levelling_storage.h"
-#include "common/text.h"
 
 namespace {
 
@@ -256,26 +254,8 @@ int RunEngine(bench::Database& db) {
     };
     // Each function and its hand-written counterpart run in turn, round after round, so that a
     // change of the machine's load falls on both alike.
-    benchmark::ClearRegisteredBenchmarks();
-    for (int round = 0; round < kRounds; ++round) {
-        const std::string n = StrPrintf("#%d", round);
-        bench::RegisterRun(e + "/QDbGetGroupNive" + n, groupNive, 1);
-        bench::RegisterRun(e + "/QDbGetGroupNive_sql" + n, rawGroupBy, 1);
-        bench::RegisterRun(e + "/QDbSaveNivStavke" + n, saveNivStavke, 1);
-        bench::RegisterRun(e + "/QDbSaveNivStavke_sql" + n, rawSave, 1);
-        bench::RegisterRun(e + "/QDbSavMkStavNivGod" + n, yearSave, 1);
-        bench::RegisterRun(e + "/QDbSavMkStavNivGod_sql" + n, rawYearSave, 1);
-    }
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    auto median = [&](const std::string& name) {
-        std::vector<double> ms;
-        for (int round = 0; round < kRounds; ++round) {
-            ms.push_back(collector.ms[e + "/" + name + StrPrintf("#%d", round)]);
-        }
-        std::sort(ms.begin(), ms.end());
-        return ms[ms.size() / 2];
-    };
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds, {groupNive, rawGroupBy, saveNivStavke, rawSave, yearSave, rawYearSave});
 
     // The year's generated documents and the levelling the save runs keep storing.
     const int documents = kYearItems / kItemsPerDocument + 1;
@@ -285,14 +265,9 @@ int RunEngine(bench::Database& db) {
         std::printf("%s QDbGetGroupNive %d documents, total %.2f; raw %d, total %.2f  RESULTS DIFFER\n",
                     db.name(), groups, groupTotal, rawGroups, rawTotal);
     }
-    bool met = Report(db.name(), "QDbGetGroupNive (500 of 50,000 items)", median("QDbGetGroupNive"),
-                      median("QDbGetGroupNive_sql"));
-    met = Report(db.name(), "QDbSaveNivStavke (10,000 items)", median("QDbSaveNivStavke"),
-                 median("QDbSaveNivStavke_sql")) &&
-          met;
-    met = Report(db.name(), "QDbSavMkStavNivGod (700 articles, 10,000 items)", median("QDbSavMkStavNivGod"),
-                 median("QDbSavMkStavNivGod_sql")) &&
-          met;
+    bool met = Report(db.name(), "QDbGetGroupNive (500 of 50,000 items)", ms[0], ms[1]);
+    met = Report(db.name(), "QDbSaveNivStavke (10,000 items)", ms[2], ms[3]) && met;
+    met = Report(db.name(), "QDbSavMkStavNivGod (700 articles, 10,000 items)", ms[4], ms[5]) && met;
     return bench::AllPassed() && met && same ? 0 : 1;
 }
 

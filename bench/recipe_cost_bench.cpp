@@ -24,6 +24,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 5;  // the list function and the statement in turn; medians
 constexpr int kProducts = 2000;
 constexpr int kComponentsPerProduct = 8;
 constexpr int kComponents = 200;
@@ -104,8 +105,7 @@ bool Run(bench::Database& database) {
     double baseTotal = 0;
     int baseProducts = 0;
     char errmsg[kErrMsgSize];
-    benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun(e + "/CalcListNormNabavna", [&] {
+    auto listForm = [&] {
         ListAnchor* rows = ProductRows();
         ListAnchor* lines = ListCreate();
         bench::Check(mirvex::CalcListNormNabavna(db->conn(), rows, lines, "31.12.2024", 2024, errmsg) == 1,
@@ -116,14 +116,11 @@ bool Run(bench::Database& database) {
         }
         ListDestroy(&lines);
         ListDestroy(&rows);
-    });
-    bench::RegisterRun(e + "/CalcListNormNabavna_sql",
-                       [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); });
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    const double list = collector.ms[e + "/CalcListNormNabavna"];
-    const double base = collector.ms[e + "/CalcListNormNabavna_sql"];
+    };
+    auto statement = [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); };
+    const std::vector<double> ms = bench::InterleavedMedians(kRounds, {listForm, statement});
+    const double list = ms[0];
+    const double base = ms[1];
     const double ratio = base > 0 ? list / base : 0.0;
     const bool same = baseProducts == kProducts && std::fabs(listTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
     std::printf(

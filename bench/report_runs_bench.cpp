@@ -57,7 +57,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
-constexpr int kRepetitions = 3;
+constexpr int kRounds = 5;
 constexpr int kLines = 1000000;
 constexpr int kLinesPerReceipt = 4;
 constexpr int kArticles = 3000;
@@ -93,15 +93,13 @@ int ChildRun(int argc, char** argv) {
 }
 
 struct Measured {
-    double ms = 0;
     long peakKb = 0;
     int exitCode = -1;
 };
 
-// The program run in a process of its own: its wall time, peak resident size and exit code.
+// The program run in a process of its own: its peak resident size and exit code.
 Measured RunProgram(const std::string& root, const std::string& pdf) {
     Measured m;
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -114,7 +112,6 @@ Measured RunProgram(const std::string& root, const std::string& pdf) {
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
         return m;
     }
-    m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m.peakKb = usage.ru_maxrss;
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return m;
@@ -264,11 +261,6 @@ double PrintedTotal(const std::string& text, const char* label) {
     return from != std::string::npos && ParseDecimal(text.substr(from, to - from), &value) ? value : NAN;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // ---- one engine --------------------------------------------------------------------------------
 
 class ProgramRoot {
@@ -344,58 +336,52 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
     }
     WriteSettings(db.engine());
     const std::string pdf = root.Path() + "/report.pdf";
-    auto runs = [&](const Report& report, std::vector<Measured>& out) {
-        for (int i = 0; i < kRepetitions; ++i) {
-            std::filesystem::remove(pdf);
-            AddRequest(report, db.engine(), db.ProgramName());
-            out.push_back(RunProgram(root.Path(), pdf));
-        }
-    };
     // The fixed start: the same program over closings without sales ("no data").
-    Report empty{"602", "", [](ReportRequest& r) {
-                     OverTheYear(r);
-                     StrCopyBounded(r.key1, "ZAK249999998");
-                     StrCopyBounded(r.key2, "ZAK249999999");
-                 },
-                 "",
-                 {}};
-    std::vector<Measured> start;
-    runs(empty, start);
-    std::vector<double> startMs;
-    for (const Measured& m : start) {
-        startMs.push_back(m.ms);
-    }
-    const double fixed = Median(startMs);
-    std::printf("%s fixed start of a run %6.0f ms, peak %6.1f MB\n", db.name(), fixed, start[0].peakKb / 1024.0);
+    const Report empty{"602", "", [](ReportRequest& r) {
+                           OverTheYear(r);
+                           StrCopyBounded(r.key1, "ZAK249999998");
+                           StrCopyBounded(r.key2, "ZAK249999999");
+                       },
+                       "",
+                       {}};
 
     bool passed = true;
     for (const Report& report : Reports()) {
         if (!only.empty() && std::find(only.begin(), only.end(), report.code) == only.end()) {
             continue;
         }
+        // The fixed start, the report's run and its limit in turn, round after round, so that a
+        // change of the machine's load falls on all three alike.
         std::vector<Measured> measured;
-        runs(report, measured);
-        const std::string text = PdfText(pdf);
-        const double printed = PrintedTotal(text, report.totalLabel);
-        std::vector<double> ms;
-        long peak = 0;
-        bool ended = true;
-        for (const Measured& m : measured) {
-            ms.push_back(m.ms);
-            peak = std::max(peak, m.peakKb);
-            ended = ended && m.exitCode == 0;
-        }
-        std::vector<double> limitMs;
+        Measured started;
         double limitTotal = 0;
         int limitRows = 0;
         bool limitRead = true;
-        for (int i = 0; i < kRepetitions; ++i) {
-            // On a session of its own, as the program's run reads: its cache holds nothing of the year.
-            bench::Check(db.Reconnect(), "a new session");
-            const auto t0 = std::chrono::steady_clock::now();
-            limitRead = limitRead && bench::SumCodeValues(report.limit.c_str(), report.params, &limitTotal, &limitRows);
-            limitMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const std::vector<double> ms = bench::InterleavedMedians(
+            kRounds,
+            {[&] { started = RunProgram(root.Path(), pdf); },
+             [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
+             [&] {
+                 limitRead = limitRead &&
+                             bench::SumCodeValues(report.limit.c_str(), report.params, &limitTotal, &limitRows);
+             }},
+            [&](size_t side) {
+                if (side < 2) {
+                    std::filesystem::remove(pdf);
+                    AddRequest(side == 0 ? empty : report, db.engine(), db.ProgramName());
+                } else {
+                    // On a session of its own, as the program's run reads: its cache holds nothing of the year.
+                    bench::Check(db.Reconnect(), "a new session");
+                }
+            });
+        const double fixed = ms[0];
+        const std::string text = PdfText(pdf);
+        const double printed = PrintedTotal(text, report.totalLabel);
+        long peak = 0;
+        bool ended = started.exitCode == 0;
+        for (const Measured& m : measured) {
+            peak = std::max(peak, m.peakKb);
+            ended = ended && m.exitCode == 0;
         }
         // The report's own reading (Prepare) in this process, to tell it from its page output.
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
@@ -411,13 +397,13 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                 readingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             }
         }
-        const double net = Median(ms) - fixed;
-        const double limit = Median(limitMs);
+        const double net = ms[1] - fixed;
+        const double limit = ms[2];
         const double ratio = limit > 0 ? net / limit : 0;
         const bool same = std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
-        std::printf("%s %s run %7.0f ms, net %7.0f ms, limit %6.0f ms (%d rows), ratio %5.2f (goal %.1f)%s; peak %6.1f "
+        std::printf("%s %s run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (%d rows), ratio %5.2f (goal %.1f)%s; peak %6.1f "
                     "MB; reading alone %6.0f ms (ratio %.2f); printed %.2f, limit %.2f%s%s\n",
-                    db.name(), report.code, Median(ms), net, limit, limitRows, ratio, kGoal,
+                    db.name(), report.code, ms[1], fixed, net, limit, limitRows, ratio, kGoal,
                     ratio > kGoal ? "  MISSED" : "", peak / 1024.0, readingMs, limit > 0 ? readingMs / limit : 0,
                     printed, limitTotal, same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");
         std::fflush(stdout);

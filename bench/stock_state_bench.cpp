@@ -28,6 +28,7 @@ namespace {
 
 constexpr double kGoal = 1.5;
 constexpr double kComputeGoal = 2.0;
+constexpr int kRounds = 3;
 constexpr char kCentre[] = "4001";
 constexpr int32_t kYear = 2024;
 constexpr int32_t kFirst = 20240101;
@@ -213,80 +214,62 @@ int RunEngine(bench::Database& db) {
     std::unordered_map<std::string, double> goodsBase;
     std::unordered_map<std::string, double> compBase;
 
-    const std::string e = db.name();
-    benchmark::ClearRegisteredBenchmarks();
-    auto reg = [](const std::string& name, auto fn, int reps) {
-        benchmark::RegisterBenchmark(name.c_str(), fn)->Iterations(1)->Repetitions(reps)->ReportAggregatesOnly(
-            reps > 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    };
-    reg(e + "/merchandise_list", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            zero(goods, false);
-            bench::Check(QDbGetRobaPrometList(db.conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1,
-                         errmsg);
-        }
-    }, 3);
-    reg(e + "/merchandise_sql", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            goodsBase.clear();
-            bench::Check(MerchandiseBaseline(&goodsBase), "merchandise statement");
-        }
-    }, 3);
-    reg(e + "/component_list", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            zero(comps, true);
-            bench::Check(
-                QDbGetKompStanjeList(db.conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
-                errmsg);
-        }
-    }, 3);
-    reg(e + "/component_sql", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            compBase.clear();
-            bench::Check(ComponentBaseline(&compBase), "component statement");
-        }
-    }, 3);
-    reg(e + "/merchandise_per_article", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
-                ItemRec one{};
-                bench::Check(QDbGetRobaPromet(db.conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast,
-                                              errmsg) == 1,
-                             errmsg);
-            }
-        }
-    }, 1);
-    reg(e + "/merchandise_store", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
-                StrCopyBounded(r->opis_sif_nom, kLastDate);
-                bench::Check(QDbSaveStanjeRobe(db.conn(), r, kCentre, errmsg) == 1, errmsg);
-            }
-        }
-    }, 1);
     // The dialogs' computations without the window: read, last purchases, every state stored.
     const StockRun run{kYear, kLastDate, kCentre, kVersion};
     ListAnchor* goodsRun = ListCreate();
     ListAnchor* compsRun = ListCreate();
     bench::Check(QDbGetTrgRobaMt(db.conn(), goodsRun, kCentre, 1, errmsg) == 1, "QDbGetTrgRobaMt");
     bench::Check(QDbGetNormKomp(db.conn(), compsRun, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
-    reg(e + "/merchandise_compute", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            bool computed = false;
-            bench::Check(ComputeGoodsStock(db.conn(), goodsRun, run, {}, &computed, errmsg) == 1 && computed,
-                         errmsg);
-        }
-    }, 3);
-    reg(e + "/component_compute", [&](benchmark::State& s) {
-        for (auto _ : s) {
-            bool computed = false;
-            bench::Check(
-                ComputeComponentStock(db.conn(), compsRun, run, {}, &computed, errmsg) == 1 && computed,
-                errmsg);
-        }
-    }, 3);
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    // The list forms, the statements and the computations in turn, round after round, so that a
+    // change of the machine's load falls on all alike.
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds,
+        {[&] {
+             zero(goods, false);
+             bench::Check(QDbGetRobaPrometList(db.conn(), goods, kYear, kCentre, kFirst, kLast, errmsg) == 1,
+                          errmsg);
+         },
+         [&] {
+             goodsBase.clear();
+             bench::Check(MerchandiseBaseline(&goodsBase), "merchandise statement");
+         },
+         [&] {
+             bool computed = false;
+             bench::Check(ComputeGoodsStock(db.conn(), goodsRun, run, {}, &computed, errmsg) == 1 && computed,
+                          errmsg);
+         },
+         [&] {
+             zero(comps, true);
+             bench::Check(
+                 QDbGetKompStanjeList(db.conn(), comps, kVersion, kYear, kCentre, kFirst, kLast, errmsg) == 1,
+                 errmsg);
+         },
+         [&] {
+             compBase.clear();
+             bench::Check(ComponentBaseline(&compBase), "component statement");
+         },
+         [&] {
+             bool computed = false;
+             bench::Check(
+                 ComputeComponentStock(db.conn(), compsRun, run, {}, &computed, errmsg) == 1 && computed,
+                 errmsg);
+         }});
+    // For information only, once each.
+    const std::vector<double> once = bench::InterleavedMedians(
+        1, {[&] {
+                for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
+                    ItemRec one{};
+                    bench::Check(QDbGetRobaPromet(db.conn(), &one, kYear, kCentre, r->sifra_robe, kFirst, kLast,
+                                                  errmsg) == 1,
+                                 errmsg);
+                }
+            },
+            [&] {
+                for (auto* r = ListFirstAs<ItemRec>(goods); r != nullptr; r = ListNextAs(r)) {
+                    StrCopyBounded(r->opis_sif_nom, kLastDate);
+                    bench::Check(QDbSaveStanjeRobe(db.conn(), r, kCentre, errmsg) == 1, errmsg);
+                }
+            }});
 
     // The same quantities both ways.
     const double listGoods = ListTotal(goods, false);
@@ -316,29 +299,27 @@ int RunEngine(bench::Database& db) {
     ListDestroy(&compsRun);
 
     int rc = bench::AllPassed() ? 0 : 1;
-    for (const char* what : {"merchandise", "component"}) {
-        const double list = collector.ms[e + "/" + what + "_list"];
-        const double base = collector.ms[e + "/" + what + "_sql"];
-        const double ratio = base > 0 ? list / base : 0.0;
-        std::printf("%s %s state: list form %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n",
-                    db.name(), what, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
-        if (ratio > kGoal || base <= 0) {
+    // Each side against its statement: the list forms, then the computations with storing.
+    const struct {
+        const char* what;
+        size_t side;
+        size_t statement;
+        double goal;
+    } goals[] = {{"merchandise state: list form", 0, 1, kGoal},
+                 {"component state: list form", 3, 4, kGoal},
+                 {"merchandise computation with storing:", 2, 1, kComputeGoal},
+                 {"component computation with storing:", 5, 4, kComputeGoal}};
+    for (const auto& g : goals) {
+        const double base = ms[g.statement];
+        const double ratio = base > 0 ? ms[g.side] / base : 0.0;
+        std::printf("%s %s %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n", db.name(), g.what, ms[g.side],
+                    base, ratio, g.goal, ratio > g.goal ? "  MISSED" : "");
+        if (ratio > g.goal || base <= 0) {
             rc = 1;
         }
     }
-    for (const char* what : {"merchandise", "component"}) {
-        const double computeMs = collector.ms[e + "/" + what + "_compute"];
-        const double base = collector.ms[e + "/" + what + "_sql"];
-        const double ratio = base > 0 ? computeMs / base : 0.0;
-        std::printf("%s %s computation with storing: %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n",
-                    db.name(), what, computeMs, base, ratio, kComputeGoal,
-                    ratio > kComputeGoal ? "  MISSED" : "");
-        if (ratio > kComputeGoal || base <= 0) {
-            rc = 1;
-        }
-    }
-    std::printf("%s for information: per-article path %.0f ms, storing the states %.0f ms\n", db.name(),
-                collector.ms[e + "/merchandise_per_article"], collector.ms[e + "/merchandise_store"]);
+    std::printf("%s for information: per-article path %.0f ms, storing the states %.0f ms\n", db.name(), once[0],
+                once[1]);
     return rc;
 }
 

@@ -45,11 +45,11 @@ void CReportBase::PrepareFonts(print::Surface& surface, print::PrintInfo&) {
         fonts = ScaledPageFonts(pageWidth, surface.PrintableSize().cx);
         fontsCreated = 1;
     }
-    if (print::Picture picture = LoadPictureIfPresent(kCoverPicturePath, 1500, 1900); !picture.IsNull()) {
+    if (print::Picture picture = LoadChangedPictureIfPresent(kCoverPicturePath, 1500, 1900); !picture.IsNull()) {
         cover = picture;
         coverLoaded = 1;
     }
-    if (print::Picture picture = LoadPictureIfPresent(kLogoPicturePath, 300, 250); !picture.IsNull()) {
+    if (print::Picture picture = LoadChangedPictureIfPresent(kLogoPicturePath, 300, 250); !picture.IsNull()) {
         logo = picture;
         logoLoaded = 1;
     }

@@ -1,8 +1,13 @@
 #include "ui/print_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 #include "common/text.h"
 #include "platform/gui/dialog.h"
@@ -58,13 +63,33 @@ std::array<print::Pen, kPrintPagePenCount> PagePens() {
     return pens;
 }
 
-print::Picture LoadPictureIfPresent(const char* systemPath, int width, int height) {
+print::Picture LoadChangedPictureIfPresent(const char* systemPath, int width, int height) {
+    // Every page asks for the header pictures: a file is decoded again only when it changed.
+    struct Decoded {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        print::Picture picture;
+    };
+    static std::mutex guard;
+    static std::map<std::tuple<std::string, int, int>, Decoded> decoded;
+
     const std::string path = MapPath(systemPath);
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) {
         return {};
     }
-    return print::Picture::Load(path, width, height);
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, ec);
+    const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+    if (ec) {
+        return print::Picture::Load(path, width, height);
+    }
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto [at, added] = decoded.try_emplace({path, width, height});
+    Decoded& d = at->second;
+    if (added || d.modified != modified || d.size != size) {
+        d = {modified, size, print::Picture::Load(path, width, height)};
+    }
+    return d.picture;
 }
 
 void DrawHeaderPictures(print::Surface& surface, const print::Picture& cover, const print::Picture& logo) {
@@ -93,10 +118,10 @@ void CPrintPage::PrepareFonts(print::Surface& surface, print::PrintInfo&) {
         pens_ = PagePens();
         fontsMade_ = true;
     }
-    if (print::Picture cover = LoadPictureIfPresent(kCoverPicturePath, 1500, 1900); !cover.IsNull()) {
+    if (print::Picture cover = LoadChangedPictureIfPresent(kCoverPicturePath, 1500, 1900); !cover.IsNull()) {
         cover_ = cover;
     }
-    if (print::Picture logo = LoadPictureIfPresent(kLogoPicturePath, 300, 250); !logo.IsNull()) {
+    if (print::Picture logo = LoadChangedPictureIfPresent(kLogoPicturePath, 300, 250); !logo.IsNull()) {
         logo_ = logo;
     }
 }

@@ -57,7 +57,9 @@ struct TabStop {
 std::array<platform::print::Font, kPrintPageFontCount> ScaledPageFonts(int pageWidth, int printableWidth);
 std::array<platform::print::Pen, kPrintPagePenCount> PagePens();
 // The picture of the system path scaled to width x height pixels when its file exists, else null.
-platform::print::Picture LoadPictureIfPresent(const char* systemPath, int width, int height);
+// The decoded picture is kept: the file is decoded again only when its path, modification time or
+// size changed.
+platform::print::Picture LoadChangedPictureIfPresent(const char* systemPath, int width, int height);
 // The cover picture and the logo at their places in a page header; a null picture draws nothing.
 void DrawHeaderPictures(platform::print::Surface& surface, const platform::print::Picture& cover,
                         const platform::print::Picture& logo);

@@ -111,10 +111,12 @@ std::string ColumnDefinition(Engine engine, const char* name, Kind kind, uint32_
 
 namespace {
 
-// Walks a statement text and calls onPlaceholder(number) for each @pN outside
-// literals, quoted names and comments; other text goes to onText.
-template <class OnText, class OnPlaceholder>
-void ScanPlaceholders(std::string_view t, OnText onText, OnPlaceholder onPlaceholder) {
+// Walks a statement text and calls onPlaceholder(number, spelling) for each @pN outside literals,
+// quoted names and comments; other text goes to onText, and each other character there that may
+// start or continue a parameter to SQLite ('?', ':', '$', '#', '@', '[', '`', or a name character
+// right after a @pN) to onOther.
+template <class OnText, class OnPlaceholder, class OnOther>
+void ScanPlaceholders(std::string_view t, OnText onText, OnPlaceholder onPlaceholder, OnOther onOther) {
     size_t i = 0;
     size_t textStart = 0;
     auto skipTo = [&](std::string_view end, size_t from) {
@@ -149,10 +151,19 @@ void ScanPlaceholders(std::string_view t, OnText onText, OnPlaceholder onPlaceho
                 ++j;
             }
             onText(t.substr(textStart, i - textStart));
-            onPlaceholder(n);
+            onPlaceholder(n, t.substr(i, j - i));
             i = j;
             textStart = j;
+            if (j < t.size()) {
+                const auto next = static_cast<unsigned char>(t[j]);
+                if (std::isalnum(next) || next == '_' || next == '$' || next >= 0x80 || next == ':' || next == '(') {
+                    onOther();
+                }
+            }
         } else {
+            if (c == '?' || c == ':' || c == '$' || c == '#' || c == '@' || c == '[' || c == '`') {
+                onOther();
+            }
             ++i;
         }
     }
@@ -166,14 +177,38 @@ std::string DollarPlaceholders(std::string_view text) {
     out.reserve(text.size());
     ScanPlaceholders(
         text, [&](std::string_view part) { out.append(part); },
-        [&](int n) { out.append("$").append(std::to_string(n)); });
+        [&](int n, std::string_view) { out.append("$").append(std::to_string(n)); }, [] {});
+    return out;
+}
+
+std::optional<std::string> NumberedPlaceholders(std::string_view text, std::vector<bool>* used) {
+    std::string out;
+    out.reserve(text.size());
+    bool plain = true;
+    used->clear();
+    ScanPlaceholders(
+        text, [&](std::string_view part) { out.append(part); },
+        [&](int n, std::string_view spelling) {
+            const std::string number = std::to_string(n);
+            plain = plain && n > 0 && spelling.substr(1, 1) == "p" && spelling.substr(2) == number;
+            out.append("?").append(number);
+            if (used->size() <= static_cast<size_t>(n)) {
+                used->resize(static_cast<size_t>(n) + 1);
+            }
+            (*used)[static_cast<size_t>(n)] = true;
+        },
+        [&] { plain = false; });
+    if (!plain) {
+        return std::nullopt;
+    }
     return out;
 }
 
 int HighestPlaceholder(std::string_view text) {
     int highest = 0;
     ScanPlaceholders(
-        text, [](std::string_view) {}, [&](int n) { highest = n > highest ? n : highest; });
+        text, [](std::string_view) {}, [&](int n, std::string_view) { highest = n > highest ? n : highest; },
+        [] {});
     return highest;
 }
 

@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sql/host_var.h"
 #include "platform/sql/outcome.h"
@@ -120,6 +122,11 @@ std::string ColumnDefinition(Engine engine, const char* name, Kind kind, uint32_
 
 // Turns @p1..@pN outside literals, quoted names and comments into $1..$N.
 std::string DollarPlaceholders(std::string_view text);
+// SQLite's numbered form: @p1..@pN, found as above, as ?1..?N, and in used which numbers occur
+// (used[n]). Numbers bind without a walk over the names, whatever their count. nullopt when the
+// text holds any other parameter form, or a @pN that SQLite would read as part of a longer name
+// (@P1, @p01, @p1x): such a text is bound by name, as written.
+std::optional<std::string> NumberedPlaceholders(std::string_view text, std::vector<bool>* used);
 // The highest @pN of a text (0 when none), counted as above.
 int HighestPlaceholder(std::string_view text);
 

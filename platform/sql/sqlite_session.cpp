@@ -8,6 +8,10 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/sql/engines.h"
 #include "platform/sql/portable_functions.h"
@@ -129,16 +133,26 @@ private:
         if (Outcome count = ParamCountOutcome(text, in.size()); count.sqlcode != kSqlOk) {
             return Report(std::move(count));
         }
+        // Looking up a name walks every name before it, so a statement of thousands of host
+        // variables binds by number; a text in any other form is bound by name as written.
+        std::vector<bool> used;
+        const std::optional<std::string> numbered = NumberedPlaceholders(text, &used);
+        const std::string_view prepared = numbered ? std::string_view(*numbered) : text;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, prepared.data(), static_cast<int>(prepared.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
             return Report(EngineFailure(db_));
         }
         for (size_t i = 0; i < in.size(); ++i) {
-            std::string name = "@p" + std::to_string(i + 1);
-            int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+            int index = 0;
+            if (numbered) {
+                index = i + 1 < used.size() && used[i + 1] ? static_cast<int>(i + 1) : 0;
+            } else {
+                index = sqlite3_bind_parameter_index(stmt, ("@p" + std::to_string(i + 1)).c_str());
+            }
             if (index == 0) {
                 sqlite3_finalize(stmt);
-                return Report(Failure(kMsgParamMismatch, "The statement does not use " + name));
+                return Report(Failure(kMsgParamMismatch, "The statement does not use @p" + std::to_string(i + 1)));
             }
             int rc = SQLITE_OK;
             const HostVar& v = in[i];

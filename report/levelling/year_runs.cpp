@@ -1,7 +1,6 @@
 #include "report/levelling/year_runs.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include "common/tax.h"
 #include "common/text.h"
 #include "common/transaction_steps.h"
+#include "platform/sql/text.h"
 #include "report/levelling_storage.h"
 #include "report/report_formulas.h"
 #include "report/sifrarnici_queries.h"
@@ -88,21 +88,26 @@ int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool 
         bool tradeGoods = false;
     };
     std::vector<Walked> all;
+    // An article is keyed as the read groups it: case-blind, trailing blanks ignored. The exact code
+    // of the previous row is compared first, so the fold runs only where the code changes.
     std::unordered_map<std::string, size_t> byCode;
-    Walked* current = nullptr;
+    std::string rowCode;
+    size_t current = 0;
     const int ok = mirvex::QDbGetMkObradaMt(
         conn, costCentre, year,
         [&](const ReportItemRec& m) {
-            if (current == nullptr ||
-                std::strcmp(current->article.walk.article.sifra_robe, m.sifra_robe) != 0) {
-                const auto [at, added] = byCode.emplace(m.sifra_robe, all.size());
+            if (all.empty() || rowCode != m.sifra_robe) {
+                rowCode = m.sifra_robe;
+                const auto [at, added] =
+                    byCode.emplace(sql::FoldedText(sql::RightTrimBlanks(rowCode)), all.size());
                 if (added) {
                     all.push_back({{StartArticleWalk(m.sifra_robe, costCentre), {}}, false});
                 }
-                current = &all[at->second];
+                current = at->second;
             }
-            current->tradeGoods = current->tradeGoods || m.aktivna == 1;
-            WalkMovement(current->article.walk, m, keepPairs ? &current->article.pairs : nullptr);
+            Walked& w = all[current];
+            w.tradeGoods = w.tradeGoods || m.aktivna == 1;
+            WalkMovement(w.article.walk, m, keepPairs ? &w.article.pairs : nullptr);
         },
         errmsg);
     walked->clear();

@@ -1,7 +1,9 @@
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,45 @@ TEST_F(PrintPageTest, PicturesWhenTheirFilesExist) {
     EXPECT_EQ(CPrintPage::LoadPicture(folder.path().toStdString() + "/help/logo.jpg", 300, 250).PixelSize(),
               (print::Size{300, 250}));
     EXPECT_TRUE(CPrintPage::LoadPicture(folder.path().toStdString() + "/help/none.jpg", 300, 250).IsNull());
+}
+
+// Every page asks for the header pictures: each file is decoded once, and again when its date or
+// size changes.
+TEST_F(PrintPageTest, HeaderPictureIsDecodedAgainOnlyWhenItsFileChanges) {
+    using namespace std::chrono_literals;
+    MakePictures();
+    const std::string logoFile = folder.path().toStdString() + "/help/logo.jpg";
+    auto logo = [] { return LoadChangedPictureIfPresent(kLogoPicturePath, 300, 250); };
+    const print::Picture first = logo();
+    const print::Picture cover = LoadChangedPictureIfPresent(kCoverPicturePath, 1500, 1900);
+    ASSERT_FALSE(first.IsNull());
+    ASSERT_FALSE(cover.IsNull());
+    EXPECT_NE(&cover.Image(), &first.Image()) << "each file is a picture of its own";
+    EXPECT_EQ(&logo().Image(), &first.Image()) << "an unchanged file is not decoded again";
+    EXPECT_EQ(&LoadChangedPictureIfPresent(kCoverPicturePath, 1500, 1900).Image(), &cover.Image());
+    EXPECT_NE(&LoadChangedPictureIfPresent(kLogoPicturePath, 150, 125).Image(), &first.Image())
+        << "another size is another picture";
+
+    std::filesystem::last_write_time(logoFile, std::filesystem::last_write_time(logoFile) + 1s);
+    const print::Picture touched = logo();
+    ASSERT_FALSE(touched.IsNull());
+    EXPECT_NE(&touched.Image(), &first.Image()) << "a new date alone decodes it again";
+    EXPECT_EQ(&logo().Image(), &touched.Image());
+
+    // New content of another size under the same date.
+    const auto date = std::filesystem::last_write_time(logoFile);
+    const auto size = std::filesystem::file_size(logoFile);
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(logoFile), "JPG"));
+    std::filesystem::last_write_time(logoFile, date);
+    ASSERT_NE(std::filesystem::file_size(logoFile), size);
+    const print::Picture changed = logo();
+    ASSERT_FALSE(changed.IsNull());
+    EXPECT_GT(QColor(changed.Image().pixel(150, 125)).red(), 200);
+
+    std::filesystem::remove(logoFile);
+    EXPECT_TRUE(logo().IsNull());
 }
 
 TEST_F(PrintPageTest, FailedLoadIsShownAndPrintsNothing) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/sql/testing/engine_test.h"
 
@@ -103,6 +104,78 @@ TEST_P(SessionTest, HostVariablesMustMatchThePlaceholders) {
     EXPECT_EQ(session->Execute("SELECT sifra FROM artikl WHERE sifra = @p1 OR sifra = @p2", one), -kMsgParamMismatch);
     EXPECT_EQ(session->Execute("SELECT sifra FROM artikl WHERE sifra = '@p1'", one), -kMsgParamMismatch)
         << "a placeholder inside a literal is no placeholder";
+}
+
+// Host variables bind by number in any order and as often as used; a @pN inside a literal, a quoted
+// name or a comment is text and binds nothing.
+TEST_P(SessionTest, HostVariablesBindByNumberInAnyOrderAndRepeated) {
+    ASSERT_EQ(Insert("A1", "Kruh"), 0) << session->last().message;
+    ASSERT_EQ(Insert("B2", "Mlijeko"), 0) << session->last().message;
+    char code[11] = "A1";
+    int32_t quantity = 3;
+    HostVar in[] = {In(code), In(quantity)};
+    const char* statements[] = {
+        "SELECT naziv FROM artikl WHERE kolicina = @p2 AND sifra = @p1",
+        "SELECT naziv FROM artikl WHERE sifra = @p1 AND kolicina = @p2 AND @p1 = sifra AND @p2 = kolicina",
+        "SELECT naziv AS \"@p3\" FROM artikl WHERE naziv <> '@p4 ''@p5' AND sifra = @p1 /* @p6 */ AND "
+        "kolicina = @p2 -- @p7\n",
+    };
+    for (const char* statement : statements) {
+        char name[41] = "";
+        HostVar out[] = {Out(name)};
+        EXPECT_EQ(session->Execute(statement, in, out), 0) << statement << ": " << session->last().message;
+        EXPECT_STREQ(name, "Kruh") << statement;
+    }
+
+    // A host variable the statement does not use, or a placeholder without one, is refused.
+    HostVar one[] = {In(code)};
+    EXPECT_EQ(session->Execute("SELECT naziv FROM artikl WHERE sifra = @p1 AND kolicina = @p2", one),
+              -kMsgParamMismatch);
+    int32_t extra = 0;
+    HostVar three[] = {In(code), In(quantity), In(extra)};
+    EXPECT_LT(session->Execute("SELECT naziv FROM artikl WHERE sifra = @p1 AND kolicina = @p3", three), 0);
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(session->last().sqlcode, -kMsgParamMismatch);
+        EXPECT_EQ(session->last().message, "The statement does not use @p2");
+        // SQLite reads these as names of their own: no @p1 is there to bind. Beside a @p1 another
+        // form stays unbound, as it always was.
+        const struct {
+            const char* where;
+            int32_t code;
+        } others[] = {{"sifra = @P1", -kMsgParamMismatch},
+                      {"sifra = @p01", -kMsgParamMismatch},
+                      {"sifra = @p1x", -kMsgParamMismatch},
+                      {"sifra = @p1 OR sifra = :p1x", 0}};
+        for (const auto& other : others) {
+            EXPECT_EQ(session->Execute(std::string("SELECT naziv FROM artikl WHERE ") + other.where, one), other.code)
+                << other.where;
+        }
+    }
+}
+
+// A statement of 2,000 host variables: 1,000 articles stored by one INSERT, each value where it belongs.
+TEST_P(SessionTest, ThousandsOfHostVariablesBindEachToItsPlace) {
+    constexpr int kRows = 1000;
+    struct Row {
+        char code[11];
+        int32_t quantity;
+    };
+    std::vector<Row> rows(kRows);
+    std::vector<HostVar> in;
+    std::string statement = "INSERT INTO artikl (sifra, kolicina) VALUES ";
+    for (int i = 0; i < kRows; ++i) {
+        std::snprintf(rows[i].code, sizeof rows[i].code, "K%d", i);
+        rows[i].quantity = i;
+        in.push_back(In(rows[i].code));
+        in.push_back(In(rows[i].quantity));
+        statement += (i > 0 ? ", (@p" : "(@p") + std::to_string(2 * i + 1) + ", @p" + std::to_string(2 * i + 2) + ")";
+    }
+    ASSERT_EQ(session->Execute(statement, in), 0) << session->last().message;
+    int32_t matching = 0;
+    HostVar out[] = {Out(matching)};
+    ASSERT_EQ(session->Execute("SELECT COUNT(*) FROM artikl WHERE 'K' || CAST(kolicina AS TEXT) = sifra", {}, out), 0)
+        << session->last().message;
+    EXPECT_EQ(matching, kRows);
 }
 
 TEST_P(SessionTest, TextDatesAndTimesRoundTripWithCroatianLetters) {

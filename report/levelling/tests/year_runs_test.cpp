@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
@@ -253,6 +254,30 @@ TEST_P(YearRunTest, StockRunsValueTheYearsEndAtTheLastAndTheAveragePrice) {
         log,
         HasSubstr("OBRADA: Stanje datum (20240201) negativna količina (          -2.000) -> N1-Roba N1"));
     EXPECT_EQ(After(log, "OBRADA: Stanje završetak -> "), After(log, "OBRADA: Stanje početak -> "));
+}
+
+// The read groups codes case-blind (Croatian letters too): a code entered in two spellings is one
+// article with one stock, under the spelling read first.
+TEST_P(YearRunTest, WalkKeepsACodeInTwoSpellingsAsOneArticle) {
+    const Ln lines[] = {
+        {"A1", "DRP240000001", 15, 12, 8, "MT1", 20240110, 0},
+        {"a1", "ZAK240000002", 4, 12, 0, "MT1", 20240201, 0},
+        {"Č1", "DRP240000001", 2, 5, 3, "MT1", 20240110, 0},
+        {"č1", "ZAK240000002", 1, 5, 0, "MT1", 20240201, 0},
+        {"A1", "ZAK240000004", 1, 12, 0, "MT1", 20240401, 0},
+    };
+    for (const Ln& l : lines) {
+        Add(l);
+    }
+    std::vector<WalkedArticle> walked;
+    char errmsg[kErrMsgSize] = "";
+    ASSERT_EQ(WalkYear(&conn, "MT1", "2024", false, "%d %f %s %s", &walked, errmsg), 1) << errmsg;
+    std::string stock;
+    for (const WalkedArticle& w : walked) {
+        stock += (stock.empty() ? "" : "; ") + std::string(w.walk.article.sifra_robe) + " " +
+                 salestest::Num(w.walk.article.kolicina);
+    }
+    EXPECT_EQ(stock, "A1 10; Č1 1");
 }
 
 TEST_P(YearRunTest, StockRunStopsWhenTheMovementsCannotBeRead) {
