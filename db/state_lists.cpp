@@ -48,9 +48,8 @@ bool OnPostgres() {
 
 size_t ValuesPerStatement() {
     // Each statement passes over its table once, so fewer are faster: PostgreSQL takes up to 65535
-    // host variables a statement. SQLite finds a named host variable by a walk over all of them, so
-    // there a statement's binding grows with the square of its values: a few hundred rows a
-    // statement keep it small.
+    // host variables a statement. SQLite keeps the chunk its benchmarks were measured with, well
+    // under its own limit of 32766 numbered host variables.
     return OnPostgres() ? 60000 : 1500;
 }
 
