@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "report/report_base.h"
-#include "report/report_codes.h"
+#include "report/app/report_codes.h"
+#include "report/page/report_base.h"
 
 namespace {
 
