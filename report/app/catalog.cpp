@@ -8,7 +8,7 @@
 #include "report/cards/cards_catalog.h"
 #include "report/levelling/price_change.h"
 #include "report/levelling/year_runs.h"
-#include "report/pos/pos_printouts.h"
+#include "report/pos/pos_catalog.h"
 #include "report/sales/customer_receipts.h"
 #include "report/sales/items_sold.h"
 #include "report/sales/operator_list.h"

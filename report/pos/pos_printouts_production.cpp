@@ -25,7 +25,7 @@
 #include "platform/gui/host.h"
 #include "platform/sql/text.h"
 #include "report/page/report_state.h"
-#include "report/pos/pos_printouts.h"
+#include "report/pos/printout_frame.h"
 #include "report/queries/closing_queries.h"
 #include "report/queries/item_sum_queries.h"
 #include "report/queries/keub_sums.h"

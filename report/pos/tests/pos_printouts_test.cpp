@@ -23,7 +23,6 @@
 #include "report/pos/pos_output_rpt.h"
 #include "report/pos/pos_printouts.h"
 #include "report/pos/pos_printouts_production.h"
-#include "report/shell/request_intake.h"
 #include "report/testing/pos_fixture.h"
 
 namespace {
@@ -748,17 +747,5 @@ TEST_P(PosKeubPrintoutTest, AnyFailedCheckShowsItsMessagesAndPrintsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PosKeubPrintoutTest, sql::testing::Engines(), sql::testing::EngineName);
-
-TEST(DeleteFilesByMaskTest, DeletesMatchingFilesOnly) {
-    postest::PosSandbox box;
-    for (const char* name : {"MIRVEX002A.PRN", "MIRVEX003B.PRN", "OTHER.PRN"}) {
-        std::ofstream(box.root / name) << "x";
-    }
-    fs::create_directories(box.root / "MIRVEXDIR.PRN");
-    EXPECT_EQ(DeleteFilesByMask("C:\\1ORBELAN\\MIRVEX*.PRN"), 2);
-    EXPECT_TRUE(fs::exists(box.root / "OTHER.PRN"));
-    EXPECT_TRUE(fs::is_directory(box.root / "MIRVEXDIR.PRN"));
-    EXPECT_FALSE(fs::exists(box.root / "MIRVEX002A.PRN"));
-}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/registry_settings.h"
+#include "common/testing/pos_sandbox.h"
 #include "common/text.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
@@ -222,6 +223,18 @@ TEST(ReadRegParams, SettingsOfTheMainProgramGiveTheLoginAndRegister) {
         EXPECT_STREQ(g_dbConnection.host, c.expectedHost);
         EXPECT_STREQ(g_dbConnection.engine, "sqlite");
     }
+}
+
+TEST(DeleteFilesByMaskTest, DeletesMatchingFilesOnly) {
+    postest::PosSandbox box;
+    for (const char* name : {"MIRVEX002A.PRN", "MIRVEX003B.PRN", "OTHER.PRN"}) {
+        std::ofstream(box.root / name) << "x";
+    }
+    fs::create_directories(box.root / "MIRVEXDIR.PRN");
+    EXPECT_EQ(DeleteFilesByMask("C:\\1ORBELAN\\MIRVEX*.PRN"), 2);
+    EXPECT_TRUE(fs::exists(box.root / "OTHER.PRN"));
+    EXPECT_TRUE(fs::is_directory(box.root / "MIRVEXDIR.PRN"));
+    EXPECT_FALSE(fs::exists(box.root / "MIRVEX002A.PRN"));
 }
 
 }  // namespace
