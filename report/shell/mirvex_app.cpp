@@ -29,7 +29,7 @@ void CMirvexApp::SetTimerIntervals(int dispatchMs, int idleMs) {
 bool CMirvexApp::Fail(int exitCode) {
     ReleaseReportRequest();
     exitCode_ = exitCode;
-    ended_ = true;
+    run_.MarkEnded();
     return false;
 }
 
@@ -45,7 +45,7 @@ bool CMirvexApp::RefuseForeignRequest() {
     Tell(text, std::string(text) + " - zahtjev obrisan");
     DeleteReportRequest();
     nextRequest_ = true;
-    ended_ = true;
+    run_.MarkEnded();
     return false;
 }
 
@@ -53,13 +53,13 @@ bool CMirvexApp::RefuseDamagedRequest(const std::string& message) {
     Tell(message, message);
     exitCode_ = 1;
     nextRequest_ = true;
-    ended_ = true;
+    run_.MarkEnded();
     return false;
 }
 
 bool CMirvexApp::InitInstance() {
     exitCode_ = 0;
-    ended_ = false;
+    run_.Restart();
     nextRequest_ = false;
     frame_.reset();
     std::memset(&g_reportState, 0, sizeof g_reportState);
@@ -75,7 +75,7 @@ bool CMirvexApp::InitInstance() {
         if (!damaged.empty()) {
             return RefuseDamagedRequest(damaged);
         }
-        ended_ = true;
+        run_.MarkEnded();
         return false;
     }
     bool served = std::strcmp(g_reportState.programCode, kMirvexProgramCode) == 0;
@@ -93,7 +93,7 @@ bool CMirvexApp::InitInstance() {
     }
     ReadServerParams();
 
-    frame_ = std::make_unique<CMainFrame>(*this, catalog_);
+    frame_ = std::make_unique<CMainFrame>(run_, catalog_);
     frame_->View()->SetTimerIntervals(dispatchMs_, idleMs_);
     frame_->View()->OnInitialUpdate();
     // Only a request printed at once runs without the window.
@@ -108,7 +108,7 @@ int CMirvexApp::Run() {
     // not start gave it back): every request of the code is served before the run ends.
     int worst = 0;
     do {
-        if (InitInstance() && !ended_) {
+        if (InitInstance() && !run_.Ended()) {
             loop_.exec();
         }
         worst = std::max(worst, exitCode_);
@@ -117,11 +117,7 @@ int CMirvexApp::Run() {
     return exitCode_;
 }
 
-void CMirvexApp::EndRun(int exitCode) {
-    if (ended_) {
-        return;
-    }
-    ended_ = true;
+void CMirvexApp::Finish(int exitCode) {
     exitCode_ = exitCode;
     nextRequest_ = exitCode == 0;
     if (CMirvexView* view = View()) {

@@ -18,7 +18,7 @@
 class CMainFrame;
 class CMirvexView;
 
-class CMirvexApp final : public RunControl {
+class CMirvexApp final {
 public:
     // programName: the executable's name, which carries the program code.
     CMirvexApp(std::string programName, ReportCatalog catalog);
@@ -32,11 +32,11 @@ public:
     // InitInstance and the run of its request, again while requests are left; the exit code.
     int Run();
     int ExitCode() const { return exitCode_; }
-    bool Ended() const override { return ended_; }
+    bool Ended() const { return run_.Ended(); }
 
     // Ends the run of the request with the exit code: the timers stop, the windows go; with 0 Run
     // goes on with the next request.
-    void EndRun(int exitCode) override;
+    void EndRun(int exitCode) { run_.EndRun(exitCode); }
 
     // Timer intervals of the view, for the next InitInstance (tests shorten them).
     void SetTimerIntervals(int dispatchMs, int idleMs);
@@ -46,6 +46,8 @@ public:
 
 private:
     bool Fail(int exitCode);
+    // What ending the run does, once, through run_.
+    void Finish(int exitCode);
     // Shows the text and writes it to the month log.
     void Tell(const std::string& text, const std::string& logged);
     // A request of a program code this system has no printouts for.
@@ -55,11 +57,12 @@ private:
 
     std::string programName_;
     ReportCatalog catalog_;
+    // Before the frame, whose view holds it.
+    RunControl run_{[this](int exitCode) { Finish(exitCode); }};
     std::unique_ptr<CMainFrame> frame_;
     QEventLoop loop_;
     int dispatchMs_ = 200;
     int idleMs_ = 10000;
     int exitCode_ = 0;
-    bool ended_ = false;
     bool nextRequest_ = false;  // the run goes on with the next waiting request
 };
