@@ -1,134 +1,33 @@
 #include "report/app/report_codes.h"
 
 #include <algorithm>
-#include <iterator>
+#include <memory>
+#include <vector>
 
-namespace {
+#include "report/app/catalog.h"
+#include "report/page/report_base.h"
 
-constexpr KnownReportCode kCodes[] = {
-    {1, "CRptGoodsReceiptCalc", ReportKind::Landscape},
-    {2, "CRptPkvReceipt", ReportKind::Portrait},
-    {3, "PosPrintChargeReceipt", ReportKind::PosPrintout},
-    {10, "CRptPurchaseVatRecapDoc0", ReportKind::Landscape},
-    {11, "CRptPurchaseVatRecapDoc5", ReportKind::Landscape},
-    {12, "CRptPurchaseVatRecapDoc10", ReportKind::Landscape},
-    {13, "CRptPurchaseVatRecapDoc25", ReportKind::Landscape},
-    {14, "CRptPurchaseVatRecapInt0", ReportKind::Landscape},
-    {15, "CRptPurchaseVatRecapInt5", ReportKind::Landscape},
-    {16, "CRptPurchaseVatRecapInt10", ReportKind::Landscape},
-    {17, "CRptPurchaseVatRecapInt25", ReportKind::Landscape},
-    {18, "CRptPurchaseVatRecapDoc13", ReportKind::Landscape},
-    {19, "CRptPurchaseVatRecapInt13", ReportKind::Landscape},
-    {101, "CRptPurchaseBook", ReportKind::Portrait},
-    {102, "CRptPurchaseBookPartial", ReportKind::Portrait},
-    {103, "PosPrintRetailChargeList", ReportKind::PosPrintout},
-    {104, "PosPrintRetailChargeListPeriod", ReportKind::PosPrintout},
-    {120, "CRptOutputInvoiceBook", ReportKind::Portrait},
-    {121, "CRptWholesalePriceChange", ReportKind::Landscape},
-    {122, "CRptWholesaleRetailStorno", ReportKind::Landscape},
-    {123, "CRptWholesaleRetailDischarge", ReportKind::Landscape},
-    {140, "CRptWholesaleVatRecap0", ReportKind::Landscape},
-    {141, "CRptWholesaleVatRecap5", ReportKind::Landscape},
-    {142, "CRptWholesaleVatRecap10", ReportKind::Landscape},
-    {143, "CRptWholesaleVatRecap25", ReportKind::Landscape},
-    {145, "CRptWholesaleVatRecapInt0", ReportKind::Landscape},
-    {146, "CRptWholesaleVatRecapInt5", ReportKind::Landscape},
-    {147, "CRptWholesaleVatRecapInt10", ReportKind::Landscape},
-    {148, "CRptWholesaleVatRecapInt25", ReportKind::Landscape},
-    {160, "CRptWholesaleVatRecapCust0", ReportKind::Landscape},
-    {161, "CRptWholesaleVatRecapCust5", ReportKind::Landscape},
-    {162, "CRptWholesaleVatRecapCust10", ReportKind::Landscape},
-    {163, "CRptWholesaleVatRecapCust25", ReportKind::Landscape},
-    {165, "CRptWholesaleVatRecapIntCust0", ReportKind::Landscape},
-    {166, "CRptWholesaleVatRecapIntCust5", ReportKind::Landscape},
-    {167, "CRptWholesaleVatRecapIntCust10", ReportKind::Landscape},
-    {168, "CRptWholesaleVatRecapIntCust25", ReportKind::Landscape},
-    {201, "CRptProductionOrder", ReportKind::Portrait},
-    {202, "CRptOrderComponents", ReportKind::Portrait},
-    {203, "CRptOrderItemsPeriod", ReportKind::Portrait},
-    {204, "CRptOrderComponentsPeriod", ReportKind::Portrait},
-    {205, "CRptOrderItemsByCustomer", ReportKind::Portrait},
-    {206, "CRptOrderComponentsByCustomer", ReportKind::Portrait},
-    {207, "PosPrintOrderItems", ReportKind::PosPrintout},
-    {208, "PosPrintOrderComponents", ReportKind::PosPrintout},
-    {209, "PosPrintOrderItemsPeriod", ReportKind::PosPrintout},
-    {210, "PosPrintOrderComponentsPeriod", ReportKind::PosPrintout},
-    {211, "CRptKeubDocument", ReportKind::Portrait},
-    {212, "PosPrintKeubDocument", ReportKind::PosPrintout},
-    {213, "CRptKeubPeriod", ReportKind::Portrait},
-    {214, "PosPrintKeubPeriod", ReportKind::PosPrintout},
-    {215, "CRptPkvCharge", ReportKind::Portrait},
-    {216, "CRptPkvReturn", ReportKind::Portrait},
-    {217, "CRptPkvWholesaleIssue", ReportKind::Portrait},
-    {218, "CRptDeliveryNote", ReportKind::Portrait},
-    {219, "CRptDeliveryNoteBlank", ReportKind::Portrait},
-    {220, "CRptRetailChargeCalc", ReportKind::Portrait},
-    {221, "CRptRetailReturnCalc", ReportKind::Portrait},
-    {222, "CRptWholesaleIssueCalc", ReportKind::Portrait},
-    {223, "CRptDeliveryNoteCalc", ReportKind::Portrait},
-    {224, "CRptProductCostList", ReportKind::Portrait},
-    {225, "CRptPkvChargePeriod", ReportKind::Portrait},
-    {226, "CRptPkvReturnPeriod", ReportKind::Portrait},
-    {227, "CRptPkvWholesaleIssuePeriod", ReportKind::Portrait},
-    {228, "CRptDeliveryNotePeriod", ReportKind::Portrait},
-    {230, "CRptPostedOrders", ReportKind::Portrait},
-    {231, "CRptPostedOrdersByCustomer", ReportKind::Portrait},
-    {250, "CRptComponentStock", ReportKind::Portrait},
-    {251, "PosPrintComponentStock", ReportKind::PosPrintout},
-    {350, "CRptTradeGoodsStock", ReportKind::Portrait},
-    {351, "PosPrintGoodsStock", ReportKind::PosPrintout},
-    {360, "CRptMaterialCard", ReportKind::Portrait},
-    {370, "CRptKrmCardGoods", ReportKind::Portrait},
-    {400, "CRptProductCost", ReportKind::Portrait},
-    {450, "CRptKrmCardComponent", ReportKind::Portrait},
-    {451, "CRptComponentUsageRecap", ReportKind::Landscape},
-    {500, "CRptRetailPriceChange", ReportKind::Landscape},
-    {501, "CRptPaymentsByCostCentre", ReportKind::Portrait},
-    {502, "CRptPaymentsOperByCostCentre", ReportKind::Portrait},
-    {503, "CRptItemsByCostCentre", ReportKind::Portrait},
-    {504, "CRptPaymentsByOperShift", ReportKind::Portrait},
-    {505, "CRptItemsByOperShift", ReportKind::Portrait},
-    {600, "CRptRetailSalesRecap", ReportKind::Portrait},
-    {601, "CRptTurnover", ReportKind::Portrait},
-    {602, "CRptSalesByGroup", ReportKind::Portrait},
-    {603, "CRptSalesByPayment", ReportKind::Portrait},
-    {604, "CRptReceiptFrequency", ReportKind::Portrait},
-    {605, "CRptItemsFiltered", ReportKind::Portrait},
-    {606, "CRptTradeGoodsSold", ReportKind::Portrait},
-    {607, "CRptServicesSold", ReportKind::Portrait},
-    {608, "CRptProductsSold", ReportKind::Portrait},
-    {609, "CRptComponentUsage", ReportKind::Portrait},
-    {610, "CRptTaxes", ReportKind::Portrait},
-    {611, "CRptPaymentsByOper", ReportKind::Portrait},
-    {612, "CRptSalesByGroupOper", ReportKind::Portrait},
-    {614, "CRptItemsByOper", ReportKind::Portrait},
-    {620, "CRptCustomerReceipts", ReportKind::Portrait},
-    {621, "CRptCustomerReceiptsOne", ReportKind::Portrait},
-    {622, "CRptCustomerReceiptsByPayment", ReportKind::Portrait},
-    {700, "CRptDailyTurnover", ReportKind::Portrait},
-    {701, "CRptDailyTaxes", ReportKind::Portrait},
-    {800, "CRptOperators", ReportKind::Portrait},
-    {1201, "CRptOutputInvoicesByCustomer", ReportKind::Portrait},
-    {1202, "CRptOutputInvoiceServices", ReportKind::Portrait},
-    {2131, "CRptKeubSummary", ReportKind::Portrait},
-    {2151, "CRptPkvChargeByPrice", ReportKind::Portrait},
-    {2201, "CRptManualOrderCalc", ReportKind::Portrait},
-    {2202, "CRptWholesaleOutputCalc", ReportKind::Portrait},
-    {2204, "CRptWholesaleCalc", ReportKind::Portrait},
-    {3501, "CRptTradeGoodsStockPlu", ReportKind::Portrait},
-    {5001, "CRptRetailPriceChange", ReportKind::Landscape},
-    {5005, "CRptEntryPriceChange", ReportKind::Landscape},
-    {5008, "CRptYearLevelling", ReportKind::Landscape},
-    {50081, "CRptRetailStockLastPrice", ReportKind::Landscape},
-    {50082, "CRptRetailStockAvgPrice", ReportKind::Landscape},
-};
-
-}  // namespace
-
-std::span<const KnownReportCode> KnownReportCodes() { return kCodes; }
+std::span<const KnownReportCode> KnownReportCodes() {
+    static const std::vector<KnownReportCode> codes = [] {
+        std::vector<KnownReportCode> all;
+        for (const ReportCatalogRow& row : MirvexCatalog()) {
+            ReportKind kind = ReportKind::PosPrintout;
+            if (row.makeReport != nullptr) {
+                // A report's constructor sets its orientation; making one reads nothing.
+                kind = row.makeReport("")->landscape != 0 ? ReportKind::Landscape : ReportKind::Portrait;
+            }
+            all.push_back({row.code, row.name, kind});
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const KnownReportCode& a, const KnownReportCode& b) { return a.code < b.code; });
+        return all;
+    }();
+    return codes;
+}
 
 const KnownReportCode* FindKnownReportCode(int code) {
-    const auto* found = std::lower_bound(std::begin(kCodes), std::end(kCodes), code,
-                                         [](const KnownReportCode& entry, int value) { return entry.code < value; });
-    return found != std::end(kCodes) && found->code == code ? found : nullptr;
+    const std::span<const KnownReportCode> codes = KnownReportCodes();
+    const auto found = std::lower_bound(codes.begin(), codes.end(), code,
+                                        [](const KnownReportCode& entry, int value) { return entry.code < value; });
+    return found != codes.end() && found->code == code ? &*found : nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The report codes of the report program "002": which report class prints each code on A4 and in
-// which orientation, or which POS printout writes it to POS printer I. The catalogue of the program
-// (report/app/catalog.cpp) makes the reports; this table is what every row of it must match.
+// The report codes of the report program "002" as its catalogue (report/app/catalog.h) gives them:
+// which report class prints each code on A4 and in which orientation, or which POS printout writes
+// it to POS printer I.
 
 #include <span>
 
@@ -13,7 +13,7 @@ struct KnownReportCode {
     ReportKind kind;
 };
 
-// Every known code, ascending.
+// Every code of the catalogue, ascending.
 std::span<const KnownReportCode> KnownReportCodes();
 
 // The entry of the code, or null.
