@@ -27,7 +27,8 @@ std::span<const KnownReportCode> KnownReportCodes() {
 
 const KnownReportCode* FindKnownReportCode(int code) {
     const std::span<const KnownReportCode> codes = KnownReportCodes();
-    const auto found = std::lower_bound(codes.begin(), codes.end(), code,
-                                        [](const KnownReportCode& entry, int value) { return entry.code < value; });
+    const auto found =
+        std::lower_bound(codes.begin(), codes.end(), code,
+                         [](const KnownReportCode& entry, int value) { return entry.code < value; });
     return found != codes.end() && found->code == code ? &*found : nullptr;
 }
