@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/db_core.h"
-#include "report/report_base.h"
 #include "platform/sql/session.h"
+#include "report/page/report_base.h"
 
 namespace bench {
 

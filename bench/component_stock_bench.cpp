@@ -20,7 +20,7 @@
 #include "db/recipe_lines.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
-#include "report/purchase_cost_rpt.h"
+#include "report/queries/purchase_cost_rpt.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "common/db_access.h"
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/article_sales_queries.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
+#include "report/sales/article_sales_queries.h"
 #include "report/sales/items_sold.h"
 
 namespace {

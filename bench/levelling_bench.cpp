@@ -22,8 +22,9 @@
 #include "common/db_access.h"
 #include "common/db_core.h"
 #include "common/list.h"
+#include "common/text.h"
 #include "db/item_row.h"
-#include "report/levelling_storage.h"
+#include "report/queries/levelling_storage.h"
 
 namespace {
 

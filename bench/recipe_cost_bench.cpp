@@ -17,9 +17,9 @@
 #include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/list.h"
-#include "db/item_row.h"
-#include "report/purchase_cost_rpt.h"
 #include "common/text.h"
+#include "db/item_row.h"
+#include "report/queries/purchase_cost_rpt.h"
 
 namespace {
 

@@ -49,10 +49,10 @@
 #include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
 #include "report/app/catalog.h"
-#include "report/mirvex_app.h"
-#include "report/query_frame.h"
-#include "report/report_base.h"
-#include "report/report_catalog.h"
+#include "report/page/query_frame.h"
+#include "report/page/report_base.h"
+#include "report/page/report_catalog.h"
+#include "report/shell/mirvex_app.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "common/list.h"
 #include "db/item_row.h"
 #include "db/receipt_records.h"
-#include "report/archive_queries.h"
-#include "report/article_sales_queries.h"
-#include "report/item_sum_queries.h"
-#include "report/production_queries.h"
+#include "report/queries/item_sum_queries.h"
+#include "report/sales/archive_queries.h"
+#include "report/sales/article_sales_queries.h"
+#include "report/sales/production_queries.h"
 
 namespace {
 

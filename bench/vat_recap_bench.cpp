@@ -20,8 +20,8 @@
 #include "common/db_core.h"
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/line_queries.h"
-#include "report/query_frame.h"
+#include "report/page/query_frame.h"
+#include "report/queries/line_queries.h"
 #include "report/vat/purchase_vat_recap.h"
 #include "report/vat/wholesale_vat_recap.h"
 

@@ -21,8 +21,8 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "report/levelling/year_runs.h"
-#include "report/levelling_storage.h"
-#include "report/sifrarnici_queries.h"
+#include "report/queries/levelling_storage.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
 #include "report/app/catalog.h"
-#include "report/mirvex_app.h"
+#include "report/shell/mirvex_app.h"
 
 int main(int argc, char** argv) {
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);

@@ -1,7 +1,8 @@
 #pragma once
-// The reports the report program prints: one row per report, each a report of report/sales,
-// report/stock or report/vat (on A4) or a POS printout, named as the table of report codes names it.
+// The reports the report program prints: one row per report, each a report of one of the report
+// families (on A4) or a POS printout. The table of report codes (report/app/report_codes.h) is
+// read off it.
 
-#include "report/report_catalog.h"
+#include "report/page/report_catalog.h"
 
 ReportCatalog MirvexCatalog();

@@ -4,7 +4,7 @@
 
 #include "platform/gui/application.h"
 #include "report/app/catalog.h"
-#include "report/mirvex_app.h"
+#include "report/shell/mirvex_app.h"
 
 int main(int argc, char** argv) {
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);

@@ -10,10 +10,10 @@
 #include "common/text.h"
 #include "db/doc_header.h"
 #include "db/item_row.h"
-#include "report/levelling_storage.h"
-#include "report/purchase_cost_rpt.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_state.h"
+#include "report/queries/levelling_storage.h"
+#include "report/queries/purchase_cost_rpt.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -8,10 +8,10 @@
 #include "common/text.h"
 #include "db/inventory_book.h"
 #include "db/inventory_book_lists.h"
-#include "report/line_queries.h"
-#include "report/purchase_cost_rpt.h"
-#include "report/report_page.h"
-#include "report/report_state.h"
+#include "report/page/report_page.h"
+#include "report/page/report_state.h"
+#include "report/queries/line_queries.h"
+#include "report/queries/purchase_cost_rpt.h"
 
 namespace print = platform::print;
 

@@ -13,8 +13,8 @@
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/list.h"
-#include "report/report_base.h"
-#include "report/report_catalog.h"
+#include "report/page/report_base.h"
+#include "report/page/report_catalog.h"
 
 inline constexpr int kBookRowsPerPage = 40;
 inline constexpr int kBookEntriesPerPage = kBookRowsPerPage + 2;

@@ -11,11 +11,11 @@
 #include "common/tax.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
-#include "report/report_formulas.h"
-#include "report/report_page.h"
-#include "report/report_rows.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_page.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_state.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -14,8 +14,8 @@
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
-#include "report/report_base.h"
-#include "report/report_catalog.h"
+#include "report/page/report_base.h"
+#include "report/page/report_catalog.h"
 
 inline constexpr int kRecapAmountLines = 17;
 

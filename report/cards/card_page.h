@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/print/surface.h"
-#include "report/report_base.h"
+#include "report/page/report_base.h"
 
 namespace cards {
 

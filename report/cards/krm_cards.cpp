@@ -9,9 +9,9 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "report/cards/card_page.h"
-#include "report/report_formulas.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_state.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

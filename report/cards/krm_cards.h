@@ -12,7 +12,7 @@
 #include "common/db_core.h"
 #include "db/item_row.h"
 #include "report/cards/ledger_walk.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
 
 namespace cards {
 

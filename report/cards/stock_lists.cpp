@@ -11,6 +11,7 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/item_row.h"
+#include "db/last_receipts.h"
 #include "db/product_cost.h"
 #include "db/recipe_lines.h"
 #include "db/record_fields.h"
@@ -18,11 +19,10 @@
 #include "db/stock_states.h"
 #include "platform/gui/host.h"
 #include "platform/sql/text.h"
-#include "db/last_receipts.h"
 #include "report/cards/card_page.h"
-#include "report/query_frame.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/query_frame.h"
+#include "report/page/report_state.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -15,7 +15,7 @@
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
 
 namespace cards {
 

@@ -10,8 +10,8 @@
 #include "db/item_row.h"
 #include "report/cards/card_page.h"
 #include "report/cards/ledger_walk.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_state.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -8,7 +8,7 @@
 #include "common/tax.h"
 #include "common/text.h"
 #include "db/item_row.h"
-#include "report/report_rows.h"
+#include "report/page/report_rows.h"
 
 namespace print = platform::print;
 

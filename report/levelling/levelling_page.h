@@ -9,7 +9,7 @@
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "db/item_row.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
 
 class CLevellingPage : public CReportPage {
   public:

@@ -14,10 +14,10 @@
 #include "common/transaction_steps.h"
 #include "db/doc_line_lists.h"
 #include "db/last_receipts.h"
-#include "report/levelling_storage.h"
-#include "report/report_rows.h"
-#include "report/report_formulas.h"
-#include "report/report_rows.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_rows.h"
+#include "report/queries/levelling_storage.h"
 
 namespace print = platform::print;
 

@@ -14,8 +14,8 @@
 
 #include "db/item_row.h"
 #include "report/levelling/levelling_page.h"
-#include "report/report_catalog.h"
-#include "report/report_rows.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_rows.h"
 
 // What both rows of every pair of one levelling share.
 struct LevellingStamp {

@@ -14,9 +14,9 @@
 #include "common/text.h"
 #include "common/transaction_steps.h"
 #include "platform/sql/text.h"
-#include "report/levelling_storage.h"
-#include "report/report_formulas.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_formulas.h"
+#include "report/queries/levelling_storage.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -16,7 +16,7 @@
 #include "report/levelling/levelling_page.h"
 #include "report/levelling/price_change.h"
 #include "report/levelling/year_walk.h"
-#include "report/report_catalog.h"
+#include "report/page/report_catalog.h"
 
 struct WalkedArticle {
     ArticleWalk walk;

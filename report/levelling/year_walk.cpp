@@ -5,7 +5,7 @@
 #include "common/dates.h"
 #include "common/number.h"
 #include "common/text.h"
-#include "report/report_formulas.h"
+#include "report/page/report_formulas.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "common/text_row.h"
 #include "db/receipt_records.h"
 #include "platform/gui/host.h"
-#include "report/closing_queries.h"
-#include "report/settlement_queries.h"
-#include "report/sifrarnici_queries.h"
+#include "report/queries/closing_queries.h"
+#include "report/queries/sifrarnici_queries.h"
+#include "report/sales/settlement_queries.h"
 
 namespace print = platform::print;
 

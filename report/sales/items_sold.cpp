@@ -8,11 +8,11 @@
 
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/article_sales_queries.h"
-#include "report/report_formulas.h"
-#include "report/report_state.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_state.h"
+#include "report/sales/article_sales_queries.h"
 #include "report/sales/sales_page.h"
-#include "report/settlement_queries.h"
+#include "report/sales/settlement_queries.h"
 
 namespace print = platform::print;
 using sales::RequestLine;

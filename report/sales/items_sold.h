@@ -10,9 +10,9 @@
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "db/item_row.h"
-#include "report/archive_queries.h"
-#include "report/report_catalog.h"
-#include "report/report_page.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_page.h"
+#include "report/sales/archive_queries.h"
 
 struct ItemsSoldKind;
 

@@ -7,7 +7,7 @@
 #include "common/operators.h"
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/sifrarnici_queries.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -9,9 +9,9 @@
 #include "db/item_row.h"
 #include "db/receipt_records.h"
 #include "platform/gui/host.h"
-#include "report/archive_queries.h"
-#include "report/report_formulas.h"
-#include "report/report_state.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_state.h"
+#include "report/sales/archive_queries.h"
 #include "report/sales/sales_page.h"
 
 namespace print = platform::print;

@@ -11,10 +11,10 @@
 #include "db/doc_header.h"
 #include "db/item_row.h"
 #include "db/receipt_records.h"
-#include "report/archive_queries.h"
+#include "report/page/report_state.h"
+#include "report/sales/archive_queries.h"
 #include "report/sales/sales_page.h"
-#include "report/report_state.h"
-#include "report/settlement_queries.h"
+#include "report/sales/settlement_queries.h"
 
 namespace print = platform::print;
 

@@ -7,8 +7,8 @@
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/production_queries.h"
-#include "report/purchase_cost_rpt.h"
+#include "report/queries/purchase_cost_rpt.h"
+#include "report/sales/production_queries.h"
 #include "report/sales/sales_page.h"
 
 namespace print = platform::print;

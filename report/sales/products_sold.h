@@ -3,8 +3,8 @@
 // prices, and the components those sales used (609), valued at the newest receipt price of each
 // component in its cost centre that year.
 
-#include "report/document_report.h"
-#include "report/report_catalog.h"
+#include "report/page/document_report.h"
+#include "report/page/report_catalog.h"
 
 class CRptProductsSold : public CItemListReport {
   public:

@@ -4,7 +4,7 @@
 
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/settlement_queries.h"
+#include "report/sales/settlement_queries.h"
 
 namespace print = platform::print;
 

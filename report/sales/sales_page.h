@@ -8,7 +8,7 @@
 #include "common/db_connection.h"
 #include "platform/print/page_loop.h"
 #include "platform/print/surface.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
 
 namespace sales {
 

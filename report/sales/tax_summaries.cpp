@@ -8,10 +8,10 @@
 #include "common/text.h"
 #include "common/text_row.h"
 #include "db/item_row.h"
-#include "report/closing_queries.h"
-#include "report/production_queries.h"
-#include "report/report_rows.h"
-#include "report/report_state.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_state.h"
+#include "report/queries/closing_queries.h"
+#include "report/sales/production_queries.h"
 #include "report/sales/sales_page.h"
 
 namespace print = platform::print;

@@ -7,8 +7,8 @@
 
 #include "common/db_connection.h"
 #include "common/db_core.h"
-#include "report/report_catalog.h"
-#include "report/report_page.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_page.h"
 
 class CRptTaxSummary : public CReportPage {
   public:

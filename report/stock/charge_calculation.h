@@ -19,8 +19,8 @@
 #include "common/db_core.h"
 #include "db/item_row.h"
 #include "db/purchase_cost.h"
-#include "report/report_catalog.h"
-#include "report/report_page.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_page.h"
 
 // The eleven row stops of the calculations and of the product cost list (left up to the cost
 // centre, right-aligned from the quantity on).

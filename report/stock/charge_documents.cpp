@@ -10,11 +10,11 @@
 #include "common/text.h"
 #include "db/doc_lines.h"
 #include "db/item_row.h"
-#include "report/item_sum_queries.h"
-#include "report/purchase_cost_rpt.h"
-#include "report/report_rows.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_state.h"
+#include "report/queries/item_sum_queries.h"
+#include "report/queries/purchase_cost_rpt.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

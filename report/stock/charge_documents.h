@@ -9,8 +9,8 @@
 
 #include <cstddef>
 
-#include "report/document_report.h"
-#include "report/report_catalog.h"
+#include "report/page/document_report.h"
+#include "report/page/report_catalog.h"
 
 struct RegisterListKind;
 

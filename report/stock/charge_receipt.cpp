@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "db/doc_line_lists.h"
 #include "db/item_row.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/stock/stock_page.h"
 
 namespace print = platform::print;

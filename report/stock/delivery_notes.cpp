@@ -6,8 +6,8 @@
 #include "common/dates.h"
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/item_sum_queries.h"
-#include "report/sifrarnici_queries.h"
+#include "report/queries/item_sum_queries.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

@@ -3,8 +3,8 @@
 // of one document (218), of the register's documents of a period (228), and the blank form of the
 // active products of its price lists with the quantity and value left to write in (219).
 
-#include "report/document_report.h"
-#include "report/report_catalog.h"
+#include "report/page/document_report.h"
+#include "report/page/report_catalog.h"
 
 class CRptDeliveryNote : public CItemListReport {
   public:

@@ -11,9 +11,9 @@
 #include "common/text.h"
 #include "db/doc_line_lists.h"
 #include "db/item_row.h"
-#include "report/head_queries.h"
-#include "report/report_rows.h"
-#include "report/report_state.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_state.h"
+#include "report/queries/head_queries.h"
 #include "report/stock/stock_page.h"
 
 namespace print = platform::print;

@@ -9,9 +9,9 @@
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "db/doc_header.h"
-#include "report/report_catalog.h"
-#include "report/report_formulas.h"
-#include "report/report_page.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_page.h"
 
 class CRptGoodsReceiptCalc : public CReportPage, public CalcRowFormulas {
 public:

@@ -11,9 +11,9 @@
 #include "common/text.h"
 #include "common/text_row.h"
 #include "platform/gui/host.h"
-#include "report/closing_queries.h"
-#include "report/item_sum_queries.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
+#include "report/queries/closing_queries.h"
+#include "report/queries/item_sum_queries.h"
 
 namespace print = platform::print;
 

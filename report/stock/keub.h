@@ -13,9 +13,9 @@
 #include "common/db_core.h"
 #include "common/tax.h"
 #include "db/item_row.h"
-#include "report/keub_sums.h"
-#include "report/report_base.h"
-#include "report/report_catalog.h"
+#include "report/page/report_base.h"
+#include "report/page/report_catalog.h"
+#include "report/queries/keub_sums.h"
 
 enum class KeubSource { Document, Register, CostCentre };
 

@@ -5,8 +5,8 @@
 
 #include "common/db_access.h"
 #include "db/state_lists.h"
-#include "report/query_frame.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/query_frame.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace stockrpt {
 namespace {

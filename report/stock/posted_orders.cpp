@@ -6,10 +6,10 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/doc_header.h"
-#include "report/purchase_cost_rpt.h"
-#include "report/report_rows.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_state.h"
+#include "report/queries/purchase_cost_rpt.h"
+#include "report/queries/sifrarnici_queries.h"
 #include "report/stock/stock_page.h"
 
 namespace print = platform::print;

@@ -10,8 +10,8 @@
 #include "common/text.h"
 #include "db/item_row.h"
 #include "db/purchase_cost.h"
-#include "report/purchase_cost_rpt.h"
-#include "report/sifrarnici_queries.h"
+#include "report/queries/purchase_cost_rpt.h"
+#include "report/queries/sifrarnici_queries.h"
 #include "report/stock/charge_calculation.h"
 
 namespace print = platform::print;

@@ -5,7 +5,7 @@
 
 #include "platform/print/page_loop.h"
 #include "platform/print/surface.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
 
 namespace stockrpt {
 

@@ -10,8 +10,8 @@
 #include "common/report_request.h"
 #include "common/tax.h"
 #include "common/text.h"
-#include "report/purchase_cost_rpt.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
+#include "report/queries/purchase_cost_rpt.h"
 
 namespace print = platform::print;
 

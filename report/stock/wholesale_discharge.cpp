@@ -10,11 +10,11 @@
 #include "common/transaction_steps.h"
 #include "db/header_reads.h"
 #include "platform/gui/host.h"
-#include "report/levelling_storage.h"
-#include "report/report_formulas.h"
-#include "report/report_rows.h"
-#include "report/report_state.h"
-#include "report/sifrarnici_queries.h"
+#include "report/page/report_formulas.h"
+#include "report/page/report_rows.h"
+#include "report/page/report_state.h"
+#include "report/queries/levelling_storage.h"
+#include "report/queries/sifrarnici_queries.h"
 #include "report/stock/stock_page.h"
 
 namespace print = platform::print;

@@ -20,8 +20,8 @@
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "db/item_row.h"
-#include "report/report_catalog.h"
-#include "report/report_page.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_page.h"
 #include "report/stock/newest_purchases.h"
 
 // The mark a discharge leaves on a header whose mark reads `read` (trimmed both sides, so a mark

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report/report_base.h"
-#include "report/report_catalog.h"
+#include "report/page/report_base.h"
+#include "report/page/report_catalog.h"
 
 namespace report::testing {
 

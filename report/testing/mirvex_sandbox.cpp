@@ -23,7 +23,7 @@
 #include "platform/paths/paths.h"
 #include "platform/settings/settings_store.h"
 #include "platform/settings/testing/settings_home.h"
-#include "report/mirvex_app.h"
+#include "report/shell/mirvex_app.h"
 #include "schema/system_database.h"
 
 namespace report::testing {

@@ -11,9 +11,9 @@
 #include "common/report_request.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/print/testing/pdf_text.h"
-#include "platform/sql/record.h"
 #include "platform/process/clock.h"
-#include "report/report_catalog.h"
+#include "platform/sql/record.h"
+#include "report/page/report_catalog.h"
 
 class CMirvexApp;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/print/recording_surface.h"
-#include "report/report_base.h"
+#include "report/page/report_base.h"
 
 namespace report::testing {
 

@@ -1,11 +1,11 @@
 // The report program's state block, its home currency, its POS printer and the remover tests put
 // in place of unlink for the request files.
 
-#include "report/report_state.h"
 #include "common/testing/common_state.h"
 #include "platform/testing/program_state.h"
-#include "report/pos_output_rpt.h"
-#include "report/request_intake.h"
+#include "report/page/report_state.h"
+#include "report/pos/pos_output_rpt.h"
+#include "report/shell/request_intake.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "report/report_catalog.h"
+#include "report/page/report_catalog.h"
 #include "report/vat/vat_recap_page.h"
 
 struct PurchaseVatRecapKind;

@@ -9,7 +9,7 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
-#include "report/line_queries.h"
+#include "report/queries/line_queries.h"
 
 namespace print = platform::print;
 

@@ -15,9 +15,9 @@
 #include "common/db_core.h"
 #include "db/doc_header.h"
 #include "db/item_row.h"
-#include "report/head_queries.h"
-#include "report/line_queries.h"
-#include "report/report_page.h"
+#include "report/page/report_page.h"
+#include "report/queries/head_queries.h"
+#include "report/queries/line_queries.h"
 
 class CVatRecapPage : public CReportPage {
   public:

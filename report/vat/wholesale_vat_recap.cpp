@@ -9,8 +9,8 @@
 #include "common/tax.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
-#include "report/line_queries.h"
-#include "report/sifrarnici_queries.h"
+#include "report/queries/line_queries.h"
+#include "report/queries/sifrarnici_queries.h"
 
 namespace print = platform::print;
 

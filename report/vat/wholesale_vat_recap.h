@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "report/report_catalog.h"
-#include "report/report_formulas.h"
+#include "report/page/report_catalog.h"
+#include "report/page/report_formulas.h"
 #include "report/vat/vat_recap_page.h"
 
 struct WholesaleVatRecapKind;

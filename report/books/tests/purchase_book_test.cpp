@@ -16,8 +16,8 @@
 #include "db/inventory_book.h"
 #include "db/tests/document_fixture.h"
 #include "platform/print/recording_surface.h"
-#include "report/report_page.h"
-#include "report/report_state.h"
+#include "report/page/report_page.h"
+#include "report/page/report_state.h"
 #include "report/testing/page_runner.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "db/item_row.h"
 #include "db/tests/document_fixture.h"
 #include "platform/gui/scripted_host.h"
-#include "report/report_page.h"
-#include "report/report_state.h"
+#include "report/page/report_page.h"
+#include "report/page/report_state.h"
 #include "report/testing/page_runner.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "report/cards/krm_cards.h"
 #include "report/cards/stock_lists.h"
 #include "report/cards/usage_recap.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/testing/page_runner.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "common/text.h"
 #include "db/tests/document_fixture.h"
 #include "report/testing/page_runner.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/sales_fixture.h"
 
 namespace levellingtest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/sales_fixture.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "common/report_request.h"
 #include "common/text.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/sales/tests/sales_report_test.h"
 #include "report/testing/page_runner.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/sales_fixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/paths/paths.h"
 #include "report/sales/tests/sales_report_test.h"
 #include "report/testing/page_runner.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/sales_fixture.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "common/tax.h"
 #include "common/text.h"
 #include "db/receipt_records.h"
-#include "report/report_state.h"
-#include "report/settlement_queries.h"
-#include "report/testing/page_runner.h"
+#include "report/page/report_state.h"
+#include "report/sales/settlement_queries.h"
 #include "report/sales/tests/sales_report_test.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/page_runner.h"
+#include "report/testing/sales_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/sql/fake_session.h"
 #include "report/sales/tests/sales_report_test.h"
 #include "report/testing/page_runner.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/sales_fixture.h"
 
 namespace {
 

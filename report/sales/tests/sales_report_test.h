@@ -8,7 +8,7 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "platform/print/recording_surface.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 
 namespace salestest {
 

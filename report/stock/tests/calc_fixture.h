@@ -16,7 +16,7 @@
 #include "db/recipe_lines.h"
 #include "db/tests/document_fixture.h"
 #include "platform/gui/scripted_host.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/testing/page_runner.h"
 
 namespace stocktest {

@@ -9,7 +9,7 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/item_row.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/stock/tests/stock_report_fixture.h"
 
 namespace {

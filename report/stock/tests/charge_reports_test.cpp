@@ -8,11 +8,11 @@
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/doc_header.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/stock/charge_documents.h"
 #include "report/stock/posted_orders.h"
-#include "report/testing/page_runner.h"
 #include "report/stock/tests/stock_report_fixture.h"
+#include "report/testing/page_runner.h"
 
 namespace {
 

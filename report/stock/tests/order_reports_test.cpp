@@ -10,7 +10,7 @@
 #include "platform/gui/host.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/sql/fake_session.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
 #include "report/stock/charge_documents.h"
 #include "report/stock/tests/stock_report_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "report/stock/tests/calc_fixture.h"
-#include "report/tests/sales_fixture.h"
 #include "common/text.h"
+#include "report/stock/tests/calc_fixture.h"
+#include "report/testing/sales_fixture.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "common/text.h"
 #include "db/doc_header.h"
 #include "platform/gui/scripted_host.h"
-#include "report/line_queries.h"
-#include "report/report_state.h"
+#include "report/page/report_state.h"
+#include "report/queries/line_queries.h"
 #include "report/testing/page_runner.h"
-#include "report/tests/sales_fixture.h"
+#include "report/testing/sales_fixture.h"
 #include "report/vat/purchase_vat_recap.h"
 #include "report/vat/wholesale_vat_recap.h"
 

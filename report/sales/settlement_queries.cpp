@@ -1,0 +1,234 @@
+#include "report/sales/settlement_queries.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/db_access.h"
+#include "common/text.h"
+#include "db/item_row.h"
+#include "db/receipt_records.h"
+#include "db/record_fields.h"
+#include "report/page/query_frame.h"
+#include "report/queries/closing_queries.h"
+#include "report/sales/archive_queries.h"
+
+namespace mirvex {
+
+using dbaccess::Key;
+using dbaccess::RowAction;
+
+namespace {
+
+// A time of day bound whole as a time: a text that is no time is refused by the statement layer.
+sql::HostVar TimeKey(const char* text) {
+    const sql::HostVar key = Key(text);
+    return {sql::Kind::Time, key.address, key.size, key.width};
+}
+
+int ReadPayments(const Statement& st, ListAnchor* list, dbaccess::HostList params, char* errText) {
+    return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), kReceiptPaymentFields, list, params, errText,
+                                                 TrimmedRow<ReceiptPaymentRec, TrimReceiptPaymentRec>);
+}
+
+constexpr char kOperatorPayments[] = "WHERE sifra_blagajne = @p1 AND id_operater = @p2 AND ";
+constexpr char kPaymentOrder[] = " ORDER BY br_ulaz, id_operater, sifra_np, id";
+
+constexpr sql::Field kOperatorPaymentSumFields[] = {
+    sql::Col<&OperatorPaymentSumRec::sifra_np>("sifra_np"),
+    sql::Col<&OperatorPaymentSumRec::opis_np>("opis_np"),
+    sql::Col<&OperatorPaymentSumRec::id_operater>("id_operater"),
+    sql::Col<&OperatorPaymentSumRec::operater_ime>("operater_ime"),
+    sql::Col<&OperatorPaymentSumRec::positiveSum>("positive_sum"),
+    sql::Col<&OperatorPaymentSumRec::negativeSum>("negative_sum"),
+    sql::Col<&OperatorPaymentSumRec::amount>("amount"),
+    sql::Col<&OperatorPaymentSumRec::lines>("lines"),
+    sql::Col<&OperatorPaymentSumRec::leftOut>("left_out"),
+};
+
+// The payment lines of the operator (where: after kOperatorPayments) summed per method and operator
+// by byte-wise keys: a year's lines are read once and never leave the server. The first line of each
+// row, which places the row and names it, is then one walk along the closings' index away.
+std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
+    const std::string np = ByteWise("sifra_np");
+    const std::string op = ByteWise("id_operater");
+    const std::string leftOut = "CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END";
+    const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
+    const std::string sums =
+        "SELECT " + np + " AS np, " + op + " AS op, " + leftOut +
+        " AS left_out, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
+        "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
+        ByteWise("substr(status, 1, 1)") + " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount" +
+        lines + " GROUP BY np, op, left_out";
+    const std::string first = "(SELECT id" + lines + " AND " + np + " = g.np AND " + op + " = g.op AND " + leftOut +
+                              " = g.left_out ORDER BY br_ulaz, id LIMIT 1)";
+    return "/* " + std::string(cursor) + " " + std::to_string(number) +
+           " sums nohold */ SELECT g.np, f.opis_np, g.op, f.operater_ime, g.positive_sum, g.negative_sum, "
+           "g.amount, g.lines, g.left_out FROM (" + sums + ") g JOIN iz_placanja_arhiva f ON f.id = " + first +
+           " ORDER BY f.br_ulaz, g.op COLLATE brovan_ci, g.np COLLATE brovan_ci, f.id";
+}
+
+int ReadOperatorPaymentSums(const char* name, const char* cursor, int number, const std::string& where,
+                            ListAnchor* list, dbaccess::HostList params, char* errText) {
+    const std::string sql = OperatorPaymentSumsSql(cursor, number, where);
+    const std::string error = ReadingError(cursor);
+    const dbaccess::ReadSpec spec{
+        .name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = error.c_str(), .trace = false};
+    return dbaccess::ReadList<OperatorPaymentSumRec>(spec, kOperatorPaymentSumFields, list, params, errText,
+                                                     [](OperatorPaymentSumRec& row) {
+                                                         db::TrimTextFields(kOperatorPaymentSumFields, &row,
+                                                                            db::TrimLineEndAndBlanks);
+                                                         return RowAction::Append;
+                                                     });
+}
+
+}  // namespace
+
+int QDbGetKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
+                   const char* lastClosing, const char* operatorCode, char* errText) {
+    static const Statement st(
+        "QDbGetKonPerNp", "kon_pernp_cursor", 40,
+        sql::SelectSql("iz_placanja_arhiva", kReceiptPaymentFields,
+                       std::string(kOperatorPayments) + "br_ulaz >= @p3 AND br_ulaz <= @p4" + kPaymentOrder),
+        ReadingError("kon_pernp_cursor"));
+    return ReadPayments(st, list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
+                        errText);
+}
+
+int QDbSumKonPerNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* firstClosing,
+                   const char* lastClosing, const char* operatorCode, char* errText) {
+    return ReadOperatorPaymentSums("QDbSumKonPerNp", "kon_pernp_cursor", 40, "br_ulaz >= @p3 AND br_ulaz <= @p4",
+                                   list, {Key(registerCode), Key(operatorCode), Key(firstClosing), Key(lastClosing)},
+                                   errText);
+}
+
+int QDbSumKonPartNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode, char* errText) {
+    return ReadOperatorPaymentSums(
+        "QDbSumKonPartNp", "kon_partnp_cursor", 44, "br_ulaz = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5",
+        list, {Key(registerCode), Key(operatorCode), Key(closing), Key(firstReceipt), Key(lastReceipt)}, errText);
+}
+
+int QDbGetKonKnUpTav(DbConnection*, ListAnchor* list, const char* firstClosing, const char* lastClosing,
+                     const char* registerCode, const char* operatorCode, char* errText) {
+    static const Statement st("QDbGetKonKnUpTav", "kon_knuptav_cursor", 41,
+                              GroupSalesSql(" AND sifra_operatera = @p4"),
+                              ReadingError("kon_knuptav_cursor"));
+    return dbaccess::ReadList<ReportItemRec>(
+        st.Spec(), GroupSalesFields(), list,
+        {Key(registerCode), Key(firstClosing), Key(lastClosing), Key(operatorCode)}, errText,
+        [](ReportItemRec& row) {
+            db::TrimTextFields(GroupSalesFields(), &row, db::TrimBlanksAndTabs);
+            return RowAction::Append;
+        });
+}
+
+int QDbGetRacOdDo(DbConnection*, const char* closing, const char* registerCode, const char* timeFrom,
+                  const char* timeTo, char* first, char* last, const char* operatorCode, char* errText) {
+    static const dbaccess::RowSpec spec{
+        .name = "QDbGetRacOdDo",
+        .sql =
+            "SELECT MIN(arhivski_racun), MAX(arhivski_racun) FROM glava_arhivskih_racuna "
+            "WHERE sifra_blagajne = @p1 AND br_ulaz = @p2 AND id_operatera = @p3 "
+            "AND vrijeme_kreiranja >= @p4 AND vrijeme_kreiranja <= @p5",
+        .errorText = "Error QDbGetRacOdDo :\n %s",
+        .trace = false};
+    char lowest[21] = "";
+    char highest[21] = "";
+    int result = dbaccess::ReadRow(
+        spec, {sql::Out(lowest), sql::Out(highest)},
+        {Key(registerCode), Key(closing), Key(operatorCode), TimeKey(timeFrom), TimeKey(timeTo)}, errText,
+        dbaccess::NoRow::Fails);
+    StrTrim(lowest, 0);
+    StrTrim(highest, 0);
+    // A window without receipts gives no value (empty texts), which is no receipt number either.
+    if (std::strlen(lowest) != 8 || std::strlen(highest) != 8) {
+        result = 0;
+    }
+    std::strcpy(first, result == 1 ? lowest : "");
+    std::strcpy(last, result == 1 ? highest : "");
+    return result;
+}
+
+int QDbGetKonPartNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode,
+                    char* errText) {
+    static const Statement st(
+        "QDbGetKonPartNp", "kon_partnp_cursor", 44,
+        sql::SelectSql("iz_placanja_arhiva", kReceiptPaymentFields,
+                       std::string(kOperatorPayments) +
+                           "br_ulaz = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5" + kPaymentOrder),
+        ReadingError("kon_partnp_cursor"));
+    return ReadPayments(
+        st, list, {Key(registerCode), Key(operatorCode), Key(closing), Key(firstReceipt), Key(lastReceipt)},
+        errText);
+}
+
+int QDbGetPartMStav(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                    const char* firstReceipt, const char* lastReceipt, const char* operatorCode,
+                    char* errText) {
+    static const Statement st(
+        "QDbGetPartMStav", "part_mstav_cursor", 45,
+        sql::SelectSql("stavke_dokumenata", kReportItemFields,
+                       "WHERE sifra_blagajne = @p1 AND aktivna >= 0 AND broj_ulaza = @p2 AND "
+                       "sifra_operatera = @p3 AND broj_racuna >= @p4 AND broj_racuna <= @p5 "
+                       "ORDER BY sifra_robe, prodajna, id"),
+        ReadingError("part_mstav_cursor"));
+    return dbaccess::ReadList<ReportItemRec>(
+        st.Spec(), kReportItemFields, list,
+        {Key(registerCode), Key(closing), Key(operatorCode), Key(firstReceipt), Key(lastReceipt)}, errText,
+        [](ReportItemRec& row) {
+            TrimItemRec(&row);
+            return StrIsBlank(row.sifra_robe) == 1 ? RowAction::Skip : RowAction::Append;
+        });
+}
+
+int QDbGetGroupArhNp(DbConnection*, ListAnchor* list, const char* registerCode, const char* closing,
+                     const char* date, char* errText) {
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReceiptPaymentFields, {"sifra_np", "opis_np", "iznos"});
+    static const Statement st("QDbGetGroupArhNp", "group_arhnp_cursor", 46,
+                              "SELECT sifra_np, opis_np, SUM(iznos) FROM iz_placanja_arhiva "
+                              "WHERE status <> 'S' AND sifra_blagajne = @p1 AND br_ulaz = @p2 "
+                              "GROUP BY sifra_np, opis_np ORDER BY sifra_np, opis_np",
+                              ReadingError("group_arhnp_cursor"));
+    return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), fields, list, {Key(registerCode), Key(closing)},
+                                                 errText, [=](ReceiptPaymentRec& row) {
+                                                     StrTrimBy(row.sifra_np, "A");
+                                                     StrTrimBy(row.opis_np, "A");
+                                                     dbaccess::CopyKey(row.br_ulaz, closing);
+                                                     dbaccess::CopyKey(row.vrijeme_kreiranja, date);
+                                                     dbaccess::CopyKey(row.sifra_blagajne, registerCode);
+                                                     return RowAction::Append;
+                                                 });
+}
+
+int QDbGetDayGroupArhNp(DbConnection*, ListAnchor* list, const char* date, char* errText) {
+    static const std::vector<sql::Field> fields =
+        db::PickFields(kReceiptPaymentFields,
+                       {"sifra_blagajne", "br_ulaz", "vrijeme_kreiranja", "sifra_np", "opis_np", "iznos"});
+    // Grouped by the closing's row too: a closing stored twice sums twice, as read closing by closing.
+    static const Statement st(
+        "QDbGetDayGroupArhNp", "group_arhnp_cursor", 46,
+        std::string("SELECT g.sifra_blagajne, g.broj_ulaza, g.datum_promjene, p.sifra_np, p.opis_np, "
+                    "SUM(p.iznos) FROM (SELECT id, sifra_blagajne, broj_ulaza, datum_promjene "
+                    "FROM glava_dokumenta WHERE ") +
+            kDayClosingsWhere +
+            ") g JOIN iz_placanja_arhiva p "
+            "ON p.sifra_blagajne = g.sifra_blagajne AND p.br_ulaz = g.broj_ulaza WHERE p.status <> 'S' "
+            "GROUP BY g.sifra_blagajne, g.broj_ulaza, g.id, g.datum_promjene, p.sifra_np, p.opis_np "
+            "ORDER BY g.sifra_blagajne, g.broj_ulaza, g.id, p.sifra_np, p.opis_np",
+        ReadingError("group_arhnp_cursor"));
+    const DayRange day(date, date);
+    return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), fields, list, {day.First(), day.Until()}, errText,
+                                                 [](ReceiptPaymentRec& row) {
+                                                     StrTrimBy(row.sifra_blagajne, "A");
+                                                     StrTrimBy(row.br_ulaz, "A");
+                                                     StrTrimBy(row.vrijeme_kreiranja, "A");
+                                                     StrTrimBy(row.sifra_np, "A");
+                                                     StrTrimBy(row.opis_np, "A");
+                                                     return RowAction::Append;
+                                                 });
+}
+
+}  // namespace mirvex

@@ -1,0 +1,97 @@
+#include "report/shell/mirvex_params.h"
+
+#include <sys/stat.h>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "common/db_config.h"
+#include "common/db_core.h"
+#include "common/registry_settings.h"
+#include "common/text.h"
+#include "platform/gui/host.h"
+#include "platform/paths/paths.h"
+#include "platform/settings/settings_store.h"
+#include "report/page/report_state.h"
+
+namespace {
+
+constexpr char kParams[] = "Params";
+constexpr char kDataFolder[] = "C:\\1ORBELAN\\DATA_ZUK";
+
+}  // namespace
+
+int ReadRegParams(SettingsStore& store) {
+    RegistrySettings& rs = g_registrySettings;
+    rs.Blagajna[0] = '\0';
+    rs.PrinterI[0] = '\0';
+    struct stat st {};
+    if (stat(store.FilePath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        gui::DefaultHost().Message("Error open Registy key for configuration !!");
+        return 0;
+    }
+    struct Wanted {
+        const char* name;
+        char* field;
+        size_t size;
+    };
+    const Wanted wanted[] = {
+        {"Blagajna", rs.Blagajna, sizeof rs.Blagajna},
+        {"PrinterI", rs.PrinterI, sizeof rs.PrinterI},
+        {"user", g_dbConnection.user, sizeof g_dbConnection.user},
+        {"password", g_dbConnection.password, sizeof g_dbConnection.password},
+    };
+    for (const Wanted& w : wanted) {
+        const std::optional<std::string> value = store.FindString(kParams, w.name);
+        if (!value) {
+            gui::DefaultHost().Message(std::string("Error reading <") + w.name + "> params !!");
+            return 0;
+        }
+        StrCopyBounded(w.field, w.size, RightTrimmedText(*value));
+    }
+    if (StrIsSpaces(rs.Blagajna) != 0) {
+        StrCopyBounded(rs.Blagajna, "01");
+    }
+
+    // The engine of the connection and the two login values the connect uses, as the main program
+    // reads them.
+    std::string engine = RightTrimmedText(store.GetString(kParams, "engine", kDefaultEngine));
+    StrCopyBounded(g_dbConnection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
+    g_dbConnection.port = store.GetInt(kParams, "port", 0);
+    StrCopyBounded(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
+    StrCopyBounded(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
+
+    StrTrim(g_dbConnection.host, 0);
+    // A socket folder is a path of this machine: its case is its name.
+    if (g_dbConnection.host[0] != '/') {
+        for (char* c = g_dbConnection.host; *c != '\0'; ++c) {
+            if (*c >= 'a' && *c <= 'z') {
+                *c = static_cast<char>(*c - 'a' + 'A');
+            }
+        }
+    }
+    return 1;
+}
+
+int ReadRegParams() { return ReadRegParams(ProgramSettings()); }
+
+int ConnectReportDatabase() {
+    SqlSetDataFolder(MapPath(kDataFolder).c_str());
+    if (SqlConnect(&g_dbConnection) != 0 && g_dbConnection.connected != 0) {
+        return 1;
+    }
+    char text[1400];
+    std::snprintf(text, sizeof text,
+                  "Spajanje na bazu podataka nije uspjelo.\nPoslužitelj: %s\nBaza: %s\nKorisnik: %s\n%s",
+                  g_dbConnection.host, g_dbConnection.database, g_dbConnection.user, SqlLastMessage());
+    gui::DefaultHost().Message(text, gui::Icon::Stop);
+    return 0;
+}
+
+int ReadServerParams() {
+    SqlGetDateTime(&g_dbConnection, &g_serverDateTime);
+    DefaultCurrency[0] = '\0';
+    ConfigGetString(g_registrySettings.Blagajna, "pkorisnik", "", "ValuDefault", "", DefaultCurrency, 4);
+    return 1;
+}

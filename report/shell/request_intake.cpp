@@ -1,0 +1,171 @@
+#include "report/shell/request_intake.h"
+
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "common/report_request.h"
+#include "common/text.h"
+#include "platform/paths/paths.h"
+
+namespace {
+
+std::string g_claimedPath;
+std::string g_originalPath;
+int (*g_remover)(const char*) = nullptr;
+
+int RemoveFile(const std::string& path) { return (g_remover ? g_remover : ::unlink)(path.c_str()); }
+
+std::string Head(const char* programCode) {
+    char head[32];
+    std::snprintf(head, sizeof head, "MIRVEX%3s", programCode ? programCode : "");
+    return head;
+}
+
+// The unclaimed request files of the code, lowest name first.
+std::vector<std::string> PendingRequests(const char* programCode) {
+    const std::string folder = RequestFolder();
+    const std::string head = Head(programCode);
+    constexpr std::string_view kTail = ".PRN";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (name.size() < head.size() + kTail.size() || !entry.is_regular_file(typeError) ||
+            entry.is_symlink(typeError) ||
+            !NamesEqualIgnoringCase(std::string_view(name).substr(0, head.size()), head) ||
+            !NamesEqualIgnoringCase(std::string_view(name).substr(name.size() - kTail.size()), kTail)) {
+            continue;
+        }
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A suffix no other run uses: the process and the moment of the claim.
+std::string ClaimSuffix() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".run%ld-%lld%09ld", static_cast<long>(getpid()),
+                  static_cast<long long>(now.tv_sec), now.tv_nsec);
+    return suffix;
+}
+
+// Keeps the damaged claimed file under the first free name "<original>.damaged", ".damaged.2", ...;
+// the name it has then.
+std::string KeepDamagedRequest(const std::string& claimed, const std::string& original) {
+    constexpr int kMaxKeptCopies = 99;
+    for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
+        const std::string kept = original + (copy > 1 ? StrPrintf(".damaged.%d", copy) : std::string(".damaged"));
+        if (renameat2(AT_FDCWD, claimed.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+            return kept;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return claimed;  // no run takes its claimed name either
+}
+
+}  // namespace
+
+int ReadReportRequest(const char* programCode, std::string* damaged) {
+    std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    if (damaged != nullptr) {
+        damaged->clear();
+    }
+    const std::string folder = RequestFolder();
+    for (const std::string& name : PendingRequests(programCode)) {
+        const std::string original = folder + "/" + name;
+        const std::string suffix = ClaimSuffix();
+        const std::string claimed = original + suffix;
+        if (std::rename(original.c_str(), claimed.c_str()) != 0) {
+            continue;  // another run took it first
+        }
+        std::string message;
+        if (ReadReportFile("MIRVEX", programCode, suffix.c_str(), g_reportRequest, g_dbConnection, &message) == 0) {
+            continue;  // the claimed file vanished under us: nothing of it can be served
+        }
+        if (!message.empty()) {
+            std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+            const std::string kept = KeepDamagedRequest(claimed, original);
+            // The reader named the file by its claimed name, which is gone now.
+            if (const size_t at = message.find(claimed); at != std::string::npos) {
+                message.replace(at, claimed.size(), kept);
+            }
+            if (damaged != nullptr) {
+                *damaged = message;
+            }
+            return 0;
+        }
+        g_originalPath = original;
+        g_claimedPath = claimed;
+        return 1;
+    }
+    return 0;
+}
+
+const std::string& ClaimedRequestPath() { return g_claimedPath; }
+
+const std::string& ClaimedRequestOriginalPath() { return g_originalPath; }
+
+int ReleaseReportRequest() {
+    if (g_claimedPath.empty()) {
+        return 1;
+    }
+    // Never over a file that took the name meanwhile.
+    if (renameat2(AT_FDCWD, g_claimedPath.c_str(), AT_FDCWD, g_originalPath.c_str(), RENAME_NOREPLACE) != 0) {
+        return 0;
+    }
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    return 1;
+}
+
+int DeleteReportRequest() {
+    if (g_claimedPath.empty()) {
+        return 1;
+    }
+    if (RemoveFile(g_claimedPath) != 0 && errno != ENOENT) {
+        return 0;
+    }
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    return 1;
+}
+
+int DeleteFilesByMask(const char* mask) {
+    const std::string mapped = MapPath(mask != nullptr ? mask : "");
+    if (mapped.empty()) {
+        return 0;
+    }
+    glob_t found{};
+    int deleted = 0;
+    if (glob(mapped.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i) {
+            struct stat st {};
+            if (lstat(found.gl_pathv[i], &st) == 0 && !S_ISDIR(st.st_mode) && RemoveFile(found.gl_pathv[i]) == 0) {
+                ++deleted;
+            }
+        }
+    }
+    globfree(&found);
+    return deleted;
+}
+
+void SetRequestFileRemover(int (*remover)(const char*)) { g_remover = remover; }
+
+RequestFileRemover RequestFileRemoverInUse() { return g_remover; }

@@ -1,0 +1,13 @@
+#include "report/shell/run_control.h"
+
+#include <utility>
+
+RunControl::RunControl(std::function<void(int exitCode)> end) : end_(std::move(end)) {}
+
+void RunControl::EndRun(int exitCode) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    end_(exitCode);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Whether the run of a request ended, and the one way to end it. The application owns it and says
+// what ending does; the view holds it, so the view never reaches the application.
+
+#include <functional>
+
+class RunControl {
+public:
+    // end: what ending the run does, with its exit code.
+    explicit RunControl(std::function<void(int exitCode)> end);
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
+
+    bool Ended() const { return ended_; }
+    // Ends the run with the exit code, once: later calls do nothing.
+    void EndRun(int exitCode);
+    // The run ended before there was anything to end (no view ran it).
+    void MarkEnded() { ended_ = true; }
+    // The run of the next request begins.
+    void Restart() { ended_ = false; }
+
+private:
+    std::function<void(int)> end_;
+    bool ended_ = false;
+};
