@@ -87,12 +87,15 @@ std::string SqliteOperatorPaymentSumsSql(const char* cursor, int number, const s
         "SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN unicode(status) = 83 THEN iznos ELSE 0 END) AS "
         "negative_sum, SUM(iznos) AS amount" +
         lines + " AND " + counted + " GROUP BY np, other";
+    // Tested before the search for a line left out starts: as a condition beside that search it cost
+    // a walk over every line of the run.
+    const std::string leftOnly = "FROM (SELECT (SELECT id" + lines + " AND NOT " + counted +
+                                 " LIMIT 1) AS id WHERE NOT EXISTS (SELECT 1" + lines + " AND " + counted + ")";
     const std::string sums =
         "SELECT rtrim(np, ' ') AS np, rtrim(op, ' ') AS op, 0 AS left_out, CAST(SUM(lines) AS INTEGER) AS lines, "
         "SUM(positive_sum) AS positive_sum, SUM(negative_sum) AS negative_sum, SUM(amount) AS amount FROM (" +
-        parts + ") GROUP BY 1, 2 UNION ALL SELECT rtrim(sifra_np, ' '), rtrim(id_operater, ' '), 1, 0, 0, 0, 0 FROM (SELECT "
-        "sifra_np, id_operater" + lines + " AND NOT " + counted + " AND NOT EXISTS (SELECT 1" + lines + " AND " +
-        counted + ") LIMIT 1)";
+        parts + ") GROUP BY 1, 2 UNION ALL SELECT rtrim(k.sifra_np, ' '), rtrim(k.id_operater, ' '), 1, 0, 0, 0, 0 " +
+        leftOnly + ") m JOIN iz_placanja_arhiva k ON k.id = m.id";
     const std::string first = "(SELECT id" + lines + " AND rtrim(sifra_np, ' ') COLLATE BINARY = g.np AND " +
                               "rtrim(id_operater, ' ') COLLATE BINARY = g.op AND " + leftOut +
                               " = g.left_out ORDER BY br_ulaz, id LIMIT 1)";
