@@ -24,8 +24,10 @@ int QDbGetKonPerNp(DbConnection* conn, ListAnchor* list, const char* registerCod
 // in the order in which each first occurs among the lines ordered as QDbGetKonPerNp orders them,
 // with the description and operator name of that first line. positiveSum sums the amounts above 0,
 // negativeSum the others less the amounts of lines whose status begins with 'S'; amount sums every
-// amount, lines counts the lines. Lines of a tax kind beginning with 'K' or 'k' are summed into
-// rows of their own marked leftOut, so that a caller can tell them from no lines at all.
+// amount, lines counts the lines. Lines of a tax kind beginning with 'K' or 'k' are not summed;
+// rows marked leftOut carry them so that a caller can tell them from no lines at all (on SQLite a
+// single such row, only when there are no other lines). Codes differing only by trailing blanks
+// make one row, as the lines read one by one.
 struct OperatorPaymentSumRec {
     char sifra_np[11];
     char opis_np[41];

@@ -186,20 +186,20 @@ TEST_P(PeriodTotalsTest, NoDataTexts) {
 
 // The operator's payment report prints what the payment lines give when they are summed one by one
 // in the order of the line reader: over closings in which methods first occur at different places,
-// codes differing only in case, voided lines ('S'; a small 's' is no void), tax kinds beginning with
-// 'K' or 'k' (a blank before the K is none), zero and negative amounts and the first line's
-// description.
+// codes differing only in case or by a trailing blank, voided lines ('S'; a small 's' is no void), tax
+// kinds beginning with 'K' or 'k' (a blank before the K is none), lines without a tax kind, zero and
+// negative amounts and the first line's description.
 TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
     Exec("INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, operater_ime, sifra_np, "
          "opis_np, iznos, status, sifra_vrste_poreza) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
          "WHERE i < 700) SELECT CASE WHEN i % 23 = 0 THEN '02' ELSE '01' END, "
          "CASE WHEN i % 29 = 0 THEN 'zak24000000' ELSE 'ZAK24000000' END || CAST(7 - i % 7 AS TEXT), "
-         "STRRIGHT('0000000' || CAST(i AS TEXT), 8), CASE i % 17 WHEN 0 THEN 'op1' WHEN 1 THEN 'OP2' ELSE 'OP1' END, "
+         "STRRIGHT('0000000' || CAST(i AS TEXT), 8), CASE i % 17 WHEN 0 THEN 'op1' WHEN 1 THEN 'OP2' WHEN 2 THEN 'OP1 ' ELSE 'OP1' END, "
          "'Ime ' || CAST(i AS TEXT), CASE WHEN i % 7 = 3 AND i % 5 = 0 THEN 'L' WHEN i % 6 = 1 THEN 'g' WHEN i % 6 = 2 "
          "THEN 'K' WHEN i % 6 = 3 THEN 'C' WHEN i % 6 = 4 THEN 'V' WHEN i % 6 = 5 THEN 'Z' ELSE 'G' END, "
          "'Opis ' || CAST(i AS TEXT), CASE WHEN i % 6 = 5 THEN 0 WHEN i % 6 = 4 THEN 2.5 ELSE (i % 13 - 4) * 1.25 END, "
          "CASE WHEN i % 6 = 4 OR i % 9 = 0 THEN 'S' WHEN i % 9 = 4 THEN 's' ELSE '' END, "
-         "CASE i % 10 WHEN 0 THEN 'K1' WHEN 5 THEN 'k2' WHEN 3 THEN ' K' ELSE 'P' END FROM n");
+         "CASE i % 10 WHEN 0 THEN 'K1' WHEN 5 THEN 'k2' WHEN 3 THEN ' K' WHEN 7 THEN NULL WHEN 8 THEN '' ELSE 'P' END FROM n");
     struct Case {
         const char* what;
         const char* operatorCode;
@@ -210,6 +210,7 @@ TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
         {"every closing", "OP1", "ZAK240000001", "ZAK240000007"},
         {"a part of them", "OP1", "ZAK240000003", "ZAK240000005"},
         {"another operator", "OP2", "ZAK240000001", "ZAK240000007"},
+        {"the operator typed in small letters", "op1", "ZAK240000001", "ZAK240000007"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +257,8 @@ TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
     }
 
     // Lines of a 'K' tax kind alone print an empty list, not "no data".
-    Exec("DELETE FROM iz_placanja_arhiva WHERE id_operater = 'OP2' AND substr(sifra_vrste_poreza, 1, 1) <> 'K'");
+    Exec("DELETE FROM iz_placanja_arhiva WHERE id_operater = 'OP2' AND COALESCE(substr(sifra_vrste_poreza, 1, 1), '') "
+         "<> 'K'");
     StrCopyBounded(g_reportRequest.param[4], "OP2");
     auto report = Make(611);
     const ReportRun run = report::testing::RunReport(*report);
