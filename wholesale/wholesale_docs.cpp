@@ -16,14 +16,6 @@
 #include "platform/sql/outcome.h"
 #include "ui/bgr_colour.h"
 
-int ClampWholesaleYear(int year) { return ClampDocListYear(year); }
-
-std::string WholesalePrefix(int kindIndex, int year) {
-    return DocListPrefix(kindIndex == 0 ? "IRP" : kindIndex == 1 ? "IRI" : "PON", year);
-}
-
-std::string WholesalePrefixForYear(const std::string& prefix, int year) { return DocListPrefix(prefix, year); }
-
 const char* WholesaleMsgKindKey(int kindIndex) { return kindIndex == 2 ? "PON" : kindIndex == 1 ? "IZD" : "FAK"; }
 
 const char* DefaultMsgKindCode(int comboIndex) {

@@ -15,13 +15,6 @@
 #include "db/doc_header.h"
 #include "db/wholesale_msgs.h"
 
-// The list's year and prefix as the document lists have them (documents/doc_list_place.h).
-int ClampWholesaleYear(int year);
-// "IRP", "IRI" or "PON" (kind index 0, 1, any other) followed by the last two digits of the year.
-std::string WholesalePrefix(int kindIndex, int year);
-// The first three characters of the prefix followed by the last two digits of the year.
-std::string WholesalePrefixForYear(const std::string& prefix, int year);
-
 // Kind word of the default message row of a document kind (2 "PON", 1 "IZD", else "FAK").
 const char* WholesaleMsgKindKey(int kindIndex);
 // Kind word of the message dialog's drop-down list (0 "FAK", 1 "OTP", 2 "IZD", 3 "PON", else "PON").

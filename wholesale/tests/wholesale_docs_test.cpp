@@ -28,15 +28,7 @@
 
 namespace {
 
-TEST(WholesaleDocRules, YearPrefixKindsAndClamps) {
-    EXPECT_EQ(ClampWholesaleYear(1999), 2000);
-    EXPECT_EQ(ClampWholesaleYear(2040), 2036);
-    EXPECT_EQ(ClampWholesaleYear(2024), 2024);
-    EXPECT_EQ(WholesalePrefix(0, 2024), "IRP24");
-    EXPECT_EQ(WholesalePrefix(1, 2024), "IRI24");
-    EXPECT_EQ(WholesalePrefix(2, 2000), "PON00");
-    EXPECT_EQ(WholesalePrefix(-1, 2024), "PON24") << "no selection";
-    EXPECT_EQ(WholesalePrefixForYear("IRI24", 2036), "IRI36");
+TEST(WholesaleDocRules, MessageKinds) {
     EXPECT_STREQ(WholesaleMsgKindKey(2), "PON");
     EXPECT_STREQ(WholesaleMsgKindKey(1), "IZD");
     EXPECT_STREQ(WholesaleMsgKindKey(0), "FAK");
