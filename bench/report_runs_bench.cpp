@@ -3,9 +3,12 @@
 // line, four purchases of every article and the cost centre's price list. Each report is run as the
 // report program runs it (its own process reads the request, the print dialog is answered with a
 // PDF file by the scripted host) and its printed total is checked against the cheapest hand-written
-// SQL giving the same figures (the limit), timed on the same data. A run's fixed start (a request
-// over closings without sales) is measured and taken off. Goal: a report takes at most 1.5 times
-// its limit; its peak memory is printed beside it.
+// SQL giving the same figures, timed on the same data. A run's fixed start (a request over closings
+// without sales) is measured and taken off. The limit of a run is that SQL reading the columns the
+// report prints and those rows drawn as plain text on A4 pages of the same PDF writer, nothing
+// else: a report of thirty pages cannot print faster than its pages are written. Goal: a report
+// takes at most 1.5 times its limit; the ratio to the SQL alone and the peak memory are printed
+// beside it.
 //
 //   350  trade-goods stock list of the cost centre, at the newest purchase prices
 //   602  sales per group and subgroup over the year's closings
@@ -47,6 +50,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
+#include "platform/print/qt_surface.h"
 #include "platform/settings/settings_store.h"
 #include "report/app/catalog.h"
 #include "report/page/query_frame.h"
@@ -180,8 +184,9 @@ struct Report {
     const char* code;
     const char* totalLabel;  // the printed total follows it
     std::function<void(ReportRequest&)> fill;
-    std::string limit;  // rows (code, value) whose values sum to the total
+    std::string limit;  // rows of printed texts, then the value; the values sum to the total
     std::vector<sql::HostVar> params;
+    int texts = 1;  // the printed texts before the value
 };
 
 void OverTheYear(ReportRequest& r) {
@@ -205,14 +210,18 @@ std::vector<Report> Reports() {
              StrCopyBounded(r.dateTo, kStockDay);
              StrCopyBounded(r.costCentre, kCentre);
          },
-         // Each listed article at its newest purchase price, one entry of the purchase index away.
-         std::string("SELECT c.sifra_robe, ROUND(c.ulazna_kolicina * (SELECT s.prodajna FROM stavke_dokumenata s "
-                     "WHERE s.sifra_mjesta_troska = c.sifra_mjesta_troska AND s.sifra_robe = c.sifra_robe AND ") +
-             db::kGoodsPurchaseLines +
-             " AND s.datum_promjene <= @p2 ORDER BY s.datum_promjene DESC, s.id DESC LIMIT 1), 2) FROM cjenici c "
-             "WHERE c.sifra_mjesta_troska = @p1 AND " +
-             db::kTradeGoodsLines + " AND c.ulazna_kolicina <> 0",
-         {sql::In(kCentre), sql::InDate(day)}},
+         // Each listed article with what its row prints, at its newest purchase, one entry of the
+         // purchase index away.
+         std::string("SELECT c.sifra_mjesta_troska, c.sifra_robe, c.roba, c.jedinica_mjere, p.broj_ulaza, "
+                     "c.ulazna_kolicina, p.prodajna, ROUND(c.ulazna_kolicina * p.prodajna, 2) FROM (SELECT * "
+                     "FROM cjenici WHERE sifra_mjesta_troska = @p1 AND ") +
+             db::kTradeGoodsLines +
+             " AND ulazna_kolicina <> 0) c LEFT JOIN stavke_dokumenata p ON p.id = (SELECT s.id FROM "
+             "stavke_dokumenata s WHERE s.sifra_mjesta_troska = c.sifra_mjesta_troska AND s.sifra_robe = "
+             "c.sifra_robe AND " +
+             db::kGoodsPurchaseLines + " AND s.datum_promjene <= @p2 ORDER BY s.datum_promjene DESC, s.id DESC LIMIT 1)",
+         {sql::In(kCentre), sql::InDate(day)},
+         7},
         {"602", "UKUPNO PRODANO [EUR]:", OverTheYear,
          "SELECT sif_gr, SUM(ROUND(kolicina * prodajna, 2)) " + sales + "BETWEEN 0 AND 100 GROUP BY sif_gr, sif_pod",
          range},
@@ -259,6 +268,72 @@ double PrintedTotal(const std::string& text, const char* label) {
     const size_t to = text.find_first_of(" \n", from);
     double value = NAN;
     return from != std::string::npos && ParseDecimal(text.substr(from, to - from), &value) ? value : NAN;
+}
+
+// ---- the limit ----------------------------------------------------------------------------------
+
+// The limit's rows as printed texts (the value last), and the sum and count of their values.
+struct LimitRows {
+    std::vector<std::vector<std::string>> texts;
+    double total = 0;
+    int rows = 0;
+};
+
+bool ReadLimit(const Report& report, LimitRows* out) {
+    constexpr int kMaxTexts = 8;
+    char texts[kMaxTexts][64] = {};
+    double value = 0;
+    std::vector<sql::HostVar> targets;
+    for (int i = 0; i < std::min(report.texts, kMaxTexts); ++i) {
+        targets.push_back(sql::Out(texts[i]));
+    }
+    targets.push_back(sql::Out(value));
+    if (SqlOpen("limit_cursor", report.limit.c_str(), report.params) < 0) {
+        std::fprintf(stderr, "limit %s: %s\n", report.code, SqlErrorText);
+        return false;
+    }
+    *out = LimitRows{};
+    int32_t rc = 0;
+    while ((rc = SqlFetch("limit_cursor", targets)) == 0) {
+        std::vector<std::string>& row = out->texts.emplace_back(texts, texts + targets.size() - 1);
+        row.push_back(StrPrintf("%.2f", value));
+        out->total += value;
+        ++out->rows;
+    }
+    SqlClose("limit_cursor");
+    return rc == sql::kSqlNoRow;
+}
+
+// The rows drawn as plain text, a column a text, on A4 pages of the PDF writer the program prints
+// with; false with the reason printed when the file could not be written.
+bool PrintRows(const LimitRows& rows, const std::string& pdf) {
+    namespace print = platform::print;
+    std::string error;
+    const std::unique_ptr<print::Surface> surface = print::OpenPdfSurface(pdf, print::Orientation::Portrait, error);
+    bool ok = surface != nullptr;
+    if (ok) {
+        surface->SelectFont(print::Font{"Arial", 100});
+        const int line = surface->TextExtent("Ag").cy;
+        int top = 0;
+        bool onPage = false;
+        for (const std::vector<std::string>& row : rows.texts) {
+            if (!onPage || top + line > 3000) {
+                ok = ok && (!onPage || surface->EndPage(error)) && surface->StartPage(error);
+                onPage = true;
+                top = 200;
+            }
+            const int step = 2100 / static_cast<int>(row.size());
+            for (size_t i = 0; i < row.size(); ++i) {
+                surface->DrawText(100 + step * static_cast<int>(i), top, row[i]);
+            }
+            top += line;
+        }
+        ok = ok && (!onPage || surface->EndPage(error)) && surface->EndDocument(error);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "limit print: %s\n", error.c_str());
+    }
+    return ok;
 }
 
 // ---- one engine --------------------------------------------------------------------------------
@@ -336,6 +411,7 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
     }
     WriteSettings(db.engine());
     const std::string pdf = root.Path() + "/report.pdf";
+    const std::string limitPdf = root.Path() + "/limit.pdf";
     // The fixed start: the same program over closings without sales ("no data").
     const Report empty{"602", "", [](ReportRequest& r) {
                            OverTheYear(r);
@@ -350,21 +426,18 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         if (!only.empty() && std::find(only.begin(), only.end(), report.code) == only.end()) {
             continue;
         }
-        // The fixed start, the report's run and its limit in turn, round after round, so that a
-        // change of the machine's load falls on all three alike.
+        // The fixed start, the report's run, its SQL alone and its limit in turn, round after round,
+        // so that a change of the machine's load falls on all alike.
         std::vector<Measured> measured;
         Measured started;
-        double limitTotal = 0;
-        int limitRows = 0;
+        LimitRows limitRows;
         bool limitRead = true;
         const std::vector<double> ms = bench::InterleavedMedians(
             kRounds,
             {[&] { started = RunProgram(root.Path(), pdf); },
              [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
-             [&] {
-                 limitRead = limitRead &&
-                             bench::SumCodeValues(report.limit.c_str(), report.params, &limitTotal, &limitRows);
-             }},
+             [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
+             [&] { limitRead = ReadLimit(report, &limitRows) && PrintRows(limitRows, limitPdf) && limitRead; }},
             [&](size_t side) {
                 if (side < 2) {
                     std::filesystem::remove(pdf);
@@ -398,14 +471,18 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
             }
         }
         const double net = ms[1] - fixed;
-        const double limit = ms[2];
+        const double sqlAlone = ms[2];
+        const double limit = ms[3];
         const double ratio = limit > 0 ? net / limit : 0;
+        const double limitTotal = limitRows.total;
         const bool same = std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
-        std::printf("%s %s run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (%d rows), ratio %5.2f (goal %.1f)%s; peak %6.1f "
-                    "MB; reading alone %6.0f ms (ratio %.2f); printed %.2f, limit %.2f%s%s\n",
-                    db.name(), report.code, ms[1], fixed, net, limit, limitRows, ratio, kGoal,
-                    ratio > kGoal ? "  MISSED" : "", peak / 1024.0, readingMs, limit > 0 ? readingMs / limit : 0,
-                    printed, limitTotal, same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");
+        std::printf("%s %s run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (SQL %.0f ms, %d rows, "
+                    "then printed), ratio %5.2f (goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB; reading alone "
+                    "%6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
+                    db.name(), report.code, ms[1], fixed, net, limit, sqlAlone, limitRows.rows, ratio, kGoal,
+                    ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0, peak / 1024.0, readingMs,
+                    sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal, same ? "" : "  TOTALS DIFFER",
+                    ended ? "" : "  RUN FAILED");
         std::fflush(stdout);
         passed = passed && limitRead && ended && same && ratio <= kGoal && limit > 0 && bench::AllPassed();
     }
@@ -431,6 +508,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The limit writes its pages with the program's PDF writer, which needs a GUI application.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    const std::unique_ptr<QApplication> qt = gui::MakeApplication(qtArgc, argv);
     const ProgramRoot root;
     int rc = 0;
     for (sql::Engine engine : {sql::Engine::Sqlite, sql::Engine::Postgres}) {
