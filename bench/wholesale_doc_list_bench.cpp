@@ -3,8 +3,6 @@
 // the same SELECT through the statement layer, on 10,000 generated headers. Goal: the fill takes
 // at most 2 times the raw fetch.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 
 #include "platform/gui/application.h"
@@ -12,8 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_database.h"
 #include "bench/list_fill.h"
@@ -31,6 +31,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 5;  // the fill, the reader and the raw fetch in turn; medians
 constexpr int kRows = 10000;
 
 bool Generate(bench::Database& db) {
@@ -70,18 +71,10 @@ int RawFetch() {
         {dbaccess::Key("01"), dbaccess::Key("PON24"), dbaccess::Key("IRP24"), dbaccess::Key("IRI24")});
 }
 
-int RunEngine(sql::Engine engine) {
-    std::string error;
-    std::unique_ptr<bench::Database> db = bench::Database::Open(engine, &error);
-    if (!db) {
-        std::printf("wholesale_doc_list_bench: %s skipped (%s)\n",
-                    engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
-        return engine == sql::Engine::Postgres ? 0 : 1;
+bool RunEngine(bench::Database& db) {
+    if (!Generate(db)) {
+        return false;
     }
-    if (!Generate(*db)) {
-        return 1;
-    }
-    g_dbConnection = *db->conn();
     StrCopyBounded(g_registrySettings.FirSifra, "1");
     SettingsStore& settings = ProgramSettings();
     settings.SetInt("Fakture", "iGodina", 2024);
@@ -92,51 +85,26 @@ int RunEngine(sql::Engine engine) {
     dlg.Begin();
     bench::Check(!dlg.IsEnded(), "the list opens");
 
-    benchmark::RegisterBenchmark("fill",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         dlg.Refill();
-                                         bench::Check(dlg.List().ItemCount() == kRows,
-                                                      "the fill shows every row");
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    // The list's reader alone, to tell its share of the fill from the list control's.
-    benchmark::RegisterBenchmark(
-        "read",
-        [&](benchmark::State& state) {
-            for (auto _ : state) {
-                OwnedList docs;
-                char errmsg[kErrMsgSize] = "";
-                bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet, "IRP24",
-                                               2024, "", "-", "", "01", errmsg) == 1,
-                             "the reader reads");
-            }
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("raw",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         bench::Check(RawFetch() == kRows, "the raw fetch reads every row");
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::ClearRegisteredBenchmarks();
-    const double fill = collector.ms["fill"];
-    const double raw = collector.ms["raw"];
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds, {[&] {
+                      dlg.Refill();
+                      bench::Check(dlg.List().ItemCount() == kRows, "the fill shows every row");
+                  },
+                  // The list's reader alone, to tell its share of the fill from the list control's.
+                  [] {
+                      OwnedList docs;
+                      char errmsg[kErrMsgSize] = "";
+                      bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet, "IRP24",
+                                                     2024, "", "-", "", "01", errmsg) == 1,
+                                   "the reader reads");
+                  },
+                  [] { bench::Check(RawFetch() == kRows, "the raw fetch reads every row"); }});
+    const double fill = ms[0];
+    const double raw = ms[2];
     const double ratio = raw > 0 ? fill / raw : 0;
-    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)\n",
-                db->name(), fill, collector.ms["read"], raw, ratio, kGoal);
-    g_dbConnection = DbConnection{};
-    return bench::AllPassed() && ratio <= kGoal ? 0 : 1;
+    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)%s\n", db.name(),
+                fill, ms[1], raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+    return bench::AllPassed() && raw > 0 && ratio <= kGoal;
 }
 
 }  // namespace
@@ -149,8 +117,5 @@ int main(int argc, char** argv) {
     QDir().mkpath(QString::fromStdString(home));
     setenv("BROVAN_CONFIG_HOME", home.c_str(), 1);
     const std::unique_ptr<QApplication> app = gui::MakeApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    int rc = RunEngine(sql::Engine::Sqlite);
-    rc |= RunEngine(sql::Engine::Postgres);
-    return rc;
+    return bench::OnEachEngine("wholesale_doc_list_bench", RunEngine);
 }
