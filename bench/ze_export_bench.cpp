@@ -156,12 +156,6 @@ int main() {
     Fill(closing);
     const int expected = kReceipts * (1 + kLinesPerReceipt + kPaymentsPerReceipt);
 
-    // Each run's rows are counted outside its time: before the next run empties the tables, and
-    // after the last.
-    auto sentAll = [&](size_t side) {
-        bench::Check(rows() == expected, side == 0 ? "the export's rows" : "the raw INSERTs' rows");
-    };
-    bool first = true;
     const std::vector<double> ms = bench::InterleavedMedians(
         kRounds,
         {[&] {
@@ -170,14 +164,10 @@ int main() {
                           "ExportZeSend");
          },
          [&] { bench::Check(RawInserts(closing), "raw INSERTs"); }},
+        [&](size_t) { empty(); },
         [&](size_t side) {
-            if (!first) {
-                sentAll(1 - side);
-            }
-            first = false;
-            empty();
+            bench::Check(rows() == expected, side == 0 ? "the export's rows" : "the raw INSERTs' rows");
         });
-    sentAll(1);
     const double exported = ms[0];
     const double raw = ms[1];
     const double ratio = raw > 0 ? exported / raw : 0.0;
