@@ -178,20 +178,6 @@ bool AllPassed() {
     return g_allPassed;
 }
 
-void RegisterRun(const std::string& name, std::function<void()> body, int repetitions) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [body](benchmark::State& s) {
-                                     for (auto _ : s) {
-                                         body();
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(repetitions > 1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
                                        const std::function<void(size_t)>& untimed,
                                        const std::function<void(size_t)>& checked) {

@@ -69,10 +69,6 @@ class MedianCollector : public benchmark::ConsoleReporter {
 void Check(bool ok, const std::string& what);
 bool AllPassed();
 
-// Registers a timed run: body once per repetition, wall-clock milliseconds; with more than one
-// repetition only the aggregates are reported (MedianCollector keeps the median).
-void RegisterRun(const std::string& name, std::function<void()> body, int repetitions = 3);
-
 // Times the sides one after another in each round, so that a change of the machine's load falls on
 // every side alike; the median wall-clock milliseconds of each side, in the order given. untimed,
 // when given, runs before each side with the side's index, outside its time (a new session, a
