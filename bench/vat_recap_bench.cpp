@@ -195,6 +195,17 @@ bool RunReport(DbConnection* conn, Outcome* out) {
     return printed;
 }
 
+// One of the reports' reads over the year's heads of a list, into a list of its own.
+std::function<void()> ReadAlone(int (*read)(ListAnchor*, const mirvex::HeadSelection&, double, char*),
+                                mirvex::HeadList kind, const char* owner, double rate) {
+    return [=] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(kind, 2024, owner, "01.01.2024", "31.12.2024");
+        bench::Check(read(lines.get(), heads, rate, errText) == 1, errText);
+    };
+}
+
 bool Run(bench::Database& db) {
     std::printf("%s: generating %d receipt and %d invoice lines...\n", db.name(), kLines, kLines);
     std::fflush(stdout);
@@ -227,26 +238,9 @@ bool Run(bench::Database& db) {
          [&] { bench::Check(RunReport<CRptWholesaleVatRecap25>(db.conn(), &invoices), "report 143"); },
          [&] { bench::Check(ReadSums(InvoiceSql(), invoiceParams, 2, &invoiceSums), "invoice sums"); },
          // For information: the reads alone (13: the sums per document; 143: its lines, its purchase lines).
-         [&] {
-             char errText[kErrMsgSize] = "";
-             OwnedList lines;
-             const mirvex::HeadSelection heads(mirvex::HeadList::Ulaz, 2024, kCentre, "01.01.2024", "31.12.2024");
-             bench::Check(mirvex::ReadVatLineSums(lines.get(), heads, rate, errText) == 1, errText);
-         },
-         [&] {
-             char errText[kErrMsgSize] = "";
-             OwnedList lines;
-             const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024",
-                                               "31.12.2024");
-             bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
-         },
-         [&] {
-             char errText[kErrMsgSize] = "";
-             OwnedList lines;
-             const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024",
-                                               "31.12.2024");
-             bench::Check(mirvex::ReadVatLinePurchases(lines.get(), heads, rate, errText) == 1, errText);
-         }});
+         ReadAlone(mirvex::ReadVatLineSums, mirvex::HeadList::Ulaz, kCentre, rate),
+         ReadAlone(mirvex::ReadVatLinesOfHeads, mirvex::HeadList::IrpIzl, kRegister, rate),
+         ReadAlone(mirvex::ReadVatLinePurchases, mirvex::HeadList::IrpIzl, kRegister, rate)});
 
     bool passed = bench::AllPassed();
     struct Pair {
