@@ -138,10 +138,10 @@ int RunEngine(bench::Database& db) {
     double ignored = 0;
     int ignoredRows = 0;
     int ignoredPages = 0;
-    const double withoutIndex = bench::InterleavedMedians(1, {[&] {
-                                    bench::Check(RunReport(db.conn(), &ignored, &ignoredRows, &ignoredPages),
-                                                 "report 605");
-                                }})[0];
+    const double withoutIndex = bench::InterleavedMedians(
+        1, {[&] {
+            bench::Check(RunReport(db.conn(), &ignored, &ignoredRows, &ignoredPages), "report 605");
+        }})[0];
 
     const double report = ms[0];
     const double base = ms[1];

@@ -105,19 +105,21 @@ bool Import() {
 
 bool RunEngine(bench::Database& db) {
     const std::vector<double> ms = bench::InterleavedMedians(
-        kRounds, {[] { bench::Check(Import(), "the import"); }, [] { bench::Check(RawCopy(), "the raw copy"); }}, {},
+        kRounds,
+        {[] { bench::Check(Import(), "the import"); }, [] { bench::Check(RawCopy(), "the raw copy"); }}, {},
         [](size_t side) {
-            bench::Check(dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01'", {}) +
-                                 dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01'", {}) ==
-                             kPriceRows + kPartners,
-                         side == 0 ? "the import's rows" : "the raw copy's rows");
+            const int copied =
+                dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01'", {}) +
+                dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01'", {});
+            bench::Check(copied == kPriceRows + kPartners, side == 0 ? "the import's rows" : "the raw copy's rows");
         });
     const double imported = ms[0];
     const double raw = ms[1];
     const double ratio = raw > 0 ? imported / raw : 0.0;
-    std::printf("%s: master-data import (%d price-list rows, %d partners from SQLite ODBC): import %.0f ms, raw copy "
-                "%.0f ms, ratio %.2f (goal %.1f)%s\n",
-                db.name(), kPriceRows, kPartners, imported, raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+    std::printf(
+        "%s: master-data import (%d price-list rows, %d partners from SQLite ODBC): import %.0f ms, raw copy "
+        "%.0f ms, ratio %.2f (goal %.1f)%s\n",
+        db.name(), kPriceRows, kPartners, imported, raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
     return bench::AllPassed() && raw > 0 && ratio <= kGoal;
 }
 

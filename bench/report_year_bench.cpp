@@ -340,9 +340,8 @@ int RunEngine(bench::Database& db) {
         std::printf(
             "%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
             "index %6.0f ms; %d rows, first total %.2f%s\n",
-            db.name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-            withoutIndex[q], got.rows, got.sums.empty() ? 0.0 : got.sums[0],
-            same ? "" : "  RESULTS DIFFER");
+            db.name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", withoutIndex[q],
+            got.rows, got.sums.empty() ? 0.0 : got.sums[0], same ? "" : "  RESULTS DIFFER");
         if (!same) {
             const Totals& want = baseTotals[m.name];
             std::printf("  aggregate: %d rows", want.rows);

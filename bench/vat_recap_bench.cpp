@@ -250,7 +250,8 @@ bool Run(bench::Database& db) {
         size_t side;  // of the report; its SQL follows it
         size_t read;
     };
-    for (const Pair& p : {Pair{"13", receipts, receiptSums, 0, 4}, Pair{"143", invoices, invoiceSums, 2, 5}}) {
+    for (const Pair& p :
+         {Pair{"13", receipts, receiptSums, 0, 4}, Pair{"143", invoices, invoiceSums, 2, 5}}) {
         const double report = ms[p.side];
         const double base = ms[p.side + 1];
         const double ratio = base > 0 ? report / base : 0.0;
@@ -261,8 +262,8 @@ bool Run(bench::Database& db) {
         std::printf(
             "%s report %s: %d documents on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
             "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-            db.name(), p.code, p.report.rows, p.report.pages, report, ms[p.read],
-            base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+            db.name(), p.code, p.report.rows, p.report.pages, report, ms[p.read], base, ratio, kGoal,
+            ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
         if (!same) {
             std::printf("  report %d rows, SQL %d documents\n", p.report.rows, p.sums.documents);
             for (size_t i = 0; i < p.sums.totals.size() && i < p.report.totals.size(); ++i) {

@@ -143,7 +143,8 @@ bool Run(bench::Database& db) {
                       char errText[kErrMsgSize] = "";
                       int rows = 0;
                       bench::Check(mirvex::QDbGetMkObradaMt(
-                                       db.conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; }, errText) == 1,
+                                       db.conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; },
+                                       errText) == 1,
                                    errText);
                   }});
     const double report = ms[0];
@@ -153,8 +154,8 @@ bool Run(bench::Database& db) {
     std::printf(
         "%s report 50082: %zu articles on %d pages in %.0f ms (its read alone %.0f ms), stock sums by hand "
         "%.0f ms (%zu articles), ratio %.2f (goal %.1f)%s%s\n",
-        db.name(), reportStock.size(), pages, report, ms[2], base, sqlStock.size(),
-        ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+        db.name(), reportStock.size(), pages, report, ms[2], base, sqlStock.size(), ratio, kGoal,
+        ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same;
 }
 
