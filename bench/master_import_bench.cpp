@@ -111,7 +111,8 @@ bool RunEngine(bench::Database& db) {
             const int copied =
                 dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01'", {}) +
                 dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01'", {});
-            bench::Check(copied == kPriceRows + kPartners, side == 0 ? "the import's rows" : "the raw copy's rows");
+            bench::Check(copied == kPriceRows + kPartners,
+                         side == 0 ? "the import's rows" : "the raw copy's rows");
         });
     const double imported = ms[0];
     const double raw = ms[1];
