@@ -178,22 +178,9 @@ bool AllPassed() {
     return g_allPassed;
 }
 
-void RegisterRun(const std::string& name, std::function<void()> body, int repetitions) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [body](benchmark::State& s) {
-                                     for (auto _ : s) {
-                                         body();
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(repetitions > 1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
-                                       const std::function<void(size_t)>& untimed) {
+                                       const std::function<void(size_t)>& untimed,
+                                       const std::function<void(size_t)>& checked) {
     std::vector<std::vector<double>> ms(sides.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < sides.size(); ++i) {
@@ -203,6 +190,9 @@ std::vector<double> InterleavedMedians(int rounds, const std::vector<std::functi
             const auto start = std::chrono::steady_clock::now();
             sides[i]();
             ms[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (checked) {
+                checked(i);
+            }
         }
     }
     std::vector<double> medians;

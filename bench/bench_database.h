@@ -69,16 +69,13 @@ class MedianCollector : public benchmark::ConsoleReporter {
 void Check(bool ok, const std::string& what);
 bool AllPassed();
 
-// Registers a timed run: body once per repetition, wall-clock milliseconds; with more than one
-// repetition only the aggregates are reported (MedianCollector keeps the median).
-void RegisterRun(const std::string& name, std::function<void()> body, int repetitions = 3);
-
 // Times the sides one after another in each round, so that a change of the machine's load falls on
 // every side alike; the median wall-clock milliseconds of each side, in the order given. untimed,
 // when given, runs before each side with the side's index, outside its time (a new session, a
-// request file).
+// request file); checked, when given, runs after each side likewise (a count of what it wrote).
 std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
-                                       const std::function<void(size_t)>& untimed = {});
+                                       const std::function<void(size_t)>& untimed = {},
+                                       const std::function<void(size_t)>& checked = {});
 
 // Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
 // count; false with the message printed when the statement fails.

@@ -5,15 +5,13 @@
 // 24 receipt days per component as DKP and DKI lines, the same number of issue lines (ZAK) and
 // another cost centre's receipts. Goal: at most 1.5 times the statement; the price sums must agree.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_database.h"
-#include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/list.h"
 #include "db/purchase_cost.h"
@@ -25,6 +23,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
+constexpr int kRounds = 5;  // the prices and the statement in turn; medians
 constexpr int kComponents = 5000;
 constexpr int kReceiptDays = 24;
 constexpr char kCentre[] = "MT1";
@@ -80,14 +79,12 @@ bool Run(bench::Database& database) {
     if (!Generate(*db)) {
         return false;
     }
-    const std::string e = db->name();
     double setTotal = 0;
     int setComponents = 0;
     double baseTotal = 0;
     int baseComponents = 0;
     char errmsg[kErrMsgSize];
-    benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun(e + "/ComponentStockPrices", [&] {
+    auto stockPrices = [&] {
         ListAnchor* rows = ListCreate();
         bench::Check(QDbGetNormKomp(db->conn(), rows, 1, kCentre, 1, errmsg) == 1,
                      std::string("QDbGetNormKomp: ") + errmsg);
@@ -103,15 +100,11 @@ bool Run(bench::Database& database) {
             ++setComponents;
         }
         ListDestroy(&rows);
-    });
-    bench::RegisterRun(e + "/ComponentStockPrices_sql", [&] {
-        bench::Check(ReadBaseline(&baseTotal, &baseComponents), "baseline statement");
-    });
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    const double set = collector.ms[e + "/ComponentStockPrices"];
-    const double base = collector.ms[e + "/ComponentStockPrices_sql"];
+    };
+    auto statement = [&] { bench::Check(ReadBaseline(&baseTotal, &baseComponents), "baseline statement"); };
+    const std::vector<double> ms = bench::InterleavedMedians(kRounds, {stockPrices, statement});
+    const double set = ms[0];
+    const double base = ms[1];
     const double ratio = base > 0 ? set / base : 0.0;
     const bool same = setComponents == kComponents && baseComponents == kComponents &&
                       std::fabs(setTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
@@ -125,7 +118,6 @@ bool Run(bench::Database& database) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("component_stock_bench", Run);
 }

@@ -5,8 +5,6 @@
 // generator. Goal: the report takes at most 2 times the aggregate. The report's query alone, and the
 // report without the sales index of the lines, are printed for information.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +23,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 3;  // the report, the aggregate and the query in turn; a side takes seconds
 constexpr int kDays = 365;
 constexpr int kLines = 1000000;
 constexpr int kArticles = 10000;
@@ -116,57 +115,49 @@ int RunEngine(bench::Database& db) {
     StrCopyBounded(g_reportRequest.param[2], kRegister);
     StrCopyBounded(DefaultCurrency, "EUR");
 
-    const std::string e = db.name();
     double reportQuantity = 0;
     double sqlQuantity = 0;
     int reportRows = 0;
     int sqlRows = 0;
     int pages = 0;
-    benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun(e + "/report_605", [&] {
-        bench::Check(RunReport(db.conn(), &reportQuantity, &reportRows, &pages), "report 605");
-    });
-    bench::RegisterRun(e + "/report_605_sql",
-                         [&] { bench::Check(ReadAggregate(&sqlQuantity, &sqlRows), "aggregate"); });
-    bench::RegisterRun(e + "/report_605_query", [&] {
-        ListAnchor* list = ListCreate();
-        char errText[kErrMsgSize] = "";
-        bench::Check(mirvex::QDbGetArhMStav11(db.conn(), list, kFirst, kLast, kRegister, errText) == 1,
-                     errText);
-        ListDestroy(&list);
-    });
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds,
+        {[&] { bench::Check(RunReport(db.conn(), &reportQuantity, &reportRows, &pages), "report 605"); },
+         [&] { bench::Check(ReadAggregate(&sqlQuantity, &sqlRows), "aggregate"); },
+         [&] {
+             ListAnchor* list = ListCreate();
+             char errText[kErrMsgSize] = "";
+             bench::Check(mirvex::QDbGetArhMStav11(db.conn(), list, kFirst, kLast, kRegister, errText) == 1,
+                          errText);
+             ListDestroy(&list);
+         }});
 
     // For the choice of indexes only.
     bench::Check(db.Exec("DROP INDEX stavke_dokumenata_prodaja") && db.Exec("ANALYZE"),
                  "without the sales index");
-    benchmark::ClearRegisteredBenchmarks();
     double ignored = 0;
     int ignoredRows = 0;
     int ignoredPages = 0;
-    bench::RegisterRun(
-        e + "/report_605_without_index",
-        [&] { bench::Check(RunReport(db.conn(), &ignored, &ignoredRows, &ignoredPages), "report 605"); }, 1);
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    const double withoutIndex = bench::InterleavedMedians(
+        1, {[&] {
+            bench::Check(RunReport(db.conn(), &ignored, &ignoredRows, &ignoredPages), "report 605");
+        }})[0];
 
-    const double report = collector.ms[e + "/report_605"];
-    const double base = collector.ms[e + "/report_605_sql"];
+    const double report = ms[0];
+    const double base = ms[1];
     const double ratio = base > 0 ? report / base : 0.0;
     const bool same =
         reportRows == sqlRows && std::fabs(reportQuantity - sqlQuantity) <= 1e-6 * (1 + sqlQuantity);
     std::printf(
         "%s report 605: %d rows on %d pages in %.0f ms (its query %.0f ms), aggregate %.0f ms, ratio %.2f "
         "(goal %.1f)%s%s; without the sales index %.0f ms\n",
-        db.name(), reportRows, pages, report, collector.ms[e + "/report_605_query"], base, ratio, kGoal,
-        ratio > kGoal ? "  MISSED" : "", same ? "" : "  ROWS DIFFER",
-        collector.ms[e + "/report_605_without_index"]);
+        db.name(), reportRows, pages, report, ms[2], base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+        same ? "" : "  ROWS DIFFER", withoutIndex);
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same ? 0 : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("items_sold_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

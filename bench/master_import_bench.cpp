@@ -1,11 +1,11 @@
 // The master-data import from the central system: 20,000 price-list rows and 5,000 partners of one
 // register read from a data source of the SQLite ODBC driver and written locally by the import,
 // against a raw copy of the same rows (ODBC fetch of the same columns, prepared local INSERTs in
-// one transaction). Goal: the import takes at most 2 times the raw copy. Medians of 3 runs, on
-// SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+// one transaction). Goal: the import takes at most 2 times the raw copy. Medians of 3 rounds, the
+// two in turn, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +30,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 3;  // a side takes seconds
 constexpr int kPriceRows = 20000;
 constexpr int kPartners = 5000;
 
@@ -102,51 +103,25 @@ bool Import() {
     return ok;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-int RunEngine(sql::Engine engine, const odbc::testing::SqliteDataSource& source) {
-    std::string error;
-    auto db = bench::Database::Open(engine, &error);
-    if (db == nullptr) {
-        std::printf("%s: skipped (%s)\n", engine == sql::Engine::Postgres ? "PostgreSQL" : "SQLite", error.c_str());
-        return engine == sql::Engine::Postgres && error == "BROVAN_TEST_PG is not set" ? 0 : 1;
-    }
-    g_dbConnection = *db->conn();
-    (void)source;
-    auto rows = [] {
-        return dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01'", {}) +
-               dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01'", {});
-    };
-    auto time = [](const std::function<bool()>& run, double* ms) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = run();
-        *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return ok;
-    };
-    std::vector<double> importMs, rawMs;
-    bool ok = true;
-    for (int run = 0; run < 3 && ok; ++run) {
-        double ms = 0;
-        ok = time(Import, &ms) && rows() == kPriceRows + kPartners;
-        importMs.push_back(ms);
-        ok = ok && time(RawCopy, &ms) && rows() == kPriceRows + kPartners;
-        rawMs.push_back(ms);
-    }
-    if (!ok) {
-        std::fprintf(stderr, "master_import_bench: a run failed or did not copy every row\n");
-        return 1;
-    }
-    const double imported = Median(importMs);
-    const double raw = Median(rawMs);
-    const double ratio = imported / raw;
-    std::printf("%s: master-data import (%d price-list rows, %d partners from SQLite ODBC): import %.0f ms, raw copy "
-                "%.0f ms, ratio %.2f (goal %.1f)%s\n",
-                db->name(), kPriceRows, kPartners, imported, raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
-    SqlClearConnection(&g_dbConnection);
-    return ratio > kGoal ? 1 : 0;
+bool RunEngine(bench::Database& db) {
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds,
+        {[] { bench::Check(Import(), "the import"); }, [] { bench::Check(RawCopy(), "the raw copy"); }}, {},
+        [](size_t side) {
+            const int copied =
+                dbaccess::ReadCount("SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01'", {}) +
+                dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01'", {});
+            bench::Check(copied == kPriceRows + kPartners,
+                         side == 0 ? "the import's rows" : "the raw copy's rows");
+        });
+    const double imported = ms[0];
+    const double raw = ms[1];
+    const double ratio = raw > 0 ? imported / raw : 0.0;
+    std::printf(
+        "%s: master-data import (%d price-list rows, %d partners from SQLite ODBC): import %.0f ms, raw copy "
+        "%.0f ms, ratio %.2f (goal %.1f)%s\n",
+        db.name(), kPriceRows, kPartners, imported, raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+    return bench::AllPassed() && raw > 0 && ratio <= kGoal;
 }
 
 }  // namespace
@@ -181,7 +156,5 @@ int main() {
                   ") INSERT INTO partneri (sifra_partnera, sifra_blagajne, naziv_partnera, adresa, mjesto, "
                   "porezni_broj, rabat, datum_aktiviranja, aktivan) SELECT 'P' || i, '01', 'Partner ' || i, "
                   "'Ulica ' || i, 'Zagreb', '1234567890' || i, 2.5, '2026-01-01 00:00:00', 1 FROM n");
-    int rc = RunEngine(sql::Engine::Sqlite, source);
-    rc |= RunEngine(sql::Engine::Postgres, source);
-    return rc;
+    return bench::OnEachEngine("master_import_bench", RunEngine);
 }

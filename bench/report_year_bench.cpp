@@ -7,8 +7,6 @@
 // query takes at most 2 times its aggregate. The same queries without the (register, closing) indexes are
 // printed for information.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -30,6 +28,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 5;  // every query and its aggregate in turn; medians
 constexpr int kDays = 365;
 constexpr int kReceiptsPerDay = 300;
 constexpr int kLinesPerReceipt = 4;
@@ -300,59 +299,49 @@ int RunEngine(bench::Database& db) {
         return 1;
     }
     const std::vector<Measured> queries = Queries();
-    const std::string e = db.name();
     std::map<std::string, Totals> listTotals;
     std::map<std::string, Totals> baseTotals;
     char errmsg[kErrMsgSize];
 
-    auto runQueries = [&](const std::string& suffix, int reps) {
-        benchmark::ClearRegisteredBenchmarks();
-        for (const Measured& m : queries) {
-            bench::RegisterRun(
-                e + "/" + m.name + suffix,
-                [&, m] {
-                    ListAnchor* list = ListCreate();
-                    bench::Check(m.read(db.conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
-                    listTotals[m.name] = m.totals(list);
-                    ListDestroy(&list);
-                },
-                reps);
-            if (suffix.empty()) {
-                bench::RegisterRun(
-                    e + "/" + m.name + "_sql",
-                    [&, m] {
-                        bench::Check(ReadBaseline(m.baseline, &baseTotals[m.name]),
-                                     std::string(m.name) + " aggregate");
-                    },
-                    reps);
-            }
-        }
-    };
-    bench::MedianCollector collector;
-    runQueries("", 3);
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    // Each query, then its aggregate.
+    std::vector<std::function<void()>> sides;
+    for (const Measured& m : queries) {
+        sides.push_back([&, m] {
+            ListAnchor* list = ListCreate();
+            bench::Check(m.read(db.conn(), list, errmsg) == 1, std::string(m.name) + ": " + errmsg);
+            listTotals[m.name] = m.totals(list);
+            ListDestroy(&list);
+        });
+        sides.push_back([&, m] {
+            bench::Check(ReadBaseline(m.baseline, &baseTotals[m.name]), std::string(m.name) + " aggregate");
+        });
+    }
+    const std::vector<double> ms = bench::InterleavedMedians(kRounds, sides);
 
-    // Without the indexes on (register, closing), for the choice of indexes only.
+    // Without the indexes on (register, closing), for the choice of indexes only: each query once.
     for (const char* index : kClosingIndexes) {
         bench::Check(db.Exec(std::string("DROP INDEX ") + index), index);
     }
     bench::Check(db.Exec("ANALYZE"), "ANALYZE");
-    runQueries("_without_index", 1);
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::vector<std::function<void()>> queriesAlone;
+    for (size_t i = 0; i < sides.size(); i += 2) {
+        queriesAlone.push_back(sides[i]);
+    }
+    const std::vector<double> withoutIndex = bench::InterleavedMedians(1, queriesAlone);
 
     int rc = bench::AllPassed() ? 0 : 1;
-    for (const Measured& m : queries) {
-        const double list = collector.ms[e + "/" + m.name];
-        const double base = collector.ms[e + "/" + m.name + "_sql"];
+    for (size_t q = 0; q < queries.size(); ++q) {
+        const Measured& m = queries[q];
+        const double list = ms[2 * q];
+        const double base = ms[2 * q + 1];
         const double ratio = base > 0 ? list / base : 0.0;
         const Totals& got = listTotals[m.name];
         const bool same = SameTotals(got, baseTotals[m.name]);
         std::printf(
             "%s %-18s query %6.0f ms, aggregate %6.0f ms, ratio %.2f (goal %.1f)%s; without the closing "
             "index %6.0f ms; %d rows, first total %.2f%s\n",
-            db.name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-            collector.ms[e + "/" + m.name + "_without_index"], got.rows, got.sums.empty() ? 0.0 : got.sums[0],
-            same ? "" : "  RESULTS DIFFER");
+            db.name(), m.name, list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", withoutIndex[q],
+            got.rows, got.sums.empty() ? 0.0 : got.sums[0], same ? "" : "  RESULTS DIFFER");
         if (!same) {
             const Totals& want = baseTotals[m.name];
             std::printf("  aggregate: %d rows", want.rows);
@@ -374,7 +363,6 @@ int RunEngine(bench::Database& db) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("report_year_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

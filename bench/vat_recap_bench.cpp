@@ -7,11 +7,10 @@
 // lines are the purchase lines the invoices' items are valued at. Goal: each report takes at most
 // 2 times its hand-written SQL, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,6 +27,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 3;  // every read below in turn; a report takes seconds
 constexpr int kDocuments = 20000;
 constexpr int kLinesPerDocument = 50;
 constexpr int kLines = kDocuments * kLinesPerDocument;
@@ -195,6 +195,17 @@ bool RunReport(DbConnection* conn, Outcome* out) {
     return printed;
 }
 
+// One of the reports' reads over the year's heads of a list, into a list of its own.
+std::function<void()> ReadAlone(int (*read)(ListAnchor*, const mirvex::HeadSelection&, double, char*),
+                                mirvex::HeadList kind, const char* owner, double rate) {
+    return [=] {
+        char errText[kErrMsgSize] = "";
+        OwnedList lines;
+        const mirvex::HeadSelection heads(kind, 2024, owner, "01.01.2024", "31.12.2024");
+        bench::Check(read(lines.get(), heads, rate, errText) == 1, errText);
+    };
+}
+
 bool Run(bench::Database& db) {
     std::printf("%s: generating %d receipt and %d invoice lines...\n", db.name(), kLines, kLines);
     std::fflush(stdout);
@@ -216,57 +227,33 @@ bool Run(bench::Database& db) {
     const std::vector<sql::HostVar> invoiceParams{sql::In(kRegister), sql::In("IRP24"), days.First(),
                                                   days.Until(), sql::In(rate)};
 
-    const std::string e = db.name();
     Outcome receipts;
     Outcome invoices;
     Sums receiptSums;
     Sums invoiceSums;
-    benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun(e + "/report_13", [&] {
-        bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13");
-    });
-    bench::RegisterRun(e + "/report_13_sql", [&] {
-        bench::Check(ReadSums(ReceiptSql(), receiptParams, 3, &receiptSums), "receipt sums");
-    });
-    bench::RegisterRun(e + "/report_143", [&] {
-        bench::Check(RunReport<CRptWholesaleVatRecap25>(db.conn(), &invoices), "report 143");
-    });
-    bench::RegisterRun(e + "/report_143_sql", [&] {
-        bench::Check(ReadSums(InvoiceSql(), invoiceParams, 2, &invoiceSums), "invoice sums");
-    });
-    // For information: the reads alone (13: the sums per document; 143: its lines, its purchase lines).
-    bench::RegisterRun(e + "/lines_13", [&] {
-        char errText[kErrMsgSize] = "";
-        OwnedList lines;
-        const mirvex::HeadSelection heads(mirvex::HeadList::Ulaz, 2024, kCentre, "01.01.2024", "31.12.2024");
-        bench::Check(mirvex::ReadVatLineSums(lines.get(), heads, rate, errText) == 1, errText);
-    });
-    bench::RegisterRun(e + "/lines_143", [&] {
-        char errText[kErrMsgSize] = "";
-        OwnedList lines;
-        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024",
-                                          "31.12.2024");
-        bench::Check(mirvex::ReadVatLinesOfHeads(lines.get(), heads, rate, errText) == 1, errText);
-    });
-    bench::RegisterRun(e + "/purchases_143", [&] {
-        char errText[kErrMsgSize] = "";
-        OwnedList lines;
-        const mirvex::HeadSelection heads(mirvex::HeadList::IrpIzl, 2024, kRegister, "01.01.2024",
-                                          "31.12.2024");
-        bench::Check(mirvex::ReadVatLinePurchases(lines.get(), heads, rate, errText) == 1, errText);
-    });
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds,
+        {[&] { bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13"); },
+         [&] { bench::Check(ReadSums(ReceiptSql(), receiptParams, 3, &receiptSums), "receipt sums"); },
+         [&] { bench::Check(RunReport<CRptWholesaleVatRecap25>(db.conn(), &invoices), "report 143"); },
+         [&] { bench::Check(ReadSums(InvoiceSql(), invoiceParams, 2, &invoiceSums), "invoice sums"); },
+         // For information: the reads alone (13: the sums per document; 143: its lines, its purchase lines).
+         ReadAlone(mirvex::ReadVatLineSums, mirvex::HeadList::Ulaz, kCentre, rate),
+         ReadAlone(mirvex::ReadVatLinesOfHeads, mirvex::HeadList::IrpIzl, kRegister, rate),
+         ReadAlone(mirvex::ReadVatLinePurchases, mirvex::HeadList::IrpIzl, kRegister, rate)});
 
     bool passed = bench::AllPassed();
     struct Pair {
         const char* code;
         const Outcome& report;
         const Sums& sums;
+        size_t side;  // of the report; its SQL follows it
+        size_t read;
     };
-    for (const Pair& p : {Pair{"13", receipts, receiptSums}, Pair{"143", invoices, invoiceSums}}) {
-        const double report = collector.ms[e + "/report_" + p.code];
-        const double base = collector.ms[e + "/report_" + p.code + "_sql"];
+    for (const Pair& p :
+         {Pair{"13", receipts, receiptSums, 0, 4}, Pair{"143", invoices, invoiceSums, 2, 5}}) {
+        const double report = ms[p.side];
+        const double base = ms[p.side + 1];
         const double ratio = base > 0 ? report / base : 0.0;
         bool same = p.report.rows == p.sums.documents && p.report.totals.size() == p.sums.totals.size();
         for (size_t i = 0; same && i < p.sums.totals.size(); ++i) {
@@ -275,8 +262,8 @@ bool Run(bench::Database& db) {
         std::printf(
             "%s report %s: %d documents on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
             "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-            db.name(), p.code, p.report.rows, p.report.pages, report, collector.ms[e + "/lines_" + p.code],
-            base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+            db.name(), p.code, p.report.rows, p.report.pages, report, ms[p.read], base, ratio, kGoal,
+            ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
         if (!same) {
             std::printf("  report %d rows, SQL %d documents\n", p.report.rows, p.sums.documents);
             for (size_t i = 0; i < p.sums.totals.size() && i < p.report.totals.size(); ++i) {
@@ -292,7 +279,6 @@ bool Run(bench::Database& db) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("vat_recap_bench", Run);
 }

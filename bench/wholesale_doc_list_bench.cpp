@@ -94,16 +94,16 @@ bool RunEngine(bench::Database& db) {
                   [] {
                       OwnedList docs;
                       char errmsg[kErrMsgSize] = "";
-                      bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet, "IRP24",
-                                                     2024, "", "-", "", "01", errmsg) == 1,
+                      bench::Check(ReadWholesaleDocs(&g_dbConnection, docs.get(), WholesaleReader::DatGet,
+                                                     "IRP24", 2024, "", "-", "", "01", errmsg) == 1,
                                    "the reader reads");
                   },
                   [] { bench::Check(RawFetch() == kRows, "the raw fetch reads every row"); }});
     const double fill = ms[0];
     const double raw = ms[2];
     const double ratio = raw > 0 ? fill / raw : 0;
-    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)%s\n", db.name(),
-                fill, ms[1], raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
+    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)%s\n",
+                db.name(), fill, ms[1], raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
     return bench::AllPassed() && raw > 0 && ratio <= kGoal;
 }
 

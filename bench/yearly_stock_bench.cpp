@@ -6,17 +6,15 @@
 // issues and receipts at a new retail price, with last year's lines beside them. Goal: the report
 // takes at most 2 times the hand-written read, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_database.h"
-#include "bench/list_fill.h"
 #include "common/db_access.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -27,6 +25,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
+constexpr int kRounds = 3;  // the report, the sums and the read in turn; a side takes seconds
 constexpr int kLines = 1000000;
 constexpr int kOldLines = 50000;
 constexpr int kArticles = 10000;
@@ -133,40 +132,35 @@ bool Run(bench::Database& db) {
     StrCopyBounded(g_reportRequest.param[7], "2024");
     StrCopyBounded(g_reportRequest.dateTo, "31.12.2024");
 
-    const std::string e = db.name();
     std::map<std::string, double> reportStock;
     std::map<std::string, double> sqlStock;
     int pages = 0;
-    benchmark::ClearRegisteredBenchmarks();
-    bench::RegisterRun(e + "/report_50082",
-                       [&] { bench::Check(RunReport(db.conn(), &reportStock, &pages), "report 50082"); });
-    bench::RegisterRun(e + "/report_50082_sql", [&] { bench::Check(ReadStock(&sqlStock), "stock sums"); });
-    // For information: the report's read alone.
-    bench::RegisterRun(e + "/movements_query", [&] {
-        char errText[kErrMsgSize] = "";
-        int rows = 0;
-        bench::Check(mirvex::QDbGetMkObradaMt(
-                         db.conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; }, errText) == 1,
-                     errText);
-    });
-    bench::MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    const double report = collector.ms[e + "/report_50082"];
-    const double base = collector.ms[e + "/report_50082_sql"];
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds, {[&] { bench::Check(RunReport(db.conn(), &reportStock, &pages), "report 50082"); },
+                  [&] { bench::Check(ReadStock(&sqlStock), "stock sums"); },
+                  // For information: the report's read alone.
+                  [&] {
+                      char errText[kErrMsgSize] = "";
+                      int rows = 0;
+                      bench::Check(mirvex::QDbGetMkObradaMt(
+                                       db.conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; },
+                                       errText) == 1,
+                                   errText);
+                  }});
+    const double report = ms[0];
+    const double base = ms[1];
     const double ratio = base > 0 ? report / base : 0.0;
     const bool same = SameStock(reportStock, sqlStock);
     std::printf(
         "%s report 50082: %zu articles on %d pages in %.0f ms (its read alone %.0f ms), stock sums by hand "
         "%.0f ms (%zu articles), ratio %.2f (goal %.1f)%s%s\n",
-        db.name(), reportStock.size(), pages, report, collector.ms[e + "/movements_query"], base, sqlStock.size(),
-        ratio, kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+        db.name(), reportStock.size(), pages, report, ms[2], base, sqlStock.size(), ratio, kGoal,
+        ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("yearly_stock_bench", Run);
 }

@@ -1,11 +1,9 @@
 // The Z-reading export to the central system: a day closing of 2,000 receipts, each with 5 lines
 // and 2 payments, sent by ExportZeSend to a data source of the SQLite ODBC driver, against raw
 // prepared INSERTs of the same rows over the same connection in one transaction. Goal: the export
-// takes at most 1.5 times the raw INSERTs. Medians of 3 runs; the central tables are emptied
-// before each run.
+// takes at most 1.5 times the raw INSERTs. Medians of 5 rounds, the two in turn; the central tables
+// are emptied before each run.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_database.h"
 #include "central/central_link.h"
 #include "central/export_statements.h"
 #include "central/testing/central_tables.h"
@@ -26,6 +25,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
+constexpr int kRounds = 5;
 constexpr int kReceipts = 2000;
 constexpr int kLinesPerReceipt = 5;
 constexpr int kPaymentsPerReceipt = 2;
@@ -118,11 +118,6 @@ bool RawInserts(Closing& c) {
     return true;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -161,36 +156,24 @@ int main() {
     Fill(closing);
     const int expected = kReceipts * (1 + kLinesPerReceipt + kPaymentsPerReceipt);
 
-    auto time = [](const std::function<bool()>& run, double* ms) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = run();
-        *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return ok;
-    };
-    std::vector<double> exportMs, rawMs;
-    bool ok = true;
-    for (int run = 0; run < 3 && ok; ++run) {
-        double ms = 0;
-        empty();
-        ok = time([&] {
-            return ExportZeSend(closing.receipts.get(), closing.lines.get(), closing.payments.get(), closing.book.get(),
-                                &closing.header) == 1;
-        }, &ms) && rows() == expected;
-        exportMs.push_back(ms);
-        empty();
-        ok = ok && time([&] { return RawInserts(closing); }, &ms) && rows() == expected;
-        rawMs.push_back(ms);
-    }
-    if (!ok) {
-        std::fprintf(stderr, "ze_export_bench: a run failed or did not send every row\n");
-        return 1;
-    }
-    const double exported = Median(exportMs);
-    const double raw = Median(rawMs);
-    const double ratio = exported / raw;
+    const std::vector<double> ms = bench::InterleavedMedians(
+        kRounds,
+        {[&] {
+             bench::Check(ExportZeSend(closing.receipts.get(), closing.lines.get(), closing.payments.get(),
+                                       closing.book.get(), &closing.header) == 1,
+                          "ExportZeSend");
+         },
+         [&] { bench::Check(RawInserts(closing), "raw INSERTs"); }},
+        [&](size_t) { empty(); },
+        [&](size_t side) {
+            bench::Check(rows() == expected, side == 0 ? "the export's rows" : "the raw INSERTs' rows");
+        });
+    const double exported = ms[0];
+    const double raw = ms[1];
+    const double ratio = raw > 0 ? exported / raw : 0.0;
     std::printf("SQLite ODBC Z-reading export (%d receipts, %d lines, %d payments): export %.0f ms, raw prepared "
                 "INSERTs %.0f ms, ratio %.2f (goal %.1f)%s\n",
                 kReceipts, kReceipts * kLinesPerReceipt, kReceipts * kPaymentsPerReceipt, exported, raw, ratio, kGoal,
                 ratio > kGoal ? "  MISSED" : "");
-    return ratio > kGoal ? 1 : 0;
+    return bench::AllPassed() && raw > 0 && ratio <= kGoal ? 0 : 1;
 }
