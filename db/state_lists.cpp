@@ -115,7 +115,8 @@ std::string GoodsListSelect(bool withGroup, const char* condition) {
 }
 
 std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {
-    return std::string("/* ") + comment + " nohold */ " + GoodsListSelect(withGroup, condition) + " ORDER BY sifra_robe";
+    return std::string("/* ") + comment + " nohold */ " + GoodsListSelect(withGroup, condition) +
+           " ORDER BY sifra_robe";
 }
 
 }  // namespace db

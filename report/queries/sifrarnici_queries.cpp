@@ -166,8 +166,9 @@ int ReadStock(const dbaccess::ReadSpec& spec, ListAnchor* list, dbaccess::HostLi
 // blanks count as the column counts them. dateParam: the host variable of the day.
 std::string StockAtPurchasesSql(const char* comment, const std::string& condition, const char* dateParam) {
     return std::string("/* ") + comment +
-           " nohold */ SELECT g.sifra_robe, g.roba, g.jedinica_mjere, g.opis_sif_nom, g.ulazna_kolicina, CASE WHEN "
-           "s.id IS NULL THEN g.mean_price ELSE s.prodajna END, g.marker, s.broj_ulaza, s.plu, s.cijena_dva FROM (" +
+           " nohold */ SELECT g.sifra_robe, g.roba, g.jedinica_mjere, g.opis_sif_nom, g.ulazna_kolicina, "
+           "CASE WHEN s.id IS NULL THEN g.mean_price ELSE s.prodajna END, g.marker, s.broj_ulaza, s.plu, "
+           "s.cijena_dva FROM (" +
            db::GoodsListSelect(false, condition.c_str()) +
            ") g LEFT JOIN stavke_dokumenata s ON s.id = (SELECT id FROM stavke_dokumenata WHERE "
            "sifra_mjesta_troska = @p1 AND sifra_robe = g.sifra_robe AND " +
@@ -355,8 +356,8 @@ int QDbGetStanjeTraRobe(DbConnection*, ListAnchor* list, const char* searchText,
     return ReadStock(spec, list, {Key(costCentre), Key(pattern.c_str())}, costCentre, allRows, errmsg);
 }
 
-int ReadTradeGoodsStockAtPurchases(ListAnchor* list, const char* searchText, int32_t byCode, const char* costCentre,
-                                   const char* date, char* errmsg) {
+int ReadTradeGoodsStockAtPurchases(ListAnchor* list, const char* searchText, int32_t byCode,
+                                   const char* costCentre, const char* date, char* errmsg) {
     static const std::string allSql = StockAtPurchasesSql("stanje_trobe_cursor 28", kStockGoods, "@p2");
     static const std::string allText = ReadingError("stanje_trobe_cursor");
     static const std::string codeSql =
@@ -365,14 +366,14 @@ int ReadTradeGoodsStockAtPurchases(ListAnchor* list, const char* searchText, int
         StockAtPurchasesSql("stanje_naziv_cursor 30", kStockGoods + " AND LIKE_CI(roba, @p2)", "@p3");
     constexpr char kText[] = "Error reading stanje_.._cursor :\n %s";
     static const std::vector<sql::Field> fields = db::PickFields(
-        kReportItemFields, {"sifra_robe", "roba", "jedinica_mjere", "opis_sif_nom", "ulazna_kolicina", "prodajna",
-                            "sifra_mjesta_troska", "broj_ulaza", "plu", "cijena_dva"});
+        kReportItemFields, {"sifra_robe", "roba", "jedinica_mjere", "opis_sif_nom", "ulazna_kolicina",
+                            "prodajna", "sifra_mjesta_troska", "broj_ulaza", "plu", "cijena_dva"});
     constexpr char kName[] = "ReadTradeGoodsStockAtPurchases";
     char day[16];
     dbaccess::CopyKey(day, date);
     const bool all = searchText == nullptr || searchText[0] == '\0';
     const std::string pattern = std::string(all ? "" : searchText) + "%";
-    const dbaccess::ReadSpec spec = all           ? StockSpec(kName, "stanje_trobe_cursor", allSql, allText.c_str())
+    const dbaccess::ReadSpec spec = all ? StockSpec(kName, "stanje_trobe_cursor", allSql, allText.c_str())
                                     : byCode != 0 ? StockSpec(kName, "stanje_sifra_cursor", codeSql, kText)
                                                   : StockSpec(kName, "stanje_naziv_cursor", nameSql, kText);
     const std::vector<sql::HostVar> params =

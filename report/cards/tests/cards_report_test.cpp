@@ -520,8 +520,8 @@ TEST_P(CardsReportTest, TradeGoodsStockTakesTheNewestPurchaseUpToTheDate) {
     }
 }
 
-// Each list form prints every row at the newest purchase of its code up to the day, as the report
-// printed it when the purchases were read apart from the list; on SQLite the purchase index finds them.
+// Each list form prints every row at the newest purchase of its code up to the day, found on SQLite
+// through the purchase index.
 TEST_P(CardsReportTest, TradeGoodsStockFormsTakeEachRowsNewestPurchase) {
     // Purchases: retail price, cijena_dva, PLU; all rows listed at 4.00 with a stock of 2.
     for (const Ln& l : {
@@ -550,9 +550,12 @@ TEST_P(CardsReportTest, TradeGoodsStockFormsTakeEachRowsNewestPurchase) {
     } const rows[] = {
         {"Keks 1", "MT1|H1|Keks 1|kom||2.000|4.00|8.00", "H1|Ulaz ?|Keks 1|kom|0.00|2.000|4.00|8.00"},
         {"Keks 2", "MT1|H2|Keks 2|kom||2.000|4.00|8.00", "H2|Ulaz ?|Keks 2|kom|0.00|2.000|4.00|8.00"},
-        {"Keks 3", "MT1|H3|Keks 3|kom|DRP260000031|2.000|5.00|10.00", "H3|31|Keks 3|kom|2.00|2.000|5.00|10.00"},
-        {"Keks 4", "MT1|H4|Keks 4|kom|DRP260000041|2.000|7.00|14.00", "H4|41|Keks 4|kom|3.00|2.000|7.00|14.00"},
-        {"Keks 5", "MT1|H5|Keks 5|kom|DRP260000051|2.000|7.50|15.00", "H5|51|Keks 5|kom|3.50|2.000|7.50|15.00"},
+        {"Keks 3", "MT1|H3|Keks 3|kom|DRP260000031|2.000|5.00|10.00",
+         "H3|31|Keks 3|kom|2.00|2.000|5.00|10.00"},
+        {"Keks 4", "MT1|H4|Keks 4|kom|DRP260000041|2.000|7.00|14.00",
+         "H4|41|Keks 4|kom|3.00|2.000|7.00|14.00"},
+        {"Keks 5", "MT1|H5|Keks 5|kom|DRP260000051|2.000|7.50|15.00",
+         "H5|51|Keks 5|kom|3.50|2.000|7.50|15.00"},
         {"Keks 6", "MT1|H6|Keks 6|kom|dri260000061|2.000|3.50|7.00", "H6|61|Keks 6|kom|1.50|2.000|3.50|7.00"},
         {"Keks 7", "MT1|h7|Keks 7|kom|DRP260000071|2.000|2.25|4.50", "h7|71|Keks 7|kom|1.00|2.000|2.25|4.50"},
     };
@@ -569,7 +572,8 @@ TEST_P(CardsReportTest, TradeGoodsStockFormsTakeEachRowsNewestPurchase) {
         Line(12, f.condition);
         Line(13, f.mode);
         for (const bool plu : {false, true}) {
-            const ReportRun run = plu ? Run<cards::CRptTradeGoodsStockPlu>() : Run<cards::CRptTradeGoodsStock>();
+            const ReportRun run =
+                plu ? Run<cards::CRptTradeGoodsStockPlu>() : Run<cards::CRptTradeGoodsStock>();
             ASSERT_TRUE(run.prepared) << run.errorText;
             const print::RecordedPage& page = run.pages.at(0);
             for (const Row& r : rows) {
@@ -585,7 +589,7 @@ TEST_P(CardsReportTest, TradeGoodsStockFormsTakeEachRowsNewestPurchase) {
     }
 }
 
-// The list and its purchases are one reading: when it fails the user is told as of a failed list,
+// The list and its purchases are one reading: when it fails the user is told as of a failed list
 // and no list is printed at prices that only look right.
 TEST_P(CardsReportTest, FailingStockReadingTellsTheUserAndPrintsNothing) {
     Line(12, "");
