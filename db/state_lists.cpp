@@ -105,12 +105,18 @@ int UpdateRows(DbConnection* conn, const RowsUpdate& update, const std::vector<s
     return w.Finish();
 }
 
-std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {
+std::string GoodsListSelect(bool withGroup, const char* condition) {
     const char* columns = withGroup ? "sifra_robe, roba, jedinica_mjere, sif_gr"
                                     : "sifra_robe, roba, jedinica_mjere, opis_sif_nom, ulazna_kolicina";
-    return std::string("/* ") + comment + " nohold */ SELECT " + columns +
-           ", SUM(prodajna)/COUNT(*), MIN(sifra_mjesta_troska) FROM cjenici WHERE sifra_mjesta_troska = @p1 AND " +
-           condition + " GROUP BY " + columns + " ORDER BY sifra_robe";
+    return std::string("SELECT ") + columns +
+           ", SUM(prodajna)/COUNT(*) AS mean_price, MIN(sifra_mjesta_troska) AS marker FROM cjenici WHERE "
+           "sifra_mjesta_troska = @p1 AND " +
+           condition + " GROUP BY " + columns;
+}
+
+std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {
+    return std::string("/* ") + comment + " nohold */ " + GoodsListSelect(withGroup, condition) +
+           " ORDER BY sifra_robe";
 }
 
 }  // namespace db

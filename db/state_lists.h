@@ -84,5 +84,8 @@ int UpdateListRows(DbConnection* conn, const RowsUpdate& update, const std::vect
 // and the recorded quantity or the group, the mean price of the grouped rows and the marker's
 // column; condition is what a reader adds after "sifra_mjesta_troska = @p1 AND".
 std::string GoodsListSql(const char* comment, bool withGroup, const char* condition);
+// The same list unordered and without the comment, for a statement that reads it as a table; the
+// mean price is named mean_price, the marker's column marker.
+std::string GoodsListSelect(bool withGroup, const char* condition);
 
 }  // namespace db

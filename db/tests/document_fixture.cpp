@@ -1,7 +1,12 @@
 #include "db/tests/document_fixture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/number.h"
 
 namespace dbtest {
 
@@ -58,6 +63,31 @@ std::string DocumentTest::Numbers() const {
         out += std::string(out.empty() ? "" : " ") + h->broj_ulaza;
     }
     return out;
+}
+
+std::string DocumentTest::SqlitePlanOf(const char* cursor) {
+    const std::string text = fake->OpenedText(cursor);
+    if (text.empty()) {
+        return "";
+    }
+    static const char kBlank[] = "";
+    size_t count = 0;
+    for (size_t at = text.find("@p"); at != std::string::npos; at = text.find("@p", at + 2)) {
+        count = std::max<size_t>(count, LeadingInt(text.c_str() + at + 2));
+    }
+    const std::vector<sql::HostVar> params(count, sql::In(kBlank));
+    EXPECT_EQ(fake->Open("plan_cursor", "EXPLAIN QUERY PLAN " + text, params), 0) << fake->last().message;
+    std::string plan;
+    int32_t id = 0;
+    int32_t parent = 0;
+    int32_t unused = 0;
+    char detail[256] = "";
+    const std::vector<sql::HostVar> row{sql::Out(id), sql::Out(parent), sql::Out(unused), sql::Out(detail)};
+    while (fake->Fetch("plan_cursor", row) == 0) {
+        plan += std::string(detail) + "\n";
+    }
+    fake->Close("plan_cursor");
+    return plan;
 }
 
 }  // namespace dbtest

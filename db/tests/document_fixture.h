@@ -39,6 +39,9 @@ protected:
 
     // The document numbers of the list's headers, separated by blanks.
     std::string Numbers() const;
+    // SQLite's query plan of the statement the cursor opened last, one detail a line (the plan does
+    // not depend on the values: its parameters are bound empty); "" where nothing was opened.
+    std::string SqlitePlanOf(const char* cursor);
 };
 
 }  // namespace dbtest

@@ -205,27 +205,9 @@ TEST_P(NewestLinesTest, PurchaseReadersGoThroughThePurchaseIndex) {
         if (fake->engine() != sql::Engine::Sqlite) {
             continue;  // the plan is asked of SQLite; PostgreSQL's depends on its statistics
         }
-        const std::string text = fake->OpenedText(c.cursor);
-        ASSERT_FALSE(text.empty());
-        // The plan does not depend on the values; the statement's parameters are bound empty.
-        static const char kBlank[] = "";
-        size_t count = 0;
-        for (size_t at = text.find("@p"); at != std::string::npos; at = text.find("@p", at + 2)) {
-            count = std::max<size_t>(count, LeadingInt(text.c_str() + at + 2));
-        }
-        const std::vector<sql::HostVar> params(count, sql::In(kBlank));
-        ASSERT_EQ(fake->Open("plan_cursor", "EXPLAIN QUERY PLAN " + text, params), 0) << fake->last().message;
-        std::string plan;
-        int32_t id = 0;
-        int32_t parent = 0;
-        int32_t unused = 0;
-        char detail[256] = "";
-        const std::vector<sql::HostVar> row{sql::Out(id), sql::Out(parent), sql::Out(unused), sql::Out(detail)};
-        while (fake->Fetch("plan_cursor", row) == 0) {
-            plan += std::string(detail) + "\n";
-        }
-        fake->Close("plan_cursor");
-        EXPECT_THAT(plan, testing::HasSubstr("INDEX stavke_dokumenata_nabava")) << text;
+        const std::string plan = SqlitePlanOf(c.cursor);
+        ASSERT_FALSE(plan.empty());
+        EXPECT_THAT(plan, testing::HasSubstr("INDEX stavke_dokumenata_nabava")) << fake->OpenedText(c.cursor);
     }
 }
 

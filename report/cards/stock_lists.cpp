@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
-#include <vector>
 
 #include "common/dates.h"
 #include "common/number.h"
@@ -18,7 +17,6 @@
 #include "db/state_lists.h"
 #include "db/stock_states.h"
 #include "platform/gui/host.h"
-#include "platform/sql/text.h"
 #include "report/cards/card_page.h"
 #include "report/page/query_frame.h"
 #include "report/page/report_state.h"
@@ -164,49 +162,18 @@ CRptTradeGoodsStock::CRptTradeGoodsStock(const char* date, bool plu)
 bool CRptTradeGoodsStock::Prepare(char* errorText, size_t) {
     Begin(errorText, false);
     const ReportRequest& req = g_reportRequest;
-    const char* costCentre = req.costCentre;
     const int mode = LeadingInt(ReportRequestLine(13));
-    const int read = condition.empty()
-                         ? mirvex::QDbGetStanjeTRobe(connection, rows[0], costCentre, 1, dbError)
-                         : mirvex::QDbGetStanjeTraRobe(connection, rows[0], condition.c_str(), mode,
-                                                       costCentre, 1, dbError);
+    // The list and each row's newest purchase come together: a failed reading leaves no list to
+    // print at prices that only look right.
+    const int read = mirvex::ReadTradeGoodsStockAtPurchases(rows[0], condition.c_str(), mode, req.costCentre,
+                                                            req.dateTo, dbError);
     if (!Loaded(read != 0, errorText)) {
         return false;
     }
-    // Only the listed codes' newest purchases, each one entry of the purchase index away: a read of
-    // every purchase of the cost centre would grow with its year, not with the list.
-    std::vector<const char*> codes;
-    for (const auto* r = ListFirstAs<ReportItemRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
-        codes.push_back(r->sifra_robe);
-    }
-    db::NewestLines purchases;
-    const bool found = db::ReadNewestGoodsPurchases(costCentre, req.dateTo, codes, purchases, dbError) != 0;
-    if (!found) {
-        // One message for the one reading; the rows keep their price-list values.
-        const auto* first = ListFirstAs<ReportItemRec>(rows[0]);
-        char text[kErrMsgSize];
-        StrPrintfTo(text, sizeof text,
-                      plu_
-                          ? "Error zadnje zaduženje za šifru (%s), mjesto troška (%s), datum (%s)"
-                          : "Error zadnje zaduženje za šifru (%s), mjesto troška (%s), datum nivelacije (%s)",
-                      first->sifra_robe, first->sifra_mjesta_troska, req.dateTo);
-        sql::Utf8FixTail(text);
-        Message(text);
-    }
     valueTotal = 0;
     for (auto* r = ListFirstAs<ReportItemRec>(rows[0]); r != nullptr; r = ListNextAs(r)) {
-        if (found) {
-            const auto it = purchases.find(db::CodeKey(r->sifra_robe));
-            StrCopyBounded(r->broj_ulaza, it != purchases.end() ? it->second.broj_ulaza : "");
-            if (r->broj_ulaza[0] != '\0') {
-                r->prodajna = it->second.prodajna;
-                if (plu_) {
-                    StrCopyBounded(r->plu, it->second.plu);
-                    r->cijena_dva = it->second.cijena_dva;
-                }
-            } else if (plu_) {
-                StrCopyBounded(r->plu, "Ulaz ?");
-            }
+        if (plu_ && r->broj_ulaza[0] == '\0') {
+            StrCopyBounded(r->plu, "Ulaz ?");
         }
         valueTotal += RoundDec(r->ulazna_kolicina * r->prodajna, 2);
     }

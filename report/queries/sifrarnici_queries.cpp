@@ -160,6 +160,22 @@ int ReadStock(const dbaccess::ReadSpec& spec, ListAnchor* list, dbaccess::HostLi
     return db::ReadStateList<ReportItemRec>(spec, fields, list, params, costCentre, allRows, errmsg);
 }
 
+// The stock list of the condition with the newest purchase line of each listed code joined to it.
+// That line's id is one entry of the purchase index away per code, and only while the kinds are
+// named in the index's own words; the code is compared column to column, so case and trailing
+// blanks count as the column counts them. dateParam: the host variable of the day.
+std::string StockAtPurchasesSql(const char* comment, const std::string& condition, const char* dateParam) {
+    return std::string("/* ") + comment +
+           " nohold */ SELECT g.sifra_robe, g.roba, g.jedinica_mjere, g.opis_sif_nom, g.ulazna_kolicina, "
+           "CASE WHEN s.id IS NULL THEN g.mean_price ELSE s.prodajna END, g.marker, s.broj_ulaza, s.plu, "
+           "s.cijena_dva FROM (" +
+           db::GoodsListSelect(false, condition.c_str()) +
+           ") g LEFT JOIN stavke_dokumenata s ON s.id = (SELECT id FROM stavke_dokumenata WHERE "
+           "sifra_mjesta_troska = @p1 AND sifra_robe = g.sifra_robe AND " +
+           db::kGoodsPurchaseLines + " AND datum_promjene <= " + dateParam +
+           " ORDER BY datum_promjene DESC, id DESC LIMIT 1) ORDER BY g.sifra_robe";
+}
+
 dbaccess::ReadSpec StockSpec(const char* name, const char* cursor, const std::string& sql, const char* errorText) {
     return {.name = name,
             .cursor = cursor,
@@ -338,6 +354,32 @@ int QDbGetStanjeTraRobe(DbConnection*, ListAnchor* list, const char* searchText,
                                         : StockSpec("QDbGetStanjeTraRobe", "stanje_naziv_cursor", nameSql, kText);
     const std::string pattern = std::string(searchText != nullptr ? searchText : "") + "%";
     return ReadStock(spec, list, {Key(costCentre), Key(pattern.c_str())}, costCentre, allRows, errmsg);
+}
+
+int ReadTradeGoodsStockAtPurchases(ListAnchor* list, const char* searchText, int32_t byCode,
+                                   const char* costCentre, const char* date, char* errmsg) {
+    static const std::string allSql = StockAtPurchasesSql("stanje_trobe_cursor 28", kStockGoods, "@p2");
+    static const std::string allText = ReadingError("stanje_trobe_cursor");
+    static const std::string codeSql =
+        StockAtPurchasesSql("stanje_sifra_cursor 29", kStockGoods + " AND LIKE_CI(sifra_robe, @p2)", "@p3");
+    static const std::string nameSql =
+        StockAtPurchasesSql("stanje_naziv_cursor 30", kStockGoods + " AND LIKE_CI(roba, @p2)", "@p3");
+    constexpr char kText[] = "Error reading stanje_.._cursor :\n %s";
+    static const std::vector<sql::Field> fields = db::PickFields(
+        kReportItemFields, {"sifra_robe", "roba", "jedinica_mjere", "opis_sif_nom", "ulazna_kolicina",
+                            "prodajna", "sifra_mjesta_troska", "broj_ulaza", "plu", "cijena_dva"});
+    constexpr char kName[] = "ReadTradeGoodsStockAtPurchases";
+    char day[16];
+    dbaccess::CopyKey(day, date);
+    const bool all = searchText == nullptr || searchText[0] == '\0';
+    const std::string pattern = std::string(all ? "" : searchText) + "%";
+    const dbaccess::ReadSpec spec = all ? StockSpec(kName, "stanje_trobe_cursor", allSql, allText.c_str())
+                                    : byCode != 0 ? StockSpec(kName, "stanje_sifra_cursor", codeSql, kText)
+                                                  : StockSpec(kName, "stanje_naziv_cursor", nameSql, kText);
+    const std::vector<sql::HostVar> params =
+        all ? std::vector<sql::HostVar>{Key(costCentre), sql::InDate(day)}
+            : std::vector<sql::HostVar>{Key(costCentre), Key(pattern.c_str()), sql::InDate(day)};
+    return db::ReadStateList<ReportItemRec>(spec, fields, list, params, costCentre, 1, errmsg);
 }
 
 int QDbGetProiCjenik(DbConnection*, ListAnchor* list, const char* registerCode, char* errmsg) {

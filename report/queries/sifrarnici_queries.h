@@ -60,6 +60,13 @@ int QDbGetStanjeTRobe(DbConnection* conn, ListAnchor* list, const char* costCent
 // The same for codes (byCode non-zero) or names beginning with the search text.
 int QDbGetStanjeTraRobe(DbConnection* conn, ListAnchor* list, const char* searchText, int32_t byCode,
                         const char* costCentre, int32_t allRows, char* errmsg);
+// The list of QDbGetStanjeTRobe (searchText empty) or QDbGetStanjeTraRobe, all rows, each row with
+// the newest DRP/DRI line of its code in the cost centre dated on or before the date ("dd.mm.yyyy";
+// equal dates: the higher id), by one statement: that line's broj_ulaza, plu and cijena_dva, and
+// its prodajna in place of the list's. A row without such a line keeps the list's prodajna, with
+// broj_ulaza and plu empty and cijena_dva 0.
+int ReadTradeGoodsStockAtPurchases(ListAnchor* list, const char* searchText, int32_t byCode, const char* costCentre,
+                                   const char* date, char* errmsg);
 // The register's active price-list rows outside the T groups, all columns.
 int QDbGetProiCjenik(DbConnection* conn, ListAnchor* list, const char* registerCode, char* errmsg);
 

@@ -1,5 +1,6 @@
 // The cards, the usage recapitulation and the stock lists over one fixture, on both engines.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +40,7 @@ struct Ln {
     double deposit = 0;  // one package at this price
     const char* plu = "";
     const char* changed = nullptr;  // datum_promjene; default the journal's day
+    const char* centre = "MT1";
 };
 
 // One price-list row of MT1.
@@ -151,7 +153,7 @@ class CardsReportTest : public dbtest::DocumentTest {
         dbaccess::CopyKey(r.roba, l.code[0] == 'K' ? "Komponenta" : "Sok");
         dbaccess::CopyKey(r.jedinica_mjere, "kg");
         dbaccess::CopyKey(r.broj_ulaza, l.document);
-        dbaccess::CopyKey(r.sifra_mjesta_troska, "MT1");
+        dbaccess::CopyKey(r.sifra_mjesta_troska, l.centre);
         dbaccess::CopyKey(r.sifra_blagajne, l.reg);
         dbaccess::CopyKey(r.sif_gr, "TB");
         dbaccess::CopyKey(r.plu, l.plu);
@@ -518,24 +520,93 @@ TEST_P(CardsReportTest, TradeGoodsStockTakesTheNewestPurchaseUpToTheDate) {
     }
 }
 
-TEST_P(CardsReportTest, FailingPurchaseReadingKeepsThePriceListValues) {
-    Line(12, "");
-    fake->FailOpen("last_zadcjenaroba_cursor", 10);
-    ReportRun run = Run<cards::CRptTradeGoodsStockPlu>();
-    ASSERT_TRUE(run.prepared) << run.errorText;
-    EXPECT_EQ(host.Texts(),
-              std::vector<std::string>{
-                  "Error zadnje zaduženje za šifru (G1), mjesto troška (MT1), datum (14.12.2026)"});
-    EXPECT_EQ(RowAt(run.pages.at(0), "G1"), "G1||Cedevita|kom|0.00|10.000|2.00|20.00");
+// Each list form prints every row at the newest purchase of its code up to the day, found on SQLite
+// through the purchase index.
+TEST_P(CardsReportTest, TradeGoodsStockFormsTakeEachRowsNewestPurchase) {
+    // Purchases: retail price, cijena_dva, PLU; all rows listed at 4.00 with a stock of 2.
+    for (const Ln& l : {
+             Ln{"H2", "DRP260000021", 20261215, 1, 1, 25, "01", 6, 0, "21"},  // the day after only
+             Ln{"H3", "DRP260000031", 20261214, 1, 2, 25, "01", 5, 0, "31"},  // on the day
+             Ln{"H3", "DRP260000032", 20261215, 1, 2, 25, "01", 6, 0, "32"},
+             Ln{"H4", "DRP260000041", 20260601, 1, 3, 25, "01", 7, 0, "41"},
+             Ln{"H4", "DRP260000042", 20260701, 1, 3, 25, "01", 8, 0, "42", nullptr, "MT2"},
+             Ln{"H5", "DRP260000051", 20260601, 1, 3.5, 25, "01", 7.5, 0, "51"},
+             Ln{"H5", "IRP260000052", 20260701, 1, 0, 25, "01", 9, 0, "52"},  // a sale, newer
+             Ln{"H6", "DRP260000062", 20260601, 1, 1, 25, "01", 3, 0, "62"},
+             Ln{"H6", "dri260000061", 20260601, 1, 1.5, 25, "01", 3.5, 0, "61"},  // same day, entered later
+             Ln{"H7", "DRP260000071", 20260601, 1, 1, 25, "01", 2.25, 0, "71"},
+         }) {
+        AddLine("stavke_dokumenata", l);
+    }
+    // Listed as "h7": another case and trailing blanks, which an insert would have cut.
+    Exec("UPDATE stavke_dokumenata SET sifra_robe = 'H7  ' WHERE broj_ulaza = 'DRP260000071'");
+    for (const char* code : {"H1", "H2", "H3", "H4", "H5", "H6", "h7"}) {
+        AddPrice({code, (std::string("Keks ") + code[1]).c_str(), "TB", 2, 4});
+    }
+    struct Row {
+        const char* name;
+        const char* stock;  // 350
+        const char* plu;    // 3501
+    } const rows[] = {
+        {"Keks 1", "MT1|H1|Keks 1|kom||2.000|4.00|8.00", "H1|Ulaz ?|Keks 1|kom|0.00|2.000|4.00|8.00"},
+        {"Keks 2", "MT1|H2|Keks 2|kom||2.000|4.00|8.00", "H2|Ulaz ?|Keks 2|kom|0.00|2.000|4.00|8.00"},
+        {"Keks 3", "MT1|H3|Keks 3|kom|DRP260000031|2.000|5.00|10.00",
+         "H3|31|Keks 3|kom|2.00|2.000|5.00|10.00"},
+        {"Keks 4", "MT1|H4|Keks 4|kom|DRP260000041|2.000|7.00|14.00",
+         "H4|41|Keks 4|kom|3.00|2.000|7.00|14.00"},
+        {"Keks 5", "MT1|H5|Keks 5|kom|DRP260000051|2.000|7.50|15.00",
+         "H5|51|Keks 5|kom|3.50|2.000|7.50|15.00"},
+        {"Keks 6", "MT1|H6|Keks 6|kom|dri260000061|2.000|3.50|7.00", "H6|61|Keks 6|kom|1.50|2.000|3.50|7.00"},
+        {"Keks 7", "MT1|h7|Keks 7|kom|DRP260000071|2.000|2.25|4.50", "h7|71|Keks 7|kom|1.00|2.000|2.25|4.50"},
+    };
+    struct Form {
+        const char* condition;
+        const char* mode;
+        const char* cursor;
+        const char* total;
+    } const forms[] = {{"", "0", "stanje_trobe_cursor", "103.50"},
+                       {"h", "1", "stanje_sifra_cursor", "66.50"},
+                       {"keks", "0", "stanje_naziv_cursor", "66.50"}};
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.cursor);
+        Line(12, f.condition);
+        Line(13, f.mode);
+        for (const bool plu : {false, true}) {
+            const ReportRun run =
+                plu ? Run<cards::CRptTradeGoodsStockPlu>() : Run<cards::CRptTradeGoodsStock>();
+            ASSERT_TRUE(run.prepared) << run.errorText;
+            const print::RecordedPage& page = run.pages.at(0);
+            for (const Row& r : rows) {
+                EXPECT_EQ(RowAt(page, r.name), plu ? r.plu : r.stock);
+            }
+            EXPECT_EQ(RowAt(page, "Operater: Pero"),
+                      StrPrintf("Operater: Pero|PRODAJNA VRIJEDNOST SA PDV-om (EUR): %14s", f.total));
+            EXPECT_TRUE(host.Texts().empty());
+        }
+        if (fake->engine() == sql::Engine::Sqlite) {
+            EXPECT_THAT(SqlitePlanOf(f.cursor), testing::HasSubstr("INDEX stavke_dokumenata_nabava"));
+        }
+    }
+}
 
-    fake->FailOpen("last_zadcjenaroba_cursor", 10);
+// The list and its purchases are one reading: when it fails the user is told as of a failed list
+// and no list is printed at prices that only look right.
+TEST_P(CardsReportTest, FailingStockReadingTellsTheUserAndPrintsNothing) {
+    Line(12, "");
+    fake->FailOpen("stanje_trobe_cursor", 10);
+    ReportRun run = Run<cards::CRptTradeGoodsStockPlu>();
+    EXPECT_FALSE(run.prepared);
+    EXPECT_EQ(run.errorText, "");
+    ASSERT_EQ(host.Texts().size(), 1U);
+    EXPECT_EQ(host.Texts()[0].rfind("Error reading stanje_trobe_cursor :", 0), 0U) << host.Texts()[0];
+
+    Line(12, "G");
+    Line(13, "1");
+    fake->FailOpen("stanje_sifra_cursor", 10);
     run = Run<cards::CRptTradeGoodsStock>();
-    ASSERT_TRUE(run.prepared) << run.errorText;
-    EXPECT_EQ(
-        host.Texts(),
-        std::vector<std::string>{
-            "Error zadnje zaduženje za šifru (G1), mjesto troška (MT1), datum nivelacije (14.12.2026)"});
-    EXPECT_EQ(RowAt(run.pages.at(0), "G1"), "MT1|G1|Cedevita|kom||10.000|2.00|20.00");
+    EXPECT_FALSE(run.prepared);
+    ASSERT_EQ(host.Texts().size(), 1U);
+    EXPECT_EQ(host.Texts()[0].rfind("Error reading stanje_.._cursor :", 0), 0U) << host.Texts()[0];
 }
 
 // ---- 400 ------------------------------------------------------------------------------------
