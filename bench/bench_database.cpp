@@ -154,15 +154,6 @@ bool Database::Exec(const std::string& text) {
     return true;
 }
 
-void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
-    for (const Run& r : runs) {
-        if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
-            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    ConsoleReporter::ReportRuns(runs);
-}
-
 namespace {
 bool g_allPassed = true;
 }  // namespace

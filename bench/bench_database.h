@@ -2,10 +2,7 @@
 // The database of a benchmark: a fresh SQLite file, or a schema of its own on the PostgreSQL
 // server of BROVAN_TEST_PG, created whole and attached to a connection.
 
-#include <benchmark/benchmark.h>
-
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,14 +53,6 @@ inline constexpr char kNoPostgres[] = "BROVAN_TEST_PG is not set";
 // fresh database made current for the run; 0 when every run passed. An engine that is there but
 // does not open fails the run.
 int OnEachEngine(const char* name, const std::function<bool(Database&)>& run);
-
-// The medians of the runs by benchmark name, in milliseconds (a single run's time where it was
-// run once).
-class MedianCollector : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override;
-    std::map<std::string, double> ms;
-};
 
 // Records a failed step of a run (printed at once); AllPassed tells whether any failed.
 void Check(bool ok, const std::string& what);

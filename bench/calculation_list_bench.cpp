@@ -3,7 +3,6 @@
 // calculations of one cost centre and year among those of another cost centre and of the year
 // before. Goal: the refill takes at most 2 times the raw fetch.
 
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 
@@ -108,7 +107,6 @@ int main(int argc, char** argv) {
     }
     setenv("BROVAN_CONFIG_HOME", folder, 1);
     const std::unique_ptr<QApplication> app = gui::MakeApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
     int rc = RunEngine(sql::Engine::Sqlite);
     rc |= RunEngine(sql::Engine::Postgres);
     std::filesystem::remove_all(folder);

@@ -10,7 +10,6 @@
 // Goal: each function takes at most 1.5 times its hand-written counterpart. Medians of 5 rounds, on
 // SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -274,7 +273,6 @@ int RunEngine(bench::Database& db) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("levelling_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }

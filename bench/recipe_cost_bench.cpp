@@ -5,7 +5,6 @@
 // documents, the same number of issue lines (ZAK) and another cost centre's receipts. Goal: the
 // list function takes at most 2 times the statement; the cost totals must agree.
 
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -133,7 +132,6 @@ bool Run(bench::Database& database) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("recipe_cost_bench", Run);
 }

@@ -235,11 +235,15 @@ std::vector<Report> Reports() {
              StrCopyBounded(r.param[3], "Ana");
              StrCopyBounded(r.param[4], kOperator);
          },
+         // Per payment method what its row prints (its lines, their amount without voided lines),
+         // and the amount of all its lines, which the total sums.
          "SELECT " + mirvex::ByteWise("sifra_np") +
-             ", SUM(iznos) FROM iz_placanja_arhiva WHERE sifra_blagajne = @p1 AND br_ulaz BETWEEN @p2 AND @p3 AND "
-             "id_operater = @p4 AND substr(sifra_vrste_poreza, 1, 1) NOT IN ('K', 'k') GROUP BY " +
+             ", COUNT(*), SUM(CASE WHEN substr(status, 1, 1) = 'S' THEN 0 ELSE iznos END), SUM(iznos) FROM "
+             "iz_placanja_arhiva WHERE sifra_blagajne = @p1 AND br_ulaz BETWEEN @p2 AND @p3 AND id_operater = @p4 "
+             "AND substr(sifra_vrste_poreza, 1, 1) NOT IN ('K', 'k') GROUP BY " +
              mirvex::ByteWise("sifra_np"),
-         {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)}},
+         {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)},
+         3},
     };
 }
 
@@ -304,29 +308,44 @@ bool ReadLimit(const Report& report, LimitRows* out) {
     return rc == sql::kSqlNoRow;
 }
 
-// The rows drawn as plain text, a column a text, on A4 pages of the PDF writer the program prints
-// with; false with the reason printed when the file could not be written.
-bool PrintRows(const LimitRows& rows, const std::string& pdf) {
+// The pages of a PDF (its text's page breaks), 0 when it cannot be read.
+int PdfPages(const std::string& path) {
+    const std::string text = PdfText(path);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+}
+
+// The rows drawn as plain text, a column a text (numbers right-aligned), spread over as many A4 pages of the PDF writer the
+// program prints with as the report printed; false with the reason printed when the file could not
+// be written.
+bool PrintRows(const LimitRows& rows, const std::string& pdf, int pages) {
     namespace print = platform::print;
     std::string error;
     const std::unique_ptr<print::Surface> surface = print::OpenPdfSurface(pdf, print::Orientation::Portrait, error);
     bool ok = surface != nullptr;
     if (ok) {
         surface->SelectFont(print::Font{"Arial", 100});
-        const int line = surface->TextExtent("Ag").cy;
+        const int perPage = std::max(1, (rows.rows + std::max(pages, 1) - 1) / std::max(pages, 1));
+        const int line = std::min(surface->TextExtent("Ag").cy, 2800 / perPage);
         int top = 0;
+        int onThisPage = 0;
         bool onPage = false;
         for (const std::vector<std::string>& row : rows.texts) {
-            if (!onPage || top + line > 3000) {
+            if (!onPage || onThisPage == perPage) {
+                onThisPage = 0;
                 ok = ok && (!onPage || surface->EndPage(error)) && surface->StartPage(error);
                 onPage = true;
                 top = 200;
             }
             const int step = 2100 / static_cast<int>(row.size());
             for (size_t i = 0; i < row.size(); ++i) {
-                surface->DrawText(100 + step * static_cast<int>(i), top, row[i]);
+                // Numbers stand right-aligned in their column, as a report prints them.
+                double number = 0;
+                const bool right = ParseDecimal(row[i], &number);
+                surface->SetTextAlign({right ? print::HAlign::Right : print::HAlign::Left, print::VAlign::Top});
+                surface->DrawText(100 + step * static_cast<int>(i + (right ? 1 : 0)) - (right ? 20 : 0), top, row[i]);
             }
             top += line;
+            ++onThisPage;
         }
         ok = ok && (!onPage || surface->EndPage(error)) && surface->EndDocument(error);
     }
@@ -432,13 +451,17 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         Measured started;
         LimitRows limitRows;
         bool limitRead = true;
+        int pages = 0;
         const std::vector<double> ms = bench::InterleavedMedians(
             kRounds,
             {[&] { started = RunProgram(root.Path(), pdf); },
              [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
              [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
-             [&] { limitRead = ReadLimit(report, &limitRows) && PrintRows(limitRows, limitPdf) && limitRead; }},
+             [&] { limitRead = ReadLimit(report, &limitRows) && PrintRows(limitRows, limitPdf, pages) && limitRead; }},
             [&](size_t side) {
+                if (side == 3) {
+                    pages = PdfPages(pdf);  // the report's, printed just before
+                }
                 if (side < 2) {
                     std::filesystem::remove(pdf);
                     AddRequest(side == 0 ? empty : report, db.engine(), db.ProgramName());

@@ -5,7 +5,6 @@
 // (ComputeGoodsStock with the last purchases, ComputeComponentStock, both storing every state) at
 // most 2 times. The per-article path and the per-article storing are printed for information only.
 
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -325,7 +324,6 @@ int RunEngine(bench::Database& db) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     return bench::OnEachEngine("stock_state_bench", [](bench::Database& db) { return RunEngine(db) == 0; });
 }
