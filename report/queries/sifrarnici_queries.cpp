@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/db_access.h"
@@ -176,6 +177,32 @@ std::string StockAtPurchasesSql(const char* comment, const std::string& conditio
            " ORDER BY datum_promjene DESC, id DESC LIMIT 1) ORDER BY g.sifra_robe";
 }
 
+// The trade-goods stock list in its three forms: every stocked row, or the rows whose code or name
+// begins with a text (bound as @p2); its statement alone and with each row's newest purchase.
+struct StockForm {
+    const char* cursor;
+    std::string errorText;
+    std::string listSql;
+    std::string atPurchasesSql;
+};
+
+const StockForm& StockFormOf(bool all, int32_t byCode) {
+    static const std::string kSearched = "Error reading stanje_.._cursor :\n %s";
+    auto form = [](const char* cursor, const char* comment, const std::string& condition, std::string errorText,
+                   const char* dateParam) {
+        return StockForm{cursor, std::move(errorText), db::GoodsListSql(comment, false, condition.c_str()),
+                         StockAtPurchasesSql(comment, condition, dateParam)};
+    };
+    static const StockForm forms[] = {
+        form("stanje_trobe_cursor", "stanje_trobe_cursor 28", kStockGoods, ReadingError("stanje_trobe_cursor"), "@p2"),
+        form("stanje_sifra_cursor", "stanje_sifra_cursor 29", kStockGoods + " AND LIKE_CI(sifra_robe, @p2)", kSearched,
+             "@p3"),
+        form("stanje_naziv_cursor", "stanje_naziv_cursor 30", kStockGoods + " AND LIKE_CI(roba, @p2)", kSearched,
+             "@p3"),
+    };
+    return forms[all ? 0 : byCode != 0 ? 1 : 2];
+}
+
 dbaccess::ReadSpec StockSpec(const char* name, const char* cursor, const std::string& sql, const char* errorText) {
     return {.name = name,
             .cursor = cursor,
@@ -336,50 +363,35 @@ int QDbGetUporKomp(DbConnection*, ListAnchor* list, const char* costCentre, int3
 // ---- goods stock and product price list -------------------------------------------------------
 
 int QDbGetStanjeTRobe(DbConnection*, ListAnchor* list, const char* costCentre, int32_t allRows, char* errmsg) {
-    static const std::string sql = db::GoodsListSql("stanje_trobe_cursor 28", false, kStockGoods.c_str());
-    static const std::string text = ReadingError("stanje_trobe_cursor");
-    return ReadStock(StockSpec("QDbGetStanjeTRobe", "stanje_trobe_cursor", sql, text.c_str()), list,
+    const StockForm& f = StockFormOf(true, 0);
+    return ReadStock(StockSpec("QDbGetStanjeTRobe", f.cursor, f.listSql, f.errorText.c_str()), list,
                      {Key(costCentre)}, costCentre, allRows, errmsg);
 }
 
 int QDbGetStanjeTraRobe(DbConnection*, ListAnchor* list, const char* searchText, int32_t byCode,
                         const char* costCentre, int32_t allRows, char* errmsg) {
-    static const std::string codeSql = db::GoodsListSql(
-        "stanje_sifra_cursor 29", false, (kStockGoods + " AND LIKE_CI(sifra_robe, @p2)").c_str());
-    static const std::string nameSql =
-        db::GoodsListSql("stanje_naziv_cursor 30", false, (kStockGoods + " AND LIKE_CI(roba, @p2)").c_str());
-    constexpr char kText[] = "Error reading stanje_.._cursor :\n %s";
-    const dbaccess::ReadSpec spec = byCode != 0
-                                        ? StockSpec("QDbGetStanjeTraRobe", "stanje_sifra_cursor", codeSql, kText)
-                                        : StockSpec("QDbGetStanjeTraRobe", "stanje_naziv_cursor", nameSql, kText);
+    const StockForm& f = StockFormOf(false, byCode);
     const std::string pattern = std::string(searchText != nullptr ? searchText : "") + "%";
-    return ReadStock(spec, list, {Key(costCentre), Key(pattern.c_str())}, costCentre, allRows, errmsg);
+    return ReadStock(StockSpec("QDbGetStanjeTraRobe", f.cursor, f.listSql, f.errorText.c_str()), list,
+                     {Key(costCentre), Key(pattern.c_str())}, costCentre, allRows, errmsg);
 }
 
 int ReadTradeGoodsStockAtPurchases(ListAnchor* list, const char* searchText, int32_t byCode,
                                    const char* costCentre, const char* date, char* errmsg) {
-    static const std::string allSql = StockAtPurchasesSql("stanje_trobe_cursor 28", kStockGoods, "@p2");
-    static const std::string allText = ReadingError("stanje_trobe_cursor");
-    static const std::string codeSql =
-        StockAtPurchasesSql("stanje_sifra_cursor 29", kStockGoods + " AND LIKE_CI(sifra_robe, @p2)", "@p3");
-    static const std::string nameSql =
-        StockAtPurchasesSql("stanje_naziv_cursor 30", kStockGoods + " AND LIKE_CI(roba, @p2)", "@p3");
-    constexpr char kText[] = "Error reading stanje_.._cursor :\n %s";
     static const std::vector<sql::Field> fields = db::PickFields(
         kReportItemFields, {"sifra_robe", "roba", "jedinica_mjere", "opis_sif_nom", "ulazna_kolicina",
                             "prodajna", "sifra_mjesta_troska", "broj_ulaza", "plu", "cijena_dva"});
-    constexpr char kName[] = "ReadTradeGoodsStockAtPurchases";
     char day[16];
     dbaccess::CopyKey(day, date);
     const bool all = searchText == nullptr || searchText[0] == '\0';
+    const StockForm& f = StockFormOf(all, byCode);
     const std::string pattern = std::string(all ? "" : searchText) + "%";
-    const dbaccess::ReadSpec spec = all ? StockSpec(kName, "stanje_trobe_cursor", allSql, allText.c_str())
-                                    : byCode != 0 ? StockSpec(kName, "stanje_sifra_cursor", codeSql, kText)
-                                                  : StockSpec(kName, "stanje_naziv_cursor", nameSql, kText);
     const std::vector<sql::HostVar> params =
         all ? std::vector<sql::HostVar>{Key(costCentre), sql::InDate(day)}
             : std::vector<sql::HostVar>{Key(costCentre), Key(pattern.c_str()), sql::InDate(day)};
-    return db::ReadStateList<ReportItemRec>(spec, fields, list, params, costCentre, 1, errmsg);
+    return db::ReadStateList<ReportItemRec>(
+        StockSpec("ReadTradeGoodsStockAtPurchases", f.cursor, f.atPurchasesSql, f.errorText.c_str()), fields, list,
+        params, costCentre, 1, errmsg);
 }
 
 int QDbGetProiCjenik(DbConnection*, ListAnchor* list, const char* registerCode, char* errmsg) {
