@@ -20,6 +20,7 @@
 #include "db/record_fields.h"
 #include "db/state_lists.h"
 #include "report/page/query_frame.h"
+#include "report/queries/year_movements.h"
 
 namespace mirvex {
 namespace {
@@ -313,22 +314,17 @@ int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const c
 
 int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText,
                      const std::function<void(const ReportItemRec&)>& onMovement, char* errmsg) {
-    // The cost centre is the key's: a year's movements are a million rows, each column counts.
+    // The lines come as stored and are grouped and ordered by YearMovements: the server's sort of a
+    // year's wide rows took longer than reading them. The cost centre is the key's.
     static const Statement st(
         "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
-        std::string("SELECT sifra_robe, sifra_blagajne, roba, SUM(kolicina), prodajna, posto_poreza, "
-                    "posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, "
-                    "dnevnik_knjizenja, broj_ulaza, ") +
-            MeanOf("cijena_dva") +
-            ", MAX(CASE WHEN substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) COLLATE "
-            "brovan_ci <> 'TU' AND " +
-            kNoRecipe + " THEN 1 ELSE 0 END)" +
-            " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2 AND "
-            "substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND aktivna >= 0 AND aktivna < 100 GROUP BY "
-            "sifra_robe, sifra_blagajne, roba, prodajna, posto_poreza, posto_potrosnje, jedinica_mjere, "
-            "nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza ORDER BY sifra_robe, "
-            "dnevnik_knjizenja, broj_ulaza, prodajna, sifra_blagajne, nak_jedinicna_cijena, nak_broj_komada, "
-            "posto_poreza, posto_potrosnje, jedinica_mjere, roba, sif_gr",
+        std::string("SELECT sifra_robe, sifra_blagajne, roba, kolicina, prodajna, posto_poreza, posto_potrosnje, "
+                    "jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza, "
+                    "cijena_dva, CASE WHEN substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) "
+                    "COLLATE brovan_ci <> 'TU' AND ") +
+            kNoRecipe +
+            " THEN 1 ELSE 0 END FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, "
+            "2) = @p2 AND substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND aktivna >= 0 AND aktivna < 100",
         ReadingError("mkobr_mt_cursor"));
     static const std::vector<sql::Field> fields = db::PickFields(
         kReportItemFields, {"sifra_robe", "sifra_blagajne", "roba", "kolicina", "prodajna", "posto_poreza",
@@ -336,12 +332,19 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
                             "dnevnik_knjizenja", "broj_ulaza", "cijena_dva", "aktivna"});
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
-    return dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, nullptr, {Key(costCentre), Key(yearCode.c_str())},
-                                             errmsg, [&](ReportItemRec& r) {
-                                                 dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
-                                                 onMovement(r);
-                                                 return RowAction::Skip;
-                                             });
+    YearMovements movements;
+    if (dbaccess::ReadList<ReportItemRec>(st.Spec(), fields, nullptr, {Key(costCentre), Key(yearCode.c_str())},
+                                          errmsg, [&](ReportItemRec& r) {
+                                              movements.Add(r);
+                                              return RowAction::Skip;
+                                          }) == 0) {
+        return 0;
+    }
+    movements.Emit([&](ReportItemRec& r) {
+        dbaccess::CopyKey(r.sifra_mjesta_troska, costCentre);
+        onMovement(r);
+    });
+    return 1;
 }
 
 int QDbGetKrmKompRpt(DbConnection*, ListAnchor* list, const char* costCentre, const char* component,

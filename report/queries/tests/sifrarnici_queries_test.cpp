@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,7 @@ struct It {
     const char* partner = "";
     const char* date = "05.03.2024";
     const char* recipe = "NE";
+    double purchase = -1;  // cijena_dva; below 0 the price
 };
 
 class SifrarniciTest : public dbtest::DocumentTest {
@@ -65,7 +67,7 @@ class SifrarniciTest : public dbtest::DocumentTest {
         r.kolicina = l.qty;
         r.ulazna_kolicina = l.qty;
         r.prodajna = l.price;
-        r.cijena_dva = l.price;
+        r.cijena_dva = l.purchase < 0 ? l.price : l.purchase;
         r.aktivna = l.aktivna;
         r.posto_poreza = l.vat;
         ASSERT_GT(Insert(table, kItemFields, &r), 0) << l.code << ": " << errmsg;
@@ -272,6 +274,58 @@ TEST_P(SifrarniciTest, MaterialCardsSumLinesLeaveOutOffersAndReadTheFirstYearOnl
     ListClear(list);
     EXPECT_EQ(mirvex::QDbGetMkObrada(&conn, list, "A1", "MT1", "2025", errmsg), 1) << errmsg;
     EXPECT_EQ(Rows(CardRow), "ZAK250000001 A1 4@10");  // prodajna 5 + mean cijena_dva 5
+}
+
+// The year's lines are grouped and ordered by the program: documents and codes compare
+// case-blind, codes in the Croatian alphabet, each article's rows by journal, document and price.
+TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
+    It lines[] = {
+        {"D1", 5, 1, "ZAK240000007"},
+        {"Č1", 5, 1, "ZAK240000006"},
+        {"B1", 7, 1, "ZAK240000003", 20240110},
+        {"B1", 5, 10, "DRP240000002", 20240110},
+        {"B1", 6, 2, "ZAK240000003", 20240110},
+        {"B1", 5, 30, "drp240000002", 20240110},  // the row above in another spelling
+        {"B1", 5, 1, "ZAK240000001", 20240301},
+        {"B1", 4, 3, "ZAK240000004", 20240105},
+        {"C1", 5, 2, "ZAK240000005"},
+        {"c1", 5, -2, "ZAK240000005"},  // quantities add up to 0: the plain sum
+        {"D1", 5, 1, "ZAK240000007"},
+        {"B1", 5, 1, "PON240000001", 20240110},
+        {"B1", 5, 1, "ZAK230000001", 20240110},
+        {"B1", 5, 1, "ZAK240000009", 20240110, 100},
+    };
+    lines[1].recipe = "DA";  // a recipe article: no trade goods
+    lines[10].recipe = "DA";  // grouped with a line without recipe: trade goods
+    lines[3].purchase = 8;
+    lines[5].purchase = 12;
+    lines[8].purchase = 3;
+    lines[9].purchase = 4;
+    for (const It& l : lines) {
+        Add("stavke_dokumenata", l);
+    }
+    std::string rows;
+    const int ok = mirvex::QDbGetMkObradaMt(
+        &conn, "MT1", "2024",
+        [&](const ReportItemRec& r) {
+            // Which of two spellings a row carries is the reading's: both are printed in capitals.
+            const auto upper = [](std::string text) {
+                for (char& c : text) {
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                }
+                return text;
+            };
+            rows += std::string(rows.empty() ? "" : ", ") + r.sifra_mjesta_troska + "/" + upper(r.sifra_robe) + " " +
+                    upper(r.broj_ulaza) + " " + std::to_string(r.dnevnik_knjizenja) + " " + Num(r.kolicina) + "@" +
+                    Num(r.prodajna) + "/" + Num(r.cijena_dva) + (r.aktivna == 1 ? " T" : "");
+        },
+        errmsg);
+    ASSERT_EQ(ok, 1) << errmsg;
+    EXPECT_EQ(rows,
+              "MT1/B1 ZAK240000004 20240105 3@4/4 T, MT1/B1 DRP240000002 20240110 40@5/11 T, "
+              "MT1/B1 ZAK240000003 20240110 2@6/6 T, MT1/B1 ZAK240000003 20240110 1@7/7 T, "
+              "MT1/B1 ZAK240000001 20240301 1@5/5 T, MT1/C1 ZAK240000005 20240305 0@5/-2 T, "
+              "MT1/Č1 ZAK240000006 20240305 1@5/5, MT1/D1 ZAK240000007 20240305 2@5/5 T");
 }
 
 TEST_P(SifrarniciTest, ComponentReadersGroupByRateAverageAndTakeTheRequestYear) {
