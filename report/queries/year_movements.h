@@ -16,64 +16,121 @@
 #include <vector>
 
 #include "db/item_row.h"
+#include "platform/sql/record.h"
 
 namespace mirvex {
 
+// One line as read: the columns of the grouping, the quantity, cijena_dva and aktivna (1 on a
+// trade-goods movement; a row gets the largest of its lines). Texts as wide as in ReportItemRec.
+struct YearMovementLine {
+    char sifra_robe[17];
+    char sifra_blagajne[11];
+    char roba[26];
+    double kolicina;
+    double prodajna;
+    double posto_poreza;
+    double posto_potrosnje;
+    char jedinica_mjere[6];
+    int32_t nak_broj_komada;
+    double nak_jedinicna_cijena;
+    char sif_gr[21];
+    int32_t dnevnik_knjizenja;
+    char broj_ulaza[21];
+    double cijena_dva;
+    int32_t aktivna;
+};
+
+// In the order the read selects them.
+inline constexpr sql::Field kYearMovementLineFields[] = {
+    sql::Col<&YearMovementLine::sifra_robe>("sifra_robe"),
+    sql::Col<&YearMovementLine::sifra_blagajne>("sifra_blagajne"),
+    sql::Col<&YearMovementLine::roba>("roba"),
+    sql::Col<&YearMovementLine::kolicina>("kolicina"),
+    sql::Col<&YearMovementLine::prodajna>("prodajna"),
+    sql::Col<&YearMovementLine::posto_poreza>("posto_poreza"),
+    sql::Col<&YearMovementLine::posto_potrosnje>("posto_potrosnje"),
+    sql::Col<&YearMovementLine::jedinica_mjere>("jedinica_mjere"),
+    sql::Col<&YearMovementLine::nak_broj_komada>("nak_broj_komada"),
+    sql::Col<&YearMovementLine::nak_jedinicna_cijena>("nak_jedinicna_cijena"),
+    sql::Col<&YearMovementLine::sif_gr>("sif_gr"),
+    sql::Col<&YearMovementLine::dnevnik_knjizenja>("dnevnik_knjizenja"),
+    sql::Col<&YearMovementLine::broj_ulaza>("broj_ulaza"),
+    sql::Col<&YearMovementLine::cijena_dva>("cijena_dva"),
+    sql::Col<&YearMovementLine::aktivna>("aktivna"),
+};
+
 class YearMovements {
   public:
-    // One line as read: the key columns, kolicina, cijena_dva, and aktivna (1 on a trade-goods
-    // movement; a row gets the largest of its lines).
-    void Add(const ReportItemRec& line);
+    void Add(const YearMovementLine& line);
 
-    // Each row in order; a row carries the texts of its first line in that order. The row may be
-    // changed by onRow; it is not kept.
-    void Emit(const std::function<void(ReportItemRec&)>& onRow);
+    // Each row in order, with sifra_mjesta_troska the cost centre given; a row carries the texts of
+    // its first line as read. Fields the rows do not carry stay cleared.
+    void Emit(const char* costCentre, const std::function<void(const ReportItemRec&)>& onRow);
 
   private:
-    struct Line {
-        uint32_t code;  // exact spelling, an index into texts_
-        uint32_t document;
+    // What a line shares with the article's other lines as a rule: all its grouping columns but
+    // the journal and the document, and its trade mark. Texts are texts_ indexes. No padding: kinds
+    // are compared and hashed as bytes.
+    struct Kind {
         uint32_t till;
         uint32_t unit;
         uint32_t name;
         uint32_t group;
-        int32_t journal;
-        int32_t depositCount;
         int32_t trade;
-        uint32_t sequence;  // the order read: rows of equal keys stay in it
-        double quantity;
+        int32_t depositCount;
         double retail;
         double tax;
         double consumption;
         double depositPrice;
+    };
+    struct Line {
+        uint32_t spelling;  // the code's exact spelling (articles in the order met)
+        uint32_t document;
+        int32_t journal;
+        uint32_t kind;
+        double quantity;
         double purchaseValue;  // quantity times cijena_dva
     };
-
-    // The lines of one exact code spelling.
+    // One exact code spelling in an open-addressed table with what its last line had: lines come
+    // in no order of codes, and one probe per line is what keeps collecting a year cheap.
     struct Article {
-        uint32_t code = 0;
-        uint32_t name = 0;  // its last line's: an article keeps its name
-        std::vector<Line> lines;
+        uint64_t hash = 0;
+        uint32_t index = 0;  // 0: a free slot, else the spelling's number + 1
+        uint32_t kind = 0;
+        Kind last{};
+        char codeText[sizeof(YearMovementLine::sifra_robe)] = "";
+        char nameText[sizeof(YearMovementLine::roba)] = "";
     };
-    struct TextHash {
+    struct BytesHash {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+        size_t operator()(const Kind& k) const {
+            return (*this)(std::string_view(reinterpret_cast<const char*>(&k), sizeof k));
+        }
     };
-    using TextIndex = std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>>;
+    struct SameKind {
+        bool operator()(const Kind& a, const Kind& b) const;
+    };
 
+    Article& FindArticle(std::string_view code, uint64_t hash);
     // A text's index, the previous line's for the column when it is the same text.
     uint32_t Intern(int column, std::string_view text);
     uint32_t Intern(std::string_view text);
+    uint32_t InternKind(const Kind& kind);
     // The rank of every text under the collation; equal texts share one.
     std::vector<uint32_t> Ranks() const;
 
     std::vector<std::string> texts_;
-    TextIndex index_;
-    uint32_t last_[5] = {};
-    bool haveLast_[5] = {};
-    TextIndex articleIndex_;  // code spelling -> articles_
-    std::vector<Article> articles_;
-    uint32_t read_ = 0;
+    std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
+    uint32_t last_[4] = {};
+    bool haveLast_[4] = {};
+    std::vector<Kind> kinds_;
+    std::unordered_map<Kind, uint32_t, BytesHash, SameKind> kindIndex_;
+    std::vector<Article> table_ = std::vector<Article>(1024);
+    std::vector<uint32_t> spellingCode_;  // per spelling, its texts_ index
+    // The lines in blocks: a year's million lines are not copied as they grow.
+    std::vector<std::vector<Line>> blocks_;
+    size_t lineCount_ = 0;
 };
 
 }  // namespace mirvex

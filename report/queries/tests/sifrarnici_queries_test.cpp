@@ -295,7 +295,7 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         {"B1", 5, 1, "ZAK230000001", 20240110},
         {"B1", 5, 1, "ZAK240000009", 20240110, 100},
     };
-    lines[1].recipe = "DA";  // a recipe article: no trade goods
+    lines[1].recipe = "DA";   // a recipe article: no trade goods
     lines[10].recipe = "DA";  // grouped with a line without recipe: trade goods
     lines[3].purchase = 8;
     lines[5].purchase = 12;
@@ -315,9 +315,10 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
                 }
                 return text;
             };
-            rows += std::string(rows.empty() ? "" : ", ") + r.sifra_mjesta_troska + "/" + upper(r.sifra_robe) + " " +
-                    upper(r.broj_ulaza) + " " + std::to_string(r.dnevnik_knjizenja) + " " + Num(r.kolicina) + "@" +
-                    Num(r.prodajna) + "/" + Num(r.cijena_dva) + (r.aktivna == 1 ? " T" : "");
+            rows += std::string(rows.empty() ? "" : ", ") + r.sifra_mjesta_troska + "/" +
+                    upper(r.sifra_robe) + " " + upper(r.broj_ulaza) + " " +
+                    std::to_string(r.dnevnik_knjizenja) + " " + Num(r.kolicina) + "@" + Num(r.prodajna) +
+                    "/" + Num(r.cijena_dva) + (r.aktivna == 1 ? " T" : "");
         },
         errmsg);
     ASSERT_EQ(ok, 1) << errmsg;
