@@ -4,7 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/sql/engines.h"
@@ -42,8 +44,23 @@ bool Failed(const PGresult* r) {
 }
 
 struct Cursor {
-    Result rows;
+    Result rows;  // the whole result
     int next = 0;
+    // Taken row by row (libpq's single-row mode) while its query has the connection: the rows
+    // received and not yet fetched, whether the server has ended the query, and the failure it
+    // ended with (given after the rows before it).
+    bool streamed = false;
+    std::deque<Result> ahead;
+    int aheadRow = 0;  // of the first result ahead
+    bool ended = false;
+    Result failure;
+};
+
+// A statement's text with $n placeholders and its parameters as texts.
+struct BoundStatement {
+    std::string text;
+    std::vector<std::optional<std::string>> values;
+    std::vector<const char*> pointers;
 };
 
 class PgSession final : public Session {
@@ -73,16 +90,45 @@ public:
         return Report(Success(dml && tuples[0] == '0' && tuples[1] == '\0' ? kSqlNoRow : kSqlOk));
     }
 
+    // A cursor takes its rows as the server sends them: a year's lines held whole by libpq took
+    // hundreds of megabytes. Another statement while they come first receives the rest. Under a
+    // savepoint (a tolerant stretch) the whole result is taken at once, so that a failure can
+    // return to it.
     int32_t Open(std::string_view cursor, std::string_view text, Params in) override {
         std::string name(cursor);
         if (cursors_.count(name) != 0) {
             return Report(Failure(kMsgCursorState, "Cursor " + name + " is already open"));
         }
-        Result r;
-        if (int32_t code = Run(text, in, &r); code != kSqlOk) {
+        Settle();
+        BoundStatement st;
+        if (int32_t code = Bind(text, in, &st); code != kSqlOk) {
             return code;
         }
-        cursors_[name] = Cursor{std::move(r), 0};
+        const bool inTransaction = EngineInTransaction();
+        if (Savepoint()) {
+            Result r;
+            if (int32_t code = ExecuteBound(st, true, &r); code != kSqlOk) {
+                return code;
+            }
+            Cursor whole;
+            whole.rows = std::move(r);
+            cursors_[name] = std::move(whole);
+            return Report(Success());
+        }
+        if (PQsendQueryParams(conn_, st.text.c_str(), static_cast<int>(st.pointers.size()), nullptr,
+                              st.pointers.data(), nullptr, nullptr, 0) == 0) {
+            return Report(ResultFailure(nullptr, conn_));
+        }
+        PQsetSingleRowMode(conn_);
+        streaming_ = name;
+        streamInTransaction_ = inTransaction;
+        Cursor c;
+        c.streamed = true;
+        Receive(c);  // the first row, the end or the failure
+        if (c.failure != nullptr) {
+            return Report(ResultFailure(c.failure.get(), conn_));
+        }
+        cursors_[name] = std::move(c);
         return Report(Success());
     }
 
@@ -92,6 +138,26 @@ public:
             return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
         }
         Cursor& c = it->second;
+        if (c.streamed) {
+            while (c.ahead.empty() && !c.ended) {
+                Receive(c);
+            }
+            if (!c.ahead.empty()) {
+                const Result& rows = c.ahead.front();
+                Outcome o = StoreRow(rows.get(), c.aheadRow++, out);
+                if (c.aheadRow >= PQntuples(rows.get())) {
+                    c.ahead.pop_front();
+                    c.aheadRow = 0;
+                }
+                return Report(std::move(o));
+            }
+            if (c.failure != nullptr) {
+                Outcome o = ResultFailure(c.failure.get(), conn_);
+                c.failure.reset();
+                return Report(std::move(o));
+            }
+            return Report(Success(kSqlNoRow));
+        }
         if (PQresultStatus(c.rows.get()) != PGRES_TUPLES_OK || c.next >= PQntuples(c.rows.get())) {
             return Report(Success(kSqlNoRow));
         }
@@ -99,12 +165,25 @@ public:
     }
 
     // Closing a cursor that is not open is harmless: the data access closes after a failed OPEN.
+    // The rest of a query still coming is received and dropped.
     int32_t Close(std::string_view cursor) override {
-        cursors_.erase(std::string(cursor));
+        auto it = cursors_.find(std::string(cursor));
+        if (it != cursors_.end() && it->first == streaming_) {
+            Cursor& c = it->second;
+            while (!c.ended) {
+                Receive(c);
+                c.ahead.clear();
+                c.aheadRow = 0;
+            }
+        }
+        if (it != cursors_.end()) {
+            cursors_.erase(it);
+        }
         return Report(Success());
     }
 
     int32_t ExecuteImmediate(std::string_view text) override {
+        Settle();
         const bool guarded = Savepoint();
         Result r(PQexec(conn_, std::string(text).c_str()));
         return Finish(r, guarded);
@@ -114,6 +193,7 @@ public:
 
     int32_t EngineBegin() override { return Plain("BEGIN"); }
     int32_t EngineCommit() override {
+        Settle();
         Result r(PQexec(conn_, "COMMIT"));
         savepoint_ = false;
         if (Failed(r.get())) {
@@ -129,12 +209,16 @@ public:
         savepoint_ = false;
         return Plain("ROLLBACK");
     }
-    bool EngineInTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+    bool EngineInTransaction() const override {
+        // While a cursor's query runs the connection is busy, not in or out of a transaction.
+        return streaming_.empty() ? PQtransactionStatus(conn_) != PQTRANS_IDLE : streamInTransaction_;
+    }
 
     // The end of a tolerant stretch releases its last savepoint: the statements after it are the
     // transaction's own again (a failure of one fails the transaction, as it should).
     void SetStatementsTolerant(bool on) override {
         Session::SetStatementsTolerant(on);
+        Settle();
         if (!on && savepoint_ && EngineInTransaction()) {
             Result r(PQexec(conn_, "RELEASE SAVEPOINT brovan_stmt"));
             savepoint_ = false;
@@ -143,6 +227,7 @@ public:
 
 private:
     int32_t Plain(const char* text) {
+        Settle();
         Result r(PQexec(conn_, text));
         if (Failed(r.get())) {
             return Report(ResultFailure(r.get(), conn_));
@@ -180,30 +265,82 @@ private:
         return Report(Success());
     }
 
-    int32_t Run(std::string_view text, Params in, Result* out) {
+    int32_t Bind(std::string_view text, Params in, BoundStatement* st) {
         if (Outcome count = ParamCountOutcome(text, in.size()); count.sqlcode != kSqlOk) {
             return Report(std::move(count));
         }
-        std::vector<std::optional<std::string>> values(in.size());
-        std::vector<const char*> pointers(in.size());
+        st->values.resize(in.size());
+        st->pointers.resize(in.size());
         for (size_t i = 0; i < in.size(); ++i) {
             std::string error;
-            values[i] = InputText(in[i], &error);
+            st->values[i] = InputText(in[i], &error);
             if (!error.empty()) {
                 return Report(Failure(kMsgBadDateTime, error));
             }
-            pointers[i] = values[i] ? values[i]->c_str() : nullptr;
+            st->pointers[i] = st->values[i] ? st->values[i]->c_str() : nullptr;
         }
-        std::string mapped = DollarPlaceholders(text);
-        const bool guarded = Savepoint();
+        st->text = DollarPlaceholders(text);
+        return kSqlOk;
+    }
+
+    int32_t ExecuteBound(const BoundStatement& st, bool guarded, Result* out) {
         // Parameter types are left to the server (type 0), as a literal would be: a key compares
         // with a text column blind to trailing blanks, a number goes into any numeric column.
-        out->reset(PQexecParams(conn_, mapped.c_str(), static_cast<int>(in.size()), nullptr, pointers.data(),
-                                nullptr, nullptr, 0));
-        if (int32_t code = Finish(*out, guarded); code != kSqlOk) {
+        out->reset(PQexecParams(conn_, st.text.c_str(), static_cast<int>(st.pointers.size()), nullptr,
+                                st.pointers.data(), nullptr, nullptr, 0));
+        return Finish(*out, guarded);
+    }
+
+    int32_t Run(std::string_view text, Params in, Result* out) {
+        Settle();
+        BoundStatement st;
+        if (int32_t code = Bind(text, in, &st); code != kSqlOk) {
             return code;
         }
-        return kSqlOk;
+        return ExecuteBound(st, Savepoint(), out);
+    }
+
+    // One result of the running query of c.
+    void Receive(Cursor& c) {
+        PGresult* r = PQgetResult(conn_);
+        const bool more = r != nullptr;
+        const ExecStatusType status = more ? PQresultStatus(r) : PGRES_COMMAND_OK;
+        if (status == PGRES_SINGLE_TUPLE) {
+            c.ahead.emplace_back(r);
+            return;
+        }
+        if (status == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+            c.ahead.emplace_back(r);  // the rows in one result after all
+        } else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
+            PQclear(r);
+        } else {
+            c.failure.reset(r);
+        }
+        // The query is over when libpq has no more results for it.
+        while (more && (r = PQgetResult(conn_)) != nullptr) {
+            PQclear(r);
+        }
+        c.ended = true;
+        streaming_.clear();
+    }
+
+    // Receives the rest of a cursor's query so that the connection can take another statement.
+    void Settle() {
+        if (streaming_.empty()) {
+            return;
+        }
+        auto it = cursors_.find(streaming_);
+        if (it == cursors_.end()) {
+            Cursor dropped;
+            while (!dropped.ended) {
+                Receive(dropped);
+                dropped.ahead.clear();
+            }
+            return;
+        }
+        while (!it->second.ended) {
+            Receive(it->second);
+        }
     }
 
     static Outcome StoreRow(const PGresult* r, int row, Targets out) {
@@ -227,6 +364,8 @@ private:
     PGconn* conn_;
     bool savepoint_ = false;
     std::map<std::string, Cursor> cursors_;
+    std::string streaming_;  // the cursor whose query has the connection
+    bool streamInTransaction_ = false;
 };
 
 }  // namespace

@@ -45,7 +45,9 @@ public:
     virtual int32_t Execute(std::string_view text, Params in = {}, Targets out = {}) = 0;
 
     // Cursors by name. OPEN gives 0 also for a query without rows; FETCH gives 100 after the
-    // last row; CLOSE ends the cursor (a cursor that is not open closes without an error).
+    // last row; CLOSE ends the cursor (a cursor that is not open closes without an error). Rows
+    // come as the engine produces them: a query that fails after some rows gives them, then the
+    // failure at the next FETCH. Other statements may run while a cursor is open.
     virtual int32_t Open(std::string_view cursor, std::string_view text, Params in = {}) = 0;
     virtual int32_t Fetch(std::string_view cursor, Targets out) = 0;
     virtual int32_t Close(std::string_view cursor) = 0;

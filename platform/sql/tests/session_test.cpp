@@ -275,6 +275,64 @@ TEST_P(SessionTest, CursorsOpenFetchAndClose) {
     EXPECT_EQ(session->Fetch("c2", out), -kMsgCursorState) << "a failed OPEN leaves no cursor";
 }
 
+// A cursor's rows come as the engine gives them: other statements and cursors run in between,
+// closing early drops the rest, and the connection is out of any transaction throughout.
+TEST_P(SessionTest, ACursorReadsOnWhileOtherStatementsRun) {
+    for (const char* code : {"a", "b", "c"}) {
+        ASSERT_EQ(Insert(code, code), 0) << session->last().message;
+    }
+    char code[11];
+    HostVar out[] = {Out(code)};
+    std::string read;
+    ASSERT_EQ(session->Open("c1", "SELECT sifra FROM artikl ORDER BY sifra"), 0) << session->last().message;
+    ASSERT_EQ(session->Fetch("c1", out), 0);
+    read += code;
+    EXPECT_FALSE(session->EngineInTransaction());
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 3);
+    ASSERT_EQ(session->Open("c2", "SELECT sifra FROM artikl ORDER BY sifra DESC"), 0)
+        << session->last().message;
+    ASSERT_EQ(session->Fetch("c2", out), 0);
+    read += std::string("/") + code + "/";
+    EXPECT_EQ(session->Close("c2"), 0);
+    while (session->Fetch("c1", out) == 0) {
+        read += code;
+    }
+    EXPECT_EQ(session->last().sqlcode, kSqlNoRow) << session->last().message;
+    EXPECT_EQ(read, "a/c/bc");
+    EXPECT_EQ(session->Close("c1"), 0);
+
+    ASSERT_EQ(session->Open("c1", "SELECT sifra FROM artikl ORDER BY sifra"), 0);
+    ASSERT_EQ(session->Fetch("c1", out), 0);
+    EXPECT_EQ(session->Close("c1"), 0) << "closed before its last row";
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 3);
+}
+
+// A query that fails after some rows gives those rows, then the failure at the next fetch; the
+// session goes on.
+TEST_P(SessionTest, AQueryFailingAfterSomeRowsGivesThemFirst) {
+    for (const char* code : {"a", "b", "c"}) {
+        ASSERT_EQ(Insert(code, code), 0) << session->last().message;
+    }
+    char code[11];
+    double value = 0;
+    HostVar out[] = {Out(code), Out(value)};
+    ASSERT_EQ(
+        session->Open("c1",
+                      "SELECT sifra, ABS(CASE WHEN sifra = 'c' THEN -9223372036854775807 - 1 ELSE 1 END) "
+                      "FROM artikl"),
+        0)
+        << session->last().message;
+    std::string read;
+    int32_t code0 = 0;
+    while ((code0 = session->Fetch("c1", out)) == 0) {
+        read += code;
+    }
+    EXPECT_LT(code0, 0);
+    EXPECT_EQ(read, "ab");
+    EXPECT_EQ(session->Close("c1"), 0);
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 3);
+}
+
 TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {
     struct Case {
         const char* expr;
