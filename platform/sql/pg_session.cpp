@@ -329,17 +329,10 @@ private:
         if (streaming_.empty()) {
             return;
         }
-        auto it = cursors_.find(streaming_);
-        if (it == cursors_.end()) {
-            Cursor dropped;
-            while (!dropped.ended) {
-                Receive(dropped);
-                dropped.ahead.clear();
-            }
-            return;
-        }
-        while (!it->second.ended) {
-            Receive(it->second);
+        // The streaming cursor is open: it is entered before its first row and closed after its end.
+        Cursor& c = cursors_.find(streaming_)->second;
+        while (!c.ended) {
+            Receive(c);
         }
     }
 
