@@ -318,16 +318,13 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     // year's wide rows took longer than reading them. The cost centre is the key's.
     static const Statement st(
         "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
-        std::string(
-            "SELECT sifra_robe, sifra_blagajne, roba, kolicina, prodajna, posto_poreza, posto_potrosnje, "
-            "jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza, "
-            "cijena_dva, CASE WHEN substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND substr(sif_gr, 1, 2) "
-            "COLLATE brovan_ci <> 'TU' AND ") +
+        "SELECT " + sql::ColumnList(kYearMovementLineFields, "aktivna") +
+            ", CASE WHEN substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND "
+            "substr(sif_gr, 1, 2) COLLATE brovan_ci <> 'TU' AND " +
             kNoRecipe +
             " THEN 1 ELSE 0 END FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND "
-            "substr(broj_ulaza, 4, "
-            "2) = @p2 AND substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND aktivna >= 0 AND aktivna < "
-            "100",
+            "substr(broj_ulaza, 4, 2) = @p2 AND substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND "
+            "aktivna >= 0 AND aktivna < 100",
         ReadingError("mkobr_mt_cursor"));
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;

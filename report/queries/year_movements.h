@@ -40,7 +40,7 @@ struct YearMovementLine {
     int32_t aktivna;
 };
 
-// In the order the read selects them.
+// In the order the read selects them; aktivna, computed by the read, is last.
 inline constexpr sql::Field kYearMovementLineFields[] = {
     sql::Col<&YearMovementLine::sifra_robe>("sifra_robe"),
     sql::Col<&YearMovementLine::sifra_blagajne>("sifra_blagajne"),
