@@ -1,5 +1,6 @@
 #include "bench/bench_database.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -256,7 +257,74 @@ bool PrintReport(CReportBase& report, int* pages) {
     return printError.empty();
 }
 
+namespace {
+
+// The best of three timings of a fixed loop on processor `cpu`, in milliseconds; negative when
+// this process may not run there.
+double LoopMs(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+        return -1;
+    }
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        volatile uint64_t sum = 0;
+        for (uint64_t i = 0; i < 5000000; ++i) {
+            sum = sum + i;
+        }
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+std::string LeaveOutSlowProcessors() {
+    // A processor counts as slow beyond this multiple of the fastest one's time.
+    constexpr double kSlower = 1.5;
+    // The processors this process was given at its start: a later call chooses among all of them
+    // again, as the slow ones of a shared host change over minutes.
+    static cpu_set_t allowed;
+    static const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    if (!known) {
+        return "";
+    }
+    std::vector<std::pair<int, double>> times;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            times.emplace_back(cpu, LoopMs(cpu));
+        }
+    }
+    double fastest = 1e300;
+    for (const auto& [cpu, ms] : times) {
+        if (ms > 0) {
+            fastest = std::min(fastest, ms);
+        }
+    }
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    std::string left;
+    for (const auto& [cpu, ms] : times) {
+        if (ms > 0 && ms <= kSlower * fastest) {
+            CPU_SET(cpu, &kept);
+        } else if (ms > 0) {
+            left += StrPrintf("%s%d (%.1fx)", left.empty() ? "" : ", ", cpu, ms / fastest);
+        }
+    }
+    if (CPU_COUNT(&kept) == 0 || sched_setaffinity(0, sizeof kept, &kept) != 0) {
+        sched_setaffinity(0, sizeof allowed, &allowed);
+        return "";
+    }
+    return left;
+}
+
 int OnEachEngine(const char* name, const std::function<bool(Database&)>& run) {
+    if (const std::string left = LeaveOutSlowProcessors(); !left.empty()) {
+        std::printf("%s: processors left out as slower than the rest: %s\n", name, left.c_str());
+    }
     int rc = 0;
     for (sql::Engine engine : {sql::Engine::Sqlite, sql::Engine::Postgres}) {
         std::string error;

@@ -49,6 +49,13 @@ class Database {
 // Why an engine is skipped when BROVAN_TEST_PG is not set.
 inline constexpr char kNoPostgres[] = "BROVAN_TEST_PG is not set";
 
+// Keeps this thread (and the processes and threads it starts from now on) off the processors that
+// run a fixed piece of work much slower than the fastest: on a shared host one virtual processor
+// can run at a third of another's speed, and a side placed there would be measured against one
+// placed elsewhere. Each call chooses again among the processors the process started with, as the
+// slow ones change within seconds; returns those it left out ("" for none), e.g. "1 (2.8x)".
+std::string LeaveOutSlowProcessors();
+
 // Runs the benchmark on SQLite and, when BROVAN_TEST_PG is set, on PostgreSQL, each on its own
 // fresh database made current for the run; 0 when every run passed. An engine that is there but
 // does not open fails the run.
