@@ -64,12 +64,33 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
     return db;
 }
 
+namespace {
+
+// How a program connects to its database of this name: a file of the data folder, or a database on
+// the server of BROVAN_TEST_PG.
+sql::ConnectSpec ProgramSpec(sql::Engine engine, const std::string& dataFolder, const std::string& name) {
+    sql::ConnectSpec spec;
+    spec.engine = engine;
+    if (engine == sql::Engine::Postgres) {
+        DbConnection keys{};
+        PostgresServer(&keys);
+        spec.host = keys.host;
+        spec.port = keys.port;
+        spec.user = keys.user;
+        spec.password = keys.password;
+    } else {
+        spec.dataFolder = dataFolder;
+    }
+    spec.database = name;
+    return spec;
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
                                                         std::string* error) {
     auto db = std::unique_ptr<Database>(new Database());
     db->engine_ = engine;
-    sql::ConnectSpec spec;
-    spec.engine = engine;
     sql::Outcome outcome;
     if (engine == sql::Engine::Postgres) {
         const char* conninfo = std::getenv("BROVAN_TEST_PG");
@@ -87,19 +108,12 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
             db->server_.reset();
             return nullptr;
         }
-        DbConnection keys{};
-        PostgresServer(&keys);
-        spec.host = keys.host;
-        spec.port = keys.port;
-        spec.user = keys.user;
-        spec.password = keys.password;
     } else {
         db->programName_ = "DKOLMAR2024";
         db->folder_ = dataFolder + "/" + db->programName_;  // removed at the end
-        spec.dataFolder = dataFolder;
-        spec.create = true;  // a fresh database for the program's runs
     }
-    spec.database = db->programName_;
+    sql::ConnectSpec spec = ProgramSpec(engine, dataFolder, db->programName_);
+    spec.create = engine == sql::Engine::Sqlite;  // a fresh database for the program's runs
     std::unique_ptr<sql::Session> s = sql::Connect(spec, outcome);
     if (s == nullptr) {
         *error = outcome.message;
@@ -112,7 +126,23 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
         return nullptr;
     }
     db->session_ = std::move(s);
-    db->spec_ = spec;
+    db->spec_ = ProgramSpec(engine, dataFolder, db->programName_);
+    SqlAttachSession(&db->conn_, db->session_);
+    return db;
+}
+
+std::unique_ptr<Database> Database::AttachProgramDatabase(sql::Engine engine, const std::string& dataFolder,
+                                                          const std::string& name, std::string* error) {
+    auto db = std::unique_ptr<Database>(new Database());
+    db->engine_ = engine;
+    db->programName_ = name;
+    db->spec_ = ProgramSpec(engine, dataFolder, name);
+    sql::Outcome outcome;
+    db->session_ = sql::Connect(db->spec_, outcome);
+    if (db->session_ == nullptr) {
+        *error = outcome.message;
+        return nullptr;
+    }
     SqlAttachSession(&db->conn_, db->session_);
     return db;
 }

@@ -22,6 +22,10 @@ class Database {
     // end). nullptr as Open.
     static std::unique_ptr<Database> OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
                                                          std::string* error);
+    // The database OpenProgramDatabase made (in another process), by the name it gave; left as it
+    // is at the end. nullptr as Open.
+    static std::unique_ptr<Database> AttachProgramDatabase(sql::Engine engine, const std::string& dataFolder,
+                                                           const std::string& name, std::string* error);
     ~Database();
 
     const char* name() const { return engine_ == sql::Engine::Postgres ? "PostgreSQL" : "SQLite"; }

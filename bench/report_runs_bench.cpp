@@ -6,7 +6,8 @@
 // SQL giving the same figures, timed on the same data. A run's fixed start (a request over closings
 // without sales) is measured and taken off. The limit of a run is that SQL reading the columns the
 // report prints and those rows drawn as plain text on A4 pages of the same PDF writer, nothing
-// else: a report of thirty pages cannot print faster than its pages are written. Goal: a report
+// else: a report of thirty pages cannot print faster than its pages are written. It runs in a
+// process of its own as the report does, timed from its connection on. Goal: a report
 // takes at most 1.5 times its limit; the ratio to the SQL alone and the peak memory are printed
 // beside it.
 //
@@ -398,6 +399,75 @@ void WriteSettings(sql::Engine engine) {
     store.SetString("Params", "password", server.password);
 }
 
+// The limit in a process of its own, as the report's run: what a process's first print costs (the
+// font database, the PDF writer) falls on both alike. Started after the GUI application and the
+// connection, which the run's fixed start holds; prints the milliseconds of the SQL and the pages.
+int LimitRun(char** argv) {
+    PathsSetRoot(argv[2]);
+    PathsSetProgramFolder(argv[2]);
+    int qtArgc = 1;
+    const std::unique_ptr<QApplication> qt = gui::MakeApplication(qtArgc, argv);
+    const sql::Engine engine =
+        std::strcmp(argv[3], "postgresql") == 0 ? sql::Engine::Postgres : sql::Engine::Sqlite;
+    std::string error;
+    const std::unique_ptr<bench::Database> db =
+        bench::Database::AttachProgramDatabase(engine, ProgramRoot::DataFolder(), argv[4], &error);
+    if (!db) {
+        std::fprintf(stderr, "limit: %s\n", error.c_str());
+        return 1;
+    }
+    g_dbConnection = *db->conn();
+    for (const Report& report : Reports()) {
+        if (std::strcmp(report.code, argv[5]) == 0) {
+            LimitRows rows;
+            const auto start = std::chrono::steady_clock::now();
+            if (!ReadLimit(report, &rows) || !PrintRows(rows, argv[7], std::atoi(argv[6]))) {
+                return 1;
+            }
+            std::printf(
+                "%.3f\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Runs the limit of the report in a process of its own: its milliseconds, negative when it failed.
+double RunLimit(const std::string& root, sql::Engine engine, const std::string& database,
+                const Report& report, int pages, const std::string& pdf) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return -1;
+    }
+    const std::string pageCount = std::to_string(pages);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "report_runs_bench", "--limit", root.c_str(),
+              engine == sql::Engine::Postgres ? "postgresql" : "sqlite", database.c_str(), report.code,
+              pageCount.c_str(), pdf.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while (pid > 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    char* end = nullptr;
+    const double ms = std::strtod(text.c_str(), &end);
+    return end != text.c_str() ? ms : -1;
+}
+
 void AddRequest(const Report& report, sql::Engine engine, const std::string& database) {
     ReportRequest request{};
     StrCopyBounded(request.programCode, "002");
@@ -452,12 +522,17 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         LimitRows limitRows;
         bool limitRead = true;
         int pages = 0;
-        const std::vector<double> ms = bench::InterleavedMedians(
+        std::vector<double> limitMs;
+        std::vector<double> ms = bench::InterleavedMedians(
             kRounds,
             {[&] { started = RunProgram(root.Path(), pdf); },
              [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
              [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
-             [&] { limitRead = ReadLimit(report, &limitRows) && PrintRows(limitRows, limitPdf, pages) && limitRead; }},
+             [&] {
+                 limitMs.push_back(
+                     RunLimit(root.Path(), db.engine(), db.ProgramName(), report, pages, limitPdf));
+                 limitRead = limitMs.back() >= 0 && limitRead;
+             }},
             [&](size_t side) {
                 // Each side on the processors that are fast just now: the slow ones of a shared host
                 // change within seconds, and a run is a process of its own placed anew.
@@ -468,11 +543,14 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                 if (side < 2) {
                     std::filesystem::remove(pdf);
                     AddRequest(side == 0 ? empty : report, db.engine(), db.ProgramName());
-                } else {
+                } else if (side == 2) {
                     // On a session of its own, as the program's run reads: its cache holds nothing of the year.
                     bench::Check(db.Reconnect(), "a new session");
                 }
             });
+        // The limit's own time, without its process's start.
+        std::sort(limitMs.begin(), limitMs.end());
+        ms[3] = limitMs.empty() ? 0 : limitMs[limitMs.size() / 2];
         const double fixed = ms[0];
         const std::string text = PdfText(pdf);
         const double printed = PrintedTotal(text, report.totalLabel);
@@ -520,6 +598,9 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--run") == 0) {
         return ChildRun(argc, argv);
+    }
+    if (argc == 8 && std::strcmp(argv[1], "--limit") == 0) {
+        return LimitRun(argv);
     }
     std::vector<std::string> only;
     std::string engineName;
