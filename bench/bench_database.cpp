@@ -206,6 +206,8 @@ std::vector<double> InterleavedMedians(int rounds, const std::vector<std::functi
     std::vector<std::vector<double>> ms(sides.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < sides.size(); ++i) {
+            // On the processors fast just now: the slow ones of a shared host change within seconds.
+            LeaveOutSlowProcessors();
             if (untimed) {
                 untimed(i);
             }

@@ -70,9 +70,10 @@ void Check(bool ok, const std::string& what);
 bool AllPassed();
 
 // Times the sides one after another in each round, so that a change of the machine's load falls on
-// every side alike; the median wall-clock milliseconds of each side, in the order given. untimed,
-// when given, runs before each side with the side's index, outside its time (a new session, a
-// request file); checked, when given, runs after each side likewise (a count of what it wrote).
+// every side alike, each on the processors that are fast just before it (LeaveOutSlowProcessors); the median
+// wall-clock milliseconds of each side, in the order given. untimed, when given, runs before each side with
+// the side's index, outside its time (a new session, a request file); checked, when given, runs after each
+// side likewise (a count of what it wrote).
 std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
                                        const std::function<void(size_t)>& untimed = {},
                                        const std::function<void(size_t)>& checked = {});

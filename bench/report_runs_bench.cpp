@@ -534,9 +534,6 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                  limitRead = limitMs.back() >= 0 && limitRead;
              }},
             [&](size_t side) {
-                // Each side on the processors that are fast just now: the slow ones of a shared host
-                // change within seconds, and a run is a process of its own placed anew.
-                bench::LeaveOutSlowProcessors();
                 if (side == 3) {
                     pages = PdfPages(pdf);  // the report's, printed just before
                 }
