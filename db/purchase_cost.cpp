@@ -47,14 +47,14 @@ int RecipeCostFrom(db::RecipeCostReads& reads, ItemRec* rec) {
     StartRecipeCost(rec);
     char ignored[kErrMsgSize];
     int32_t version = 0;
-    const std::vector<RecipeLineRec>* lines = nullptr;
+    const std::vector<RecipeCostLine>* lines = nullptr;
     if (reads.ActiveVersion(rec->sifra_mjesta_troska, &version, ignored) == 0 ||
         reads.Recipe(rec->sifra_mjesta_troska, version, rec->sifra_robe, &lines, ignored) == 0 || lines == nullptr) {
         return 0;
     }
     const db::NewestPrices* prices = reads.ComponentPrices(rec->sifra_mjesta_troska, ignored);
     std::vector<ComponentCost> costs;
-    for (const RecipeLineRec& line : *lines) {
+    for (const RecipeCostLine& line : *lines) {
         const auto price = prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente))
                                              : db::NewestPrices::const_iterator{};
         const bool received = prices != nullptr && price != prices->end();
@@ -178,10 +178,10 @@ int RecipeCostReads::ActiveVersion(const char* costCentre, int32_t* version, cha
 }
 
 int RecipeCostReads::Recipe(const char* costCentre, int32_t version, const char* article,
-                            const std::vector<RecipeLineRec>** lines, char* errmsg) {
+                            const std::vector<RecipeCostLine>** lines, char* errmsg) {
     *lines = nullptr;
     const auto& r = ReadOnce(recipes_, std::make_pair(CodeKey(costCentre), version), errmsg,
-                             [&](RecipesByArticle& recipes, char* text) {
+                             [&](RecipeCostsByArticle& recipes, char* text) {
                                  // A line without a share is no part of the cost.
                                  return ReadRecipeCostLines(conn_, version, costCentre, recipes, text);
                              });

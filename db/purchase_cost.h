@@ -117,7 +117,7 @@ public:
     // gives them, with the columns of ReadRecipeCostLines: 1 with *lines (nullptr when the article
     // has none), or 0 with the text.
     int Recipe(const char* costCentre, int32_t version, const char* article,
-               const std::vector<RecipeLineRec>** lines, char* errmsg);
+               const std::vector<RecipeCostLine>** lines, char* errmsg);
     // The cost centre's newest component prices within the days, or nullptr with the text.
     const NewestPrices* ComponentPrices(const char* costCentre, char* errmsg);
 
@@ -132,7 +132,7 @@ private:
     int32_t firstDay_;
     int32_t lastDay_;
     std::map<std::string, Read<int32_t>> versions_;
-    std::map<std::pair<std::string, int32_t>, Read<RecipesByArticle>> recipes_;
+    std::map<std::pair<std::string, int32_t>, Read<RecipeCostsByArticle>> recipes_;
     std::map<std::string, Read<NewestPrices>> prices_;
 };
 

@@ -111,24 +111,37 @@ int QDbGetOneNorm(DbConnection*, ListAnchor* list, int32_t number, const char* c
 
 namespace {
 
-// The lines of a statement keyed (@p1 version, @p2 cost centre) and ordered by article, by article.
+// The lines of a statement keyed (@p1 version, @p2 cost centre) and ordered by article, by article,
+// their texts without a final line break and trailing blanks.
+template <class Rec>
 int ReadByArticle(const dbaccess::ReadSpec& spec, sql::Fields fields, int32_t number, const char* costCentre,
-                  RecipesByArticle& out, char* errmsg) {
-    std::vector<RecipeLineRec>* current = nullptr;
+                  std::map<std::string, std::vector<Rec>>& out, char* errmsg) {
+    std::vector<Rec>* current = nullptr;
     std::string currentCode;
-    return dbaccess::ReadList<RecipeLineRec>(spec, fields, nullptr, {sql::In(number), Key(costCentre)}, errmsg,
-                                             [&](RecipeLineRec& r) {
-                                                 TrimRecipeLineRec(&r);
-                                                 // The lines come by article: its entry is looked up
-                                                 // once, not once a line.
-                                                 if (current == nullptr || currentCode != r.sifra_artikla) {
-                                                     currentCode = r.sifra_artikla;
-                                                     current = &out[db::CodeKey(r.sifra_artikla)];
-                                                 }
-                                                 current->push_back(r);
-                                                 return dbaccess::RowAction::Skip;
-                                             });
+    return dbaccess::ReadList<Rec>(spec, fields, nullptr, {sql::In(number), Key(costCentre)}, errmsg,
+                                   [&](Rec& r) {
+                                       db::TrimTextFields(fields, &r, db::TrimLineEndAndBlanks);
+                                       // The lines come by article: its entry is looked up once, not once a
+                                       // line.
+                                       if (current == nullptr || currentCode != r.sifra_artikla) {
+                                           currentCode = r.sifra_artikla;
+                                           current = &out[db::CodeKey(r.sifra_artikla)];
+                                       }
+                                       current->push_back(r);
+                                       return dbaccess::RowAction::Skip;
+                                   });
 }
+
+constexpr sql::Field kRecipeCostLineFields[] = {
+    sql::Col<&RecipeCostLine::id>("id"),
+    sql::Col<&RecipeCostLine::arhivski_broj>("arhivski_broj"),
+    sql::Col<&RecipeCostLine::sifra_mjesta_troska>("sifra_mjesta_troska"),
+    sql::Col<&RecipeCostLine::sifra_artikla>("sifra_artikla"),
+    sql::Col<&RecipeCostLine::sifra_komponente>("sifra_komponente"),
+    sql::TextCol<&RecipeCostLine::naziv_komponente>("naziv_komponente", 51),
+    sql::Col<&RecipeCostLine::udio_komponente>("udio_komponente"),
+    sql::Col<&RecipeCostLine::kalo>("kalo"),
+};
 
 }  // namespace
 
@@ -147,22 +160,33 @@ int ReadRecipesByArticle(DbConnection*, int32_t number, const char* costCentre, 
     return ReadByArticle(spec, kRecipeLineFields, number, costCentre, out, errmsg);
 }
 
-int ReadRecipeCostLines(DbConnection*, int32_t number, const char* costCentre, RecipesByArticle& out,
+RecipeLineRec RecipeCostLine::Record() const {
+    RecipeLineRec r{};
+    r.id = id;
+    r.arhivski_broj = arhivski_broj;
+    StrCopyBounded(r.sifra_mjesta_troska, sifra_mjesta_troska);
+    StrCopyBounded(r.sifra_artikla, sifra_artikla);
+    StrCopyBounded(r.sifra_komponente, sifra_komponente);
+    StrCopyBounded(r.naziv_komponente, naziv_komponente);
+    r.udio_komponente = udio_komponente;
+    r.kalo = kalo;
+    return r;
+}
+
+int ReadRecipeCostLines(DbConnection*, int32_t number, const char* costCentre, RecipeCostsByArticle& out,
                         char* errmsg) {
-    static const std::vector<sql::Field> fields =
-        db::PickFields(kRecipeLineFields, {"id", "arhivski_broj", "sifra_mjesta_troska", "sifra_artikla",
-                                       "sifra_komponente", "naziv_komponente", "udio_komponente", "kalo"});
-    static const std::string sql = "/* zuk_norm_cursor nohold */ " +
-                                   sql::SelectSql("normativi", fields,
-                                                  "WHERE arhivski_broj = @p1 AND sifra_mjesta_troska = @p2 AND "
-                                                  "udio_komponente <> 0 ORDER BY sifra_artikla, sifra_komponente");
+    static const std::string sql =
+        "/* zuk_norm_cursor nohold */ " +
+        sql::SelectSql("normativi", kRecipeCostLineFields,
+                       "WHERE arhivski_broj = @p1 AND sifra_mjesta_troska = @p2 AND "
+                       "udio_komponente <> 0 ORDER BY sifra_artikla, sifra_komponente");
     static const dbaccess::ReadSpec spec{
         .name = "ReadRecipeCostLines",
         .cursor = "zuk_norm_cursor",
         .sql = sql.c_str(),
         .errorText = "Error reading zuk_norm_cursor :\n %s",
     };
-    return ReadByArticle(spec, fields, number, costCentre, out, errmsg);
+    return ReadByArticle(spec, kRecipeCostLineFields, number, costCentre, out, errmsg);
 }
 
 int QDbSaveNormativi(DbConnection* conn, RecipeLineRec* rec, int32_t isNew, char* errmsg) {

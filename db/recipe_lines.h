@@ -83,10 +83,24 @@ int QDbGetOneNorm(DbConnection* conn, ListAnchor* list, int32_t number, const ch
 using RecipesByArticle = std::map<std::string, std::vector<RecipeLineRec>>;
 int ReadRecipesByArticle(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
                          char* errmsg);
+// A recipe line with only the columns a recipe cost needs, a third of RecipeLineRec's size: a year's
+// costing of a product list holds every line of the version.
+struct RecipeCostLine {
+    int32_t id;
+    int32_t arhivski_broj;
+    char sifra_mjesta_troska[11];
+    char sifra_artikla[17];
+    char sifra_komponente[17];
+    char naziv_komponente[101];
+    double udio_komponente;
+    double kalo;
+    // The whole record with these columns, the others empty.
+    RecipeLineRec Record() const;
+};
+using RecipeCostsByArticle = std::map<std::string, std::vector<RecipeCostLine>>;
 // As ReadRecipesByArticle, the lines with a share only and only the columns a recipe cost needs: id,
-// version, cost centre, article, component code and name, share and loss allowance (the other
-// columns empty). A year's costing of a product list reads every recipe of the version.
-int ReadRecipeCostLines(DbConnection* conn, int32_t number, const char* costCentre, RecipesByArticle& out,
+// version, cost centre, article, component code and name, share and loss allowance.
+int ReadRecipeCostLines(DbConnection* conn, int32_t number, const char* costCentre, RecipeCostsByArticle& out,
                         char* errmsg);
 // isNew nonzero: inserts the line with today's server date in both dates; otherwise updates the
 // line with the record's id (last-save date today). After an update the component's and the

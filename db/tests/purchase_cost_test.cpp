@@ -158,12 +158,12 @@ TEST_P(PurchaseCostTest, RecipeCostLinesAreTheLinesWithAShare) {
          "WHERE sifra_komponente <> 'K4'");
     RecipesByArticle all;
     ASSERT_EQ(ReadRecipesByArticle(&conn, 3, kCentre, all, errmsg), 1) << errmsg;
-    RecipesByArticle cost;
+    RecipeCostsByArticle cost;
     ASSERT_EQ(ReadRecipeCostLines(&conn, 3, kCentre, cost, errmsg), 1) << errmsg;
-    const auto describe = [](const RecipesByArticle& recipes, bool withShareOnly) {
+    const auto describe = [](const auto& recipes, bool withShareOnly) {
         std::string out;
         for (const auto& [code, lines] : recipes) {
-            for (const RecipeLineRec& l : lines) {
+            for (const auto& l : lines) {
                 if (!withShareOnly || l.udio_komponente != 0) {
                     out += code + ":" + l.sifra_komponente + ":" + l.naziv_komponente + ":" + l.sifra_mjesta_troska +
                            ":v" + std::to_string(l.arhivski_broj) + ":" + NumberText(l.udio_komponente) + ":" +
@@ -178,7 +178,8 @@ TEST_P(PurchaseCostTest, RecipeCostLinesAreTheLinesWithAShare) {
     EXPECT_EQ(describe(cost, false), "P1:K1:Komp K1:" + centre + ":v3:0.200000:10.000000 P1:K2:Komp K2:" + centre +
                                          ":v3:0.500000:3.000000 P2:K2:Komp K2:" + centre + ":v3:1.000000:0.000000 ");
     EXPECT_EQ(cost.count("P3"), 0U);
-    EXPECT_STREQ(cost.at("P1").front().naziv_artikla, "") << "a column the cost does not need";
+    EXPECT_STREQ(cost.at("P1").front().Record().naziv_artikla, "") << "a column the cost does not need";
+    EXPECT_STREQ(cost.at("P1").front().Record().naziv_komponente, "Komp K1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseCostTest, sql::testing::Engines(), sql::testing::EngineName);

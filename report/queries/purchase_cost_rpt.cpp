@@ -32,9 +32,9 @@ void Text(char* errmsg, const char* format, const char* a, const char* b, const 
 
 // The recipe's components at the prices (nullptr: none were read) in recipe order, up to and with
 // the first one without a price, which is returned (nullptr: every one has its price).
-const RecipeLineRec* CostsUpToMissing(const std::vector<RecipeLineRec>& lines, const NewestPrices* prices,
-                                      std::vector<ComponentCost>& costs) {
-    for (const RecipeLineRec& line : lines) {
+const RecipeCostLine* CostsUpToMissing(const std::vector<RecipeCostLine>& lines, const NewestPrices* prices,
+                                       std::vector<ComponentCost>& costs) {
+    for (const RecipeCostLine& line : lines) {
         const auto price =
             prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente)) : NewestPrices::const_iterator{};
         const bool received = prices != nullptr && price != prices->end();
@@ -58,7 +58,7 @@ int RecipeCostRpt(db::RecipeCostReads& reads, ReportItemRec* row, ListAnchor* re
         Text(errmsg, kNoActiveVersion, row->sifra_mjesta_troska, row->sifra_robe, row->roba);
         return 0;
     }
-    const std::vector<RecipeLineRec>* lines = nullptr;
+    const std::vector<RecipeCostLine>* lines = nullptr;
     int result = reads.Recipe(row->sifra_mjesta_troska, version, row->sifra_robe, &lines, errmsg);
     if (result == 1 && lines == nullptr) {
         Text(errmsg, "Error, ne postoji normativ za  MT=%s,\nŠIFRA=%s - %s", row->sifra_mjesta_troska,
@@ -67,11 +67,12 @@ int RecipeCostRpt(db::RecipeCostReads& reads, ReportItemRec* row, ListAnchor* re
     }
     std::string status = "Nema normativ ?";
     if (lines != nullptr) {
-        for (const RecipeLineRec& line : *lines) {
-            ListAppendCopy(recipeLines, &line, sizeof line);
+        for (const RecipeCostLine& line : *lines) {
+            const RecipeLineRec record = line.Record();
+            ListAppendCopy(recipeLines, &record, sizeof record);
         }
         std::vector<ComponentCost> costs;
-        const RecipeLineRec* missing =
+        const RecipeCostLine* missing =
             CostsUpToMissing(*lines, reads.ComponentPrices(row->sifra_mjesta_troska, errmsg), costs);
         result = missing == nullptr ? 1 : 0;
         if (missing != nullptr) {
@@ -180,14 +181,15 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
     // Each cost centre's recipes (per version) and newest receipts, read once when first needed.
     // recipeLines gets the lines of the last walked row once the walk ends, not of every row.
     db::RecipeCostReads reads(conn, firstDay, lastDay);
-    const std::vector<RecipeLineRec>* walkedLines = nullptr;
+    const std::vector<RecipeCostLine>* walkedLines = nullptr;
     const auto end = [&](int result) {
         if (ListFirstAs<ReportItemRec>(rows) != nullptr) {
             ListClear(recipeLines);
         }
         if (walkedLines != nullptr) {
-            for (const RecipeLineRec& line : *walkedLines) {
-                ListAppendCopy(recipeLines, &line, sizeof line);
+            for (const RecipeCostLine& line : *walkedLines) {
+                const RecipeLineRec record = line.Record();
+                ListAppendCopy(recipeLines, &record, sizeof record);
             }
         }
         return result;
@@ -195,7 +197,7 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
     for (auto* row = ListFirstAs<ReportItemRec>(rows); row != nullptr; row = ListNextAs(row)) {
         row->cijena_dva = 0;
         walkedLines = nullptr;
-        const std::vector<RecipeLineRec>* lines = nullptr;
+        const std::vector<RecipeCostLine>* lines = nullptr;
         if (reads.Recipe(row->sifra_mjesta_troska, row->id, row->sifra_robe, &lines, errmsg) == 0) {
             return end(0);
         }
@@ -208,7 +210,7 @@ int CalcListNormNabavna(DbConnection* conn, ListAnchor* rows, ListAnchor* recipe
         const NewestPrices* prices = reads.ComponentPrices(row->sifra_mjesta_troska, readError);
         walkedLines = lines;
         std::vector<ComponentCost> costs;
-        const RecipeLineRec* missing = CostsUpToMissing(*lines, prices, costs);
+        const RecipeCostLine* missing = CostsUpToMissing(*lines, prices, costs);
         row->cijena_dva = RecipeCostOf(costs).cost;
         if (missing != nullptr) {
             Text(errmsg, "Error, ne postoji ulaz komponente za MT=%s,\nZa ŠIFRU=%s - %s", missing->sifra_mjesta_troska,
