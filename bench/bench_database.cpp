@@ -318,7 +318,7 @@ std::string LeaveOutSlowProcessors() {
     // A processor counts as slow beyond this multiple of the fastest one's time.
     constexpr double kSlower = 1.5;
     // The processors this process was given at its start: a later call chooses among all of them
-    // again, as the slow ones of a shared host change over minutes.
+    // again, as the slow ones of a shared host change within seconds.
     static cpu_set_t allowed;
     static const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
     if (!known) {

@@ -401,7 +401,8 @@ void WriteSettings(sql::Engine engine) {
 
 // The limit in a process of its own, as the report's run: what a process's first print costs (the
 // font database, the PDF writer) falls on both alike. Started after the GUI application and the
-// connection, which the run's fixed start holds; prints the milliseconds of the SQL and the pages.
+// connection, which the run's fixed start holds; prints the milliseconds of reading the limit's rows
+// and printing them.
 int LimitRun(char** argv) {
     PathsSetRoot(argv[2]);
     PathsSetProgramFolder(argv[2]);
