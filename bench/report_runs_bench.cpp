@@ -425,9 +425,10 @@ int LimitRun(char** argv) {
             if (!ReadLimit(report, &rows) || !PrintRows(rows, argv[7], std::atoi(argv[6]))) {
                 return 1;
             }
-            std::printf(
-                "%.3f\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            // Whole microseconds: a number without a decimal point reads the same under any locale.
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
+            std::printf("%lld", static_cast<long long>(us.count()));
             return 0;
         }
     }
@@ -464,9 +465,8 @@ double RunLimit(const std::string& root, sql::Engine engine, const std::string& 
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return -1;
     }
-    char* end = nullptr;
-    const double ms = std::strtod(text.c_str(), &end);
-    return end != text.c_str() ? ms : -1;
+    int64_t us = 0;
+    return ParseInteger(text, &us) ? static_cast<double>(us) / 1000.0 : -1;
 }
 
 void AddRequest(const Report& report, sql::Engine engine, const std::string& database) {
