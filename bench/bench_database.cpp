@@ -126,7 +126,8 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
         return nullptr;
     }
     db->session_ = std::move(s);
-    db->spec_ = ProgramSpec(engine, dataFolder, db->programName_);
+    db->spec_ = spec;
+    db->spec_.create = false;  // a later session finds the file
     SqlAttachSession(&db->conn_, db->session_);
     return db;
 }

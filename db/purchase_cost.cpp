@@ -55,11 +55,7 @@ int RecipeCostFrom(db::RecipeCostReads& reads, ItemRec* rec) {
     const db::NewestPrices* prices = reads.ComponentPrices(rec->sifra_mjesta_troska, ignored);
     std::vector<ComponentCost> costs;
     for (const RecipeCostLine& line : *lines) {
-        const auto price = prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente))
-                                             : db::NewestPrices::const_iterator{};
-        const bool received = prices != nullptr && price != prices->end();
-        costs.push_back({line.sifra_komponente, line.udio_komponente, line.kalo, received,
-                         received ? price->second : 0});
+        costs.push_back(db::PricedComponent(line, prices));
     }
     return FinishRecipeCost(rec, costs, prices != nullptr ? 1 : 0);
 }
@@ -146,6 +142,13 @@ int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t 
     return ReadNewestComponentReceipts(
         costCentre, firstDay, lastDay, fields, [&](const ItemRec& r) { out.emplace(CodeKey(r.sifra_robe), r.cijena_dva); },
         errmsg);
+}
+
+ComponentCost PricedComponent(const RecipeCostLine& line, const NewestPrices* prices) {
+    const auto price =
+        prices != nullptr ? prices->find(CodeKey(line.sifra_komponente)) : NewestPrices::const_iterator{};
+    const bool received = prices != nullptr && price != prices->end();
+    return {line.sifra_komponente, line.udio_komponente, line.kalo, received, received ? price->second : 0};
 }
 
 namespace {

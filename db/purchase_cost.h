@@ -103,6 +103,8 @@ using NewestPrices = std::map<std::string, double>;
 // by one statement of the two columns the prices need.
 int ReadNewestComponentPrices(const char* costCentre, int32_t firstDay, int32_t lastDay, NewestPrices& out,
                               char* errmsg);
+// The recipe line at its component's newest price (prices nullptr: none were read, so not received).
+ComponentCost PricedComponent(const RecipeCostLine& line, const NewestPrices* prices);
 
 // The reads behind the recipe costs of many records of one period, each made once, when first
 // needed, by one statement: a cost centre's active recipe version, its recipes of a version and

@@ -35,11 +35,8 @@ void Text(char* errmsg, const char* format, const char* a, const char* b, const 
 const RecipeCostLine* CostsUpToMissing(const std::vector<RecipeCostLine>& lines, const NewestPrices* prices,
                                        std::vector<ComponentCost>& costs) {
     for (const RecipeCostLine& line : lines) {
-        const auto price =
-            prices != nullptr ? prices->find(db::CodeKey(line.sifra_komponente)) : NewestPrices::const_iterator{};
-        const bool received = prices != nullptr && price != prices->end();
-        costs.push_back({line.sifra_komponente, line.udio_komponente, line.kalo, received, received ? price->second : 0});
-        if (!received) {
+        costs.push_back(db::PricedComponent(line, prices));
+        if (!costs.back().received) {
             return &line;
         }
     }
