@@ -62,12 +62,12 @@ std::string ClaimSuffix() {
     return suffix;
 }
 
-// Keeps the damaged claimed file under the first free name "<original>.damaged", ".damaged.2", ...;
-// the name it has then.
-std::string KeepDamagedRequest(const std::string& claimed, const std::string& original) {
+// Keeps the claimed file under the first free name "<original>.<mark>", ".<mark>.2", ...; the name
+// it has then.
+std::string KeepAside(const std::string& claimed, const std::string& original, const char* mark) {
     constexpr int kMaxKeptCopies = 99;
     for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
-        const std::string kept = original + (copy > 1 ? StrPrintf(".damaged.%d", copy) : std::string(".damaged"));
+        const std::string kept = original + "." + mark + (copy > 1 ? StrPrintf(".%d", copy) : std::string());
         if (renameat2(AT_FDCWD, claimed.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
             return kept;
         }
@@ -101,7 +101,7 @@ int ReadReportRequest(const char* programCode, std::string* damaged) {
         }
         if (!message.empty()) {
             std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
-            const std::string kept = KeepDamagedRequest(claimed, original);
+            const std::string kept = KeepAside(claimed, original, "damaged");
             // The reader named the file by its claimed name, which is gone now.
             if (const size_t at = message.find(claimed); at != std::string::npos) {
                 message.replace(at, claimed.size(), kept);
@@ -133,6 +133,16 @@ int ReleaseReportRequest() {
     g_claimedPath.clear();
     g_originalPath.clear();
     return 1;
+}
+
+std::string SetAsideReportRequest() {
+    if (g_claimedPath.empty()) {
+        return {};
+    }
+    const std::string kept = KeepAside(g_claimedPath, g_originalPath, "failed");
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    return kept;
 }
 
 int DeleteReportRequest() {

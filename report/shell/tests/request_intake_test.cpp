@@ -166,6 +166,26 @@ TEST_F(RequestIntakeTest, ADamagedRequestIsKeptAsideWithTheReadersMessage) {
     }
 }
 
+// A request that could not be served is set aside beside one set aside before under its name, never
+// over it, and no run takes it again.
+TEST_F(RequestIntakeTest, AFailedRequestIsSetAsideWithoutReplacingOneOfItsName) {
+    EXPECT_EQ(SetAsideReportRequest(), "") << "none held";
+    const std::string request = sandbox.AddRequest("002", "603", "A", {2026, 12, 14, 10, 0, 0, 0});
+    std::ifstream in(request, std::ios::binary);
+    const std::string content(std::istreambuf_iterator<char>(in), {});
+    std::ofstream(request + ".failed", std::ios::binary) << "earlier";
+    ASSERT_EQ(ReadReportRequest("002"), 1);
+    EXPECT_EQ(SetAsideReportRequest(), request + ".failed.2");
+    EXPECT_TRUE(ClaimedRequestPath().empty());
+    std::ifstream earlier(request + ".failed", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
+    std::ifstream kept(request + ".failed.2", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), content);
+    EXPECT_EQ(ReadReportRequest("002"), 0);
+    const std::string name = fs::path(request).filename().string();
+    EXPECT_EQ(sandbox.RequestFolderNames(), (std::vector<std::string>{name + ".failed", name + ".failed.2"}));
+}
+
 TEST(ReadRegParams, SettingsOfTheMainProgramGiveTheLoginAndRegister) {
     struct Case {
         const char* what;
