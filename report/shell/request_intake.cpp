@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/report_request.h"
@@ -30,7 +32,23 @@ std::string Head(const char* programCode) {
     return head;
 }
 
-// The unclaimed request files of the code, lowest name first.
+// The time of a request's name: the 14 digits before ".PRN", or before the "_NNN" of a later request
+// of the same codes and second; empty when the name has none.
+std::string_view RequestTime(std::string_view name) {
+    constexpr size_t kDigits = 14;
+    auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    name.remove_suffix(4);
+    if (const size_t counter = name.rfind('_'); counter != std::string_view::npos && digits(name.substr(counter + 1))) {
+        name = name.substr(0, counter);
+    }
+    return name.size() >= kDigits && digits(name.substr(name.size() - kDigits)) ? name.substr(name.size() - kDigits)
+                                                                                   : std::string_view();
+}
+
+// The unclaimed request files of the code, oldest first: the report code before the time in the name
+// does not decide the order; names decide among requests of one second.
 std::vector<std::string> PendingRequests(const char* programCode) {
     const std::string folder = RequestFolder();
     const std::string head = Head(programCode);
@@ -48,7 +66,9 @@ std::vector<std::string> PendingRequests(const char* programCode) {
         }
         names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::pair(RequestTime(a), std::string_view(a)) < std::pair(RequestTime(b), std::string_view(b));
+    });
     return names;
 }
 
