@@ -33,9 +33,18 @@ bool CMirvexApp::Fail(int exitCode) {
     return false;
 }
 
-void CMirvexApp::Tell(const std::string& text, const std::string& logged) {
-    gui::DefaultHost().Message(text, gui::Icon::Exclamation);
-    MonthLog(("Mirvex: " + logged).c_str());
+void CMirvexApp::Tell(const std::string& text, const std::string& logged, gui::Icon icon) {
+    gui::DefaultHost().Message(text, icon);
+    // One line of the log, whatever lines the text has.
+    std::string line = "Mirvex: ";
+    for (const char c : logged) {
+        if (c != '\r' && c != '\n') {
+            line += c;
+        } else if (line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    MonthLog(line.c_str());
 }
 
 bool CMirvexApp::RefuseForeignRequest() {
@@ -49,8 +58,8 @@ bool CMirvexApp::RefuseForeignRequest() {
     return false;
 }
 
-bool CMirvexApp::RefuseDamagedRequest(const std::string& message) {
-    Tell(message, message);
+bool CMirvexApp::RefuseRequest(const std::string& message, gui::Icon icon) {
+    Tell(message, message, icon);
     exitCode_ = 1;
     nextRequest_ = true;
     run_.MarkEnded();
@@ -73,7 +82,7 @@ bool CMirvexApp::InitInstance() {
     std::string damaged;
     if (ReadReportRequest(g_reportState.programCode, &damaged) == 0) {
         if (!damaged.empty()) {
-            return RefuseDamagedRequest(damaged);
+            return RefuseRequest(damaged, gui::Icon::Exclamation);
         }
         run_.MarkEnded();
         return false;
@@ -88,8 +97,12 @@ bool CMirvexApp::InitInstance() {
     if (ReadRegParams() == 0) {
         return Fail(1);
     }
-    if (ConnectReportDatabase() == 0) {
-        return Fail(1);
+    // The server and database are the request's own, and the login is that of the main program,
+    // which wrote the request: one that cannot connect is set aside, never to hold up the others.
+    std::string failure;
+    if (ConnectReportDatabase(&failure) == 0) {
+        const std::string kept = SetAsideReportRequest();
+        return RefuseRequest(failure + "\nZahtjev nije ispisan i spremljen je kao " + kept + " !!!", gui::Icon::Stop);
     }
     ReadServerParams();
 

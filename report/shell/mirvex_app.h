@@ -3,15 +3,18 @@
 // run serves the requests of its program code, its own and any that wait beside it, one after the
 // other: for each it claims the request, reads the main program's settings, connects to the server
 // and database the request names, reads the server date and the home currency, and hands over to
-// the view. A damaged request is shown, logged and kept aside, and the run goes on with the next. A
-// start-up failure gives the request back for the next run and ends the run with 1; otherwise the
-// run ends with 0 once no request is left, or with 1 when one of them was damaged.
+// the view. A damaged request, and one whose server or database cannot be connected to, is shown,
+// logged and kept aside, and the run goes on with the next: it would fail again in every run. A
+// start-up failure of the run's own (the settings) gives the request back for the next run and ends
+// the run with 1; otherwise the run ends with 0 once no request is left, or with 1 when one of them
+// was kept aside.
 
 #include <memory>
 #include <string>
 
 #include <QEventLoop>
 
+#include "platform/gui/host.h"
 #include "report/page/report_catalog.h"
 #include "report/shell/run_control.h"
 
@@ -48,12 +51,13 @@ private:
     bool Fail(int exitCode);
     // What ending the run does, once, through run_.
     void Finish(int exitCode);
-    // Shows the text and writes it to the month log.
-    void Tell(const std::string& text, const std::string& logged);
+    // Shows the text and writes the logged one to the month log, on one line.
+    void Tell(const std::string& text, const std::string& logged, gui::Icon icon = gui::Icon::Exclamation);
     // A request of a program code this system has no printouts for.
     bool RefuseForeignRequest();
-    // A request the reader could not use; message names its kept file and the line.
-    bool RefuseDamagedRequest(const std::string& message);
+    // A request kept aside, damaged or not served; message says why and names the kept file. The
+    // run goes on with the next request.
+    bool RefuseRequest(const std::string& message, gui::Icon icon);
 
     std::string programName_;
     ReportCatalog catalog_;

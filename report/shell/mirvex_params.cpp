@@ -76,7 +76,7 @@ int ReadRegParams(SettingsStore& store) {
 
 int ReadRegParams() { return ReadRegParams(ProgramSettings()); }
 
-int ConnectReportDatabase() {
+int ConnectReportDatabase(std::string* failure) {
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
     if (SqlConnect(&g_dbConnection) != 0 && g_dbConnection.connected != 0) {
         return 1;
@@ -85,7 +85,7 @@ int ConnectReportDatabase() {
     std::snprintf(text, sizeof text,
                   "Spajanje na bazu podataka nije uspjelo.\nPoslužitelj: %s\nBaza: %s\nKorisnik: %s\n%s",
                   g_dbConnection.host, g_dbConnection.database, g_dbConnection.user, SqlLastMessage());
-    gui::DefaultHost().Message(text, gui::Icon::Stop);
+    *failure = text;
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // (Params: Blagajna, PrinterI, user, password, and the engine of the connection) and, once
 // connected, the server date and the register's home currency.
 
+#include <string>
+
 class SettingsStore;
 
 // Reads the settings into g_registrySettings and g_dbConnection; the host from the request keeps
@@ -11,9 +13,9 @@ class SettingsStore;
 int ReadRegParams(SettingsStore& store);
 int ReadRegParams();
 
-// Connects g_dbConnection (the SQLite files lie in the data folder). 0 after a message naming the
-// server, database and user and the server's answer.
-int ConnectReportDatabase();
+// Connects g_dbConnection (the SQLite files lie in the data folder). 1, or 0 with the failure: a text
+// naming the server, database and user and the server's answer (nothing is shown).
+int ConnectReportDatabase(std::string* failure);
 
 // The server date into g_serverDateTime (cleared when it cannot be read) and the register's home
 // currency into DefaultCurrency (empty when it has none). Always 1.

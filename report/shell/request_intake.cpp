@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/report_request.h"
@@ -30,7 +32,23 @@ std::string Head(const char* programCode) {
     return head;
 }
 
-// The unclaimed request files of the code, lowest name first.
+// The time of a request's name: the 14 digits before ".PRN", or before the "_NNN" of a later request
+// of the same codes and second; empty when the name has none.
+std::string_view RequestTime(std::string_view name) {
+    constexpr size_t kDigits = 14;
+    auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    name.remove_suffix(4);
+    if (const size_t counter = name.rfind('_'); counter != std::string_view::npos && digits(name.substr(counter + 1))) {
+        name = name.substr(0, counter);
+    }
+    return name.size() >= kDigits && digits(name.substr(name.size() - kDigits)) ? name.substr(name.size() - kDigits)
+                                                                                   : std::string_view();
+}
+
+// The unclaimed request files of the code, oldest first: the report code before the time in the name
+// does not decide the order; names decide among requests of one second.
 std::vector<std::string> PendingRequests(const char* programCode) {
     const std::string folder = RequestFolder();
     const std::string head = Head(programCode);
@@ -48,7 +66,9 @@ std::vector<std::string> PendingRequests(const char* programCode) {
         }
         names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::pair(RequestTime(a), std::string_view(a)) < std::pair(RequestTime(b), std::string_view(b));
+    });
     return names;
 }
 
@@ -62,12 +82,12 @@ std::string ClaimSuffix() {
     return suffix;
 }
 
-// Keeps the damaged claimed file under the first free name "<original>.damaged", ".damaged.2", ...;
-// the name it has then.
-std::string KeepDamagedRequest(const std::string& claimed, const std::string& original) {
+// Keeps the claimed file under the first free name "<original>.<mark>", ".<mark>.2", ...; the name
+// it has then.
+std::string KeepAside(const std::string& claimed, const std::string& original, const char* mark) {
     constexpr int kMaxKeptCopies = 99;
     for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
-        const std::string kept = original + (copy > 1 ? StrPrintf(".damaged.%d", copy) : std::string(".damaged"));
+        const std::string kept = original + "." + mark + (copy > 1 ? StrPrintf(".%d", copy) : std::string());
         if (renameat2(AT_FDCWD, claimed.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
             return kept;
         }
@@ -101,7 +121,7 @@ int ReadReportRequest(const char* programCode, std::string* damaged) {
         }
         if (!message.empty()) {
             std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
-            const std::string kept = KeepDamagedRequest(claimed, original);
+            const std::string kept = KeepAside(claimed, original, "damaged");
             // The reader named the file by its claimed name, which is gone now.
             if (const size_t at = message.find(claimed); at != std::string::npos) {
                 message.replace(at, claimed.size(), kept);
@@ -133,6 +153,16 @@ int ReleaseReportRequest() {
     g_claimedPath.clear();
     g_originalPath.clear();
     return 1;
+}
+
+std::string SetAsideReportRequest() {
+    if (g_claimedPath.empty()) {
+        return {};
+    }
+    const std::string kept = KeepAside(g_claimedPath, g_originalPath, "failed");
+    g_claimedPath.clear();
+    g_originalPath.clear();
+    return kept;
 }
 
 int DeleteReportRequest() {

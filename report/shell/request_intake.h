@@ -1,10 +1,11 @@
 #pragma once
-// Request intake of the report program. A run takes the lowest request file of its program code
-// ("MIRVEX<code %3s>*.PRN" in the request folder) by renaming it to a name of its own, which the
-// search skips, and only then reads it: two runs never take one request, and a run that loses the
-// race for a file tries the next. The claimed file stays until the run deletes it, or gives it back
+// Request intake of the report program. A run takes the oldest request file of its program code
+// ("MIRVEX<code %3s>*.PRN" in the request folder, by the time in its name) by renaming it to a name
+// of its own, which the search skips, and only then reads it: two runs never take one request, and a
+// run that loses the race for a file tries the next. The claimed file stays until the run deletes it, or gives it back
 // under its own name when the run ends before its report is dispatched. A request the reader finds
-// damaged is never served nor deleted: it is kept as "<its name>.damaged", which no run takes.
+// damaged is never served nor deleted: it is kept as "<its name>.damaged", which no run takes; one
+// that cannot be served is set aside as "<its name>.failed" in the same way.
 
 #include <string>
 
@@ -21,6 +22,11 @@ const std::string& ClaimedRequestOriginalPath();
 
 // Gives the claimed request back under its own name. 1 when it is back, or when none is held.
 int ReleaseReportRequest();
+
+// Keeps the claimed request, which could not be served, as "<its name>.failed" (".failed.2", ...
+// beside one of that name, never over it), which no run takes. The name it is kept under (its
+// claimed name when none of those is free); empty when the run holds no request.
+std::string SetAsideReportRequest();
 
 // Deletes the claimed request. 1 when it is gone.
 int DeleteReportRequest();

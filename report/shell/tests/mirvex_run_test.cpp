@@ -47,18 +47,31 @@ using report::testing::PdfText;
 
 int PdfPages(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // This month's log of the sandbox.
 std::string MonthLogText() {
     char name[16];
     const std::time_t now = std::time(nullptr);
     std::strftime(name, sizeof name, "%Y%m.log", std::localtime(&now));
-    std::ifstream log(MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/" + name);
-    std::stringstream text;
-    text << log.rdbuf();
-    return text.str();
+    return FileText(MapPath("C:\\1ORBELAN\\DATA_ZUK") + "/" + name);
 }
 
-
+// Puts the value into the request file's line (from 1) as the main program would have written it.
+void SetRequestLine(const std::string& request, int line, const std::string& value) {
+    std::string content = FileText(request);
+    size_t at = 0;
+    for (int skip = 1; skip < line; ++skip) {
+        at = content.find("\r\n", at) + 2;
+    }
+    content.replace(at, content.find("\r\n", at) - at, value);
+    std::ofstream(request, std::ios::binary | std::ios::trunc) << content;
+}
 
 class MirvexRunTest : public ::testing::Test {
 protected:
@@ -367,46 +380,87 @@ TEST_F(MirvexRunTest, RequestsOfProgramsOutsideTheSystemAreDeletedWithAMessage) 
     EXPECT_NE(MonthLogText().find("programa 003, izvještaj 570"), std::string::npos) << MonthLogText();
 }
 
-TEST_F(MirvexRunTest, StartUpFailuresGiveTheRequestBackAndEndWith1) {
+// A run that cannot start for its own settings gives the request back for the next run; a request
+// whose server refuses is set aside, as it would fail again. Both end with 1 and never tell the
+// password.
+TEST_F(MirvexRunTest, StartUpFailuresEndWith1AndKeepTheRequest) {
     struct Case {
         const char* what;
         void (*change)();
         const char* messageStart;
+        const char* keptAs;  // after the request's name
     };
     const Case cases[] = {
-        {"no login in the settings", [] { ProgramSettings().SetInt("Params", "user", 3); }, "Error reading <user> params !!"},
-        {"no connection",
+        {"no login in the settings", [] { ProgramSettings().SetInt("Params", "user", 3); },
+         "Error reading <user> params !!", ""},
+        {"no settings", [] { fs::remove(ProgramSettings().FilePath()); },
+         "Error open Registy key for configuration !!", ""},
+        {"a server that refuses",
          [] {
              ProgramSettings().SetString("Params", "engine", "postgresql");
              ProgramSettings().SetString("Params", "password", "Tajna1");
          },
-         "Spajanje na bazu podataka nije uspjelo."},
+         "Spajanje na bazu podataka nije uspjelo.", ".failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MirvexSandbox fresh;
         gui::ScriptedHost failing;
+        ProgramSettings().SetInt("Params", "port", 1);
         c.change();
         const std::string request = fresh.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0}, [](ReportRequest&) {});
         // Line 4: a host where nothing listens.
-        std::string content;
-        {
-            std::ifstream in(request, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            content = s.str();
-        }
-        const size_t line4 = content.find("\r\n", content.find("\r\n", content.find("\r\n") + 2) + 2) + 2;
-        content.insert(line4, "127.0.0.1");
-        std::ofstream(request, std::ios::binary | std::ios::trunc) << content;
-        ProgramSettings().SetInt("Params", "port", 1);
+        SetRequestLine(request, 4, "127.0.0.1");
+        const std::string content = FileText(request);
 
         EXPECT_EQ(fresh.Run("mirvex002", FixtureCatalog(), failing), 1);
         ASSERT_EQ(failing.Texts().size(), 1u);
         EXPECT_EQ(failing.Texts()[0].rfind(c.messageStart, 0), 0u) << failing.Texts()[0];
         EXPECT_EQ(failing.Texts()[0].find("Tajna1"), std::string::npos);
-        EXPECT_EQ(fresh.RequestFolderNames(), std::vector<std::string>{fs::path(request).filename().string()});
+        EXPECT_EQ(MonthLogText().find("Tajna1"), std::string::npos);
+        const std::string kept = request + c.keptAs;
+        EXPECT_EQ(fresh.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
+        EXPECT_EQ(FileText(kept), content);
     }
+}
+
+// A request whose database cannot be opened is set aside with its reason, and the run goes on: the
+// newer request prints, and no later run takes the older one ahead of others again.
+TEST_F(MirvexRunTest, ARequestWhoseDatabaseCannotBeOpenedIsSetAsideAndTheNextOnePrints) {
+    const std::string failed = sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0});
+    SetRequestLine(failed, 5, "DKOLMAR1999");
+    const std::string content = FileText(failed);
+    sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 5, 0, 0});
+    const std::string pdf = sandbox.Root() + "/valid.pdf";
+    host.QueuePrint({Answer::Kind::Pdf, pdf});
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 1);
+    EXPECT_EQ(Prints().size(), 1u);
+    EXPECT_EQ(PdfPages(PdfText(pdf)), 3) << "the newer request printed";
+
+    const std::string kept = failed + ".failed";
+    const std::string data = MapPath("C:\\1ORBELAN\\DATA_ZUK");
+    ASSERT_EQ(host.Texts().size(), 1u);
+    const std::string message = host.Texts()[0];
+    EXPECT_EQ(message.rfind("Spajanje na bazu podataka nije uspjelo.\nPoslužitelj: \nBaza: DKOLMAR1999\n", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("no such database file: " + data + "/DKOLMAR1999"), std::string::npos) << message;
+    EXPECT_NE(message.find(kept), std::string::npos) << message;
+    // One line of the log: the reason and the kept file.
+    const std::string log = MonthLogText();
+    const size_t logged = log.find("Mirvex: Spajanje na bazu podataka nije uspjelo.");
+    ASSERT_NE(logged, std::string::npos) << log;
+    const std::string line = log.substr(logged, log.find('\n', logged) - logged);
+    EXPECT_NE(line.find("DKOLMAR1999"), std::string::npos) << line;
+    EXPECT_NE(line.find(kept), std::string::npos) << line;
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
+    EXPECT_EQ(FileText(kept), content) << "kept as it came";
+
+    gui::ScriptedHost later;
+    sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 10, 0, 0});
+    later.QueuePrint({Answer::Kind::Pdf, pdf});
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), later, 60000), 0);
+    EXPECT_TRUE(later.Texts().empty());
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
 }
 
 // A request names its database by a plain name, taken in the data folder; a path is refused with
@@ -426,17 +480,7 @@ TEST_F(MirvexRunTest, ARequestsDatabaseIsAPlainNameOfTheDataFolderThatMustExist)
         MirvexSandbox fresh;
         gui::ScriptedHost failing;
         const std::string request = fresh.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0});
-        std::string content;
-        {
-            std::ifstream in(request, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            content = s.str();
-        }
-        const std::string named = std::string("\r\n") + report::testing::kFixtureDatabase + "\r\n";
-        ASSERT_NE(content.find(named), std::string::npos);
-        content.replace(content.find(named), named.size(), std::string("\r\n") + c.database + "\r\n");
-        std::ofstream(request, std::ios::binary | std::ios::trunc) << content;
+        SetRequestLine(request, 5, c.database);
 
         EXPECT_EQ(fresh.Run("mirvex002", FixtureCatalog(), failing), 1);
         ASSERT_EQ(failing.Texts().size(), 1u);

@@ -102,27 +102,36 @@ TEST_F(RequestIntakeTest, RequestFilesAreReadLineByLine) {
     }
 }
 
-TEST_F(RequestIntakeTest, TheLowestRequestOfTheCodeIsClaimedAndAClaimedOneIsNeverFoundAgain) {
+// The oldest by the time in the name, whatever the report codes before it; a second request of the
+// same codes and second ("_001") after the first.
+TEST_F(RequestIntakeTest, TheOldestRequestOfTheCodeIsClaimedAndAClaimedOneIsNeverFoundAgain) {
     EXPECT_EQ(ReadReportRequest("002"), 0);
-    const std::string second = sandbox.AddRequest("002", "603", "A", {2026, 12, 14, 10, 0, 5, 0});
-    const std::string first = sandbox.AddRequest("002", "602", "A", {2026, 12, 14, 10, 0, 1, 0});
+    const std::string third = sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 10, 0, 5, 0});
+    const std::string first = sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 10, 0, 1, 0});
+    const std::string second = first.substr(0, first.size() - 4) + "_001.PRN";
+    fs::copy_file(first, second);
     sandbox.AddRequest("003", "570", "A");
     ASSERT_EQ(ReadReportRequest("002"), 1);
-    EXPECT_STREQ(g_reportRequest.reportCode, "602");
+    EXPECT_STREQ(g_reportRequest.reportCode, "999");
     EXPECT_EQ(ClaimedRequestOriginalPath(), first);
     EXPECT_EQ(ClaimedRequestPath().rfind(first + ".run", 0), 0u);
 
-    // A second run finds only the other one.
+    // A second run finds only the others.
     const std::string claimed = ClaimedRequestPath();
     ASSERT_EQ(ReadReportRequest("002"), 1);
-    EXPECT_STREQ(g_reportRequest.reportCode, "603");
+    EXPECT_EQ(ClaimedRequestOriginalPath(), second);
+    EXPECT_EQ(ReleaseReportRequest(), 1);
+    ASSERT_EQ(ReadReportRequest("002"), 1);
+    EXPECT_EQ(ClaimedRequestOriginalPath(), second);
+    ASSERT_EQ(ReadReportRequest("002"), 1);
+    EXPECT_STREQ(g_reportRequest.reportCode, "7001");
 
     // Given back, the request is again the first candidate.
     EXPECT_EQ(ReleaseReportRequest(), 1);
-    EXPECT_TRUE(fs::exists(second));
+    EXPECT_TRUE(fs::exists(third));
     EXPECT_TRUE(fs::exists(claimed));
     EXPECT_EQ(ReadReportRequest("002"), 1);
-    EXPECT_STREQ(g_reportRequest.reportCode, "603");
+    EXPECT_STREQ(g_reportRequest.reportCode, "7001");
     EXPECT_EQ(ReadReportRequest("002"), 0);
     EXPECT_TRUE(ClaimedRequestPath().empty());
 }
@@ -164,6 +173,26 @@ TEST_F(RequestIntakeTest, ADamagedRequestIsKeptAsideWithTheReadersMessage) {
         EXPECT_EQ(ReadReportRequest("002", &damaged), 0) << "a kept request is never taken again";
         EXPECT_EQ(damaged, "");
     }
+}
+
+// A request that could not be served is set aside beside one set aside before under its name, never
+// over it, and no run takes it again.
+TEST_F(RequestIntakeTest, AFailedRequestIsSetAsideWithoutReplacingOneOfItsName) {
+    EXPECT_EQ(SetAsideReportRequest(), "") << "none held";
+    const std::string request = sandbox.AddRequest("002", "603", "A", {2026, 12, 14, 10, 0, 0, 0});
+    std::ifstream in(request, std::ios::binary);
+    const std::string content(std::istreambuf_iterator<char>(in), {});
+    std::ofstream(request + ".failed", std::ios::binary) << "earlier";
+    ASSERT_EQ(ReadReportRequest("002"), 1);
+    EXPECT_EQ(SetAsideReportRequest(), request + ".failed.2");
+    EXPECT_TRUE(ClaimedRequestPath().empty());
+    std::ifstream earlier(request + ".failed", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
+    std::ifstream kept(request + ".failed.2", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), content);
+    EXPECT_EQ(ReadReportRequest("002"), 0);
+    const std::string name = fs::path(request).filename().string();
+    EXPECT_EQ(sandbox.RequestFolderNames(), (std::vector<std::string>{name + ".failed", name + ".failed.2"}));
 }
 
 TEST(ReadRegParams, SettingsOfTheMainProgramGiveTheLoginAndRegister) {
