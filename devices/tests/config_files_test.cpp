@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/db_access.h"
 #include "common/db_backup.h"
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "common/testing/pg_server.h"
+#include "common/text.h"
 #include "devices/config_transfer.h"
 #include "devices/tests/program_tables.h"
 #include "platform/gui/scripted_host.h"
@@ -136,7 +138,7 @@ TEST_P(ConfigFilesTest, ImportReadsTheFileFormAndRefusesAFileWithAnyBadLineWhole
     fs::create_directories(File(kConfigImportFile).parent_path());
     const Case refused[] = {
         {"a duplicate row in the middle", good + "01 ; params ; a ; 9 ; k ; dup ; 0\n" + good.substr(2),
-         "Nije primio parametar: params  a  dup "},
+         notMade + "CONFIG.INI, redak 8: Nije primio parametar: params  a  dup "},
         {"a line over 499 characters", good + "0 ; grp ; sub ; 1 ; k ; " + std::string(480, 'v') + " ; 0\n",
          notMade + "CONFIG.INI, redak 8: redak je duži od 499 znakova"},
         {"an empty file", "", notMade + "CONFIG.INI nema nijednog retka konfiguracije."},
@@ -171,6 +173,87 @@ TEST_P(ConfigFilesTest, ImportReadsTheFileFormAndRefusesAFileWithAnyBadLineWhole
     host.Clear();
     EXPECT_EQ(ImportConfiguration(host), 0);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"PODACI ZA UNOS CONFIGURACIJE NISU DOSTUPNI !!!"});
+}
+
+// A file saved by another editor: a byte-order mark at its start, CR or CRLF line ends. Blank lines do
+// not count toward the limit of rows, and every refusal names its line.
+TEST_P(ConfigFilesTest, ImportTakesAFileAsAnotherEditorSavedIt) {
+    const std::vector<std::string> three = {"1 ; params ; a ; 1 ; k ; v1 ; 1",
+                                            "1 ; params ; b ; 1 ; k ; v2 ; 2",
+                                            "2 ; params ; c ; 1 ; k ; v3 ; 3"};
+    const std::vector<std::string> threeRows = {"1|params|a|1|k|v1|1", "1|params|b|1|k|v2|2",
+                                                "2|params|c|1|k|v3|3"};
+    auto joined = [](const std::vector<std::string>& lines, const char* end) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + end;
+        return text;
+    };
+    // The first line is blank, and every hundredth row has a blank line or one without a group before it.
+    auto manyRows = [](int count, std::vector<std::string>* rows) {
+        std::string text = "\n";
+        for (int i = 0; i < count; ++i) {
+            if (i % 100 == 0)
+                text += i % 200 == 0 ? "   \t\n" : "0 ; ] ; x ; 1 ; k ; v ; 0\n";
+            text += StrPrintf("0 ; params ; s%05d ; 1 ; k ; v ; 0\n", i);
+            if (rows != nullptr)
+                rows->push_back(StrPrintf("0|params|s%05d|1|k|v|0", i));
+        }
+        return text;
+    };
+    std::vector<std::string> tenThousand;
+    const std::string tenThousandFile = manyRows(10000, &tenThousand);
+    const std::string notMade = "IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> rows;  // none: refused with message
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a byte-order mark and three rows", "\xEF\xBB\xBF" + joined(three, "\n"), threeRows, ""},
+        {"CR line ends", joined(three, "\r"), threeRows, ""},
+        {"CRLF line ends", joined(three, "\r\n"), threeRows, ""},
+        {"LF line ends, the last one missing", joined(three, "\n").substr(0, joined(three, "\n").size() - 1),
+         threeRows, ""},
+        {"10,000 rows and blank lines", tenThousandFile, tenThousand, ""},
+        {"10,001 rows",
+         manyRows(10001, nullptr),
+         {},
+         notMade + "CONFIG.INI, redak 10103: više od 10000 redaka konfiguracije"},
+        {"a duplicate key",
+         joined(three, "\n") + "1 ; params ; a ; 2 ; k ; dup ; 0\n" + three[2] + "\n",
+         {},
+         notMade + "CONFIG.INI, redak 4: Nije primio parametar: params  a  dup "},
+    };
+    fs::create_directories(File(kConfigImportFile).parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(SqlExec("DELETE FROM db_config"), 0) << SqlErrorText;
+        Add("9", "params", "keep", "k", "old", 4);
+        const std::vector<std::string> before = Rows();
+        std::ofstream(File(kConfigImportFile), std::ios::binary) << c.file;
+        host.Clear();
+        const size_t ends = program.Ends().size();
+        if (c.rows.empty()) {
+            EXPECT_EQ(ImportConfiguration(host), 0);
+            EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(Rows(), before);
+            EXPECT_TRUE(fs::exists(File(kConfigImportFile)));
+            EXPECT_EQ(program.Ends().size(), ends);
+            continue;
+        }
+        EXPECT_EQ(ImportConfiguration(host), 1);
+        EXPECT_EQ(host.Texts(),
+                  (std::vector<std::string>{"IMPORT CONFIGURACIJE JE USPJEŠNO NAPRAVLJEN !!!",
+                                            "DA BI PARAMETRI BILI PRIHVAČENI POTREBNO JE PONOVO "
+                                            "STARTATI PROGRAM!!!!"}));
+        std::vector<std::string> rows = Rows();
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_FALSE(fs::exists(File(kConfigImportFile)));
+        EXPECT_EQ(program.Ends().size(), ends + 1);
+    }
 }
 
 TEST_P(ConfigFilesTest, RestoreWithoutABackupFileOnlySaysSo) {
