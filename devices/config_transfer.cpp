@@ -21,6 +21,7 @@
 #include "platform/gui/host.h"
 #include "platform/paths/paths.h"
 #include "platform/sql/text.h"
+#include "schema/schema.h"
 #include "ui/program_services.h"
 
 std::string ConfigLine(const ConfigRowRec& row) {
@@ -331,7 +332,7 @@ int RestoreDatabase(gui::Host& host, BackupProgress progress) {
     const std::string source = MapPath(kRestoreFile);
     std::string error;
     // The restored database must open and hold its version row before the backup may go.
-    const bool restored = backup->Restore(source, &error) && ReadBackVersionRow(&error);
+    const bool restored = backup->Restore(source, schema::TableNames(), &error) && ReadBackVersionRow(&error);
     if (!restored) {
         // The backup stays for another try.
         host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + error);

@@ -279,17 +279,49 @@ TEST_P(ConfigFilesTest, RestoreDeletesTheBackupOnlyAfterItWasRestored) {
     ASSERT_TRUE(BackupFor(g_dbConnection)->Backup(File(kRestoreFile).string(), &error)) << error;
     ASSERT_EQ(QDbSaveConfig(&g_dbConnection, "01", "params", "a", "5", "k", "later", 1, 1, errmsg), 1) << errmsg;
 
-    // A file that is no backup: refused, kept, the program ends all the same.
+    // A file that is no backup, and a database that holds the version row but none of the other
+    // tables: refused, kept, the program ends all the same, and the database works on.
     const std::string backupFile = Read(File(kRestoreFile));
-    std::ofstream(File(kRestoreFile)) << "junk";
-    host.QueueYesNo(true);
-    EXPECT_EQ(RestoreDatabase(host), 1);
-    EXPECT_EQ(host.Texts().back().rfind("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\nsqlite restore: ", 0), 0u)
-        << host.Texts().back();
-    EXPECT_TRUE(fs::exists(File(kRestoreFile)));
-    EXPECT_EQ(program.Ends(), std::vector<int>{0});
-    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
-    EXPECT_EQ(Rows(), std::vector<std::string>{"01|params|a|5|k|later|1"});
+    const std::string versionOnly = (root / "version_only.db").string();
+    {
+        sql::ConnectSpec spec;
+        spec.database = versionOnly;
+        spec.create = true;
+        sql::Outcome outcome;
+        std::unique_ptr<sql::Session> other = sql::Connect(spec, outcome);
+        ASSERT_NE(other, nullptr) << outcome.message;
+        ASSERT_EQ(other->ExecuteImmediate("CREATE TABLE data_base_version (id INTEGER PRIMARY KEY, verzija "
+                                          "VARCHAR(31), opis_verzije VARCHAR(31))"),
+                  0);
+        ASSERT_EQ(other->ExecuteImmediate("INSERT INTO data_base_version VALUES (1, 'F.0.0.0', '')"), 0);
+    }
+    const std::string restoreMessage =
+        "RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\nsqlite restore: " + File(kRestoreFile).string() + ": ";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;  // what the message begins with
+    };
+    const Case refused[] = {
+        {"no database", "junk", restoreMessage},
+        {"only the version table", Read(versionOnly),
+         restoreMessage + "the backup lacks tables of the system: db_trace_log and " +
+             std::to_string(schema::TableNames().size() - 2) + " more"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(File(kRestoreFile), std::ios::binary) << c.bytes;
+        host.Clear();
+        host.QueueYesNo(true);
+        const size_t ends = program.Ends().size();
+        EXPECT_EQ(RestoreDatabase(host), 1);
+        EXPECT_EQ(host.Texts().back().rfind(c.message, 0), 0u) << host.Texts().back();
+        EXPECT_EQ(Read(File(kRestoreFile)), c.bytes);
+        EXPECT_EQ(program.Ends(), std::vector<int>(ends + 1, 0));
+        ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
+        EXPECT_EQ(Rows(), std::vector<std::string>{"01|params|a|5|k|later|1"});
+        EXPECT_GE(dbaccess::ReadCount("SELECT COUNT(*) FROM operateri", {}), 0) << SqlLastMessage();
+    }
 
     std::ofstream(File(kRestoreFile), std::ios::binary) << backupFile;
     host.Clear();
@@ -297,7 +329,7 @@ TEST_P(ConfigFilesTest, RestoreDeletesTheBackupOnlyAfterItWasRestored) {
     EXPECT_EQ(RestoreDatabase(host), 1);
     EXPECT_EQ(host.Texts().back(), "DA BI PODACI BILI PRIHVAČENI POTREBNO JE PONOVO STARTATI PROGRAM!!!!");
     EXPECT_FALSE(fs::exists(File(kRestoreFile)));
-    EXPECT_EQ(program.Ends(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(program.Ends(), (std::vector<int>{0, 0, 0}));
     ASSERT_EQ(g_dbConnection.connected, 1);
     EXPECT_EQ(Rows(), std::vector<std::string>{"01|params|a|5|k|at backup|1"});
     EXPECT_EQ(EventLines(), std::vector<std::string>{"IZVRŠEN RESTORE SQL BAZE PODATAKA !!!"});
@@ -307,7 +339,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, ConfigFilesTest, sql::testing::Engines(), sql:
 
 // The restore on a PostgreSQL database of its own. pg_restore takes a dump whose table of contents
 // is damaged, or one whose version table is empty, with exit code 0; neither may count as restored:
-// the backup stays, the failure is shown and no restore is logged. A sound backup then restores.
+// the backup stays, the failure is shown and no restore is logged. Nor may a dump that is not this
+// system's though it holds a version table with its row: another schema's, or that table alone. A
+// sound backup then restores.
 TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     OwnPostgresDatabase own("brovan_rst");
     if (!own.ok())
@@ -340,6 +374,17 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     const std::string sound = (root / "sound.BKP").string();
     const std::string noVersion = (root / "noversion.BKP").string();
     ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, sound, {}, &why)) << why;
+    const std::string otherSchema = (root / "other_schema.BKP").string();
+    const std::string versionAlone = (root / "version_alone.BKP").string();
+    for (const char* statement : {"CREATE SCHEMA druga",
+                                  "CREATE TABLE druga.data_base_version (id integer PRIMARY KEY, verzija "
+                                  "varchar(31), opis_verzije varchar(31))",
+                                  "INSERT INTO druga.data_base_version VALUES (1, 'F.0.0.0', 'druga')"})
+        ASSERT_EQ(SqlExec(statement), 0) << statement << ": " << SqlErrorText;
+    ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, otherSchema, {"-n", "druga"}, &why)) << why;
+    ASSERT_EQ(SqlExec("DROP SCHEMA druga CASCADE"), 0) << SqlErrorText;
+    ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, versionAlone, {"-t", "public.data_base_version"}, &why))
+        << why;
     ASSERT_EQ(SqlExec("DELETE FROM data_base_version"), 0) << SqlErrorText;
     ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, noVersion, {}, &why)) << why;
     auto bytesOf = [](const std::string& path) {
@@ -348,6 +393,24 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     };
     const fs::path backupFile = MapPath(kRestoreFile);
     fs::create_directories(backupFile.parent_path());
+    // What a refused backup leaves as it was: the tables of every schema and the version rows.
+    auto databaseState = [] {
+        std::string state;
+        char text[200] = "";
+        sql::HostVar out[] = {sql::Out(text)};
+        for (const char* query :
+             {"SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE "
+              "table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1",
+              "SELECT verzija || '|' || coalesce(opis_verzije, '') FROM data_base_version ORDER BY 1"}) {
+            if (SqlOpen("state_cursor", query) != 0)
+                return std::string("cannot read: ") + SqlErrorText;
+            while (SqlFetch("state_cursor", out) == 0)
+                state += std::string(text) + "\n";
+            SqlClose("state_cursor");
+        }
+        return state;
+    };
+    const std::string before = databaseState();
 
     struct Case {
         const char* what;
@@ -357,7 +420,14 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     const Case refused[] = {
         {"table of contents damaged", WithNegativeEntryCount(bytesOf(sound)),
          "pg_restore: " + backupFile.string() + ": the backup lists no data of data_base_version"},
-        {"version table empty", bytesOf(noVersion), "restored database " + own.name() + " holds no version row"},
+        {"another schema's", bytesOf(otherSchema),
+         "pg_restore: " + backupFile.string() + ": the backup lists no data of data_base_version"},
+        {"the version table alone", bytesOf(versionAlone),
+         "pg_restore: " + backupFile.string() + ": the backup lacks tables of the system in schema public: " +
+             "db_trace_log and " + std::to_string(schema::TableNames().size() - 2) + " more"},
+        // Restored, as the database stood when it was dumped: without its version row.
+        {"version table empty", bytesOf(noVersion),
+         "restored database " + own.name() + " holds no version row"},
     };
     size_t ends = 0;
     for (const Case& c : refused) {
@@ -374,6 +444,7 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
             ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
         }
         EXPECT_EQ(servicetest::EventLines(), std::vector<std::string>{});
+        EXPECT_EQ(databaseState(), before);
     }
 
     std::ofstream(backupFile, std::ios::binary) << bytesOf(sound);
