@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -130,8 +131,28 @@ bool CopyDatabase(const std::string& from, Source kind, const std::string& to, c
     return done(true, "");
 }
 
-// A file is a backup of ours when it passes the integrity check and holds the version row.
-bool CheckBackupFile(const std::string& path, std::string* error) {
+// Why a backup that holds the tables in held is not one of this system's, whose tables are named in
+// tables; "" when it holds them all. A backup of another system, or a part of ours, would replace
+// the database by something the program cannot work on.
+std::string MissingTables(const std::set<std::string>& held, std::span<const std::string> tables,
+                          const std::string& where) {
+    std::string first;
+    int missing = 0;
+    for (const std::string& table : tables) {
+        if (held.count(table) == 0 && missing++ == 0)
+            first = table;
+    }
+    if (missing == 0)
+        return std::string();
+    std::string why = "the backup lacks tables of the system" + where + ": " + first;
+    if (missing > 1)
+        why += StrPrintf(" and %d more", missing - 1);
+    return why;
+}
+
+// A file is a backup of ours when it passes the integrity check and holds the system's tables and
+// the version row.
+bool CheckBackupFile(const std::string& path, std::span<const std::string> tables, std::string* error) {
     sqlite3* db = nullptr;
     std::string why;
     if (OpenBackupFile(path, &db) != SQLITE_OK || sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {
@@ -149,9 +170,22 @@ bool CheckBackupFile(const std::string& path, std::string* error) {
             sqlite3_finalize(st);
             return value;
         };
+        auto heldTables = [&] {
+            std::set<std::string> held;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                                   nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    held.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            }
+            sqlite3_finalize(st);
+            return held;
+        };
         const std::string integrity = firstText("PRAGMA integrity_check");
         if (integrity != "ok")
             why = "integrity check: " + integrity;
+        else if (const std::string missing = MissingTables(heldTables(), tables, ""); !missing.empty())
+            why = missing;
         else if (firstText("SELECT COUNT(*) FROM data_base_version") == "0" ||
                  firstText("SELECT COUNT(*) FROM data_base_version")[0] == '?')
             why = "no version row";
@@ -176,8 +210,9 @@ public:
         return RenameInto(temp, target, error);
     }
 
-    bool Restore(const std::string& source, std::string* error) override {
-        if (!CheckBackupFile(source, error))
+    bool Restore(const std::string& source, std::span<const std::string> tables,
+                 std::string* error) override {
+        if (!CheckBackupFile(source, tables, error))
             return false;
         const std::string temp = TempNameOf(path_);
         if (!CopyDatabase(source, Source::BackupFile, temp, progress_, error)) {
@@ -195,9 +230,19 @@ private:
     BackupProgress progress_;
 };
 
-// A listing line of table data reads "<id>; <oid> <oid> TABLE DATA <schema> <table> <owner>"; lines
-// beginning with ';' are comments.
-bool ListsVersionData(const std::string& listing) {
+// The program reads its tables in schema public.
+constexpr char kProgramSchema[] = "public";
+
+// What a pg_restore listing holds in the program's schema: the tables, and the tables whose data it
+// holds. A line reads "<id>; <oid> <oid> TABLE <schema> <table> <owner>" for a table and "... TABLE
+// DATA <schema> <table> <owner>" for its data; lines beginning with ';' are comments.
+struct ListedTables {
+    std::set<std::string> tables;
+    std::set<std::string> data;
+};
+
+ListedTables ReadListing(const std::string& listing) {
+    ListedTables listed;
     size_t start = 0;
     while (start < listing.size()) {
         size_t end = listing.find('\n', start);
@@ -206,14 +251,14 @@ bool ListsVersionData(const std::string& listing) {
         std::istringstream words(listing.substr(start, end - start));
         start = end + 1;
         std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-        if (w.empty() || w[0][0] == ';')
+        if (w.size() < 6 || w[0][0] == ';' || w[3] != "TABLE")
             continue;
-        for (size_t i = 0; i + 3 < w.size(); ++i) {
-            if (w[i] == "TABLE" && w[i + 1] == "DATA" && w[i + 3] == "data_base_version")
-                return true;
-        }
+        const bool data = w[4] == "DATA";
+        const size_t schema = data ? 5 : 4;
+        if (schema + 1 < w.size() && w[schema] == kProgramSchema)
+            (data ? listed.data : listed.tables).insert(w[schema + 1]);
     }
-    return false;
+    return listed;
 }
 
 class PostgresBackup final : public DatabaseBackup {
@@ -237,13 +282,21 @@ public:
         return RenameInto(temp, target, error);
     }
 
-    bool Restore(const std::string& source, std::string* error) override {
+    bool Restore(const std::string& source, std::span<const std::string> tables,
+                 std::string* error) override {
         // The listing reads the file only: no server, no password.
         std::string listing;
         if (!RunHelperAndWait(HelperProgram::DatabaseRestore, {"-l", source}, {}, error, &listing))
             return false;
-        if (!ListsVersionData(listing)) {
+        const ListedTables listed = ReadListing(listing);
+        if (listed.data.count("data_base_version") == 0) {
             *error = "pg_restore: " + source + ": the backup lists no data of data_base_version";
+            return false;
+        }
+        const std::string missing =
+            MissingTables(listed.tables, tables, std::string(" in schema ") + kProgramSchema);
+        if (!missing.empty()) {
+            *error = "pg_restore: " + source + ": " + missing;
             return false;
         }
         return Run(HelperProgram::DatabaseRestore, {"--clean", "--if-exists", "--single-transaction", source},

@@ -6,11 +6,13 @@
 // port, user and database; the password reaches them only through their environment. A restore
 // first has pg_restore list the file and goes on only when the listing holds the data of the
 // version table: pg_restore exits 0 on a file whose table of contents is damaged, restoring nothing.
-// A backup can only be restored by the engine that made it.
+// A backup can only be restored by the engine that made it, and only when it holds the system's
+// tables where the program reads them (PostgreSQL: schema public; SQLite: the file's own).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/db_connection.h"
@@ -21,9 +23,11 @@ public:
     // Writes the whole database to target. false with the reason (naming the tool and its first
     // error line); nothing stands under target then.
     virtual bool Backup(const std::string& target, std::string* error) = 0;
-    // Replaces the database by the backup in source. The program's connections must be closed
-    // first; the database is untouched when the backup is refused.
-    virtual bool Restore(const std::string& source, std::string* error) = 0;
+    // Replaces the database by the backup in source, which must hold every table named in tables
+    // (the system's definition, which sits above this library) and the version row. The program's
+    // connections must be closed first; the database is untouched when the backup is refused.
+    virtual bool Restore(const std::string& source, std::span<const std::string> tables,
+                         std::string* error) = 0;
 };
 
 // Told again and again while a backup or restore works (the dialog shows it and keeps painting):

@@ -21,6 +21,7 @@
 #include "platform/gui/host.h"
 #include "platform/paths/paths.h"
 #include "platform/sql/text.h"
+#include "schema/schema.h"
 #include "ui/program_services.h"
 
 std::string ConfigLine(const ConfigRowRec& row) {
@@ -96,7 +97,59 @@ ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row, std::
 
 namespace {
 
-constexpr size_t kMaxConfigLines = 10000;
+// The rows one file may bring; blank lines and lines without a group do not count.
+constexpr size_t kMaxConfigRows = 10000;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+const char kImportNotMade[] = "IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!";
+
+// The refusal of a file for one of its lines.
+std::string LineRefusal(int line, const std::string& why) {
+    return StrPrintf("%s\nCONFIG.INI, redak %d: %s", kImportNotMade, line, why.c_str());
+}
+
+// A row of the import file with the number of its line, for the refusal that names it.
+struct ImportRow {
+    ConfigRowRec row;
+    int line;
+};
+
+// Reads the rows of the import file, which another editor may have written: a UTF-8 byte-order
+// mark at its start is no text, and CR, CRLF and LF all end a line. false with the refusal.
+bool ReadImportRows(std::istream& in, std::vector<ImportRow>* rows, std::string* refusal) {
+    int number = 0;
+    std::string piece;
+    while (std::getline(in, piece)) {
+        std::string_view rest(piece);
+        if (number == 0 && rest.starts_with(kUtf8Bom))
+            rest.remove_prefix(kUtf8Bom.size());
+        // getline ends a piece at LF only; each CR in it ends a line as well, a last one (CRLF) no more.
+        do {
+            const size_t cr = rest.find('\r');
+            std::string_view line = rest.substr(0, cr);
+            line = line.substr(0, line.find_last_not_of(" \t") + 1);
+            rest = cr == std::string_view::npos ? std::string_view() : rest.substr(cr + 1);
+            ++number;
+            ConfigRowRec row{};
+            std::string why;
+            const ConfigLineKind kind = ParseConfigLine(std::string(line), &row, &why);
+            if (kind == ConfigLineKind::Row && rows->size() == kMaxConfigRows)
+                why = StrPrintf("više od %d redaka konfiguracije", static_cast<int>(kMaxConfigRows));
+            if (!why.empty()) {
+                *refusal = LineRefusal(number, why);
+                return false;
+            }
+            if (kind == ConfigLineKind::Row)
+                rows->push_back({row, number});
+        } while (!rest.empty());
+    }
+    if (in.bad()) {
+        *refusal = kImportNotMade;
+        return false;
+    }
+    return true;
+}
 
 // The rows of one import go in as the caller's one transaction.
 class ImportTransaction {
@@ -212,37 +265,19 @@ int ImportConfiguration(gui::Host& host) {
     const std::string path = MapPath(kConfigImportFile);
     std::ifstream in(path);
     if (!in) {
-        host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+        host.Message(kImportNotMade);
         return 0;
     }
     // The whole file is read and checked before the table is touched.
-    std::vector<ConfigRowRec> rows;
-    std::string line;
-    for (size_t count = 0; std::getline(in, line); ++count) {
-        const size_t end = line.find_last_not_of(" \t\r");
-        line.resize(end == std::string::npos ? 0 : end + 1);
-        ConfigRowRec row{};
-        std::string why;
-        const ConfigLineKind kind = ParseConfigLine(line, &row, &why);
-        if (kind == ConfigLineKind::Bad) {
-            host.Message(StrPrintf("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\nCONFIG.INI, redak %d: %s",
-                                   static_cast<int>(count + 1), why.c_str()));
-            return 0;
-        }
-        if (count >= kMaxConfigLines) {
-            host.Message(RefusedRow(row));
-            return 0;
-        }
-        if (kind == ConfigLineKind::Row)
-            rows.push_back(row);
-    }
-    if (in.bad()) {
-        host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+    std::vector<ImportRow> rows;
+    std::string refusal;
+    if (!ReadImportRows(in, &rows, &refusal)) {
+        host.Message(refusal);
         return 0;
     }
     // A file without a row would leave the table empty.
     if (rows.empty()) {
-        host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\nCONFIG.INI nema nijednog retka konfiguracije.");
+        host.Message(std::string(kImportNotMade) + "\nCONFIG.INI nema nijednog retka konfiguracije.");
         return 0;
     }
 
@@ -250,7 +285,7 @@ int ImportConfiguration(gui::Host& host) {
     {
         ImportTransaction transaction(&g_dbConnection);
         if (!transaction.Begun()) {
-            host.Message("IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!");
+            host.Message(kImportNotMade);
             return 0;
         }
         // An empty table reports "no row"; that is no failure here.
@@ -258,10 +293,10 @@ int ImportConfiguration(gui::Host& host) {
             host.Message(errmsg);
             return 0;
         }
-        for (const ConfigRowRec& row : rows) {
+        for (const auto& [row, line] : rows) {
             if (QDbSaveConfig(&g_dbConnection, row.conf_broj_blagajne, row.conf_grupa, row.conf_podgrupa, row.conf_sort,
                               row.conf_varijabla, row.conf_opis, row.conf_bool, 2, errmsg) == 0) {
-                host.Message(RefusedRow(row));
+                host.Message(LineRefusal(line, RefusedRow(row)));
                 return 0;
             }
         }
@@ -297,7 +332,7 @@ int RestoreDatabase(gui::Host& host, BackupProgress progress) {
     const std::string source = MapPath(kRestoreFile);
     std::string error;
     // The restored database must open and hold its version row before the backup may go.
-    const bool restored = backup->Restore(source, &error) && ReadBackVersionRow(&error);
+    const bool restored = backup->Restore(source, schema::TableNames(), &error) && ReadBackVersionRow(&error);
     if (!restored) {
         // The backup stays for another try.
         host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + error);

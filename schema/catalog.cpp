@@ -56,6 +56,13 @@ std::span<const TableDef* const> AllTables() {
     return tables;
 }
 
+std::vector<std::string> TableNames() {
+    std::vector<std::string> names;
+    for (const TableDef* table : AllTables())
+        names.emplace_back(table->name);
+    return names;
+}
+
 std::span<const ViewDef* const> AllViews() {
     static const std::vector<const ViewDef*> views = Flatten<ViewDef>({MatrixViews()});
     return views;

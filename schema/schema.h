@@ -9,6 +9,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/sql/record.h"
 #include "platform/sql/session.h"
@@ -35,6 +36,8 @@ struct ViewDef {
 
 // Every table of the system, in creation order.
 std::span<const TableDef* const> AllTables();
+// The names of every table, in creation order: what a backup of the system must hold.
+std::vector<std::string> TableNames();
 // Every view, created after the tables.
 std::span<const ViewDef* const> AllViews();
 

@@ -91,14 +91,14 @@ TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     const std::string junk = sqlitePath + ".junk";
     std::ofstream(junk) << "not a database";
     const std::string changed = DumpTables(sqlitePath);
-    EXPECT_FALSE(backup->Restore(junk, &error));
+    EXPECT_FALSE(backup->Restore(junk, schema::TableNames(), &error));
     EXPECT_NE(error.find("sqlite restore"), std::string::npos) << error;
     EXPECT_EQ(DumpTables(sqlitePath), changed);
 
     // What a restore cut short left under the temporary name is no hindrance and goes.
     for (const char* suffix : {".part", ".part-journal"})
         std::ofstream(sqlitePath + suffix) << "left by a killed restore";
-    ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    ASSERT_TRUE(backup->Restore(target, schema::TableNames(), &error)) << error;
     EXPECT_EQ(DumpTables(sqlitePath), atBackup);
     // The backup is read as it stands: nothing is left beside it, nor beside the database.
     for (const std::string& left : {target + "-wal", target + "-shm", sqlitePath + ".part", sqlitePath + ".part-journal"})
@@ -216,7 +216,7 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_TRUE(fs::exists(target));
     EXPECT_FALSE(fs::exists(target + ".part"));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    ASSERT_TRUE(backup->Restore(target, {}, &error)) << error;
     EXPECT_EQ(Read("restore.list"), "-l\n" + target + "\n") << "the listing reads the file only";
     EXPECT_EQ(Read("restore.args"),
               "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n--clean\n--if-exists\n--single-transaction\n" + target +
@@ -224,7 +224,7 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     // A file whose listing holds no data of the version table is never restored.
     fs::remove(dir / "restore.args");
     std::ofstream(dir / "restore.nodata") << 1;
-    EXPECT_FALSE(backup->Restore(target, &error));
+    EXPECT_FALSE(backup->Restore(target, {}, &error));
     EXPECT_EQ(error, "pg_restore: " + target + ": the backup lists no data of data_base_version");
     EXPECT_FALSE(fs::exists(dir / "restore.args"));
     fs::remove(dir / "restore.nodata");
@@ -254,7 +254,7 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_FALSE(fs::exists(target));
     EXPECT_FALSE(fs::exists(target + ".part"));
     std::ofstream(dir / "restore.fail") << 1;
-    EXPECT_FALSE(backup->Restore((dir / "x2.BKP").string(), &error));
+    EXPECT_FALSE(backup->Restore((dir / "x2.BKP").string(), {}, &error));
     EXPECT_EQ(error, "restore: restore failed: no such database");
 }
 
@@ -332,19 +332,19 @@ TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     ASSERT_NE(listing.find("TOC Entries: -"), std::string::npos) << "the damage pg_restore lets pass:\n" << listing;
     ASSERT_TRUE(DumpPostgresDatabase(db, noVersion, {"--exclude-table-data=data_base_version"}, &why)) << why;
     for (const std::string& refused : {damaged, noVersion}) {
-        EXPECT_FALSE(backup->Restore(refused, &error)) << refused;
+        EXPECT_FALSE(backup->Restore(refused, schema::TableNames(), &error)) << refused;
         EXPECT_EQ(error, "pg_restore: " + refused + ": the backup lists no data of data_base_version");
         EXPECT_EQ(DigestTables(), changed) << refused;
     }
 
     SqlDisconnect(&db);
-    ASSERT_TRUE(backup->Restore(target, &error)) << error;
+    ASSERT_TRUE(backup->Restore(target, schema::TableNames(), &error)) << error;
     ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
     EXPECT_EQ(DigestTables(), atBackup);
 
     // A file that is no dump is refused by the tool, which is named.
     std::ofstream(target) << "not a dump";
-    EXPECT_FALSE(backup->Restore(target, &error));
+    EXPECT_FALSE(backup->Restore(target, schema::TableNames(), &error));
     EXPECT_EQ(error.rfind("pg_restore: ", 0), 0u) << error;
     EXPECT_EQ(DigestTables(), atBackup);
     SqlDisconnect(&db);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/db_access.h"
 #include "common/db_backup.h"
 #include "common/db_config.h"
 #include "common/db_core.h"
 #include "common/testing/pg_server.h"
+#include "common/text.h"
 #include "devices/config_transfer.h"
 #include "devices/tests/program_tables.h"
 #include "platform/gui/scripted_host.h"
@@ -136,7 +138,7 @@ TEST_P(ConfigFilesTest, ImportReadsTheFileFormAndRefusesAFileWithAnyBadLineWhole
     fs::create_directories(File(kConfigImportFile).parent_path());
     const Case refused[] = {
         {"a duplicate row in the middle", good + "01 ; params ; a ; 9 ; k ; dup ; 0\n" + good.substr(2),
-         "Nije primio parametar: params  a  dup "},
+         notMade + "CONFIG.INI, redak 8: Nije primio parametar: params  a  dup "},
         {"a line over 499 characters", good + "0 ; grp ; sub ; 1 ; k ; " + std::string(480, 'v') + " ; 0\n",
          notMade + "CONFIG.INI, redak 8: redak je duži od 499 znakova"},
         {"an empty file", "", notMade + "CONFIG.INI nema nijednog retka konfiguracije."},
@@ -173,6 +175,87 @@ TEST_P(ConfigFilesTest, ImportReadsTheFileFormAndRefusesAFileWithAnyBadLineWhole
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"PODACI ZA UNOS CONFIGURACIJE NISU DOSTUPNI !!!"});
 }
 
+// A file saved by another editor: a byte-order mark at its start, CR or CRLF line ends. Blank lines do
+// not count toward the limit of rows, and every refusal names its line.
+TEST_P(ConfigFilesTest, ImportTakesAFileAsAnotherEditorSavedIt) {
+    const std::vector<std::string> three = {"1 ; params ; a ; 1 ; k ; v1 ; 1",
+                                            "1 ; params ; b ; 1 ; k ; v2 ; 2",
+                                            "2 ; params ; c ; 1 ; k ; v3 ; 3"};
+    const std::vector<std::string> threeRows = {"1|params|a|1|k|v1|1", "1|params|b|1|k|v2|2",
+                                                "2|params|c|1|k|v3|3"};
+    auto joined = [](const std::vector<std::string>& lines, const char* end) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + end;
+        return text;
+    };
+    // The first line is blank, and every hundredth row has a blank line or one without a group before it.
+    auto manyRows = [](int count, std::vector<std::string>* rows) {
+        std::string text = "\n";
+        for (int i = 0; i < count; ++i) {
+            if (i % 100 == 0)
+                text += i % 200 == 0 ? "   \t\n" : "0 ; ] ; x ; 1 ; k ; v ; 0\n";
+            text += StrPrintf("0 ; params ; s%05d ; 1 ; k ; v ; 0\n", i);
+            if (rows != nullptr)
+                rows->push_back(StrPrintf("0|params|s%05d|1|k|v|0", i));
+        }
+        return text;
+    };
+    std::vector<std::string> tenThousand;
+    const std::string tenThousandFile = manyRows(10000, &tenThousand);
+    const std::string notMade = "IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> rows;  // none: refused with message
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a byte-order mark and three rows", "\xEF\xBB\xBF" + joined(three, "\n"), threeRows, ""},
+        {"CR line ends", joined(three, "\r"), threeRows, ""},
+        {"CRLF line ends", joined(three, "\r\n"), threeRows, ""},
+        {"LF line ends, the last one missing", joined(three, "\n").substr(0, joined(three, "\n").size() - 1),
+         threeRows, ""},
+        {"10,000 rows and blank lines", tenThousandFile, tenThousand, ""},
+        {"10,001 rows",
+         manyRows(10001, nullptr),
+         {},
+         notMade + "CONFIG.INI, redak 10103: više od 10000 redaka konfiguracije"},
+        {"a duplicate key",
+         joined(three, "\n") + "1 ; params ; a ; 2 ; k ; dup ; 0\n" + three[2] + "\n",
+         {},
+         notMade + "CONFIG.INI, redak 4: Nije primio parametar: params  a  dup "},
+    };
+    fs::create_directories(File(kConfigImportFile).parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(SqlExec("DELETE FROM db_config"), 0) << SqlErrorText;
+        Add("9", "params", "keep", "k", "old", 4);
+        const std::vector<std::string> before = Rows();
+        std::ofstream(File(kConfigImportFile), std::ios::binary) << c.file;
+        host.Clear();
+        const size_t ends = program.Ends().size();
+        if (c.rows.empty()) {
+            EXPECT_EQ(ImportConfiguration(host), 0);
+            EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(Rows(), before);
+            EXPECT_TRUE(fs::exists(File(kConfigImportFile)));
+            EXPECT_EQ(program.Ends().size(), ends);
+            continue;
+        }
+        EXPECT_EQ(ImportConfiguration(host), 1);
+        EXPECT_EQ(host.Texts(),
+                  (std::vector<std::string>{"IMPORT CONFIGURACIJE JE USPJEŠNO NAPRAVLJEN !!!",
+                                            "DA BI PARAMETRI BILI PRIHVAČENI POTREBNO JE PONOVO "
+                                            "STARTATI PROGRAM!!!!"}));
+        std::vector<std::string> rows = Rows();
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_FALSE(fs::exists(File(kConfigImportFile)));
+        EXPECT_EQ(program.Ends().size(), ends + 1);
+    }
+}
+
 TEST_P(ConfigFilesTest, RestoreWithoutABackupFileOnlySaysSo) {
     host.QueueYesNo(true);
     EXPECT_EQ(RestoreDatabase(host), 0);
@@ -196,17 +279,49 @@ TEST_P(ConfigFilesTest, RestoreDeletesTheBackupOnlyAfterItWasRestored) {
     ASSERT_TRUE(BackupFor(g_dbConnection)->Backup(File(kRestoreFile).string(), &error)) << error;
     ASSERT_EQ(QDbSaveConfig(&g_dbConnection, "01", "params", "a", "5", "k", "later", 1, 1, errmsg), 1) << errmsg;
 
-    // A file that is no backup: refused, kept, the program ends all the same.
+    // A file that is no backup, and a database that holds the version row but none of the other
+    // tables: refused, kept, the program ends all the same, and the database works on.
     const std::string backupFile = Read(File(kRestoreFile));
-    std::ofstream(File(kRestoreFile)) << "junk";
-    host.QueueYesNo(true);
-    EXPECT_EQ(RestoreDatabase(host), 1);
-    EXPECT_EQ(host.Texts().back().rfind("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\nsqlite restore: ", 0), 0u)
-        << host.Texts().back();
-    EXPECT_TRUE(fs::exists(File(kRestoreFile)));
-    EXPECT_EQ(program.Ends(), std::vector<int>{0});
-    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
-    EXPECT_EQ(Rows(), std::vector<std::string>{"01|params|a|5|k|later|1"});
+    const std::string versionOnly = (root / "version_only.db").string();
+    {
+        sql::ConnectSpec spec;
+        spec.database = versionOnly;
+        spec.create = true;
+        sql::Outcome outcome;
+        std::unique_ptr<sql::Session> other = sql::Connect(spec, outcome);
+        ASSERT_NE(other, nullptr) << outcome.message;
+        ASSERT_EQ(other->ExecuteImmediate("CREATE TABLE data_base_version (id INTEGER PRIMARY KEY, verzija "
+                                          "VARCHAR(31), opis_verzije VARCHAR(31))"),
+                  0);
+        ASSERT_EQ(other->ExecuteImmediate("INSERT INTO data_base_version VALUES (1, 'F.0.0.0', '')"), 0);
+    }
+    const std::string restoreMessage =
+        "RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\nsqlite restore: " + File(kRestoreFile).string() + ": ";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;  // what the message begins with
+    };
+    const Case refused[] = {
+        {"no database", "junk", restoreMessage},
+        {"only the version table", Read(versionOnly),
+         restoreMessage + "the backup lacks tables of the system: db_trace_log and " +
+             std::to_string(schema::TableNames().size() - 2) + " more"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(File(kRestoreFile), std::ios::binary) << c.bytes;
+        host.Clear();
+        host.QueueYesNo(true);
+        const size_t ends = program.Ends().size();
+        EXPECT_EQ(RestoreDatabase(host), 1);
+        EXPECT_EQ(host.Texts().back().rfind(c.message, 0), 0u) << host.Texts().back();
+        EXPECT_EQ(Read(File(kRestoreFile)), c.bytes);
+        EXPECT_EQ(program.Ends(), std::vector<int>(ends + 1, 0));
+        ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
+        EXPECT_EQ(Rows(), std::vector<std::string>{"01|params|a|5|k|later|1"});
+        EXPECT_GE(dbaccess::ReadCount("SELECT COUNT(*) FROM operateri", {}), 0) << SqlLastMessage();
+    }
 
     std::ofstream(File(kRestoreFile), std::ios::binary) << backupFile;
     host.Clear();
@@ -214,7 +329,7 @@ TEST_P(ConfigFilesTest, RestoreDeletesTheBackupOnlyAfterItWasRestored) {
     EXPECT_EQ(RestoreDatabase(host), 1);
     EXPECT_EQ(host.Texts().back(), "DA BI PODACI BILI PRIHVAČENI POTREBNO JE PONOVO STARTATI PROGRAM!!!!");
     EXPECT_FALSE(fs::exists(File(kRestoreFile)));
-    EXPECT_EQ(program.Ends(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(program.Ends(), (std::vector<int>{0, 0, 0}));
     ASSERT_EQ(g_dbConnection.connected, 1);
     EXPECT_EQ(Rows(), std::vector<std::string>{"01|params|a|5|k|at backup|1"});
     EXPECT_EQ(EventLines(), std::vector<std::string>{"IZVRŠEN RESTORE SQL BAZE PODATAKA !!!"});
@@ -224,7 +339,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, ConfigFilesTest, sql::testing::Engines(), sql:
 
 // The restore on a PostgreSQL database of its own. pg_restore takes a dump whose table of contents
 // is damaged, or one whose version table is empty, with exit code 0; neither may count as restored:
-// the backup stays, the failure is shown and no restore is logged. A sound backup then restores.
+// the backup stays, the failure is shown and no restore is logged. Nor may a dump that is not this
+// system's though it holds a version table with its row: another schema's, or that table alone. A
+// sound backup then restores.
 TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     OwnPostgresDatabase own("brovan_rst");
     if (!own.ok())
@@ -257,6 +374,17 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     const std::string sound = (root / "sound.BKP").string();
     const std::string noVersion = (root / "noversion.BKP").string();
     ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, sound, {}, &why)) << why;
+    const std::string otherSchema = (root / "other_schema.BKP").string();
+    const std::string versionAlone = (root / "version_alone.BKP").string();
+    for (const char* statement : {"CREATE SCHEMA druga",
+                                  "CREATE TABLE druga.data_base_version (id integer PRIMARY KEY, verzija "
+                                  "varchar(31), opis_verzije varchar(31))",
+                                  "INSERT INTO druga.data_base_version VALUES (1, 'F.0.0.0', 'druga')"})
+        ASSERT_EQ(SqlExec(statement), 0) << statement << ": " << SqlErrorText;
+    ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, otherSchema, {"-n", "druga"}, &why)) << why;
+    ASSERT_EQ(SqlExec("DROP SCHEMA druga CASCADE"), 0) << SqlErrorText;
+    ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, versionAlone, {"-t", "public.data_base_version"}, &why))
+        << why;
     ASSERT_EQ(SqlExec("DELETE FROM data_base_version"), 0) << SqlErrorText;
     ASSERT_TRUE(DumpPostgresDatabase(g_dbConnection, noVersion, {}, &why)) << why;
     auto bytesOf = [](const std::string& path) {
@@ -265,6 +393,24 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     };
     const fs::path backupFile = MapPath(kRestoreFile);
     fs::create_directories(backupFile.parent_path());
+    // What a refused backup leaves as it was: the tables of every schema and the version rows.
+    auto databaseState = [] {
+        std::string state;
+        char text[200] = "";
+        sql::HostVar out[] = {sql::Out(text)};
+        for (const char* query :
+             {"SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE "
+              "table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1",
+              "SELECT verzija || '|' || coalesce(opis_verzije, '') FROM data_base_version ORDER BY 1"}) {
+            if (SqlOpen("state_cursor", query) != 0)
+                return std::string("cannot read: ") + SqlErrorText;
+            while (SqlFetch("state_cursor", out) == 0)
+                state += std::string(text) + "\n";
+            SqlClose("state_cursor");
+        }
+        return state;
+    };
+    const std::string before = databaseState();
 
     struct Case {
         const char* what;
@@ -274,7 +420,14 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
     const Case refused[] = {
         {"table of contents damaged", WithNegativeEntryCount(bytesOf(sound)),
          "pg_restore: " + backupFile.string() + ": the backup lists no data of data_base_version"},
-        {"version table empty", bytesOf(noVersion), "restored database " + own.name() + " holds no version row"},
+        {"another schema's", bytesOf(otherSchema),
+         "pg_restore: " + backupFile.string() + ": the backup lists no data of data_base_version"},
+        {"the version table alone", bytesOf(versionAlone),
+         "pg_restore: " + backupFile.string() + ": the backup lacks tables of the system in schema public: " +
+             "db_trace_log and " + std::to_string(schema::TableNames().size() - 2) + " more"},
+        // Restored, as the database stood when it was dumped: without its version row.
+        {"version table empty", bytesOf(noVersion),
+         "restored database " + own.name() + " holds no version row"},
     };
     size_t ends = 0;
     for (const Case& c : refused) {
@@ -291,6 +444,7 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
             ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlErrorText;
         }
         EXPECT_EQ(servicetest::EventLines(), std::vector<std::string>{});
+        EXPECT_EQ(databaseState(), before);
     }
 
     std::ofstream(backupFile, std::ios::binary) << bytesOf(sound);
