@@ -5,6 +5,10 @@
 // rounded (2 decimals, RoundDec). Every quotient is guarded, so no formula gives an infinite or NaN
 // result for finite fields.
 //
+// These are the definition. The one other home is the goods receipt recapitulation, which sums
+// lines on the server and so restates the formulas it takes as SQL (mirvex::ReadVatLineSums); a
+// test holds that form to these, bit for bit per line on both engines, over a generated table.
+//
 // Q below is the invoiced quantity kolicina + tara; kolicina is what enters the stock.
 
 #include "common/number.h"

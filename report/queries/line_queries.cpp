@@ -186,8 +186,9 @@ int ReadVatLineSums(ListAnchor* list, const HeadSelection& heads, double vatPerc
                                                 sql::Col<&R::vatInRetail>("vat_in_retail"),
                                                 sql::Col<&R::zeroRateNet>("zero_rate_net"),
                                                 sql::Col<&R::retail>("retail")};
-    // Each step as the formulas take it, in their order of operations, so that every line's value is
-    // the double the program would compute; the rounding of ROUND is RoundDec's (half away from zero).
+    // The price formulas of common/calc_formula_block.h restated, each step in their order of
+    // operations, so that every line's value is the double the program computes (ROUND rounds as
+    // RoundDec). vat_line_sums_test holds the two together; a change to either goes to both.
     static const std::string lines =
         "SELECT broj_ulaza, COALESCE(kolicina, 0.0) AS q, COALESCE(kolicina, 0.0) + COALESCE(tara, 0.0) AS qt, "
         "COALESCE(cijena_nabave, 0.0) AS c, COALESCE(rabat_ulaz_izlaz, 0.0) AS rb, "
