@@ -71,13 +71,17 @@ protected:
         };
         ItemRec compLine = Article("K1");
         CComponentReceiptLineDlg comp;
-        comp.m_saveLine = [&compLine](DbConnection* conn, char* e) { return QDbSavKomStavke(conn, &compLine, e); };
+        comp.m_saveLine = [&compLine](DbConnection* conn, char* e) {
+            return QDbSavKomStavke(conn, &compLine, e);
+        };
         run(comp, compLine, true);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE " + storedWhere), 1);
 
         ItemRec calcLine = Article("A1");
         CCalcLineDlg calc;
-        calc.m_saveLine = [&calcLine](DbConnection* conn, char* e) { return QDbInsKalkStavke(conn, &calcLine, e); };
+        calc.m_saveLine = [&calcLine](DbConnection* conn, char* e) {
+            return QDbInsKalkStavke(conn, &calcLine, e);
+        };
         run(calc, calcLine, false);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE " + storedWhere), 1);
     }
@@ -253,7 +257,8 @@ TEST_P(LineDialogsTest, PassingOverTheValueFieldsKeepsTheTypedPrice) {
                 }
             } else {
                 std::vector<QWidget*> fields;
-                for (QWidget* w = dlg.Item(Ids::kWholesalePrice)->nextInFocusChain(); w != dlg.Item(Ids::kQuantity);
+                QWidget* const last = dlg.Item(Ids::kQuantity);
+                for (QWidget* w = dlg.Item(Ids::kWholesalePrice)->nextInFocusChain(); w != last;
                      w = w->nextInFocusChain()) {
                     auto* edit = dynamic_cast<CLeaveNumericEdit*>(w);
                     if (edit != nullptr && edit->isEnabled() && !edit->isReadOnly()) {
