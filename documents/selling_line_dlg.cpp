@@ -95,6 +95,7 @@ CSellingLineDlg::CSellingLineDlg(const Shape& shape, QWidget* parent)
     const auto input = [&](const char* label, int id, int whole, int decimals, int code) {
         AddLabel(this, label, {400, y, 170, 22});
         auto* edit = new CLeaveNumericEdit(whole, decimals);
+        edit->leaveOnlyWhenTyped = true;  // a price passed over keeps its unrounded value
         edit->onLeave = [this, code] { RunCalc(code); };
         AttachControl(id, edit, {575, y, 150, 22});
         y += kRow;

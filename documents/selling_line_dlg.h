@@ -1,9 +1,9 @@
 #pragma once
 // The dialog that prices one selling line (a wholesale document line, a production order line):
 // document and article fields on the left, the calculator on the right. Leaving the quantity, VPC,
-// discount or MPC runs the calculator with that field's code. Nothing is stored here: on OK the
-// caller stores the line. What a kind of document does on opening (purchase cost, start values)
-// is its own PriceLine.
+// discount or MPC after typing in it runs the calculator with that field's code. Nothing is stored
+// here: on OK the caller stores the line. What a kind of document does on opening (purchase cost,
+// start values) is its own PriceLine.
 
 #include <string>
 

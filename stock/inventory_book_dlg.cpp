@@ -432,7 +432,7 @@ void CInventoryBookDlg::OnPrintChoice(int index) {
 int CInventoryBookDlg::TakeCostCentre(const char* code, const std::string& caption) {
     if (qparams.bJointMt != 0) {
         const FirmCostCentre found = LookUpFirmCostCentre(code, "T");
-        if (found.found != 1) {
+        if (!found.Resolved()) {
             Message(found.errmsg);
             return kUnchanged;
         }

@@ -141,14 +141,10 @@ void CReceiptLineDlgBase::AddGroupFields(const LineFieldSpec* specs, int count, 
         auto* edit = new CLeaveNumericEdit(f.wholeDigits, f.decimals);
         const int code = f.code;
         fieldOfCode_[code] = f.id;
-        // The tare state follows what is typed: passing over the quantity or the brutto changes
-        // neither the quantities nor the state nor the focus.
-        const bool typedOnly = code == linecode::kQuantity || code == linecode::kBrutto;
-        edit->onLeave = [this, code, edit, typedOnly] {
-            if (!typedOnly || edit->TypedSinceEntered()) {
-                RunCalcFor(code);
-            }
-        };
+        // Only what is typed runs the calculator: passing over the brutto keeps the tare state,
+        // passing over a value keeps the price it was rounded from.
+        edit->leaveOnlyWhenTyped = true;
+        edit->onLeave = [this, code] { RunCalcFor(code); };
         AttachControl(f.id, edit, rect);
     }
 }

@@ -153,7 +153,7 @@ void CRecipeIdDlg::OnInitDialog() {
     gui::Dialog::OnInitDialog();
     const std::string preferred = ProgramSettings().GetString(kSection, "m_sMtSifra", "2001");
     const FirmCostCentre found = LookUpFirmCostCentre(preferred.c_str(), "");
-    if (found.found != 1 && found.found != 2) {
+    if (!found.Resolved()) {
         Message(found.errmsg);
         EndDialog(0);
         return;

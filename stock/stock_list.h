@@ -36,6 +36,8 @@ class Dialog;
 // QDbGetMtForPs resolves it: found 1 the preferred one, 2 the firm's first; 0 and 3 none (errmsg).
 struct FirmCostCentre {
     int found = 0;
+    // A cost centre to work in: the preferred one or the firm's first.
+    bool Resolved() const { return found == 1 || found == 2; }
     char code[kCostCentreCodeSize] = "";
     char caption[kCostCentreOpisSize] = "";
     char defaultRegister[11] = "";

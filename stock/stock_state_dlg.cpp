@@ -186,7 +186,7 @@ void CStockStateDlgBase::OnInitDialog() {
 
 bool CStockStateDlgBase::ResolveCostCentre(const char* preferred) {
     const FirmCostCentre found = LookUpFirmCostCentre(preferred, shape_.kind == Kind::kGoods ? "T" : "");
-    if (found.found != 1) {
+    if (!found.Resolved()) {
         Message(found.errmsg);
         return false;
     }

@@ -89,7 +89,7 @@ void CYearListDlgBase::OnInitDialog() {
 
 int CYearListDlgBase::ResolveCostCentre(const char* preferred) {
     const FirmCostCentre found = LookUpFirmCostCentre(preferred, shape_.activity);
-    if (found.found == 0 || found.found == 3) {
+    if (!found.Resolved()) {
         Message(found.errmsg);
         return 0;
     }

@@ -1,6 +1,11 @@
 // A fresh installation as a new user meets it: the first start of an empty root, the login with
 // the access code that start showed, a report asked for on the main screen, and the run of the
-// report program that the main program starts, which prints it into a PDF.
+// report program that the main program starts, which prints it into a PDF; and a firm of its own
+// working with its component stock and a component receipt.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -11,29 +16,45 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/brovan_app.h"
+#include "app/firm_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/main_view.h"
 #include "common/db_core.h"
+#include "common/list.h"
 #include "common/launchers.h"
 #include "common/registry_settings.h"
 #include "common/report_request.h"
+#include "common/text.h"
+#include "db/components.h"
+#include "db/cost_centres.h"
+#include "db/doc_line_lists.h"
+#include "db/partners.h"
 #include "masterdata/operator_dialogs.h"
+#include "masterdata/partner_dialogs.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
 #include "platform/print/testing/pdf_text.h"
 #include "platform/settings/settings_store.h"
 #include "platform/settings/testing/settings_home.h"
+#include "stock/comp_line_dlg.h"
+#include "stock/component_dlgs.h"
+#include "stock/component_receipt_dlgs.h"
+#include "stock/stock_state_dlg.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kOperatorsButton = 2032;
+constexpr int kFirmButton = 2022;
+constexpr int kComponentReceiptsButton = 2018;
+constexpr int kComponentStockButton = 1231;
 
 class FreshInstallation : public ::testing::Test {
 protected:
@@ -95,12 +116,8 @@ protected:
         return lines;
     }
 
-    std::string root_;
-    std::optional<std::string> oldRoot_;
-};
-
-TEST_F(FreshInstallation, TheFirstStartsReportRequestPrintsIntoAPdf) {
-    {
+    // The first start of the empty root: the database is made and the access codes are shown.
+    static void FirstStart() {
         SCOPED_TRACE("first start");
         gui::ScriptedHost host;
         gui::ScopedHost scoped(host);
@@ -110,16 +127,27 @@ TEST_F(FreshInstallation, TheFirstStartsReportRequestPrintsIntoAPdf) {
         EXPECT_NE(host.Texts()[0].find("( 47 = Operater, M7K48 = Administrator )"), std::string::npos)
             << host.Texts()[0];
     }
+    // The login answered with the operator's access code that the first start showed.
+    static void LogInAsOperator(gui::ScriptedHost& host) {
+        host.OnDialog<CLoginDlg>([](CLoginDlg& dlg) {
+            dlg.SetItemText(COperatorCodeDlg::kCodeEdit, "47");
+            dlg.PressButton(gui::IDOK);
+        });
+    }
+
+    std::string root_;
+    std::optional<std::string> oldRoot_;
+};
+
+TEST_F(FreshInstallation, TheFirstStartsReportRequestPrintsIntoAPdf) {
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
 
     std::string serverDate;
     {
         SCOPED_TRACE("login and the operator list's print");
         gui::ScriptedHost host;
         gui::ScopedHost scoped(host);
-        host.OnDialog<CLoginDlg>([](CLoginDlg& dlg) {
-            dlg.SetItemText(COperatorCodeDlg::kCodeEdit, "47");
-            dlg.PressButton(gui::IDOK);
-        });
+        LogInAsOperator(host);
         host.OnDialog<COperatorListDlg>([](COperatorListDlg& dlg) {
             dlg.PressButton(COperatorListDlg::kPrint);
             dlg.Command(gui::kAccEscape);
@@ -143,6 +171,133 @@ TEST_F(FreshInstallation, TheFirstStartsReportRequestPrintsIntoAPdf) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(RequestNames(), std::vector<std::string>{});
+}
+
+
+// A bakery's firm made on the main screen, with the cost centres 4001 and 6001 and none of the
+// remembered 2001: the component stock opens on 4001, and a receipt line entered with Tab through
+// every field is stored with the quantity and the price that were typed.
+TEST_F(FreshInstallation, ABakerysFirmOpensItsComponentStockAndKeepsATypedPrice) {
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
+    gui::ScriptedHost host;
+    gui::ScopedHost scoped(host);
+    LogInAsOperator(host);
+    CBrovanApp app;
+    app.SetScreenWidthSource([] { return 1024; });
+    ASSERT_TRUE(app.InitInstance());
+    CBrovanView& view = *app.MainFrame()->View();
+
+    host.OnDialog<CFirmEditDlg>([](CFirmEditDlg& dlg) {
+        dlg.SetItemText(CFirmEditDlg::kOpis, "Pekara Klas");
+        dlg.PressButton(gui::IDOK);
+    });
+    host.OnDialog<CFirmSelectDlg>([](CFirmSelectDlg& dlg) {
+        dlg.PressButton(CFirmSelectDlg::kNew);
+        dlg.List().SelectRow(dlg.List().ItemCount() - 1);
+        dlg.PressButton(gui::IDOK);
+    });
+    view.PressButton(kFirmButton);
+    const std::string firm = g_registrySettings.FirSifra;
+    ASSERT_FALSE(firm.empty()) << ::testing::PrintToString(host.Texts());
+
+    // The cost centres, the component and the supplier as the master-data areas store them.
+    char errmsg[kErrMsgSize] = "";
+    for (const auto& [code, opis, activity] :
+         {std::tuple{"4001", "Pekara", ""}, std::tuple{"6001", "Prodavaonica", "T"}}) {
+        CostCentreRec centre{};
+        StrCopyBounded(centre.sifra, code);
+        StrCopyBounded(centre.opis, opis);
+        StrCopyBounded(centre.sif_ps, firm);
+        StrCopyBounded(centre.djelatnost, activity);
+        StrCopyBounded(centre.blg_dflt, "01");
+        StrCopyBounded(centre.blg_possible, "01");
+        centre.aktivan = 1;
+        ASSERT_EQ(QDbInsMjestTro(&g_dbConnection, &centre, errmsg), 1) << errmsg;
+    }
+    ItemRec component{};
+    StrCopyBounded(component.sifra_robe, "101");
+    StrCopyBounded(component.roba, "Brašno T-550");
+    StrCopyBounded(component.jedinica_mjere, "kg");
+    component.posto_poreza = 25;
+    component.aktivna = 1;
+    ASSERT_EQ(QDbSaveKomponen(&g_dbConnection, &component, 1, errmsg), 1) << errmsg;
+    PartnerRec supplier{};
+    StrCopyBounded(supplier.sifra_partnera, "0000001");
+    StrCopyBounded(supplier.sifra_blagajne, g_registrySettings.BaseBlag);
+    StrCopyBounded(supplier.naziv_partnera, "Mlin d.d.");
+    StrCopyBounded(supplier.tip_partnera, "R1");
+    StrCopyBounded(supplier.text_cetiri, "12345678903");
+    supplier.aktivan = 1;
+    ASSERT_EQ(QDbSavePartneri(&g_dbConnection, &supplier, errmsg), 1) << errmsg;
+
+    std::string stockCentre = "(not opened)";
+    host.OnDialog<CComponentStockDlg>([&stockCentre](CComponentStockDlg& dlg) {
+        stockCentre = dlg.ItemText(CStockStateDlgBase::kCostCentreCode);
+        dlg.Command(gui::kAccEscape);
+    });
+    view.PressButton(kComponentStockButton);
+    EXPECT_EQ(stockCentre, "4001");
+    for (const std::string& text : host.Texts()) {
+        EXPECT_NE(text, "") << "an empty message box";
+    }
+
+    // A new receipt from the supplier, one line: 12,5 kg at 0,75, Tab through every field, OK.
+    std::string number;
+    host.OnDialog<CComponentReceiptListDlg>([](CComponentReceiptListDlg& dlg) {
+        EXPECT_STREQ(dlg.CostCentre(), "4001");
+        dlg.PressButton(CYearListDlgBase::kNew);
+        dlg.PressButton(CDocListDlgBase::kLines);
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    host.OnDialog<CComponentReceiptDlg>([](CComponentReceiptDlg& dlg) {
+        dlg.PressButton(CComponentReceiptDlg::kPartnerButton);
+        dlg.PressButton(gui::IDOK);
+    });
+    host.OnDialog<CPartnerListDlg>([](CPartnerListDlg& dlg) {
+        dlg.ItemAs<gui::ListControl>(CPartnerListDlg::kListId)->SelectRow(0);
+        dlg.PressButton(gui::IDOK);
+    });
+    host.OnDialog<CComponentReceiptLinesDlg>([&number](CComponentReceiptLinesDlg& dlg) {
+        number = dlg.m_pHeader->broj_ulaza;
+        dlg.PressButton(CDocLinesDlgBase::kNew);
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    host.OnDialog<CComponentListDlg>([](CComponentListDlg& dlg) {
+        dlg.List().SelectRow(0);
+        dlg.Command(gui::kAccEnter);
+    });
+    int fieldsPassed = 0;
+    host.OnDialog<CComponentReceiptLineDlg>([&fieldsPassed](CComponentReceiptLineDlg& dlg) {
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto focused = [] { return QApplication::focusWidget(); };
+        ASSERT_EQ(focused(), dlg.Item(CReceiptLineDlgBase::kQuantity));
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), "12,5");
+        while (focused() != dlg.Item(CReceiptLineDlgBase::kWholesalePrice) && fieldsPassed < 5) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            ++fieldsPassed;
+        }
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), "0,75");
+        for (int i = 0; i < 60 && dynamic_cast<QLineEdit*>(focused()) != nullptr; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            ++fieldsPassed;
+        }
+        dlg.PressButton(gui::IDOK);
+    });
+    view.PressButton(kComponentReceiptsButton);
+    EXPECT_GT(fieldsPassed, 10);
+    ASSERT_FALSE(number.empty()) << ::testing::PrintToString(host.Texts());
+    OwnedList lines;
+    ASSERT_EQ(QDbGetKompStavke(&g_dbConnection, lines.get(), number.c_str(), "4001", errmsg), 1) << errmsg;
+    ASSERT_EQ(ListCount(lines.get()), 1) << ::testing::PrintToString(host.Texts());
+    const ItemRec& line = *ListFirstAs<ItemRec>(lines.get());
+    EXPECT_STREQ(line.sifra_robe, "101");
+    EXPECT_EQ(line.kolicina, 12.5);
+    EXPECT_EQ(line.cijena_nabave, 0.75);
+    app.ExitInstance();
+    EXPECT_EQ(host.Problems(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ public:
 
     std::function<void()> onEnter;
     std::function<void()> onLeave;
+    // The leave handler runs only when the field was typed in: a field passed over recomputes
+    // nothing from the rounded figure it shows.
+    bool leaveOnlyWhenTyped = false;
 
     // True when the text differs from what the field held when the user entered it: the field was
     // typed in, not passed over.
@@ -23,9 +26,7 @@ public:
     // Runs the leave handler while the focus stays (Enter on the dialog): the field counts as left
     // and entered again.
     void LeaveInPlace() {
-        if (onLeave) {
-            onLeave();
-        }
+        RunLeave();
         entered_ = text();
     }
 
@@ -57,12 +58,16 @@ protected:
             return;
         }
         inside_ = false;
-        if (onLeave) {
+        RunLeave();
+    }
+
+private:
+    void RunLeave() {
+        if (onLeave && (!leaveOnlyWhenTyped || TypedSinceEntered())) {
             onLeave();
         }
     }
 
-private:
     QString entered_;
     bool inside_ = false;
 

@@ -184,6 +184,25 @@ TEST_P(InventoryBookTest, ARegisterRowOfAnotherCostCentreKeepsItWhenEdited) {
               1);
 }
 
+// With joint cost centres a picked code that is not the firm's is taken with the default register
+// of the firm's first cost centre.
+TEST_P(InventoryBookTest, APickedCostCentreOfNoFirmTakesTheFirmsFirstRegister) {
+    qparams.bJointMt = 1;
+    ProgramSettings().SetString("TradeTrgKnj", "m_sMtSifra", "6002");
+    Row("DRP240000001", 10, 0, "7001", "02");
+    CInventoryBookDlg dlg;
+    dlg.Begin();
+    ASSERT_STREQ(dlg.DefaultRegister(), "02");
+    CostCentrePicked("7001");
+    dlg.OnPickCostCentre();
+    EXPECT_THAT(host.Texts(), ElementsAre());
+    EXPECT_STREQ(dlg.CostCentre(), "7001");
+    EXPECT_STREQ(dlg.DefaultRegister(), "01");
+    EXPECT_EQ(dlg.ItemText(CYearListDlgBase::kCostCentreCode), "7001");
+    EXPECT_EQ(ProgramSettings().GetString("TradeTrgKnj", "m_sMtSifra", ""), "7001");
+    EXPECT_EQ(dlg.List().ItemCount(), 1);
+}
+
 TEST_P(InventoryBookTest, SearchesAndPrintRequests) {
     Row("DRP240000001", 10, 0);
     Row("IRP240000002", 0, 5);

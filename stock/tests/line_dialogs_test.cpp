@@ -1,17 +1,21 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/registry_settings.h"
 #include "db/doc_line_writers.h"
 #include "platform/settings/settings_store.h"
 #include "stock/calc_line_dlg.h"
 #include "stock/comp_line_dlg.h"
+#include "ui/leave_edit.h"
 #include "db/tests/document_dialog_test.h"
 
 namespace {
@@ -42,6 +46,44 @@ protected:
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
         ASSERT_EQ(QApplication::focusWidget(), dlg.Item(Ids::kQuantity));
+    }
+    static QWidget* Focused() { return QApplication::focusWidget(); }
+    // Types over whatever the focused field holds.
+    static void TypeOver(const char* text) {
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Focused(), text);
+    }
+    // The steps on a new line of the component line and then of the calculation line, each on
+    // screen with the focus in its quantity (byTab: the component line, whose Tab runs over every
+    // field); then one line of each stored with the condition.
+    using LineSteps = std::function<void(CReceiptLineDlgBase& dlg, ItemRec& line, bool byTab)>;
+    void OnBothLineDialogs(const LineSteps& steps, const std::string& storedWhere) {
+        ItemRec component = Article("K1");
+        ASSERT_NE(Insert("komponente", kItemFields, &component), 0) << errmsg;
+        ItemRec priceRow = Article("A1");
+        ASSERT_NE(Insert("cjenici", kItemFields, &priceRow), 0) << errmsg;
+        auto run = [&](CReceiptLineDlgBase& dlg, ItemRec& line, bool byTab) {
+            dlg.m_bNew = 1;
+            dlg.m_pLine = &line;
+            dlg.m_pHeader = &header_;
+            ASSERT_NO_FATAL_FAILURE(OpenOnScreen(dlg));
+            steps(dlg, line, byTab);
+        };
+        ItemRec compLine = Article("K1");
+        CComponentReceiptLineDlg comp;
+        comp.m_saveLine = [&compLine](DbConnection* conn, char* e) {
+            return QDbSavKomStavke(conn, &compLine, e);
+        };
+        run(comp, compLine, true);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE " + storedWhere), 1);
+
+        ItemRec calcLine = Article("A1");
+        CCalcLineDlg calc;
+        calc.m_saveLine = [&calcLine](DbConnection* conn, char* e) {
+            return QDbInsKalkStavke(conn, &calcLine, e);
+        };
+        run(calc, calcLine, false);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE " + storedWhere), 1);
     }
     DocHeaderRec header_ = dbtest::MakeHeader({"DRP240000001", "15.03.2024", "Dobavljač", "", "01", "4001"});
 };
@@ -166,52 +208,76 @@ TEST_P(LineDialogsTest, ComponentLineCalculatesRemembersTheFeeAndUpdatesTheCompo
 // Tab skips it) to the price, and Enter. The tare state changes only when a brutto is typed, so the
 // line is saved with the quantity and the price that were typed.
 TEST_P(LineDialogsTest, PassingOverTheBruttoKeepsTheTypedQuantityAndThePrice) {
-    ItemRec component = Article("K1");
-    ASSERT_NE(Insert("komponente", kItemFields, &component), 0) << errmsg;
-    ItemRec priceRow = Article("A1");
-    ASSERT_NE(Insert("cjenici", kItemFields, &priceRow), 0) << errmsg;
-    auto focused = [] { return QApplication::focusWidget(); };
-    auto typeOver = [&](const char* text) {
-        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focused(), text);
-    };
-    auto run = [&](CReceiptLineDlgBase& dlg, ItemRec& line, bool byTab) {
-        dlg.m_bNew = 1;
-        dlg.m_pLine = &line;
-        dlg.m_pHeader = &header_;
-        ASSERT_NO_FATAL_FAILURE(OpenOnScreen(dlg));
-        typeOver("2");
-        if (byTab) {
-            QTest::keyClick(focused(), Qt::Key_Tab);
-            ASSERT_EQ(focused(), dlg.Item(Ids::kBrutto));
-            QTest::keyClick(focused(), Qt::Key_Tab);
-        } else {
-            dlg.Item(Ids::kBrutto)->setFocus(Qt::MouseFocusReason);
-            dlg.Item(Ids::kWholesalePrice)->setFocus(Qt::MouseFocusReason);
-        }
-        ASSERT_EQ(focused(), dlg.Item(Ids::kWholesalePrice));
-        EXPECT_EQ(dlg.ItemText(Ids::kQuantity), "2,000");
-        EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTarePct));
-        EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTare));
-        EXPECT_TRUE(dlg.IsItemEnabled(Ids::kBrutto));
-        typeOver("10");
-        QTest::keyClick(focused(), Qt::Key_Return);  // the price is not left: Enter takes it
-        ASSERT_TRUE(dlg.IsEnded()) << (host.Texts().empty() ? "" : host.Texts().back());
-        EXPECT_EQ(dlg.Result(), 1);
-        EXPECT_EQ(line.kolicina, 2);
-        EXPECT_EQ(line.cijena_nabave, 10);
-    };
-    ItemRec compLine = Article("K1");
-    CComponentReceiptLineDlg comp;
-    comp.m_saveLine = [&compLine](DbConnection* conn, char* e) { return QDbSavKomStavke(conn, &compLine, e); };
-    run(comp, compLine, true);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM komponente_stavke WHERE kolicina = 2 AND cijena_nabave = 10"), 1);
+    OnBothLineDialogs(
+        [&](CReceiptLineDlgBase& dlg, ItemRec& line, bool byTab) {
+            TypeOver("2");
+            if (byTab) {
+                QTest::keyClick(Focused(), Qt::Key_Tab);
+                ASSERT_EQ(Focused(), dlg.Item(Ids::kBrutto));
+                QTest::keyClick(Focused(), Qt::Key_Tab);
+            } else {
+                dlg.Item(Ids::kBrutto)->setFocus(Qt::MouseFocusReason);
+                dlg.Item(Ids::kWholesalePrice)->setFocus(Qt::MouseFocusReason);
+            }
+            ASSERT_EQ(Focused(), dlg.Item(Ids::kWholesalePrice));
+            EXPECT_EQ(dlg.ItemText(Ids::kQuantity), "2,000");
+            EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTarePct));
+            EXPECT_FALSE(dlg.IsItemEnabled(Ids::kTare));
+            EXPECT_TRUE(dlg.IsItemEnabled(Ids::kBrutto));
+            TypeOver("10");
+            QTest::keyClick(Focused(), Qt::Key_Return);  // the price is not left: Enter takes it
+            ASSERT_TRUE(dlg.IsEnded()) << (host.Texts().empty() ? "" : host.Texts().back());
+            EXPECT_EQ(dlg.Result(), 1);
+            EXPECT_EQ(line.kolicina, 2);
+            EXPECT_EQ(line.cijena_nabave, 10);
+        },
+        "kolicina = 2 AND cijena_nabave = 10");
+}
 
-    ItemRec calcLine = Article("A1");
-    CCalcLineDlg calc;
-    calc.m_saveLine = [&calcLine](DbConnection* conn, char* e) { return QDbInsKalkStavke(conn, &calcLine, e); };
-    run(calc, calcLine, false);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM stavke_dokumenata WHERE kolicina = 2 AND cijena_nabave = 10"), 1);
+// A quantity and a price typed, then the focus passed over every later field (Tab in the component
+// line; the mouse in the calculation line, whose Tab skips the values) and OK: a field passed over
+// recomputes nothing from its rounded display, so the line keeps the price typed, not 9.38 / 12.5.
+TEST_P(LineDialogsTest, PassingOverTheValueFieldsKeepsTheTypedPrice) {
+    OnBothLineDialogs(
+        [&](CReceiptLineDlgBase& dlg, ItemRec& line, bool byTab) {
+            TypeOver("12,5");
+            dlg.Item(Ids::kWholesalePrice)->setFocus(Qt::MouseFocusReason);
+            TypeOver("0,75");
+            auto atValueNet = [&] {
+                if (Focused() == dlg.Item(Ids::kValueNet)) {
+                    EXPECT_EQ(dlg.ItemText(Ids::kValueNet), "9,38");
+                }
+            };
+            if (byTab) {
+                QTest::keyClick(Focused(), Qt::Key_Tab);
+                ASSERT_EQ(Focused(), dlg.Item(Ids::kValueNet));
+                for (int i = 0; i < 60 && dynamic_cast<QLineEdit*>(Focused()) != nullptr; ++i) {
+                    atValueNet();
+                    QTest::keyClick(Focused(), Qt::Key_Tab);
+                }
+            } else {
+                std::vector<QWidget*> fields;
+                QWidget* const last = dlg.Item(Ids::kQuantity);
+                for (QWidget* w = dlg.Item(Ids::kWholesalePrice)->nextInFocusChain(); w != last;
+                     w = w->nextInFocusChain()) {
+                    auto* edit = dynamic_cast<CLeaveNumericEdit*>(w);
+                    if (edit != nullptr && edit->isEnabled() && !edit->isReadOnly()) {
+                        fields.push_back(edit);
+                    }
+                }
+                ASSERT_GE(fields.size(), 10u);
+                for (QWidget* field : fields) {
+                    field->setFocus(Qt::MouseFocusReason);
+                    atValueNet();
+                }
+            }
+            EXPECT_EQ(dlg.ItemText(Ids::kWholesalePrice), "0,75000");
+            dlg.PressButton(gui::IDOK);
+            ASSERT_TRUE(dlg.IsEnded()) << (host.Texts().empty() ? "" : host.Texts().back());
+            EXPECT_EQ(line.kolicina, 12.5);
+            EXPECT_EQ(line.cijena_nabave, 0.75);
+        },
+        "kolicina = 12.5 AND cijena_nabave = 0.75");
 }
 
 // An existing line with a tare opens with the focus in its quantity: passing over the quantity and

@@ -203,6 +203,38 @@ TEST_P(StockStateTest, ComponentStockCountsOnlyThePostedMovementsAndSales) {
               2);
 }
 
+// A bakery's firm has 4001 and the trade cost centre 6003, none of the remembered codes: each
+// dialog opens on the firm's first cost centre of its activity.
+TEST_P(StockStateTest, ARememberedCostCentreOfNoFirmOpensOnTheFirmsFirst) {
+    Exec("INSERT INTO mjesto_troska (sifra, opis, sif_ps, djelatnost, blg_dflt, blg_possible, aktivan) VALUES "
+         "('4001', 'Pekara', 'F2', '', '03', '03', 1), ('6003', 'Prodavaonica', 'F2', 'T', '03', '03', 1)");
+    StrCopyBounded(g_registrySettings.FirSifra, "F2");
+    CComponentStockDlg components;
+    CGoodsStockDlg goods;
+    CProductCostDlg products;
+    const struct {
+        CStockStateDlgBase* dlg;
+        const char* name;
+        const char* code;
+        const char* caption;
+    } cases[] = {
+        {&components, "component stock", "4001", "Pekara"},
+        {&goods, "goods stock", "6003", "Prodavaonica"},
+        {&products, "product cost", "4001", "Pekara"},
+    };
+    for (const auto& c : cases) {
+        host.Clear();
+        c.dlg->Begin();
+        EXPECT_FALSE(c.dlg->IsEnded()) << c.name;
+        EXPECT_STREQ(c.dlg->CostCentre(), c.code) << c.name;
+        EXPECT_EQ(c.dlg->ItemText(CStockStateDlgBase::kCostCentreCode), c.code) << c.name;
+        EXPECT_EQ(c.dlg->ItemText(CStockStateDlgBase::kCostCentreCaption), c.caption) << c.name;
+        for (const std::string& text : host.Texts()) {
+            EXPECT_NE(text, "") << c.name << ": an empty message box";
+        }
+    }
+}
+
 TEST_P(StockStateTest, ComponentListStopsAt51ButComputesAllAndTheYearIsClamped) {
     Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
          "naziv_komponente, udio_komponente) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "

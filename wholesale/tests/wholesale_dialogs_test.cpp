@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
@@ -59,6 +61,13 @@ protected:
         ListDestroy(&lines);
         DocumentDialogTest::TearDown();
     }
+    // The line dialog opened on a new line of the document.
+    void OpenNewLine(CWholesaleLineDlg& dlg, ItemRec& l) {
+        dlg.m_bNew = true;
+        dlg.m_pLine = &l;
+        dlg.m_pHeader = &header;
+        dlg.Begin();
+    }
     void AddLine(ItemRec l) {
         EXPECT_EQ(QDbInsKalkStavke(&conn, &l, errmsg), 1) << errmsg;
         ListAppendCopy(lines, &l, sizeof l);
@@ -71,12 +80,9 @@ protected:
 TEST_P(WholesaleDialogsTest, LineDialogPricesTheLine) {
     ItemRec l = Line("IRP240000001", 125, 25);
     CWholesaleLineDlg dlg;
-    dlg.m_bNew = true;
-    dlg.m_pLine = &l;
-    dlg.m_pHeader = &header;
     dlg.m_mkd = "01";
     dlg.m_mkdCaption = "Veleprodaja";
-    dlg.Begin();
+    OpenNewLine(dlg, l);
     EXPECT_EQ(dlg.Title(), "ULAZ NOVE STAVKE");
     EXPECT_EQ(dlg.ItemText(CWholesaleLineDlg::kKind), "ROBA");
     EXPECT_EQ(dlg.ItemText(CWholesaleLineDlg::kCostResult), "Nema ulaza ?");
@@ -100,13 +106,30 @@ TEST_P(WholesaleDialogsTest, LineDialogPricesTheLine) {
     EXPECT_DOUBLE_EQ(l.porezna_osnovica, 80);
 }
 
+// The focus passed over the VPC, the discount and the MPC recomputes nothing from their rounded
+// displays: a line at 10.00 and 13 % VAT keeps its discount 0 and its VPC equal to its base.
+TEST_P(WholesaleDialogsTest, PassingOverThePriceFieldsChangesNothing) {
+    ItemRec l = Line("IRP240000001", 10, 13, "TU1");
+    CWholesaleLineDlg dlg;
+    OpenNewLine(dlg, l);
+    TypeAndLeave(dlg, CWholesaleLineDlg::kQuantity, "2");
+    for (int id : {+CWholesaleLineDlg::kVpc, +CWholesaleLineDlg::kDiscount, +CWholesaleLineDlg::kMpc}) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(dlg.Item(id), &in);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(dlg.Item(id), &out);
+    }
+    dlg.PressButton(gui::IDOK);
+    ASSERT_EQ(dlg.Result(), gui::IDOK);
+    EXPECT_EQ(l.rabat_ulaz_izlaz, 0);
+    EXPECT_DOUBLE_EQ(l.cijena_pr, l.porezna_osnovica);
+    EXPECT_EQ(Trim(dlg.ItemText(CWholesaleLineDlg::kMpc)), "10,00");
+}
+
 TEST_P(WholesaleDialogsTest, InternalIssueAtPurchasePrice) {
     ItemRec l = Line("IRI240000002", 125, 25, "TU1");
     CWholesaleLineDlg dlg;
-    dlg.m_bNew = true;
-    dlg.m_pLine = &l;
-    dlg.m_pHeader = &header;
-    dlg.Begin();
+    OpenNewLine(dlg, l);
     EXPECT_EQ(dlg.ItemText(CWholesaleLineDlg::kKind), "USLUGA");
     EXPECT_TRUE(dlg.ItemAs<QLineEdit>(CWholesaleLineDlg::kDiscount)->isReadOnly());
     EXPECT_DOUBLE_EQ(l.rabat_ulaz_izlaz, 0);
