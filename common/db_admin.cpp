@@ -156,14 +156,18 @@ int AttachSqlite(const sql::ConnectSpec& spec, const char* name, const DatabaseC
     const fs::path path = folder / name;
     std::error_code ec;
     if (fs::exists(path, ec)) {
-        std::string reason;
-        const Contents contents = ContentsOf(spec, name, &reason);
-        if (contents == Contents::Complete) {
-            return 1;
-        }
-        if (contents != Contents::Empty) {
-            RefuseHalfMade(errmsg, path.string(), contents, reason);
-            return 0;
+        // A file without a byte is what a creation cut short before its first page left; a
+        // connect refuses it, so it is not opened to be looked at.
+        if (fs::file_size(path, ec) != 0) {
+            std::string reason;
+            const Contents contents = ContentsOf(spec, name, &reason);
+            if (contents == Contents::Complete) {
+                return 1;
+            }
+            if (contents != Contents::Empty) {
+                RefuseHalfMade(errmsg, path.string(), contents, reason);
+                return 0;
+            }
         }
         RemoveSqliteFiles(path);
     }

@@ -316,7 +316,8 @@ private:
             argv.insert(argv.end(), {"-p", std::to_string(spec_.port)});
         if (!spec_.integrated && !spec_.user.empty())
             argv.insert(argv.end(), {"-U", spec_.user});
-        argv.insert(argv.end(), {"-w", "-d", spec_.database});
+        // Joined to its option, a database name can never be read as an option of its own.
+        argv.insert(argv.end(), {"-w", "--dbname=" + spec_.database});
         argv.insert(argv.end(), args.begin(), args.end());
         if (!spec_.integrated && !spec_.password.empty())
             options.addedEnvironment.push_back("PGPASSWORD=" + spec_.password);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 #include "common/number.h"
 #include "common/testing/pg_server.h"
 #include "platform/process/process.h"
+#include "platform/process/testing/helper_watch.h"
 #include "schema/schema.h"
 #include "platform/settings/settings_store.h"
 #include "platform/sql/portable_functions.h"
@@ -212,14 +217,14 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     const std::string target = (dir / "x.BKP").string();
     std::string error;
     ASSERT_TRUE(backup->Backup(target, &error)) << error;
-    EXPECT_EQ(Read("dump.args"), "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n-Fc\n-f\n" + target + ".part\n");
+    EXPECT_EQ(Read("dump.args"), "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n--dbname=kolmar\n-Fc\n-f\n" + target + ".part\n");
     EXPECT_TRUE(fs::exists(target));
     EXPECT_FALSE(fs::exists(target + ".part"));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(backup->Restore(target, {}, &error)) << error;
     EXPECT_EQ(Read("restore.list"), "-l\n" + target + "\n") << "the listing reads the file only";
     EXPECT_EQ(Read("restore.args"),
-              "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n-d\nkolmar\n--clean\n--if-exists\n--single-transaction\n" + target +
+              "-h\ndbhost\n-p\n5433\n-U\nkasa\n-w\n--dbname=kolmar\n--clean\n--if-exists\n--single-transaction\n" + target +
                   "\n");
     // A file whose listing holds no data of the version table is never restored.
     fs::remove(dir / "restore.args");
@@ -282,16 +287,23 @@ std::string DigestTables() {
     return out;
 }
 
+// Empty when pg_dump and pg_restore run, else which one does not and why.
+std::string MissingDumpTool() {
+    for (const char* tool : {"pg_dump", "pg_restore"}) {
+        std::string why;
+        if (RunAndWait({tool, "--version"}, {}, nullptr, &why) != 0)
+            return std::string(tool) + " is not installed: " + why;
+    }
+    return std::string();
+}
+
 // A whole database of its own on the test server: dumped, changed, restored, compared.
 TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     OwnPostgresDatabase own("brovan_bkp");
     if (!own.ok())
         GTEST_SKIP() << own.why();
-    for (const char* tool : {"pg_dump", "pg_restore"}) {
-        std::string why;
-        if (RunAndWait({tool, "--version"}, {}, nullptr, &why) != 0)
-            GTEST_SKIP() << tool << " is not installed: " << why;
-    }
+    if (const std::string missing = MissingDumpTool(); !missing.empty())
+        GTEST_SKIP() << missing;
     DbConnection db = own.Connection();
     ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
     std::string error;
@@ -349,6 +361,112 @@ TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     EXPECT_EQ(DigestTables(), atBackup);
     SqlDisconnect(&db);
     fs::remove_all(folder);
+}
+
+// The program is killed (its process alone, not its group) while pg_dump or pg_restore works for
+// it. A lock of this test holds the helper inside its work until the kill. Within 2 s no helper
+// runs; the restore's single transaction rolls back, so the database is as before the restore;
+// the backup read and the backup standing under the target stay as they were.
+TEST(PostgresBackupKilled, HelpersEndWithTheProgramAndTheDatabaseStays) {
+    OwnPostgresDatabase own("brovan_kill");
+    if (!own.ok())
+        GTEST_SKIP() << own.why();
+    if (const std::string missing = MissingDumpTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    char folder[] = "/tmp/brovan_pgkill_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const fs::path dir = folder;
+    const std::string pidFile = (dir / "helper.pid").string();
+    fs::create_directories(dir / "config");
+    const char* oldHome = std::getenv("BROVAN_CONFIG_HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("BROVAN_CONFIG_HOME", (dir / "config").c_str(), 1);
+    SettingsStore store("BrovanBackupTest", "Brovan");
+    // The real tools, each telling its process id first.
+    for (const char* tool : {"pg_dump", "pg_restore"}) {
+        std::ofstream((dir / tool).string()) << "#!/bin/sh\necho $$ > '" << pidFile << ".tmp'; mv '" << pidFile
+                                             << ".tmp' '" << pidFile << "'\nexec " << tool << " \"$@\"\n";
+        fs::permissions(dir / tool, fs::perms::owner_all);
+    }
+    store.SetString(kProgramsSection, "pgDump", (dir / "pg_dump").string());
+    store.SetString(kProgramsSection, "pgRestore", (dir / "pg_restore").string());
+    SetLauncherSettings(&store);
+
+    DbConnection db = own.Connection();
+    ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
+    std::string error;
+    ASSERT_TRUE(schema::CreateDatabase(*SqlCurrentSession(), &error)) << error;
+    char errmsg[kErrMsgSize] = "";
+    auto backup = BackupFor(db);
+    ASSERT_NE(backup, nullptr);
+    const std::string source = (dir / "x.BKP").string();
+    ASSERT_TRUE(backup->Backup(source, &error)) << error;
+    const uintmax_t sourceSize = fs::file_size(source);
+    ASSERT_EQ(QDbSaveConfig(&db, "0", "params", "a", "1", "k1", "after", 0, 2, errmsg), 1) << errmsg;
+    const std::string beforeRestore = DigestTables();
+    const std::string earlier = (dir / "earlier.BKP").string();
+    std::ofstream(earlier) << "an earlier backup";
+
+    struct Case {
+        const char* what;
+        const char* lockMode;  // one the helper's first step on the table has to wait for
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"backup", "ACCESS EXCLUSIVE", [&] { return backup->Backup(earlier, &error); }},
+        {"restore", "ACCESS SHARE", [&] { return backup->Restore(source, &error); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SqlBeginTransaction(&db, errmsg), 1) << errmsg;
+        ASSERT_EQ(SqlExecImmediate(std::string("LOCK TABLE data_base_version IN ") + c.lockMode + " MODE"), 0)
+            << SqlErrorText;
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0)
+            _exit(c.run() ? 0 : 1);
+        // A lock not granted on the table: the helper waits inside its work.
+        int32_t waiting = 0;
+        sql::HostVar waitingOut[] = {sql::Out(waiting)};
+        for (int i = 0; i < 1000 && waiting == 0; ++i) {
+            SleepMs(10);
+            ASSERT_GE(SqlExec("SELECT CAST(COUNT(*) AS INTEGER) FROM pg_locks WHERE NOT granted AND "
+                              "relation = CAST('data_base_version' AS regclass) AND "
+                              "database = (SELECT oid FROM pg_database WHERE datname = current_database())",
+                              {}, waitingOut),
+                      0)
+                << SqlErrorText;
+        }
+        EXPECT_GE(waiting, 1) << c.what;
+        pid_t helper = 0;
+        std::ifstream(pidFile) >> helper;
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        ASSERT_GT(helper, 0) << c.what;
+        EXPECT_TRUE(EndsWithin(helper, 2000)) << c.what << ": the helper runs on";
+        ASSERT_EQ(SqlRollback(&db, errmsg), 1) << errmsg;
+        // The server ends the helper's session once it finds its client gone.
+        int32_t sessions = 1;
+        sql::HostVar sessionsOut[] = {sql::Out(sessions)};
+        for (int i = 0; i < 1000 && sessions != 0; ++i) {
+            SleepMs(10);
+            SqlExec("SELECT CAST(COUNT(*) AS INTEGER) FROM pg_stat_activity WHERE datname = current_database() AND "
+                    "application_name IN ('pg_dump', 'pg_restore')",
+                    {}, sessionsOut);
+        }
+        EXPECT_EQ(sessions, 0) << c.what;
+        TerminateProcess(helper, true);
+        EXPECT_EQ(DigestTables(), beforeRestore) << c.what;
+        EXPECT_EQ(fs::file_size(source), sourceSize) << c.what;
+        std::ifstream kept(earlier);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier backup") << c.what;
+    }
+    SqlDisconnect(&db);
+    SetLauncherSettings(nullptr);
+    if (keptHome.empty())
+        ::unsetenv("BROVAN_CONFIG_HOME");
+    else
+        ::setenv("BROVAN_CONFIG_HOME", keptHome.c_str(), 1);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -76,20 +76,11 @@ TEST(RotateZipBackups, KeepsTheFourNewestOfTheSamePrefixInBothFolders) {
     fs::remove_all(pattern);
 }
 
-TEST(BackupNames, FollowTheSettingsAndRefuseNamesThatLeaveTheFolder) {
+TEST(BackupNames, FollowTheSettings) {
     ServerDateTime now{};
     now.day = 5, now.month = 1, now.year = 2011, now.hour = 9, now.minute = 7;
     EXPECT_EQ(NormalBackupFileName("01", now), "DKOLMAR05012011_01.BKP");
     EXPECT_EQ(DirectBackupName("SRV", "kolmar", now), "SRV_kolmar_201101050907");
-    for (const std::string& name :
-         std::initializer_list<std::string>{"01", "SRV-1", "DKOLMAR2026", "srv.local", std::string(255, 'n')})
-        EXPECT_TRUE(IsPlainName(name)) << name;
-    // An empty name, "." or a leading dot (a hidden archive that no rotation sees), control
-    // characters and names too long for a file name are refused as well.
-    for (const std::string& name : std::initializer_list<std::string>{
-             "../x", "a/b", "a\\b", "..", "x..", "", ".", ".srv", "a\nb", "a\tb", "a\x7f", std::string(256, 'n')})
-        EXPECT_FALSE(IsPlainName(name)) << name;
-    EXPECT_FALSE(IsPlainName("DKOLMAR2026", 10)) << "longer than the bound given";
 }
 
 // The dialog in both modes on an SQLite database of its own, with a recording script as archiver.

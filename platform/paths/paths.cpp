@@ -109,7 +109,9 @@ std::string HelpFolder() {
 }
 
 bool IsPlainName(std::string_view name, size_t maxLength) {
-    if (name.empty() || name.size() > maxLength || name[0] == '.' || name.find("..") != std::string_view::npos)
+    // A leading '-' would be read as an option where the name reaches a program's command line.
+    if (name.empty() || name.size() > maxLength || name[0] == '.' || name[0] == '-' ||
+        name.find("..") != std::string_view::npos || name.find_first_not_of(' ') == std::string_view::npos)
         return false;
     for (char c : name) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)

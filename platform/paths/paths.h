@@ -43,8 +43,9 @@ std::string PathsProgramFolderOverride();
 std::string HelpFolder();
 
 // True when a name from the settings or a request can stand as one file name, or inside one, in its
-// folder: not empty, at most maxLength bytes, no '/', '\\' or "..", no control character, and not
-// beginning with '.' (a hidden file that the folder's listings and rotations pass over).
+// folder: not empty nor only blanks, at most maxLength bytes, no '/', '\\' or "..", no control
+// character, not beginning with '.' (a hidden file that the folder's listings and rotations pass
+// over) nor with '-' (an option to a program that gets the name).
 bool IsPlainName(std::string_view name, size_t maxLength = 255);
 
 // Maps a path as the system names it onto this machine. Separators become '/', names keep their

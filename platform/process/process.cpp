@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -370,6 +371,7 @@ int Run(const std::vector<std::string>& argv, const std::string_view* input, boo
         CloseAll({inFd, outFd, pipeFds[0], pipeFds[1]});
         return FailWith(error, std::string("cannot start: ") + std::strerror(code));
     }
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) {
         int code = errno;
@@ -377,6 +379,12 @@ int Run(const std::vector<std::string>& argv, const std::string_view* input, boo
         return FailWith(error, std::string("cannot start: ") + std::strerror(code));
     }
     if (child == 0) {
+        // A program we wait for ends with us: a restore left running would finish unseen and
+        // overwrite what the user saves after a restart. The signal comes when the forking thread
+        // ends; that thread waits below until the program is done, so only our death sends it.
+        // A parent that died before the signal was armed is caught by the check after it.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
         close(pipeFds[0]);
         dup2(inFd, STDIN_FILENO);
         if (outFd >= 0) {

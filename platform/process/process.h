@@ -30,7 +30,8 @@ pid_t StartDetached(const std::vector<std::string>& argv, std::string* error = n
 
 // Runs argv as StartDetached finds it, with input as its standard input, and waits for it to end.
 // Returns its exit code (0..255), or -1 with the reason in error when it could not be started or
-// was ended by a signal.
+// was ended by a signal. A program run here and by RunAndWait is killed when this process dies, so
+// none of its work goes on unseen; what it starts in turn is its own.
 int RunWithInput(const std::vector<std::string>& argv, std::string_view input, std::string* error = nullptr);
 
 // How RunAndWait runs a program: its working folder (empty: ours), variables added to its

@@ -104,7 +104,8 @@ struct ConnectSpec {
     int32_t busyTimeoutMs = 5000;
     // SQLite: make the database file when it is missing. Only the creation of a new database asks
     // for it; any other connect to a missing file fails and names it, so that a mistyped or deleted
-    // database never turns into an empty one.
+    // database never turns into an empty one. Such a connect refuses an empty file as well
+    // ("not a database file: <path>") and leaves it as it is.
     bool create = false;
 };
 

@@ -232,8 +232,15 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome
     if (isFile && !spec.create) {
         // An empty name would open a private temporary database.
         struct stat st {};
-        if (path.empty() || (stat(path.c_str(), &st) != 0 && errno == ENOENT)) {
+        const bool found = !path.empty() && stat(path.c_str(), &st) == 0;
+        if (path.empty() || (!found && errno == ENOENT)) {
             outcome = Failure(SQLITE_CANTOPEN, "no such database file: " + (path.empty() ? "(no name)" : path));
+            return nullptr;
+        }
+        // SQLite takes a file without a byte for a new database and the WAL switch below writes
+        // its header: a database cut to nothing would turn into an empty one.
+        if (found && S_ISREG(st.st_mode) && st.st_size == 0) {
+            outcome = Failure(SQLITE_NOTADB, "not a database file: " + path);
             return nullptr;
         }
     } else {

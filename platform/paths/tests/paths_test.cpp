@@ -131,4 +131,42 @@ TEST_F(PrivateFolderTest, RefusesWhatIsNoRealFolder) {
     }
 }
 
+// A plain name stands alone in its folder and on a program's command line.
+TEST(PlainNames, RefuseWhatLeavesTheFolderHidesOrReadsAsAnOption) {
+    struct Case {
+        std::string name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"01", true},
+        {"SRV-1", true},
+        {"DKOLMAR2026", true},
+        {"srv.local", true},
+        {"a b", true},
+        {" x", true},
+        {std::string(255, 'n'), true},
+        {"../x", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"..", false},
+        {"x..", false},
+        {"", false},
+        {" ", false},
+        {"   ", false},
+        {".", false},
+        {".srv", false},
+        {"-", false},
+        {"-x", false},
+        {"--dbname=other", false},
+        {"a\nb", false},
+        {"a\tb", false},
+        {"\t", false},
+        {"a\x7f", false},
+        {std::string(256, 'n'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlainName(c.name), c.plain) << "[" << c.name << "]";
+    EXPECT_FALSE(IsPlainName("DKOLMAR2026", 10)) << "longer than the bound given";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/process/clock.h"
+#include "platform/process/testing/helper_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -239,3 +240,46 @@ TEST(ProcessServices, EachRunKeepsItsOwnStreamsAndEnvironment) {
 }
 
 }  // namespace
+
+// The program is killed (its process alone, not its group) while a helper runs: a helper it waits
+// for ends with it within 2 s, a program it started detached runs on.
+TEST(ProcessServices, HelperWaitedForEndsWhenTheProgramIsKilled) {
+    char pattern[] = "/tmp/brovan_orphan_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string pidFile = std::string(pattern) + "/helper.pid";
+    const std::vector<std::string> helper = {"sh", "-c", "echo $$ > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; exec sleep 30",
+                                             pidFile};
+    struct Case {
+        const char* how;
+        std::function<void()> run;
+        bool endsWithTheProgram;
+    };
+    const Case cases[] = {
+        {"RunAndWait", [&] { RunAndWait(helper, {}); }, true},
+        {"RunAndWait while painting", [&] { RunAndWait(helper, RunOptions{{}, {}, [] {}}); }, true},
+        {"RunWithInput", [&] { RunWithInput(helper, "input"); }, true},
+        {"StartDetached", [&] {
+             StartDetached(helper);
+             pause();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(pidFile);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            c.run();
+            _exit(0);
+        }
+        pid_t helperPid = 0;
+        EXPECT_TRUE(WaitFor([&] { return (std::ifstream(pidFile) >> helperPid).good(); })) << c.how;
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        if (helperPid <= 0)
+            continue;
+        EXPECT_EQ(EndsWithin(helperPid, c.endsWithTheProgram ? 2000 : 300), c.endsWithTheProgram) << c.how;
+        TerminateProcess(helperPid, true);
+    }
+    fs::remove_all(pattern);
+}

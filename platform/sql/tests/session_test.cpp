@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -572,6 +573,34 @@ TEST(SqliteConnectTest, OnlyACreatingConnectMakesAMissingDatabaseFile) {
     spec.create = false;
     EXPECT_NE(Connect(spec, outcome), nullptr) << "an existing file opens: " << outcome.message;
     std::filesystem::remove_all(folder);
+}
+
+// A database file cut to nothing stays so: a connect that does not create refuses it instead of
+// writing a new, empty database into it; the creating connect still starts one there.
+TEST(SqliteConnectTest, AnEmptyFileIsNoDatabase) {
+    char pattern[] = "/tmp/brovan_sqlite_empty_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path path = std::filesystem::path(pattern) / "DKOLMAR1999";
+    std::ofstream(path).close();
+    ConnectSpec spec;
+    spec.database = path.filename().string();
+    spec.dataFolder = pattern;
+    Outcome outcome;
+    EXPECT_EQ(Connect(spec, outcome), nullptr);
+    EXPECT_LT(outcome.sqlcode, 0);
+    EXPECT_EQ(outcome.message, "not a database file: " + path.string());
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    for (const char* suffix : {"-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(path.string() + suffix)) << suffix;
+
+    spec.create = true;
+    auto created = Connect(spec, outcome);
+    ASSERT_NE(created, nullptr) << outcome.message;
+    EXPECT_EQ(created->ExecuteImmediate("CREATE TABLE operateri (id INTEGER)"), kSqlOk);
+    created.reset();
+    spec.create = false;
+    EXPECT_NE(Connect(spec, outcome), nullptr) << outcome.message;
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(OutcomeTest, MessageNumbersAndSqlcodes) {
