@@ -414,7 +414,7 @@ TEST(PostgresBackupKilled, HelpersEndWithTheProgramAndTheDatabaseStays) {
     };
     const Case cases[] = {
         {"backup", "ACCESS EXCLUSIVE", [&] { return backup->Backup(earlier, &error); }},
-        {"restore", "ACCESS SHARE", [&] { return backup->Restore(source, &error); }},
+        {"restore", "ACCESS SHARE", [&] { return backup->Restore(source, schema::TableNames(), &error); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SqlBeginTransaction(&db, errmsg), 1) << errmsg;
