@@ -178,35 +178,48 @@ TEST_P(SessionTest, ThousandsOfHostVariablesBindEachToItsPlace) {
     EXPECT_EQ(matching, kRows);
 }
 
-// One data change run over and over with other values (a writer's chunks of rows): each run stores
-// its own values, also after a run that failed, after the table changed and beside a refused count.
-TEST_P(SessionTest, ADataChangeRunAgainStoresEachRunsOwnValues) {
-    const std::string insert = "INSERT INTO artikl (sifra, kolicina) VALUES (@p1, @p2)";
-    const auto run = [&](const char* code, int32_t quantity) {
-        char c[11];
-        std::snprintf(c, sizeof c, "%s", code);
-        HostVar in[] = {In(c), In(quantity)};
+// One INSERT of many rows run over and over with other values (a writer's chunks of rows): each run
+// stores its own values, also after a run that failed, after the table changed and beside a refused
+// count of host variables.
+TEST_P(SessionTest, AnInsertRunAgainStoresEachRunsOwnValues) {
+    constexpr int kRows = 130;
+    std::string insert = "INSERT INTO artikl (sifra, kolicina) VALUES ";
+    for (int i = 0; i < kRows; ++i) {
+        insert += (i > 0 ? ", (@p" : "(@p") + std::to_string(2 * i + 1) + ", @p" + std::to_string(2 * i + 2) + ")";
+    }
+    struct Row {
+        char code[11];
+        int32_t quantity;
+    };
+    std::vector<Row> rows(kRows);
+    const auto run = [&](int first) {
+        std::vector<HostVar> in;
+        for (int i = 0; i < kRows; ++i) {
+            rows[i].quantity = first + i;
+            std::snprintf(rows[i].code, sizeof rows[i].code, "R%d", first + i);
+            in.push_back(In(rows[i].code));
+            in.push_back(In(rows[i].quantity));
+        }
         return session->Execute(insert, in);
     };
-    EXPECT_EQ(run("R1", 1), 0) << session->last().message;
-    EXPECT_EQ(run("R2", 2), 0) << session->last().message;
-    EXPECT_LT(run("R1", 3), 0) << "the code is unique";
-    EXPECT_EQ(run("R3", 3), 0) << session->last().message;
-    char lone[11] = "R4";
+    EXPECT_EQ(run(0), 0) << session->last().message;
+    EXPECT_EQ(run(kRows), 0) << session->last().message;
+    EXPECT_LT(run(kRows / 2), 0) << "the codes are unique";
+    EXPECT_EQ(run(2 * kRows), 0) << session->last().message;
+    char lone[11] = "X";
     HostVar one[] = {In(lone)};
     EXPECT_EQ(session->Execute(insert, one), -kMsgParamMismatch);
     ASSERT_EQ(session->ExecuteImmediate("ALTER TABLE artikl ADD COLUMN napomena " + ColumnType(GetParam(), Kind::Text, 11)),
               0)
         << session->last().message;
-    EXPECT_EQ(run("R5", 5), 0) << session->last().message;
+    EXPECT_EQ(run(3 * kRows), 0) << session->last().message;
     int32_t matching = 0;
     HostVar out[] = {Out(matching)};
     ASSERT_EQ(session->Execute("SELECT COUNT(*) FROM artikl WHERE 'R' || CAST(kolicina AS TEXT) = sifra", {}, out),
               0)
         << session->last().message;
-    EXPECT_EQ(matching, 4);
-    EXPECT_EQ(Count("sifra <> @p1", "R4"), 4);
-    EXPECT_EQ(Count("sifra = @p1", "R4"), 0);
+    EXPECT_EQ(matching, 4 * kRows);
+    EXPECT_EQ(Count("sifra <> @p1", "X"), 4 * kRows);
 }
 
 TEST_P(SessionTest, TextDatesAndTimesRoundTripWithCroatianLetters) {
