@@ -23,8 +23,9 @@
 //
 // The stock runs' limit is the cheapest SQL of their figures: each trade article's stock, one sum
 // over the year's lines, and its last receipt's retail price, one index entry away; their printed
-// retail value is checked against it. The levelling run's limit is the same read (its items are
-// the walk's: no plain SQL gives them); its printed total is not compared.
+// retail value is checked against it. The levelling run's limit is the same read and the reading of
+// the items it stored and prints (they are the walk's: no plain SQL gives them); its printed total
+// is not compared.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
 // the reports named.
@@ -297,7 +298,12 @@ std::vector<Report> Reports() {
              mirvex::ByteWise("sifra_np"),
          {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)},
          3},
-        {"5008", nullptr, OfTheYear, YearStockLimit(), {sql::In(kCentre), sql::In("24")}, 4},
+        // The articles' figures, then the stored levelling items it prints.
+        {"5008", nullptr, OfTheYear,
+         YearStockLimit() +
+             " UNION ALL SELECT sifra_robe, roba, kolicina, prodajna, kolicina * prodajna FROM nivelacije_stavke "
+             "WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2",
+         {sql::In(kCentre), sql::In("24")}, 4},
         {"50081", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
          {sql::In(kCentre), sql::In("24")}, 4, true},
         {"50082", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
@@ -683,6 +689,12 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                     tenthPeak / 1024.0, growth, kMemoryGoal, bounded ? "" : "  MEMORY GROWS", readingMs,
                     sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal, same ? "" : "  TOTALS DIFFER",
                     ended ? "" : "  RUN FAILED");
+        if (!same) {
+            // What stands before the label, to tell a misread total from a wrong one.
+            const size_t at = text.rfind(report.totalLabel);
+            const size_t from = at == std::string::npos ? 0 : at - std::min<size_t>(at, 300);
+            std::printf("printed before the total's label: [%s]\n", text.substr(from, at - from).c_str());
+        }
         std::fflush(stdout);
         passed = passed && limitRead && ended && same && bounded && ratio <= kGoal && limit > 0 &&
                  bench::AllPassed();
