@@ -220,7 +220,7 @@ struct Report {
     std::string limit;  // rows of printed texts, then the value; the values sum to the total
     std::vector<sql::HostVar> params;
     int texts = 1;  // the printed texts before the value
-    bool totalAbove = false;  // the printed total is the last number of the line above its label
+    bool totalLast = false;  // the printed total is the last number of its label's line
 };
 
 void OfTheYear(ReportRequest& r) {
@@ -326,20 +326,20 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
-// The number printed after the label (the last occurrence), or with above the last number of the
-// line above it; NAN when there is none.
-double PrintedTotal(const std::string& text, const char* label, bool above) {
+// The number printed after the label (the last occurrence), or with last the last word of the
+// label's line (the stock runs print their totals at the right of their recapitulation's title);
+// NAN when it is no number.
+double PrintedTotal(const std::string& text, const char* label, bool last) {
     const size_t at = text.rfind(label);
     if (at == std::string::npos) {
         return NAN;
     }
     size_t from = text.find_first_not_of(' ', at + std::strlen(label));
     size_t to = text.find_first_of(" \n", from);
-    if (above) {
-        const size_t lineStart = text.rfind('\n', at);
-        to = lineStart == std::string::npos ? std::string::npos : text.find_last_not_of(" \n", lineStart);
-        from = to == std::string::npos ? to : text.find_last_of(" \n", to) + 1;
-        to = to == std::string::npos ? to : to + 1;
+    if (last) {
+        const size_t end = text.find('\n', at);
+        to = text.find_last_not_of(' ', end == std::string::npos ? text.size() - 1 : end - 1) + 1;
+        from = text.find_last_of(' ', to - 1) + 1;
     }
     double value = NAN;
     return from != std::string::npos && ParseDecimal(text.substr(from, to - from), &value) ? value : NAN;
@@ -649,7 +649,7 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         const double fixed = ms[0];
         const std::string text = PdfText(pdf);
         const double printed =
-            report.totalLabel != nullptr ? PrintedTotal(text, report.totalLabel, report.totalAbove) : NAN;
+            report.totalLabel != nullptr ? PrintedTotal(text, report.totalLabel, report.totalLast) : NAN;
         long peak = 0;
         bool ended = started.exitCode == 0;
         for (const Measured& m : measured) {
@@ -690,10 +690,10 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                     sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal, same ? "" : "  TOTALS DIFFER",
                     ended ? "" : "  RUN FAILED");
         if (!same) {
-            // What stands before the label, to tell a misread total from a wrong one.
+            // What stands around the label, to tell a misread total from a wrong one.
             const size_t at = text.rfind(report.totalLabel);
             const size_t from = at == std::string::npos ? 0 : at - std::min<size_t>(at, 300);
-            std::printf("printed before the total's label: [%s]\n", text.substr(from, at - from).c_str());
+            std::printf("printed around the total's label: [%s]\n", text.substr(from, 600).c_str());
         }
         std::fflush(stdout);
         passed = passed && limitRead && ended && same && bounded && ratio <= kGoal && limit > 0 &&
