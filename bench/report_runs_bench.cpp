@@ -1,6 +1,7 @@
 // Whole runs of the report program, request to PDF, over one register's generated year: 1,000,000
 // sales lines of 3,000 articles in 250,000 receipts over 365 day closings, a payment line per sales
-// line, four purchases of every article and the cost centre's price list. Each report is run as the
+// line (twenty operators), four purchases of every trade article (the other half, as a catering
+// installation's products, are sold but never received) and the cost centre's price list. Each report is run as the
 // report program runs it (its own process reads the request, the print dialog is answered with a
 // PDF file by the scripted host) and its printed total is checked against the cheapest hand-written
 // SQL giving the same figures, timed on the same data. A run's fixed start (a request over closings
@@ -9,12 +10,22 @@
 // else: a report of thirty pages cannot print faster than its pages are written. It runs in a
 // process of its own as the report does, timed from its connection on. Goal: a report
 // takes at most 1.5 times its limit; the ratio to the SQL alone and the peak memory are printed
-// beside it.
+// beside it. Each report is first run once on a tenth of the lines: its peak memory on the whole
+// year may be at most 1.3 times that.
 //
-//   350  trade-goods stock list of the cost centre, at the newest purchase prices
-//   602  sales per group and subgroup over the year's closings
-//   605  sales per article over the year's closings
-//   611  the payments of one operator over the year's closings
+//   350    trade-goods stock list of the cost centre, at the newest purchase prices
+//   602    sales per group and subgroup over the year's closings
+//   605    sales per article over the year's closings
+//   611    the payments of one operator over the year's closings
+//   5008   the year's levelling of the trade goods, stored and printed
+//   50081  the trade goods' stock at the year's end at the last purchase price
+//   50082  the same at the average purchase price
+//
+// The stock runs' limit is the cheapest SQL of their figures: each trade article's stock, one sum
+// over the year's lines, and its last receipt's retail price, one index entry away; their printed
+// retail value is checked against it. The levelling run's limit is the same read and the reading of
+// the items it stored and prints (they are the walk's: no plain SQL gives them); its printed total
+// is not compared.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
 // the reports named.
@@ -62,13 +73,14 @@
 namespace {
 
 constexpr double kGoal = 1.5;
+constexpr double kMemoryGoal = 1.3;
 constexpr int kRounds = 5;
 constexpr int kLines = 1000000;
 constexpr int kLinesPerReceipt = 4;
 constexpr int kArticles = 3000;
 constexpr int kPurchasesPerArticle = 4;
+constexpr int kOperators = 20;
 constexpr int kDays = 365;
-constexpr int kReceiptsPerDay = (kLines / kLinesPerReceipt + kDays - 1) / kDays;
 constexpr char kFirst[] = "ZAK240000001";
 constexpr char kLast[] = "ZAK240000365";
 constexpr char kCentre[] = "MT1";
@@ -132,25 +144,45 @@ constexpr char kArticleCode[] = "'A' || CAST(1000 + x.a AS TEXT)";
 constexpr char kArticleGroup[] = "CASE WHEN x.a % 10 = 0 THEN 'TU' WHEN x.a % 10 < 6 THEN 'TB' ELSE 'PJ' END";
 
 // Series row i as receipt p of the year (kLinesPerReceipt rows each) on its day, article a.
-std::string OfReceipt() {
+std::string OfReceipt(int lines) {
+    const int receiptsPerDay = (lines / kLinesPerReceipt + kDays - 1) / kDays;
     return "(SELECT i, i / " + std::to_string(kLinesPerReceipt) + " AS p, (7 * i) % " + std::to_string(kArticles) +
-           " AS a FROM n) x JOIN bench_days y ON y.d = x.p / " + std::to_string(kReceiptsPerDay);
+           " AS a FROM n) x JOIN bench_days y ON y.d = x.p / " + std::to_string(receiptsPerDay);
 }
 
-bool Generate(bench::Database& db) {
+// Trade goods (TB) are bought on the year's first day and then once a quarter, each time at a
+// retail price 0.25 higher, which their sales take from the day of the receipt on; the other
+// articles (TU, PJ) are sold at one price and never received.
+constexpr char kTradeArticle[] = "x.a % 10 BETWEEN 1 AND 5";
+std::string PurchaseDay(const char* quarter) {
+    return std::string("(90 * ") + quarter + " + CASE WHEN " + quarter + " = 0 THEN 0 ELSE x.a % 60 END)";
+}
+std::string SalesPrice() {
+    std::string quarter = "0";
+    for (int k = 1; k < kPurchasesPerArticle; ++k) {
+        const std::string kText = std::to_string(k);
+        quarter = "CASE WHEN y.d >= " + PurchaseDay(kText.c_str()) + " THEN " + kText + " ELSE " + quarter + " END";
+    }
+    return std::string("CASE WHEN ") + kTradeArticle + " THEN 1 + x.a % 40 + 0.25 * (" + quarter +
+           ") ELSE 0.5 + x.a % 40 END";
+}
+
+// The year's data of the given number of sales lines; the tables are emptied first.
+bool Generate(bench::Database& db, int lines) {
     const std::string receipt = "STRRIGHT('00000000' || CAST(x.p + 1 AS TEXT), 8)";
-    const std::string oper = "CASE WHEN x.p % 10 = 0 THEN 'OP2' ELSE 'OP1' END";
-    return bench::CreateDays(db, kDays) &&
+    const std::string oper = "'OP' || CAST(1 + x.p % " + std::to_string(kOperators) + " AS TEXT)";
+    return db.Exec("DELETE FROM stavke_dokumenata") && db.Exec("DELETE FROM cjenici") &&
+           db.Exec("DELETE FROM iz_placanja_arhiva") && db.Exec("DELETE FROM nivelacije_stavke") &&
+           db.Exec("DELETE FROM knjiga_popisa_nabave") &&
            db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
                    "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
                    "prodajna, posto_poreza, jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
-                   bench::Series(kLines, 0) + "SELECT '01', " + Closing("y.d") + ", " + receipt + ", " + oper +
+                   bench::Series(lines, 0) + "SELECT '01', " + Closing("y.d") + ", " + receipt + ", " + oper +
                    ", 'MT1', " + kArticleCode + ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
                    ", 'P' || CAST(x.a % 7 AS TEXT), CASE WHEN x.a % 17 = 0 THEN 'DA' ELSE 'NE' END, CASE WHEN "
-                   "x.i % 53 = 0 THEN -1 WHEN x.i % 59 = 0 THEN 100 ELSE 0 END, 1 + x.i % 3, 0.5 + x.a % 40, 25, "
-                   "'kom', '', y.ymd, y.iso FROM " +
-                   OfReceipt()) &&
-           // Every article bought four times a year, documents of 30 articles, DRP and DRI in turn.
+                   "x.i % 53 = 0 THEN -1 WHEN x.i % 59 = 0 THEN 100 ELSE 0 END, 1 + x.i % 3, " +
+                   SalesPrice() + ", 25, 'kom', '', y.ymd, y.iso FROM " + OfReceipt(lines)) &&
+           // Every trade article bought four times a year, documents of 30 articles, DRP and DRI in turn.
            db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, sifra_mjesta_troska, sifra_robe, "
                    "roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna, posto_poreza, "
                    "jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
@@ -161,7 +193,7 @@ bool Generate(bench::Database& db) {
                    ", 'P' || CAST(x.a % 7 AS TEXT), 'NE', 0, 20, 1 + x.a % 40 + 0.25 * x.k, 25, 'kom', '', y.ymd, "
                    "y.iso FROM (SELECT i, i % " +
                    std::to_string(kArticles) + " AS a, i / " + std::to_string(kArticles) +
-                   " AS k FROM n) x JOIN bench_days y ON y.d = 10 + 90 * x.k + x.a % 60") &&
+                   " AS k FROM n) x JOIN bench_days y ON y.d = " + PurchaseDay("x.k") + " WHERE " + kTradeArticle) &&
            db.Exec("INSERT INTO cjenici (sifra_blagajne, sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, "
                    "jedinica_mjere, ulazna_kolicina, prodajna, opis_sif_nom, aktivna) " +
                    bench::Series(kArticles, 0) + "SELECT '01', 'MT1', " + kArticleCode +
@@ -171,11 +203,11 @@ bool Generate(bench::Database& db) {
            // A payment line per sales line: every 97th voided, every 89th of a 'K' tax kind.
            db.Exec("INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, "
                    "operater_ime, sifra_np, opis_np, iznos, status, sifra_vrste_poreza, vrijeme_kreiranja) " +
-                   bench::Series(kLines, 0) + "SELECT '01', " + Closing("y.d") + ", " + receipt + ", " + oper +
+                   bench::Series(lines, 0) + "SELECT '01', " + Closing("y.d") + ", " + receipt + ", " + oper +
                    ", 'Ana', CASE x.i % 4 WHEN 0 THEN 'G' WHEN 1 THEN 'K' WHEN 2 THEN 'C' ELSE 'V' END, CASE x.i "
                    "% 4 WHEN 0 THEN 'Gotovina' ELSE 'Kartica' END, 0.5 * (1 + x.i % 50), CASE WHEN x.i % 97 = 0 "
                    "THEN 'S' ELSE '' END, CASE WHEN x.i % 89 = 0 THEN 'K1' ELSE 'P' END, y.iso FROM " +
-                   OfReceipt()) &&
+                   OfReceipt(lines)) &&
            db.Exec("ANALYZE");
 }
 
@@ -183,12 +215,33 @@ bool Generate(bench::Database& db) {
 
 struct Report {
     const char* code;
-    const char* totalLabel;  // the printed total follows it
+    const char* totalLabel;  // the printed total follows it (null: no total compared)
     std::function<void(ReportRequest&)> fill;
     std::string limit;  // rows of printed texts, then the value; the values sum to the total
     std::vector<sql::HostVar> params;
     int texts = 1;  // the printed texts before the value
+    bool totalLast = false;  // the printed total is the last number of its label's line
 };
+
+void OfTheYear(ReportRequest& r) {
+    StrCopyBounded(r.dateTo, "31.12.2024");
+    StrCopyBounded(r.costCentre, kCentre);
+    StrCopyBounded(r.param[7], "2024");
+}
+
+// Each trade article of the year with its stock and its last receipt's retail price, and the value.
+std::string YearStockLimit() {
+    return "SELECT g.sifra_robe, g.roba, g.stock, p.prodajna, g.stock * p.prodajna FROM (SELECT sifra_robe, "
+           "MAX(roba) AS roba, SUM(CASE WHEN substr(broj_ulaza, 1, 1) IN ('Z', 'I') THEN -kolicina ELSE kolicina "
+           "END) AS stock FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2 "
+           "AND substr(broj_ulaza, 1, 3) <> 'PON' AND aktivna >= 0 AND aktivna < 100 GROUP BY sifra_robe HAVING "
+           "MAX(CASE WHEN substr(sif_gr, 1, 1) = 'T' AND substr(sif_gr, 1, 2) <> 'TU' AND "
+           "COALESCE(substr(ima_normativ, 1, 1), '') <> 'D' THEN 1 ELSE 0 END) = 1) g LEFT JOIN "
+           "stavke_dokumenata p ON p.id = (SELECT s.id FROM stavke_dokumenata s WHERE s.sifra_mjesta_troska = @p1 "
+           "AND s.sifra_robe = g.sifra_robe AND substr(s.broj_ulaza, 4, 2) = @p2 AND substr(s.broj_ulaza, 1, 1) "
+           "NOT IN ('Z', 'I') AND substr(s.broj_ulaza, 1, 3) <> 'PON' AND s.aktivna >= 0 AND s.aktivna < 100 "
+           "ORDER BY s.datum_promjene DESC, s.id DESC LIMIT 1)";
+}
 
 void OverTheYear(ReportRequest& r) {
     StrCopyBounded(r.dateFrom, "01.01.2024");
@@ -245,6 +298,16 @@ std::vector<Report> Reports() {
              mirvex::ByteWise("sifra_np"),
          {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)},
          3},
+        // The articles' figures, then the stored levelling items it prints.
+        {"5008", nullptr, OfTheYear,
+         YearStockLimit() +
+             " UNION ALL SELECT sifra_robe, roba, kolicina, prodajna, kolicina * prodajna FROM nivelacije_stavke "
+             "WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2",
+         {sql::In(kCentre), sql::In("24")}, 4},
+        {"50081", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
+         {sql::In(kCentre), sql::In("24")}, 4, true},
+        {"50082", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
+         {sql::In(kCentre), sql::In("24")}, 4, true},
     };
 }
 
@@ -263,14 +326,21 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
-// The number printed after the label (the last occurrence), or NAN.
-double PrintedTotal(const std::string& text, const char* label) {
+// The number printed after the label (the last occurrence), or with last the last word of the
+// label's line (the stock runs print their totals at the right of their recapitulation's title);
+// NAN when it is no number.
+double PrintedTotal(const std::string& text, const char* label, bool last) {
     const size_t at = text.rfind(label);
     if (at == std::string::npos) {
         return NAN;
     }
     size_t from = text.find_first_not_of(' ', at + std::strlen(label));
-    const size_t to = text.find_first_of(" \n", from);
+    size_t to = text.find_first_of(" \n", from);
+    if (last) {
+        const size_t end = text.find('\n', at);
+        to = text.find_last_not_of(' ', end == std::string::npos ? text.size() - 1 : end - 1) + 1;
+        from = text.find_last_of(' ', to - 1) + 1;
+    }
     double value = NAN;
     return from != std::string::npos && ParseDecimal(text.substr(from, to - from), &value) ? value : NAN;
 }
@@ -491,17 +561,42 @@ void AddRequest(const Report& report, sql::Engine engine, const std::string& dat
     std::ofstream(path, std::ios::binary) << ReportRequestText(request, conn);
 }
 
-bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only) {
-    std::printf("%s: generating a year of %d sales lines and %d payment lines...\n", db.name(), kLines, kLines);
+bool Generated(bench::Database& db, int lines) {
+    std::printf("%s: generating a year of %d sales lines and %d payment lines...\n", db.name(), lines, lines);
     std::fflush(stdout);
+    return Generate(db, lines);
+}
+
+bool Wanted(const Report& report, const std::vector<std::string>& only) {
+    return only.empty() || std::find(only.begin(), only.end(), report.code) != only.end();
+}
+
+bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only) {
     char errmsg[kErrMsgSize] = "";
-    if (DbSetString(db.conn(), "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg) != 1 || !Generate(db)) {
+    if (DbSetString(db.conn(), "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg) != 1 ||
+        !bench::CreateDays(db, kDays)) {
         std::fprintf(stderr, "%s: %s\n", db.name(), errmsg);
         return false;
     }
     WriteSettings(db.engine());
     const std::string pdf = root.Path() + "/report.pdf";
     const std::string limitPdf = root.Path() + "/limit.pdf";
+    // Each report's peak memory on a tenth of the lines, one run each.
+    if (!Generated(db, kLines / 10)) {
+        return false;
+    }
+    std::vector<long> tenthPeakKb;
+    for (const Report& report : Reports()) {
+        tenthPeakKb.push_back(0);
+        if (Wanted(report, only)) {
+            AddRequest(report, db.engine(), db.ProgramName());
+            const Measured m = RunProgram(root.Path(), pdf);
+            tenthPeakKb.back() = m.exitCode == 0 ? m.peakKb : 0;
+        }
+    }
+    if (!Generated(db, kLines)) {
+        return false;
+    }
     // The fixed start: the same program over closings without sales ("no data").
     const Report empty{"602", "", [](ReportRequest& r) {
                            OverTheYear(r);
@@ -512,8 +607,10 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                        {}};
 
     bool passed = true;
-    for (const Report& report : Reports()) {
-        if (!only.empty() && std::find(only.begin(), only.end(), report.code) == only.end()) {
+    const std::vector<Report> reports = Reports();
+    for (size_t reportIndex = 0; reportIndex < reports.size(); ++reportIndex) {
+        const Report& report = reports[reportIndex];
+        if (!Wanted(report, only)) {
             continue;
         }
         // The fixed start, the report's run, its SQL alone and its limit in turn, round after round,
@@ -551,7 +648,8 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         ms[3] = limitMs.empty() ? 0 : limitMs[limitMs.size() / 2];
         const double fixed = ms[0];
         const std::string text = PdfText(pdf);
-        const double printed = PrintedTotal(text, report.totalLabel);
+        const double printed =
+            report.totalLabel != nullptr ? PrintedTotal(text, report.totalLabel, report.totalLast) : NAN;
         long peak = 0;
         bool ended = started.exitCode == 0;
         for (const Measured& m : measured) {
@@ -577,16 +675,29 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         const double limit = ms[3];
         const double ratio = limit > 0 ? net / limit : 0;
         const double limitTotal = limitRows.total;
-        const bool same = std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
+        const bool same = report.totalLabel == nullptr ||
+                          std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
+        const long tenthPeak = tenthPeakKb[reportIndex];
+        const double growth = tenthPeak > 0 ? static_cast<double>(peak) / static_cast<double>(tenthPeak) : 0;
+        const bool bounded = tenthPeak > 0 && growth <= kMemoryGoal;
         std::printf("%s %s run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (SQL %.0f ms, %d rows, "
-                    "then printed), ratio %5.2f (goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB; reading alone "
-                    "%6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
+                    "then printed), ratio %5.2f (goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB, at a tenth "
+                    "of the lines %6.1f MB, growth %.2f (goal %.1f)%s; reading alone %6.0f ms (to the SQL %.2f); "
+                    "printed %.2f, limit %.2f%s%s\n",
                     db.name(), report.code, ms[1], fixed, net, limit, sqlAlone, limitRows.rows, ratio, kGoal,
-                    ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0, peak / 1024.0, readingMs,
+                    ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0, peak / 1024.0,
+                    tenthPeak / 1024.0, growth, kMemoryGoal, bounded ? "" : "  MEMORY GROWS", readingMs,
                     sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal, same ? "" : "  TOTALS DIFFER",
                     ended ? "" : "  RUN FAILED");
+        if (!same) {
+            // What stands around the label, to tell a misread total from a wrong one.
+            const size_t at = text.rfind(report.totalLabel);
+            const size_t from = at == std::string::npos ? 0 : at - std::min<size_t>(at, 300);
+            std::printf("printed around the total's label: [%s]\n", text.substr(from, 600).c_str());
+        }
         std::fflush(stdout);
-        passed = passed && limitRead && ended && same && ratio <= kGoal && limit > 0 && bench::AllPassed();
+        passed = passed && limitRead && ended && same && bounded && ratio <= kGoal && limit > 0 &&
+                 bench::AllPassed();
     }
     return passed;
 }

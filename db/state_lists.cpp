@@ -54,7 +54,10 @@ size_t ValuesPerStatement() {
 }
 
 size_t InsertValuesPerStatement() {
-    return OnPostgres() ? 7000 : 150;
+    // PostgreSQL's protocol counts the host variables of a statement in 16 bits. SQLite compiles a
+    // statement in time that grows with the square of its host variables, and keeps the statement
+    // a writer runs again compiled: a thousand take one compile of a millisecond or so.
+    return OnPostgres() ? 65535 : 1000;
 }
 
 namespace {

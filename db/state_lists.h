@@ -43,9 +43,9 @@ int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor
 
 // How many host variables one statement that lists many rows' values takes on the current engine.
 size_t ValuesPerStatement();
-// The same for an INSERT of many rows: on PostgreSQL a hundred rows or so save most of the round
-// trips; SQLite has none to save, and its binding of named host variables grows with the square of
-// their number, so there a statement takes a row or two.
+// The same for an INSERT of many rows: on PostgreSQL the engine's limit (each statement costs a
+// round trip, its parse and plan); on SQLite, which keeps a statement run again compiled and
+// compiles in time that grows with the square of the host variables, a thousand.
 size_t InsertValuesPerStatement();
 
 // Stores computed values of many rows in one transaction of its own: per chunk of rows one

@@ -297,7 +297,52 @@ private:
         if (int32_t code = Bind(text, in, &st); code != kSqlOk) {
             return code;
         }
-        return ExecuteBound(st, Savepoint(), out);
+        const bool guarded = Savepoint();
+        if (st.pointers.size() < kKeptFrom || FirstKeyword(text) != "INSERT") {
+            return ExecuteBound(st, guarded, out);
+        }
+        const std::string* name = KeptName(st.text);
+        if (name == nullptr) {
+            std::string fresh = "brovan_kept_" + std::to_string(++keptCount_);
+            Result prepared(PQprepare(conn_, fresh.c_str(), st.text.c_str(), static_cast<int>(st.pointers.size()),
+                                      nullptr));
+            if (Failed(prepared.get())) {
+                return Finish(prepared, guarded);
+            }
+            name = Keep(st.text, std::move(fresh));
+        }
+        out->reset(PQexecPrepared(conn_, name->c_str(), static_cast<int>(st.pointers.size()), st.pointers.data(),
+                                  nullptr, nullptr, 0));
+        return Finish(*out, guarded);
+    }
+
+    // An INSERT of many rows' host variables (a writer's chunk after chunk) stays prepared: planned
+    // anew at every run, its many host variables cost more than the rows it stores.
+    static constexpr size_t kKeptFrom = 256;
+    static constexpr size_t kKept = 4;
+    struct Kept {
+        std::string text;
+        std::string name;
+    };
+
+    const std::string* KeptName(const std::string& text) const {
+        for (const Kept& k : kept_) {
+            if (k.text == text) {
+                return &k.name;
+            }
+        }
+        return nullptr;
+    }
+
+    const std::string* Keep(const std::string& text, std::string name) {
+        if (kept_.size() == kKept) {
+            // A prepared statement is no part of the transaction: its DEALLOCATE fails only where
+            // the transaction already has.
+            Result gone(PQexec(conn_, ("DEALLOCATE " + kept_.front().name).c_str()));
+            kept_.erase(kept_.begin());
+        }
+        kept_.push_back({text, std::move(name)});
+        return &kept_.back().name;
     }
 
     // One result of the running query of c.
@@ -355,6 +400,8 @@ private:
     }
 
     PGconn* conn_;
+    std::vector<Kept> kept_;  // the most recently prepared last
+    int keptCount_ = 0;
     bool savepoint_ = false;
     std::map<std::string, Cursor> cursors_;
     std::string streaming_;  // the cursor whose query has the connection

@@ -31,17 +31,30 @@ public:
         for (auto& [name, stmt] : cursors_) {
             sqlite3_finalize(stmt);
         }
+        for (Kept& k : kept_) {
+            sqlite3_finalize(k.compiled.stmt);
+        }
         sqlite3_close_v2(db_);
     }
 
     Engine engine() const override { return Engine::Sqlite; }
 
     int32_t Execute(std::string_view text, Params in, Targets out) override {
-        sqlite3_stmt* stmt = nullptr;
-        if (int32_t code = Prepare(text, in, &stmt); code != kSqlOk) {
+        if (int32_t code = CheckCount(text, in); code != kSqlOk) {
             return code;
         }
         const bool dml = IsDml(text);
+        Compiled compiled;
+        if (!dml || !TakeKept(text, &compiled)) {
+            if (int32_t code = Compile(text, &compiled); code != kSqlOk) {
+                return code;
+            }
+        }
+        if (int32_t code = Bind(compiled, in); code != kSqlOk) {
+            sqlite3_finalize(compiled.stmt);
+            return code;
+        }
+        sqlite3_stmt* stmt = compiled.stmt;
         const sqlite3_int64 before = sqlite3_total_changes64(db_);
         int rc = sqlite3_step(stmt);
         Outcome result = Success();
@@ -59,7 +72,12 @@ public:
         } else {
             result = EngineFailure(db_);
         }
-        sqlite3_finalize(stmt);
+        if (dml && result.sqlcode >= 0 && sqlite3_reset(stmt) == SQLITE_OK) {
+            sqlite3_clear_bindings(stmt);
+            Keep(text, std::move(compiled));
+        } else {
+            sqlite3_finalize(stmt);
+        }
         return Report(std::move(result));
     }
 
@@ -68,11 +86,18 @@ public:
         if (cursors_.count(name) != 0) {
             return Report(Failure(kMsgCursorState, "Cursor " + name + " is already open"));
         }
-        sqlite3_stmt* stmt = nullptr;
-        if (int32_t code = Prepare(text, in, &stmt); code != kSqlOk) {
+        Compiled compiled;
+        if (int32_t code = CheckCount(text, in); code != kSqlOk) {
             return code;
         }
-        cursors_[name] = stmt;
+        if (int32_t code = Compile(text, &compiled); code != kSqlOk) {
+            return code;
+        }
+        if (int32_t code = Bind(compiled, in); code != kSqlOk) {
+            sqlite3_finalize(compiled.stmt);
+            return code;
+        }
+        cursors_[name] = compiled.stmt;
         return Report(Success());
     }
 
@@ -129,29 +154,45 @@ private:
         return kw == "INSERT" || kw == "UPDATE" || kw == "DELETE" || kw == "REPLACE";
     }
 
-    int32_t Prepare(std::string_view text, Params in, sqlite3_stmt** out) {
+    // A compiled statement and how its host variables bind.
+    struct Compiled {
+        sqlite3_stmt* stmt = nullptr;
+        bool numbered = false;
+        std::vector<bool> used;  // numbered: which @pN the text holds
+    };
+
+    int32_t Compile(std::string_view text, Compiled* out) {
+        // Looking up a name walks every name before it, so a statement of thousands of host
+        // variables binds by number; a text in any other form is bound by name as written.
+        const std::optional<std::string> numbered = NumberedPlaceholders(text, &out->used);
+        const std::string_view prepared = numbered ? std::string_view(*numbered) : text;
+        out->numbered = numbered.has_value();
+        if (sqlite3_prepare_v2(db_, prepared.data(), static_cast<int>(prepared.size()), &out->stmt, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(out->stmt);
+            out->stmt = nullptr;
+            return Report(EngineFailure(db_));
+        }
+        return kSqlOk;
+    }
+
+    int32_t CheckCount(std::string_view text, Params in) {
         if (Outcome count = ParamCountOutcome(text, in.size()); count.sqlcode != kSqlOk) {
             return Report(std::move(count));
         }
-        // Looking up a name walks every name before it, so a statement of thousands of host
-        // variables binds by number; a text in any other form is bound by name as written.
-        std::vector<bool> used;
-        const std::optional<std::string> numbered = NumberedPlaceholders(text, &used);
-        const std::string_view prepared = numbered ? std::string_view(*numbered) : text;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, prepared.data(), static_cast<int>(prepared.size()), &stmt, nullptr) !=
-            SQLITE_OK) {
-            return Report(EngineFailure(db_));
-        }
+        return kSqlOk;
+    }
+
+    int32_t Bind(const Compiled& compiled, Params in) {
+        sqlite3_stmt* stmt = compiled.stmt;
         for (size_t i = 0; i < in.size(); ++i) {
             int index = 0;
-            if (numbered) {
-                index = i + 1 < used.size() && used[i + 1] ? static_cast<int>(i + 1) : 0;
+            if (compiled.numbered) {
+                index = i + 1 < compiled.used.size() && compiled.used[i + 1] ? static_cast<int>(i + 1) : 0;
             } else {
                 index = sqlite3_bind_parameter_index(stmt, ("@p" + std::to_string(i + 1)).c_str());
             }
             if (index == 0) {
-                sqlite3_finalize(stmt);
                 return Report(Failure(kMsgParamMismatch, "The statement does not use @p" + std::to_string(i + 1)));
             }
             int rc = SQLITE_OK;
@@ -164,7 +205,6 @@ private:
                 std::string error;
                 std::optional<std::string> value = InputText(v, &error);
                 if (!error.empty()) {
-                    sqlite3_finalize(stmt);
                     return Report(Failure(kMsgBadDateTime, error));
                 }
                 rc = value ? sqlite3_bind_text(stmt, index, value->data(), static_cast<int>(value->size()),
@@ -172,12 +212,38 @@ private:
                            : sqlite3_bind_null(stmt, index);
             }
             if (rc != SQLITE_OK) {
-                sqlite3_finalize(stmt);
                 return Report(EngineFailure(db_));
             }
         }
-        *out = stmt;
         return kSqlOk;
+    }
+
+    // The last data changes run stay compiled: a writer runs one statement over and over with other
+    // values (a chunk of rows after another), and compiling a statement of many host variables
+    // costs more than running it.
+    static constexpr size_t kKept = 8;
+    struct Kept {
+        std::string text;
+        Compiled compiled;
+    };
+
+    bool TakeKept(std::string_view text, Compiled* out) {
+        for (size_t i = 0; i < kept_.size(); ++i) {
+            if (kept_[i].text == text) {
+                *out = std::move(kept_[i].compiled);
+                kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Keep(std::string_view text, Compiled compiled) {
+        if (kept_.size() == kKept) {
+            sqlite3_finalize(kept_.front().compiled.stmt);
+            kept_.erase(kept_.begin());
+        }
+        kept_.push_back({std::string(text), std::move(compiled)});
     }
 
     static Outcome StoreRow(sqlite3_stmt* stmt, Targets out) {
@@ -213,6 +279,7 @@ private:
 
     sqlite3* db_;
     std::map<std::string, sqlite3_stmt*> cursors_;
+    std::vector<Kept> kept_;  // the most recently run last
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "report/levelling/year_runs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "common/db_core.h"
@@ -83,49 +83,52 @@ void Price(ReportItemRec* r) {
 
 int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool keepPairs,
              const char* negativeFormat, std::vector<WalkedArticle>* walked, char* errmsg) {
-    struct Walked {
-        WalkedArticle article;
-        bool tradeGoods = false;
-    };
-    std::vector<Walked> all;
-    // An article is keyed as the read groups it: case-blind, trailing blanks ignored. The exact code
-    // of the previous row is compared first, so the fold runs only where the code changes.
-    std::unordered_map<std::string, size_t> byCode;
+    walked->clear();
+    // The read gives each article's rows together. An article is keyed as the read groups it:
+    // case-blind, trailing blanks ignored; the exact code of the previous row is compared first, so
+    // the fold runs only where the code changes. Its first row tells whether it is trade goods: an
+    // article that is not is left out unwalked, so that none of its sales movements keeps a pair.
     std::string rowCode;
-    size_t current = 0;
+    std::string articleKey;
+    bool walking = false;
+    bool first = true;
     const int ok = mirvex::QDbGetMkObradaMt(
         conn, costCentre, year,
         [&](const ReportItemRec& m) {
-            if (all.empty() || rowCode != m.sifra_robe) {
+            if (first || rowCode != m.sifra_robe) {
                 rowCode = m.sifra_robe;
-                const auto [at, added] =
-                    byCode.emplace(sql::FoldedText(sql::RightTrimBlanks(rowCode)), all.size());
-                if (added) {
-                    all.push_back({{StartArticleWalk(m.sifra_robe, costCentre), {}}, false});
+                std::string key = sql::FoldedText(sql::RightTrimBlanks(rowCode));
+                if (first || key != articleKey) {
+                    articleKey = std::move(key);
+                    walking = m.aktivna == 1;
+                    if (walking) {
+                        walked->push_back({StartArticleWalk(m.sifra_robe, costCentre), {}});
+                    }
                 }
-                current = at->second;
+                first = false;
             }
-            Walked& w = all[current];
-            w.tradeGoods = w.tradeGoods || m.aktivna == 1;
-            WalkMovement(w.article.walk, m, keepPairs ? &w.article.pairs : nullptr);
+            if (walking) {
+                WalkedArticle& w = walked->back();
+                WalkMovement(w.walk, m, keepPairs ? &w.pairs : nullptr);
+            }
         },
         errmsg);
-    walked->clear();
     if (ok == 0) {
+        walked->clear();
         return 0;
     }
-    for (Walked& w : all) {
-        if (!w.tradeGoods) {
-            continue;
-        }
-        const ArticleWalk& walk = w.article.walk;
+    // The read's order of the codes is the server's; the articles go on in the program's.
+    std::stable_sort(walked->begin(), walked->end(), [](const WalkedArticle& a, const WalkedArticle& b) {
+        return sql::CollateCompare(a.walk.article.sifra_robe, b.walk.article.sifra_robe) < 0;
+    });
+    for (const WalkedArticle& w : *walked) {
+        const ArticleWalk& walk = w.walk;
         if (walk.negativeDay != 0) {
             char text[200];
             StrPrintfTo(text, sizeof text, negativeFormat, static_cast<int>(walk.negativeDay),
-                          walk.negativeStock, walk.article.sifra_robe, walk.article.roba);
+                        walk.negativeStock, walk.article.sifra_robe, walk.article.roba);
             MonthLog(text);
         }
-        walked->push_back(std::move(w.article));
     }
     return 1;
 }

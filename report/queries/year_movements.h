@@ -2,17 +2,19 @@
 // The movements of a cost centre's year as the yearly walk takes them: one row per article,
 // journal, document, retail price, register, deposit, rates, unit, name and group, its quantity the
 // lines' sum and its cijena_dva their quantity-weighted mean (the plain sum of quantity times price
-// where the quantities add up to 0); articles in code order, each article's rows in that key order.
-// Codes and other texts compare as the text collation does (case-blind, trailing blanks ignored).
+// where the quantities add up to 0); each article's rows in that key order. Codes and other texts
+// compare as the text collation does (case-blind, trailing blanks ignored).
 //
-// A year is a million lines. Sorting them whole on the server costs more than reading them, so the
-// lines come unsorted and are ordered here: per article, on small keys (texts ranked once).
+// The lines come article by article (the server orders them by code, a cheap sort on one column)
+// and each article's lines are grouped and ordered here on its own: a year's million lines are
+// never held at once.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/item_row.h"
@@ -21,7 +23,8 @@
 namespace mirvex {
 
 // One line as read: the columns of the grouping, the quantity, cijena_dva and aktivna (1 on a
-// trade-goods movement; a row gets the largest of its lines). Texts as wide as in ReportItemRec.
+// trade-goods movement; every row of an article gets the largest of the article's lines, so that its
+// first row tells the article's kind). Texts as wide as in ReportItemRec.
 struct YearMovementLine {
     char sifra_robe[17];
     char sifra_blagajne[11];
@@ -61,11 +64,14 @@ inline constexpr sql::Field kYearMovementLineFields[] = {
 
 class YearMovements {
   public:
-    void Add(const YearMovementLine& line);
+    // Rows go to onRow, with sifra_mjesta_troska the cost centre given.
+    YearMovements(const char* costCentre, std::function<void(const ReportItemRec&)> onRow);
 
-    // Each row in order, with sifra_mjesta_troska the cost centre given; a row carries the texts of
-    // its first line as read. Fields the rows do not carry stay cleared.
-    void Emit(const char* costCentre, const std::function<void(const ReportItemRec&)>& onRow);
+    // Takes the next line. Lines come article by article (a code in any spelling the collation
+    // takes for one); false, taking nothing, for a line of an article whose lines have ended.
+    bool Add(const YearMovementLine& line);
+    // The rows of the last article.
+    void Finish();
 
   private:
     // What a line shares with the article's other lines as a rule: all its grouping columns but
@@ -84,22 +90,12 @@ class YearMovements {
         double depositPrice;
     };
     struct Line {
-        uint32_t spelling;  // the code's exact spelling (articles in the order met)
+        uint32_t code;  // the code's exact spelling
         uint32_t document;
         int32_t journal;
         uint32_t kind;
         double quantity;
         double purchaseValue;  // quantity times cijena_dva
-    };
-    // One exact code spelling in an open-addressed table with what its last line had: lines come
-    // in no order of codes, and one probe per line is what keeps collecting a year cheap.
-    struct Article {
-        uint64_t hash = 0;
-        uint32_t index = 0;  // 0: a free slot, else the spelling's number + 1
-        uint32_t kind = 0;
-        Kind last{};
-        char codeText[sizeof(YearMovementLine::sifra_robe)] = "";
-        char nameText[sizeof(YearMovementLine::roba)] = "";
     };
     struct BytesHash {
         using is_transparent = void;
@@ -112,25 +108,33 @@ class YearMovements {
         bool operator()(const Kind& a, const Kind& b) const;
     };
 
-    Article& FindArticle(std::string_view code, uint64_t hash);
     // A text's index, the previous line's for the column when it is the same text.
     uint32_t Intern(int column, std::string_view text);
     uint32_t Intern(std::string_view text);
     uint32_t InternKind(const Kind& kind);
-    // The rank of every text under the collation; equal texts share one.
-    std::vector<uint32_t> Ranks() const;
+    // Kinds in the order of their columns after the document: retail price, register, deposit,
+    // rates, unit, name, group. The trade mark is no key.
+    int CompareKinds(uint32_t a, uint32_t b) const;
+    // Lines by journal, document, kind.
+    int CompareLines(const Line& a, const Line& b) const;
+    void EmitArticle();
 
+    ReportItemRec row_{};
+    std::function<void(const ReportItemRec&)> onRow_;
     std::vector<std::string> texts_;
     std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
-    uint32_t last_[4] = {};
-    bool haveLast_[4] = {};
+    uint32_t last_[6] = {};
+    bool haveLast_[6] = {};
     std::vector<Kind> kinds_;
     std::unordered_map<Kind, uint32_t, BytesHash, SameKind> kindIndex_;
-    std::vector<Article> table_ = std::vector<Article>(1024);
-    std::vector<uint32_t> spellingCode_;  // per spelling, its texts_ index
-    // The lines in blocks: a year's million lines are not copied as they grow.
-    std::vector<std::vector<Line>> blocks_;
-    size_t lineCount_ = 0;
+    // The current article: its code as the collation keys it, its lines and its last line's kind.
+    std::string articleKey_;
+    bool inArticle_ = false;
+    Kind lastKind_{};
+    uint32_t lastKindIndex_ = 0;
+    std::vector<Line> lines_;
+    // The keys of the articles whose lines have ended.
+    std::unordered_set<std::string> ended_;
 };
 
 }  // namespace mirvex

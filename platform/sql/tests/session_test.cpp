@@ -181,6 +181,50 @@ TEST_P(SessionTest, ThousandsOfHostVariablesBindEachToItsPlace) {
     EXPECT_EQ(matching, kRows);
 }
 
+// One INSERT of many rows run over and over with other values (a writer's chunks of rows): each run
+// stores its own values, also after a run that failed, after the table changed and beside a refused
+// count of host variables.
+TEST_P(SessionTest, AnInsertRunAgainStoresEachRunsOwnValues) {
+    constexpr int kRows = 130;
+    std::string insert = "INSERT INTO artikl (sifra, kolicina) VALUES ";
+    for (int i = 0; i < kRows; ++i) {
+        insert += (i > 0 ? ", (@p" : "(@p") + std::to_string(2 * i + 1) + ", @p" + std::to_string(2 * i + 2) + ")";
+    }
+    struct Row {
+        char code[11];
+        int32_t quantity;
+    };
+    std::vector<Row> rows(kRows);
+    const auto run = [&](int first) {
+        std::vector<HostVar> in;
+        for (int i = 0; i < kRows; ++i) {
+            rows[i].quantity = first + i;
+            std::snprintf(rows[i].code, sizeof rows[i].code, "R%d", first + i);
+            in.push_back(In(rows[i].code));
+            in.push_back(In(rows[i].quantity));
+        }
+        return session->Execute(insert, in);
+    };
+    EXPECT_EQ(run(0), 0) << session->last().message;
+    EXPECT_EQ(run(kRows), 0) << session->last().message;
+    EXPECT_LT(run(kRows / 2), 0) << "the codes are unique";
+    EXPECT_EQ(run(2 * kRows), 0) << session->last().message;
+    char lone[11] = "X";
+    HostVar one[] = {In(lone)};
+    EXPECT_EQ(session->Execute(insert, one), -kMsgParamMismatch);
+    ASSERT_EQ(session->ExecuteImmediate("ALTER TABLE artikl ADD COLUMN napomena " + ColumnType(GetParam(), Kind::Text, 11)),
+              0)
+        << session->last().message;
+    EXPECT_EQ(run(3 * kRows), 0) << session->last().message;
+    int32_t matching = 0;
+    HostVar out[] = {Out(matching)};
+    ASSERT_EQ(session->Execute("SELECT COUNT(*) FROM artikl WHERE 'R' || CAST(kolicina AS TEXT) = sifra", {}, out),
+              0)
+        << session->last().message;
+    EXPECT_EQ(matching, 4 * kRows);
+    EXPECT_EQ(Count("sifra <> @p1", "X"), 4 * kRows);
+}
+
 TEST_P(SessionTest, TextDatesAndTimesRoundTripWithCroatianLetters) {
     ASSERT_EQ(Insert("ČĆĐ01", "Šljive, žuti đumbir   "), 0) << session->last().message;
 

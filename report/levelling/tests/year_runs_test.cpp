@@ -110,6 +110,20 @@ class YearRunTest : public levellingtest::LevellingTest {
         }
     }
 
+    // The articles of the walk of MT1's year 2024: each code, its stock and with pairs kept their count.
+    std::string Walked(bool keepPairs) {
+        std::vector<WalkedArticle> walked;
+        char errmsg[kErrMsgSize] = "";
+        EXPECT_EQ(WalkYear(&conn, "MT1", "2024", keepPairs, "%d %f %s %s", &walked, errmsg), 1) << errmsg;
+        std::string text;
+        for (const WalkedArticle& w : walked) {
+            text += (text.empty() ? "" : "; ") + std::string(w.walk.article.sifra_robe) + " " +
+                    salestest::Num(w.walk.article.kolicina) +
+                    (keepPairs ? " pairs " + std::to_string(w.pairs.size()) : "");
+        }
+        return text;
+    }
+
     std::string root_;
 };
 
@@ -269,15 +283,33 @@ TEST_P(YearRunTest, WalkKeepsACodeInTwoSpellingsAsOneArticle) {
     for (const Ln& l : lines) {
         Add(l);
     }
-    std::vector<WalkedArticle> walked;
-    char errmsg[kErrMsgSize] = "";
-    ASSERT_EQ(WalkYear(&conn, "MT1", "2024", false, "%d %f %s %s", &walked, errmsg), 1) << errmsg;
-    std::string stock;
-    for (const WalkedArticle& w : walked) {
-        stock += (stock.empty() ? "" : "; ") + std::string(w.walk.article.sifra_robe) + " " +
-                 salestest::Num(w.walk.article.kolicina);
+    EXPECT_EQ(Walked(false), "A1 10; Č1 1");
+}
+
+// Codes the server's collation orders otherwise than the program's (punctuation) are walked, logged
+// and printed in the program's order on both engines.
+TEST_P(YearRunTest, WalkGivesTheArticlesInTheProgramsOrderOfCodes) {
+    for (const char* code : {"A1", "A_1", "A-1", "A 1", "A.1", "B", "a10"}) {
+        Add({code, "DRP240000001", 1, 5, 3, "MT1", 20240110, 0});
     }
-    EXPECT_EQ(stock, "A1 10; Č1 1");
+    EXPECT_EQ(Walked(false), "A 1 1; A-1 1; A.1 1; A_1 1; A1 1; a10 1; B 1");
+}
+
+// An article that is no trade goods (a catering product, sold but never received) is left out
+// with its levellings; one whose first movement is of another group is trade goods by a later one.
+TEST_P(YearRunTest, WalkLeavesOutArticlesThatAreNoTradeGoods) {
+    const Ln lines[] = {
+        {"A1", "DRP240000001", 10, 12, 8, "MT1", 20240110, 0},
+        {"P1", "ZAK240000002", 3, 7, 0, "MT1", 20240201, 0, 0, "PJ"},
+        {"A1", "ZAK240000002", 3, 11, 0, "MT1", 20240201, 0},
+        {"M1", "DRP240000001", 5, 10, 6, "MT1", 20240110, 0, 0, "PJ"},
+        {"M1", "ZAK240000002", 2, 12, 0, "MT1", 20240201, 0},
+        {"P1", "ZAK240000004", 1, 8, 0, "MT1", 20240401, 0, 0, "PJ"},
+    };
+    for (const Ln& l : lines) {
+        Add(l);
+    }
+    EXPECT_EQ(Walked(true), "A1 7 pairs 2; M1 3 pairs 2");
 }
 
 TEST_P(YearRunTest, StockRunStopsWhenTheMovementsCannotBeRead) {

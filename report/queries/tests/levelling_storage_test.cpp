@@ -609,7 +609,8 @@ TEST_P(LevellingTest, YearlyItemsOfManyArticlesAreStoredAtOnceAsArticleByArticle
     EXPECT_THAT(byArticleText, StartsWith("A1 ZAK130000001N 01 MT1 1@1; A1 DRP140000003N 01 MT2 1@1; "
                                           "B1 DRP140000003N 01 MT1 1@1; A1 ZAK140000009N 01 MT1 -1@2.5"));
 
-    // Many articles: a few statements, and every article's earlier items gone.
+    // Many articles and more items than one statement of either engine takes: a few statements,
+    // every article's earlier items gone and every new item stored once.
     Exec(
         "INSERT INTO nivelacije_stavke (sifra_robe, broj_ulaza, sifra_mjesta_troska, sifra_blagajne, "
         "kolicina, "
@@ -623,19 +624,26 @@ TEST_P(LevellingTest, YearlyItemsOfManyArticlesAreStoredAtOnceAsArticleByArticle
     std::vector<ReportItemRec> items;
     for (const std::string& code : codes) {
         many.push_back(code.c_str());
-        if (many.size() % 160 == 1) {
-            items.push_back(Item({code.c_str(), "ZAK140000009N", 1, 2}));
-        }
+        items.push_back(Item({code.c_str(), "ZAK140000009N", -1, 2}));
+        items.push_back(Item({code.c_str(), "ZAK140000009N", 1, 3}));
     }
     const int deletes = fake->Count(sql::FakeOp::Execute, "DELETE FROM nivelacije_stavke");
     const int inserts = fake->Count(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke");
     ASSERT_EQ(mirvex::QDbSavMkStavNivGod(&conn, many, items, "MT1", "2014", errmsg), 1) << errmsg;
     EXPECT_LE(fake->Count(sql::FakeOp::Execute, "DELETE FROM nivelacije_stavke") - deletes, 2);
-    EXPECT_LT(fake->Count(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke") - inserts, 10);
+    const int statements = fake->Count(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke") - inserts;
+    EXPECT_GE(statements, 2);
+    EXPECT_LT(statements, 3200 / 10);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM nivelacije_stavke WHERE broj_ulaza = 'ZAK140000001N'"), 0);
-    EXPECT_EQ(
-        Count("SELECT COUNT(*) FROM nivelacije_stavke WHERE broj_ulaza = 'ZAK140000009N' AND prodajna = 2"),
-        10);
+    for (const char* stored : {"kolicina = -1 AND prodajna = 2", "kolicina = 1 AND prodajna = 3"}) {
+        EXPECT_EQ(Count(std::string("SELECT COUNT(DISTINCT sifra_robe) FROM nivelacije_stavke WHERE broj_ulaza = "
+                                    "'ZAK140000009N' AND ") +
+                        stored),
+                  1600)
+            << stored;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM nivelacije_stavke WHERE broj_ulaza = 'ZAK140000009N' AND prodajna IN (2, 3)"),
+              3200);
 }
 
 // ---- inventory-book writers -----------------------------------------------------------------------
