@@ -1,5 +1,6 @@
 #include "common/number.h"
 #include "common/text.h"
+#include "platform/sql/rounding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -48,31 +49,7 @@ std::string FixedField(double value, int decimals, int width, size_t fieldWidth)
 }  // namespace
 
 double RoundDec(double value, int decimals) {
-    static constexpr double kStep[11] = {1.0,  1e-1, 1e-2, 1e-3, 1e-4, 1e-5,
-                                         1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
-    if (decimals < 0 || decimals > 10 || value == 0.0) {
-        return value;
-    }
-    std::string text = FixedText(value, 10);
-    if (text.size() > 31 || text.find('.') == std::string::npos ||
-        text.find_first_not_of("-.0123456789") != std::string::npos) {
-        return value;
-    }
-    size_t point = text.find('.');
-    bool away = false;
-    size_t cut = text.size();
-    if (decimals < 10) {
-        size_t decider = point + 1 + static_cast<size_t>(decimals);
-        away = text[decider] > '4';
-        cut = decimals == 0 ? point : decider;
-    }
-    double result = 0.0;
-    std::from_chars(text.data(), text.data() + cut, result);
-    if (away) {
-        result += value > 0 ? kStep[decimals] : -kStep[decimals];
-    }
-    // A small negative amount that rounds to nothing must not print as "-0.00".
-    return result == 0.0 ? 0.0 : result;
+    return sql::RoundDecimals(value, decimals);
 }
 
 int DoubleNear(double a, double b, double tolerance) {

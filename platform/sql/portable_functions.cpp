@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/sql/host_var.h"
+#include "platform/sql/rounding.h"
 #include "platform/sql/text.h"
 
 namespace sql {
@@ -115,6 +116,15 @@ void DigitsValueFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     });
 }
 
+// The built-in round() decides on the value's sixteen significant digits, the programs on its ten
+// decimals: a sum of lines just off a half cent rounds the other way.
+void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Scalar(ctx, argc, argv, [&] {
+        const int decimals = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+        sqlite3_result_double(ctx, RoundDecimals(sqlite3_value_double(argv[0]), decimals));
+    });
+}
+
 int Collate(void*, int alen, const void* a, int blen, const void* b) {
     return CollateCompare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(alen)),
                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(blen)));
@@ -139,6 +149,8 @@ int RegisterSqlitePortableSql(sqlite3* db) {
         {"STRRIGHT", 2, StrRight, true},
         {"LIKE_CI", 2, LikeCi, true},
         {"DIGITS_VALUE", 1, DigitsValueFn, true},
+        {"ROUND", 1, Round, true},
+        {"ROUND", 2, Round, true},
     };
     for (const Fn& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -192,7 +204,10 @@ CREATE OR REPLACE FUNCTION strright(x text, n integer) RETURNS text LANGUAGE sql
 CREATE OR REPLACE FUNCTION like_ci(x text, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT (lower(x COLLATE "und-x-icu") COLLATE "C") LIKE (lower(pattern COLLATE "und-x-icu") COLLATE "C") ESCAPE '' $$;
 CREATE OR REPLACE FUNCTION round(x double precision, n integer) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT round(x::numeric, n)::double precision $$;
+  SELECT CASE WHEN n < 0 OR n > 10 OR x = 0 OR x >= 1e20 OR x <= -1e19 THEN x
+              ELSE trunc(round(x::text::numeric, 10), n)::double precision
+                   + CASE WHEN round(round(x::text::numeric, 10), n) <> trunc(round(x::text::numeric, 10), n)
+                          THEN sign(x) * 10::double precision ^ (-n) ELSE 0 END END $$;
 CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN (x COLLATE "C") ~ '^[0-9]{1,18} *$' THEN CAST(rtrim(x COLLATE "C", ' ') AS bigint) END $$;
 )SQL";

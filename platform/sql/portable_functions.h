@@ -26,8 +26,9 @@
 // |                      | them; trailing blanks ignored); NULL for any other text. Numbering    |
 // |                      | by "highest code plus one" runs as MAX(DIGITS_VALUE(code)), so "10"   |
 // |                      | counts above "9" and codes that are not numbers take no part          |
-// | ROUND(x, n)          | x rounded to n decimals, halves away from zero (SQLite's own;        |
-// |                      | PostgreSQL gains the double-precision form)                           |
+// | ROUND(x, n)          | x rounded to n decimals as the programs round every amount           |
+// |                      | (RoundDecimals: half away from zero on the ten-decimal text), in      |
+// |                      | place of each engine's own round of a floating number                 |
 //
 // The names LEFT and RIGHT cannot be functions on SQLite (they are join keywords). Every function
 // gives NULL for a NULL argument. Host variables of kind Date are converted by the layer, so a

@@ -41,13 +41,18 @@ inline constexpr char kNoRecipe[] = "COALESCE(substr(ima_normativ, 1, 1), '') CO
 inline constexpr char kRecipe[] = "substr(ima_normativ, 1, 1) COLLATE brovan_ci = 'D'";
 
 // The summed quantity and the quantity-weighted average price of grouped lines (the summed value
-// itself where the quantities sum to 0).
+// itself where the quantities sum to 0). The sums are rounded to 6 decimals, more than a line's
+// quantity times its price carries: the engines add a year's lines in other orders, whose last bits
+// differ, and a value on a half cent then printed a cent apart on the two.
 inline constexpr char kQuantityAndAveragePrice[] =
-    "SUM(kolicina), SUM(kolicina * prodajna) / COALESCE(NULLIF(SUM(kolicina), 0), 1)";
+    "ROUND(SUM(kolicina), 6), ROUND(SUM(kolicina * prodajna), 6) / COALESCE(NULLIF(ROUND(SUM(kolicina), 6), 0), 1)";
 
 // The text (a column or expression) compared byte for byte, as the program compares codes, not under
 // the case-blind collation of its column; on the engine of the current session.
 std::string ByteWise(const char* text);
+// The code point the text begins with, 0 for an empty or NULL text; on the engine of the current
+// session (a number test, not a substring under the column's collation, for every line of a year).
+std::string FirstCodePoint(const char* text);
 
 // A reader's statement made once from its parts: the cursor's comment ("/* x_cursor 12 nohold */")
 // before the SELECT, and the read options the frame runs it with (no trace lines).

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/sql/rounding.h"
 #include "platform/sql/testing/engine_test.h"
 
 namespace sql {
@@ -366,6 +368,34 @@ TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {
     HostVar out[] = {Out(now)};
     ASSERT_EQ(session->Execute("SELECT NOW_TEXT()", {}, out), 0);
     EXPECT_TRUE(IsoToDate(now).has_value() && TimeOfStored(now).has_value()) << now;
+}
+
+// ROUND in a statement rounds as the programs round every amount: half away from zero on the
+// value's ten-decimal text, so a value a binary artefact below a half cent still rounds away.
+TEST_P(SessionTest, RoundRoundsAsTheProgramsDo) {
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;  // the value printed with its decimals
+    } cases[] = {
+        {0.005, 2, "0.01"},          {1.005, 2, "1.01"},           {2.675, 2, "2.68"},
+        {-0.005, 2, "-0.01"},        {-2.675, 2, "-2.68"},         {1.115, 2, "1.12"},
+        {0.285, 2, "0.29"},          {3 * 1.115, 2, "3.35"},       {1996.995, 2, "1997.00"},
+        {1.0049999999999, 2, "1.01"}, {1.00499999, 2, "1.00"},     {-0.001, 2, "0.00"},
+        {0.0, 2, "0.00"},            {123456.785, 2, "123456.79"}, {2.5, 0, "3"},
+        {-2.5, 0, "-3"},             {1.0000005, 6, "1.000001"},   {0.1 + 0.2, 1, "0.3"},
+    };
+    for (const auto& c : cases) {
+        double rounded = -1;
+        HostVar in[] = {In(c.value), In(c.decimals)};
+        HostVar out[] = {Out(rounded)};
+        ASSERT_EQ(session->Execute("SELECT ROUND(CAST(@p1 AS DOUBLE PRECISION), @p2)", in, out), 0)
+            << c.value << ": " << session->last().message;
+        EXPECT_EQ(rounded, RoundDecimals(c.value, c.decimals)) << c.value;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", c.decimals, rounded);
+        EXPECT_STREQ(text, c.expected) << c.value;
+    }
 }
 
 TEST_P(SessionTest, DigitsValueReadsOnlyTextsOfDigits) {

@@ -11,6 +11,7 @@
 
 #include "common/report_request.h"
 #include "common/text.h"
+#include "report/page/report_formulas.h"
 #include "report/page/report_state.h"
 #include "report/sales/tests/sales_report_test.h"
 #include "report/testing/page_runner.h"
@@ -147,6 +148,41 @@ struct FilteredTitle : CRptItemsFiltered {
         return title;
     }
 };
+
+// Many equal lines whose values add up to a half cent: summed as floating numbers they end just
+// below it (1001 x 1.5 x 1.33 = 1996.995 adds up to 1996.99499999995), which printed a cent short.
+TEST_P(ItemsSoldTest, HalfCentSumsOfManyLinesPrintAsTheProgramRoundsThem) {
+    struct Article {
+        const char* code;
+        const char* qty;
+        const char* price;
+        double value;  // 1001 x qty x price
+    };
+    const Article articles[] = {
+        {"H1", "1.5", "1.33", 1996.995}, {"H2", "1.5", "1.83", 2747.745}, {"H3", "0.7", "2.85", 1996.995}};
+    double total = 0;
+    for (const Article& a : articles) {
+        Exec(std::string("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
+                         "sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna, "
+                         "jedinica_mjere) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                         "i < 1001) SELECT '02', 'ZAK240000001', STRRIGHT('0000000' || CAST(i AS TEXT), 8), 'OP1', '") +
+             a.code + "', 'Art', 'TB', 'P1', 'NE', 0, " + a.qty + ", " + a.price + ", 'kom' FROM n");
+        total += RoundDec(a.value, 2);
+    }
+    StrCopyBounded(g_reportRequest.param[2], "02");
+    CRptItemsFiltered report("14.12.2026");
+    const ReportRun run = Run(report);
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    ASSERT_EQ(ListCount(report.rows[0]), 3);
+    size_t i = 0;
+    for (const auto* r = ListFirstAs<ReportItemRec>(report.rows[0]); r != nullptr; r = ListNextAs(r), ++i) {
+        EXPECT_STREQ(r->sifra_robe, articles[i].code);
+        EXPECT_EQ(FormatFixed(ReportFormulaBlock::CalcRetailValue(*r), 2, 0), FormatFixed(articles[i].value, 2, 0))
+            << r->sifra_robe;
+    }
+    ASSERT_FALSE(run.pages.empty());
+    EXPECT_NE(run.pages.back().FindText(SoldTotal(total)), nullptr) << SoldTotal(total);
+}
 
 TEST_P(ItemsSoldTest, FilterChoiceAndTitle) {
     struct Case {
