@@ -53,8 +53,7 @@ constexpr sql::Field kOperatorPaymentSumFields[] = {
 // rest are grouped by method and, only for the rare ones whose operator code is not the bound one
 // byte for byte (case, trailing blanks), by that code, and the few part sums are merged on the codes
 // without their trailing blanks, as the lines read one by one merge them. Each merged row finds its
-// first line, which places and names it, by one walk along the closings' index: in the grouped
-// select itself, so that it runs once a row and the join to that line is a look-up by id. A single
+// first line, which places and names it, once, and is joined to it by id. A single
 // row marked left_out stands for a run holding lines of those tax kinds only, so that it is told
 // from no lines at all.
 std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
@@ -64,25 +63,30 @@ std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::st
         "SELECT " + ByteWise("sifra_np") + " AS np, nullif(" + ByteWise("id_operater") +
         ", @p2) AS other, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
         "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " + FirstCodePoint("status") +
-        " = 83 THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount" + lines + " AND " + counted +
-        " GROUP BY np, other";
-    // The part sums under their codes without trailing blanks, grouped by plain columns: PostgreSQL
-    // lets the look-up of the first line use a grouped column, not a grouped expression.
+        " = 83 THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount, MIN(br_ulaz) AS closing" + lines +
+        " AND " + counted + " GROUP BY np, other";
+    // The part sums under their codes without trailing blanks, then merged.
     const std::string trimmed = "SELECT rtrim(p.np, ' ') AS np, rtrim(COALESCE(p.other, " + ByteWise("@p2") +
-                                "), ' ') AS op, p.lines, p.positive_sum, p.negative_sum, p.amount FROM (" + parts +
-                                ") p";
-    const std::string first = "(SELECT id" + lines + " AND " + counted + " AND " +
-                              ByteWise("rtrim(sifra_np, ' ')") + " = t.np AND " +
-                              ByteWise("rtrim(id_operater, ' ')") + " = t.op ORDER BY br_ulaz, id LIMIT 1)";
+                                "), ' ') AS op, p.lines, p.positive_sum, p.negative_sum, p.amount, p.closing FROM (" +
+                                parts + ") p";
+    const std::string merged =
+        "SELECT t.np, t.op, MIN(t.closing) AS closing, CAST(SUM(t.lines) AS INTEGER) AS lines, SUM(t.positive_sum) "
+        "AS positive_sum, SUM(t.negative_sum) AS negative_sum, SUM(t.amount) AS amount FROM (" + trimmed +
+        ") t GROUP BY t.np, t.op";
+    // The first line of a row lies in its first closing: sought there by the closings' index, and
+    // not along the whole run, where PostgreSQL, its estimate led astray by the trimmed codes,
+    // read every line of the table for each row.
+    const std::string first = "(SELECT MIN(id)" + lines + " AND br_ulaz = s.closing AND " + counted + " AND " +
+                              ByteWise("rtrim(sifra_np, ' ')") + " = s.np AND " +
+                              ByteWise("rtrim(id_operater, ' ')") + " = s.op)";
     // Tested before the search for a line left out starts: as a condition beside that search it cost
     // a walk over every line of the run.
     const std::string leftOnly = "SELECT (SELECT id" + lines + " AND NOT " + counted +
                                  " ORDER BY br_ulaz, id LIMIT 1) AS first_id WHERE NOT EXISTS (SELECT 1" + lines +
                                  " AND " + counted + ")";
     const std::string sums =
-        "SELECT t.np, t.op, 0 AS left_out, CAST(SUM(t.lines) AS INTEGER) AS lines, SUM(t.positive_sum) AS "
-        "positive_sum, SUM(t.negative_sum) AS negative_sum, SUM(t.amount) AS amount, " + first +
-        " AS first_id FROM (" + trimmed + ") t GROUP BY t.np, t.op UNION ALL SELECT " +
+        "SELECT s.np, s.op, 0 AS left_out, s.lines, s.positive_sum, s.negative_sum, s.amount, " + first +
+        " AS first_id FROM (" + merged + ") s UNION ALL SELECT " +
         ByteWise("rtrim(k.sifra_np, ' ')") + ", " + ByteWise("rtrim(k.id_operater, ' ')") +
         ", 1, 0, 0, 0, 0, m.first_id FROM (" + leftOnly + ") m JOIN iz_placanja_arhiva k ON k.id = m.first_id";
     return "/* " + std::string(cursor) + " " + std::to_string(number) +
