@@ -445,6 +445,9 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
     }
     // Server notices (a COMMIT warning, cascading drops) are no outcome; keep them off stderr.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    // No JIT compilation: a statement over a year's lines passes its cost thresholds, and compiling
+    // the few rows' statements of the programs takes longer than running them.
+    Result jitOff(PQexec(conn, "SET jit = off"));
     outcome = Success();
     return std::make_unique<PgSession>(conn);
 }

@@ -166,7 +166,9 @@ std::string PostgresPortableSqlDdl() {
     // Function bodies search with the "C" collation: PostgreSQL cannot run pattern or substring
     // searches under the nondeterministic column collation. Functions that only read their
     // arguments are PARALLEL SAFE, otherwise one call keeps a whole statement off parallel plans;
-    // date_from104 is not, its exception block opens a subtransaction.
+    // date_from104 is not, its exception block opens a subtransaction. round(x, n) is the programs'
+    // rounding, read from the value's shortest exact text (extra_float_digits above 0, the server's
+    // default), its step added in double as the programs add it.
     return R"SQL(
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'brovan_ci'

@@ -37,6 +37,12 @@ std::string ByteWise(const char* text) {
     return std::string(text) + (postgres ? " COLLATE \"C\"" : " COLLATE BINARY");
 }
 
+std::string FirstCodePoint(const char* text) {
+    const sql::Session* session = SqlCurrentSession();
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    return std::string("COALESCE(") + (postgres ? "ascii(" : "unicode(") + text + "), 0)";
+}
+
 std::string ReadingError(const char* cursor) {
     return "Error reading " + std::string(cursor) + " :\n %s";
 }

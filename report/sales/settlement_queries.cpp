@@ -48,69 +48,56 @@ constexpr sql::Field kOperatorPaymentSumFields[] = {
 };
 
 // The payment lines of the operator (where: after kOperatorPayments) summed per method and operator
-// by byte-wise keys: a year's lines are read once and never leave the server. The first line of each
-// row, which places the row and names it, is then one walk along the closings' index away.
+// in one statement for both engines: a year's lines are read once and never leave the server. Lines
+// of a tax kind led by 'K' or 'k' (code points 75 and 107) are dropped before they are summed; the
+// rest are grouped by method and, only for the rare ones whose operator code is not the bound one
+// byte for byte (case, trailing blanks), by that code, and the few part sums are merged on the codes
+// without their trailing blanks, as the lines read one by one merge them. Each merged row finds its
+// first line, which places and names it, once, and is joined to it by id. A single
+// row marked left_out stands for a run holding lines of those tax kinds only, so that it is told
+// from no lines at all.
 std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
-    const std::string np = ByteWise("sifra_np");
-    const std::string op = ByteWise("id_operater");
-    const std::string leftOut = "CASE WHEN substr(sifra_vrste_poreza, 1, 1) IN ('K', 'k') THEN 1 ELSE 0 END";
+    const std::string counted = FirstCodePoint("sifra_vrste_poreza") + " NOT IN (75, 107)";
     const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
-    const std::string sums =
-        "SELECT " + np + " AS np, " + op + " AS op, " + leftOut +
-        " AS left_out, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
-        "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " +
-        ByteWise("substr(status, 1, 1)") + " = 'S' THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount" +
-        lines + " GROUP BY np, op, left_out";
-    const std::string first = "(SELECT id" + lines + " AND " + np + " = g.np AND " + op + " = g.op AND " + leftOut +
-                              " = g.left_out ORDER BY br_ulaz, id LIMIT 1)";
-    return "/* " + std::string(cursor) + " " + std::to_string(number) +
-           " sums nohold */ SELECT g.np, f.opis_np, g.op, f.operater_ime, g.positive_sum, g.negative_sum, "
-           "g.amount, g.lines, g.left_out FROM (" + sums + ") g JOIN iz_placanja_arhiva f ON f.id = " + first +
-           " ORDER BY f.br_ulaz, g.op COLLATE brovan_ci, g.np COLLATE brovan_ci, f.id";
-}
-
-// The same sums on SQLite, where sorting a year's lines on keys that nearly always tie, with a
-// substr() per line and key, cost twice the hand-written sum. Here lines of a tax kind led by 'K' or
-// 'k' (code points 75 and 107) are dropped before they are summed, the lines are grouped by method
-// and, only for the rare ones whose operator code is not the bound one byte for byte (case, trailing
-// blanks), by that code; the few part sums are then merged on the codes without their trailing
-// blanks, as the lines read one by one arrive. A single row marked left_out stands for a run holding
-// lines of those tax kinds only, so that it is told from no lines at all.
-std::string SqliteOperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
-    const std::string counted = "IFNULL(unicode(sifra_vrste_poreza), 0) NOT IN (75, 107)";
-    const std::string leftOut = "CASE WHEN " + counted + " THEN 0 ELSE 1 END";
-    const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
-    // The operator code of a group is taken from any of its lines: they agree byte for byte.
     const std::string parts =
-        "SELECT sifra_np COLLATE BINARY AS np, nullif(id_operater COLLATE BINARY, @p2) AS other, id_operater AS op, "
-        "CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS positive_sum, "
-        "SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN unicode(status) = 83 THEN iznos ELSE 0 END) AS "
-        "negative_sum, SUM(iznos) AS amount" +
-        lines + " AND " + counted + " GROUP BY np, other";
+        "SELECT " + ByteWise("sifra_np") + " AS np, nullif(" + ByteWise("id_operater") +
+        ", @p2) AS other, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
+        "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " + FirstCodePoint("status") +
+        " = 83 THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount, MIN(br_ulaz) AS closing" + lines +
+        " AND " + counted + " GROUP BY np, other";
+    // The part sums under their codes without trailing blanks, then merged.
+    const std::string trimmed = "SELECT rtrim(p.np, ' ') AS np, rtrim(COALESCE(p.other, " + ByteWise("@p2") +
+                                "), ' ') AS op, p.lines, p.positive_sum, p.negative_sum, p.amount, p.closing FROM (" +
+                                parts + ") p";
+    const std::string merged =
+        "SELECT t.np, t.op, MIN(t.closing) AS closing, CAST(SUM(t.lines) AS INTEGER) AS lines, SUM(t.positive_sum) "
+        "AS positive_sum, SUM(t.negative_sum) AS negative_sum, SUM(t.amount) AS amount FROM (" + trimmed +
+        ") t GROUP BY t.np, t.op";
+    // The first line of a row lies in its first closing: sought there by the closings' index, and
+    // not along the whole run, where PostgreSQL, its estimate led astray by the trimmed codes,
+    // read every line of the table for each row.
+    const std::string first = "(SELECT MIN(id)" + lines + " AND br_ulaz = s.closing AND " + counted + " AND " +
+                              ByteWise("rtrim(sifra_np, ' ')") + " = s.np AND " +
+                              ByteWise("rtrim(id_operater, ' ')") + " = s.op)";
     // Tested before the search for a line left out starts: as a condition beside that search it cost
     // a walk over every line of the run.
-    const std::string leftOnly = "FROM (SELECT (SELECT id" + lines + " AND NOT " + counted +
-                                 " LIMIT 1) AS id WHERE NOT EXISTS (SELECT 1" + lines + " AND " + counted + ")";
+    const std::string leftOnly = "SELECT (SELECT id" + lines + " AND NOT " + counted +
+                                 " ORDER BY br_ulaz, id LIMIT 1) AS first_id WHERE NOT EXISTS (SELECT 1" + lines +
+                                 " AND " + counted + ")";
     const std::string sums =
-        "SELECT rtrim(np, ' ') AS np, rtrim(op, ' ') AS op, 0 AS left_out, CAST(SUM(lines) AS INTEGER) AS lines, "
-        "SUM(positive_sum) AS positive_sum, SUM(negative_sum) AS negative_sum, SUM(amount) AS amount FROM (" +
-        parts + ") GROUP BY 1, 2 UNION ALL SELECT rtrim(k.sifra_np, ' '), rtrim(k.id_operater, ' '), 1, 0, 0, 0, 0 " +
-        leftOnly + ") m JOIN iz_placanja_arhiva k ON k.id = m.id";
-    const std::string first = "(SELECT id" + lines + " AND rtrim(sifra_np, ' ') COLLATE BINARY = g.np AND " +
-                              "rtrim(id_operater, ' ') COLLATE BINARY = g.op AND " + leftOut +
-                              " = g.left_out ORDER BY br_ulaz, id LIMIT 1)";
+        "SELECT s.np, s.op, 0 AS left_out, s.lines, s.positive_sum, s.negative_sum, s.amount, " + first +
+        " AS first_id FROM (" + merged + ") s UNION ALL SELECT " +
+        ByteWise("rtrim(k.sifra_np, ' ')") + ", " + ByteWise("rtrim(k.id_operater, ' ')") +
+        ", 1, 0, 0, 0, 0, m.first_id FROM (" + leftOnly + ") m JOIN iz_placanja_arhiva k ON k.id = m.first_id";
     return "/* " + std::string(cursor) + " " + std::to_string(number) +
            " sums nohold */ SELECT g.np, f.opis_np, g.op, f.operater_ime, g.positive_sum, g.negative_sum, "
-           "g.amount, g.lines, g.left_out FROM (" + sums + ") g JOIN iz_placanja_arhiva f ON f.id = " + first +
+           "g.amount, g.lines, g.left_out FROM (" + sums + ") g JOIN iz_placanja_arhiva f ON f.id = g.first_id"
            " ORDER BY f.br_ulaz, g.op COLLATE brovan_ci, g.np COLLATE brovan_ci, f.id";
 }
 
 int ReadOperatorPaymentSums(const char* name, const char* cursor, int number, const std::string& where,
                             ListAnchor* list, dbaccess::HostList params, char* errText) {
-    const sql::Session* session = SqlCurrentSession();
-    const bool sqlite = session != nullptr && session->engine() == sql::Engine::Sqlite;
-    const std::string sql = sqlite ? SqliteOperatorPaymentSumsSql(cursor, number, where)
-                                   : OperatorPaymentSumsSql(cursor, number, where);
+    const std::string sql = OperatorPaymentSumsSql(cursor, number, where);
     const std::string error = ReadingError(cursor);
     const dbaccess::ReadSpec spec{
         .name = name, .cursor = cursor, .sql = sql.c_str(), .errorText = error.c_str(), .trace = false};

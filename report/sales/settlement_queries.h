@@ -25,9 +25,9 @@ int QDbGetKonPerNp(DbConnection* conn, ListAnchor* list, const char* registerCod
 // with the description and operator name of that first line. positiveSum sums the amounts above 0,
 // negativeSum the others less the amounts of lines whose status begins with 'S'; amount sums every
 // amount, lines counts the lines. Lines of a tax kind beginning with 'K' or 'k' are not summed;
-// rows marked leftOut carry them so that a caller can tell them from no lines at all (on SQLite a
-// single such row, only when there are no other lines). Codes differing only by trailing blanks
-// make one row, as the lines read one by one.
+// a single row marked leftOut, only when there are no other lines, carries them so that a caller
+// can tell them from no lines at all. Codes differing only by trailing blanks make one row, as the
+// lines read one by one.
 struct OperatorPaymentSumRec {
     char sifra_np[11];
     char opis_np[41];

@@ -443,6 +443,16 @@ TEST_P(SessionTest, RoundRoundsAsTheProgramsDo) {
     }
 }
 
+TEST_P(SessionTest, PostgresSessionsRunWithoutJitCompilation) {
+    if (GetParam() != Engine::Postgres) {
+        GTEST_SKIP() << "SQLite compiles no statements";
+    }
+    char jit[16] = "";
+    HostVar out[] = {Out(jit)};
+    ASSERT_EQ(session->Execute("SELECT current_setting('jit')", {}, out), 0) << session->last().message;
+    EXPECT_STREQ(jit, "off");
+}
+
 TEST_P(SessionTest, DigitsValueReadsOnlyTextsOfDigits) {
     const struct {
         const char* expr;

@@ -241,6 +241,16 @@ TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
         }
         ASSERT_GT(ListCount(sums.get()), 4);
         ASSERT_GT(zeroRows, 0);
+        // The lines of a 'K' tax kind among the others give no row of their own, on either engine.
+        OwnedList summed;
+        ASSERT_EQ(mirvex::QDbSumKonPerNp(&conn, summed.get(), "01", c.first, c.last, c.operatorCode, errmsg), 1)
+            << errmsg;
+        int leftOut = 0;
+        for (const auto* p = ListFirstAs<mirvex::OperatorPaymentSumRec>(summed.get()); p != nullptr;
+             p = ListNextAs(p)) {
+            leftOut += p->leftOut != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(leftOut, 0);
 
         StrCopyBounded(g_reportRequest.key1, c.first);
         StrCopyBounded(g_reportRequest.key2, c.last);
@@ -266,6 +276,8 @@ TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
     ASSERT_EQ(run.pages.size(), 1U);
     EXPECT_EQ(RowTexts(run.pages[0], "Iznos [EUR]"), "");
     EXPECT_NE(run.pages[0].FindText(Totals("UKUPNO ZA OPERATERA [%s]: %16.2f", 0)), nullptr);
+    ASSERT_EQ(ListCount(report->rows[1]), 1) << "one row stands for the lines left out";
+    EXPECT_NE(ListFirstAs<mirvex::OperatorPaymentSumRec>(report->rows[1])->leftOut, 0);
 }
 
 // One row short of a full page ends between 2700 and 3100: 612 keeps its last footer on the page,
