@@ -79,6 +79,11 @@ class ProgramRoot {
         setenv("BROVAN_CONFIG_HOME", (root_ + "/config").c_str(), 1);
         PathsSetRoot(root_);
         std::filesystem::create_directories(DataFolder());
+        // As a desktop session gives it; without it Qt warns on every start of both programs.
+        const std::string runtime = root_ + "/runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     ~ProgramRoot() {
         CloseProgramSettings();
