@@ -210,7 +210,6 @@ bool CBrovanApp::InitInstance() {
     }
     StrCopyBounded(qparams.ComputerName, computer);
 
-    SleepMs(20);
     SqlClearConnection(&g_dbConnection);
     RegInitParams fromSettings{};
     RegInit(qparams.ComputerName, &fromSettings, LoadCardReaderParams, ShowTextMessage);

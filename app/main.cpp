@@ -5,6 +5,7 @@
 
 #include "app/brovan_app.h"
 #include "platform/gui/application.h"
+#include "platform/gui/first_window.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brovan"));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(ExecutableFolder() + "/" + kMarkerFile)));
+    gui::EndAtFirstWindowWhenAsked();
 
     CBrovanApp app;
     if (!app.InitInstance()) {

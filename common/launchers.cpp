@@ -168,7 +168,11 @@ int KillOtherInstances(const char* name, int pauseMs) {
             break;
         }
     }
-    SleepMs(pauseMs);
+    // The pause lets the ended instances let go of the database and the ports; a start that found
+    // none has nothing to wait for.
+    if (!asked.empty() || result == 0) {
+        SleepMs(pauseMs);
+    }
     return result;
 }
 

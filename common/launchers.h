@@ -33,7 +33,8 @@ class SettingsStore;
 int KillProcessByName(const char* name, int pauseMs);
 int IsProcessRunning(const char* name);
 // One scan: the oldest process of that name keeps running, every further one is ended as above; a
-// process that cannot be ended stops the scan. Then the pause. Start-up: ("kelmo.exe", 50).
+// process that cannot be ended stops the scan. Then the pause, when a process was asked to end or
+// could not be ended. Start-up: ("kelmo.exe", 50).
 int KillOtherInstances(const char* name, int pauseMs);
 
 // Copies a file (system path names) without overwriting an existing destination. 0 with

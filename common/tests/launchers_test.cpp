@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,6 +144,18 @@ TEST_F(LaunchersTest, OtherInstancesEndAndTheFirstStays) {
     EXPECT_EQ(KillProcessByName(name.c_str(), 10), 1);
     EXPECT_TRUE(WaitFor([&] { return Listed(name, 0); }));
     EXPECT_EQ(IsProcessRunning(name.c_str()), 0);
+}
+
+TEST_F(LaunchersTest, NoOtherInstanceNoPause) {
+    const std::string path = Probe("/bin/sleep", "lp_single");
+    const std::string name = fs::path(path).filename().string();
+    Start({path, "30"});
+    ASSERT_TRUE(WaitFor([&] { return Listed(name, 1); }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(KillOtherInstances((name + ".exe").c_str(), 5000), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(Listed(name, 1));
+    EXPECT_EQ(KillProcessByName(name.c_str(), 10), 1);
 }
 
 TEST_F(LaunchersTest, ProcessThatIgnoresTheRequestIsKilled) {

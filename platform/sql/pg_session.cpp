@@ -2,11 +2,14 @@
 // under a savepoint (see Session::SetStatementsTolerant): a savepoint costs a round trip and a
 // subtransaction, which most transactions, given up at their first failure, do not need.
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/sql/engines.h"
@@ -14,6 +17,79 @@
 
 namespace sql {
 namespace {
+
+// libpq is opened at the first PostgreSQL connection: a program on SQLite, and every program until
+// its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). The
+// calls below find these pointers before the library's own declarations.
+decltype(&::PQclear) PQclear = nullptr;
+decltype(&::PQcmdStatus) PQcmdStatus = nullptr;
+decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
+decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
+decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
+decltype(&::PQexec) PQexec = nullptr;
+decltype(&::PQexecParams) PQexecParams = nullptr;
+decltype(&::PQfinish) PQfinish = nullptr;
+decltype(&::PQgetResult) PQgetResult = nullptr;
+decltype(&::PQgetisnull) PQgetisnull = nullptr;
+decltype(&::PQgetlength) PQgetlength = nullptr;
+decltype(&::PQgetvalue) PQgetvalue = nullptr;
+decltype(&::PQnfields) PQnfields = nullptr;
+decltype(&::PQntuples) PQntuples = nullptr;
+decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
+decltype(&::PQresultStatus) PQresultStatus = nullptr;
+decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
+decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
+decltype(&::PQsetSingleRowMode) PQsetSingleRowMode = nullptr;
+decltype(&::PQstatus) PQstatus = nullptr;
+decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& target) {
+    void* symbol = dlsym(library, name);
+    std::memcpy(&target, &symbol, sizeof target);
+    return symbol != nullptr;
+}
+
+// "" once libpq is there, else why not.
+const std::string& LoadLibpq() {
+    static const std::string failure = [] {
+        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            return std::string(why != nullptr ? why : "libpq.so.5 cannot be loaded");
+        }
+        const bool all[] = {
+        Resolve(library, "PQclear", PQclear),
+        Resolve(library, "PQcmdStatus", PQcmdStatus),
+        Resolve(library, "PQcmdTuples", PQcmdTuples),
+        Resolve(library, "PQconnectdbParams", PQconnectdbParams),
+        Resolve(library, "PQerrorMessage", PQerrorMessage),
+        Resolve(library, "PQexec", PQexec),
+        Resolve(library, "PQexecParams", PQexecParams),
+        Resolve(library, "PQfinish", PQfinish),
+        Resolve(library, "PQgetResult", PQgetResult),
+        Resolve(library, "PQgetisnull", PQgetisnull),
+        Resolve(library, "PQgetlength", PQgetlength),
+        Resolve(library, "PQgetvalue", PQgetvalue),
+        Resolve(library, "PQnfields", PQnfields),
+        Resolve(library, "PQntuples", PQntuples),
+        Resolve(library, "PQresultErrorField", PQresultErrorField),
+        Resolve(library, "PQresultStatus", PQresultStatus),
+        Resolve(library, "PQsendQueryParams", PQsendQueryParams),
+        Resolve(library, "PQsetNoticeProcessor", PQsetNoticeProcessor),
+        Resolve(library, "PQsetSingleRowMode", PQsetSingleRowMode),
+        Resolve(library, "PQstatus", PQstatus),
+        Resolve(library, "PQtransactionStatus", PQtransactionStatus),
+        };
+        for (bool found : all) {
+            if (!found) {
+                return std::string("libpq.so.5 lacks a function this program calls");
+            }
+        }
+        return std::string();
+    }();
+    return failure;
+}
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -411,6 +487,10 @@ private:
 }  // namespace
 
 std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome) {
+    if (const std::string& failure = LoadLibpq(); !failure.empty()) {
+        outcome = Failure(SqlStateNumber("08001"), "[08001] " + failure);
+        return nullptr;
+    }
     std::vector<const char*> keys;
     std::vector<const char*> values;
     std::string port = spec.port > 0 ? std::to_string(spec.port) : std::string();
