@@ -202,7 +202,7 @@ TEST_P(SettingsKeysTest, EveryReaderOfAKeyReadsTheSameValue) {
             dlg.PressButton(gui::IDCANCEL);
         }
         // The lists read the row height as they open.
-        shownInt("lists", "Params", "Height", std::to_string(ProgramSettings().GetInt("Params", "Height", 0)));
+        shownInt("lists", "Params", "Height", std::to_string(ListRowHeight(ProgramSettings())));
         for (const auto& [name, p] : places)
             EXPECT_GT(p.readers, 0) << name << " is read by none of them";
     }
