@@ -258,7 +258,7 @@ void CRegistryParamsDlg::OnInitDialog() {
             LimitText(f.id, f.limit);
         }
     }
-    const int height = SettingInt(store, P, "Height");
+    const int height = ListRowHeight(store);
     SetCheck(kHeightPlusPlus, height == 2);
     SetCheck(kHeightPlus, height != 2 && height != 0);
     SetItemText(kDatabaseLabel, kDatabasePrefix);

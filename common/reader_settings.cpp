@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/number.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
@@ -17,21 +18,7 @@ constexpr char kReader[] = "Reader";
 
 // A settings text that holds a decimal number ("9600"); 0 when it does not start with one.
 int32_t TextNumber(SettingsStore& store, const char* name) {
-    std::string text = store.GetString(kReader, name);
-    size_t i = text.find_first_not_of(" \t");
-    int64_t value = 0;
-    bool negative = false;
-    if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483647) {
-            value = 2147483647;
-        }
-    }
-    return static_cast<int32_t>(negative ? -value : value);
+    return LeadingInt(store.GetString(kReader, name));
 }
 
 }  // namespace

@@ -256,3 +256,7 @@ int32_t SettingInt(SettingsStore& store, std::string_view section, std::string_v
         return ReadSetting(store, section, *key).number;
     return store.GetInt(section, name, 0);
 }
+
+int32_t ListRowHeight(SettingsStore& store) {
+    return SettingInt(store, kSettingsParams, "Height");
+}

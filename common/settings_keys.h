@@ -186,3 +186,7 @@ SettingValue ReadSetting(SettingsStore& store, std::string_view section, const S
 // The same by name; a key of no table reads as a text without a default, or 0.
 std::string SettingText(SettingsStore& store, std::string_view section, std::string_view name);
 int32_t SettingInt(SettingsStore& store, std::string_view section, std::string_view name);
+
+// Params\Height, how tall the lists draw their rows (0 usual, 1 taller, 2 tallest), with the default
+// of its table. The lists read it as they open, so a change in the registry dialog shows in the next.
+int32_t ListRowHeight(SettingsStore& store);

@@ -1,9 +1,7 @@
 #include "db/discounts.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,23 +26,6 @@ int ReadDiscounts(const dbaccess::ReadSpec& spec, ListAnchor* list, const char* 
 const std::string& DiscountInsert() {
     static const std::string text = sql::InsertSql("slobodni_popusti", kFreeDiscountFields);
     return text;
-}
-
-// The leading number of a percentage text ("25.00", "  5.5x"); 0 when it begins with none.
-double LeadingNumber(const char* text) {
-    char trimmed[32];
-    StrCopyBounded(trimmed, text);
-    StrTrimBy(trimmed, "A");
-    const char* first = trimmed;
-    const char* last = trimmed + std::strlen(trimmed);
-    if (first != last && *first == '+') {
-        ++first;
-    }
-    double value = 0;
-    if (std::from_chars(first, last, value, std::chars_format::fixed).ec != std::errc()) {
-        return 0;
-    }
-    return value;
 }
 
 }  // namespace
@@ -196,8 +177,8 @@ int QDbGetGroupTax(DbConnection*, const char* groupCode, double* vat, double* co
     char second[kGroupTaxWidth * 4 + 1];
     StrLeft(first, text, kGroupTaxWidth);
     StrMid(second, text, kGroupTaxWidth + 1, kGroupTaxWidth);
-    *vat = LeadingNumber(first);
-    *consumptionTax = LeadingNumber(second);
+    *vat = LeadingDecimal(first);
+    *consumptionTax = LeadingDecimal(second);
     return 1;
 }
 

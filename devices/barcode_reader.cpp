@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/number.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "devices/reader_text.h"
@@ -16,9 +17,10 @@ constexpr size_t kDropAbove = 17;
 int32_t SplitBarcodePortText(const char* text, std::string* settings) {
     std::string_view whole(text);
     size_t comma = whole.find(',');
-    const int32_t port = LeadingNumber(whole.substr(0, comma));
+    const int32_t port = LeadingInt(std::string(whole.substr(0, comma)));
     *settings = comma == std::string_view::npos ? std::string() : std::string(TrimmedView(whole.substr(comma + 1)));
-    return port < 17 && settings->size() >= 8 ? port : 0;
+    // A negative number names no port: like 0 it switches the reader off.
+    return port > 0 && port < 17 && settings->size() >= 8 ? port : 0;
 }
 
 CBarcodeReaderComm::CBarcodeReaderComm(QWidget* owner) : line_(owner) {

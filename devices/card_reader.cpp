@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/number.h"
 #include "common/params.h"
 #include "common/reader_settings.h"
 #include "common/registry_settings.h"
@@ -36,7 +37,7 @@ int32_t ReaderCommSettings(const CardReaderParams& params, std::string* settings
     std::snprintf(text, sizeof text, "%d,%s,%d,%s", params.device.speed, parity, params.device.dataBits, stop);
     *settings = text;
     const size_t length = ::strnlen(params.device.port, sizeof params.device.port);
-    return length > 3 ? LeadingNumber(std::string_view(params.device.port + 3, length - 3)) : 0;
+    return length > 3 ? LeadingInt(std::string(params.device.port + 3, length - 3)) : 0;
 }
 
 CCardReaderComm::CCardReaderComm(QWidget* owner) : line_(owner) {

@@ -86,8 +86,8 @@ ConfigLineKind ParseConfigLine(const std::string& line, ConfigRowRec* row, std::
                                 kConfigRowFields[i].name, static_cast<int>(chars));
         sql::CopyText(fields[i], sizes[i], piece, chars);
     }
-    // A longer line was cut into pieces by the old reader; it is refused whole. Characters count, not
-    // bytes: a value of 255 Croatian letters is a line the export writes.
+    // A longer line is no line the export writes: it is refused whole rather than stored cut short.
+    // Characters count, not bytes: a value of 255 Croatian letters is a line the export writes.
     if (sql::Utf8Length(line) > kMaxConfigLine)
         return bad(StrPrintf("redak je duži od %d znakova", static_cast<int>(kMaxConfigLine)));
     if (row->conf_grupa[0] == '\0')

@@ -31,7 +31,7 @@ constexpr int kWindowChars = 20;
 constexpr int kSlowMs = 1000;
 constexpr int kFastMs = 1;
 
-std::string RegistryName() { return devsetup::Trimmed(g_registrySettings.Lcd); }
+std::string RegistryName() { return TrimmedText(g_registrySettings.Lcd); }
 
 bool PortOpen() { return g_lcdDisplay.comm != nullptr; }
 
@@ -137,7 +137,7 @@ void CLcdSetupDlg::OnActive() {
 
 bool CLcdSetupDlg::Save() {
     const std::string model = ComboText(*this, kModel);
-    if (devsetup::Trimmed(model.c_str()).empty()) {
+    if (IsBlankText(model)) {
         Message("NIJE ODABRAN LCD ???");
         return false;
     }

@@ -25,7 +25,6 @@ namespace {
 using devsetup::ComboText;
 using devsetup::EditInt;
 using devsetup::SelectText;
-using devsetup::Trimmed;
 
 constexpr const char kPrinterGroup[] = "ppos_printer";
 constexpr const char* const kDescriptions[kPosPrinterCount] = {"Printer I -> DEFAULT PRINTER", "Printer II",
@@ -88,7 +87,7 @@ CPosPrinterSetupDlg::CPosPrinterSetupDlg(int printer, const std::string& registe
 
 void CPosPrinterSetupDlg::OnInitDialog() {
     if (printer_ >= 1 && printer_ <= kPosPrinterCount) {
-        registryName_ = Trimmed(RegistryName(printer_));
+        registryName_ = TrimmedText(RegistryName(printer_));
     }
     devsetup::FillFromConfig(*this, {kModel, "spos", "CMD_INIT"}, {kCodePage, "upos_cp", "from"});
     AddComboString(kPort, "FILE");
@@ -107,7 +106,7 @@ void CPosPrinterSetupDlg::ShowPrinter() {
         return;
     }
     const PosPrinterRec& p = g_posPrinters[printer_ - 1];
-    SetCheck(kActiv, !Trimmed(g_activePrinterNames.Printer[printer_ - 1]).empty());
+    SetCheck(kActiv, !TrimmedText(g_activePrinterNames.Printer[printer_ - 1]).empty());
     SetItemText(kDescription, kDescriptions[printer_ - 1]);
     SetItemText(kRegistryName, "Registry: " + registryName_);
     EnableItem(kPrintServer, p.bPrintSer != 0);

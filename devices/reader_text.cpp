@@ -16,10 +16,3 @@ std::string MidText(std::string_view text, int first, int count) {
         return {};
     return std::string(text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
-
-int32_t LeadingNumber(std::string_view text) {
-    int32_t n = 0;
-    for (size_t i = 0; i < text.size() && i < 9 && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = n * 10 + (text[i] - '0');
-    return n;
-}

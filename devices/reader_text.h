@@ -3,7 +3,6 @@
 // that starts past the end finds nothing, an empty marker is found where the search starts, and a cut
 // outside the text is shortened to what is there.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,5 +10,3 @@
 int FindText(std::string_view text, std::string_view marker, int start);
 // At most count characters from first (a negative first counts as 0).
 std::string MidText(std::string_view text, int first, int count);
-// The decimal number at the start of text, 0 when there is none; digits beyond nine are ignored.
-int32_t LeadingNumber(std::string_view text);

@@ -9,6 +9,7 @@
 #include "common/db_core.h"
 #include "common/list.h"
 #include "common/number.h"
+#include "common/text.h"
 
 namespace devsetup {
 
@@ -52,11 +53,11 @@ void FillFromConfig(gui::Dialog& dlg, const ConfigList& first, const ConfigList&
         dlg.Message(errmsg);
     }
     for (auto* row = ListFirstAs<ConfigRowRec>(rows.get()); row != nullptr; row = ListNextAs(row)) {
-        const std::string group = Trimmed(row->conf_grupa);
-        const std::string key = Trimmed(row->conf_varijabla);
+        const std::string group = TrimmedText(row->conf_grupa);
+        const std::string key = TrimmedText(row->conf_varijabla);
         for (const ConfigList* list : {&first, &second}) {
             if (group == list->group && key == list->key) {
-                dlg.AddComboString(list->id, Trimmed(row->conf_podgrupa));
+                dlg.AddComboString(list->id, TrimmedText(row->conf_podgrupa));
             }
         }
     }
@@ -74,13 +75,6 @@ void SelectText(gui::Dialog& dlg, int id, const std::string& text) {
     if (auto* combo = dlg.ItemAs<QComboBox>(id)) {
         combo->setCurrentIndex(combo->findText(QString::fromStdString(text), Qt::MatchFixedString));
     }
-}
-
-std::string Trimmed(const char* text) {
-    std::string out(text);
-    out.erase(0, out.find_first_not_of(' '));
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out;
 }
 
 std::string NotSupportedPort(const std::string& port) {

@@ -55,7 +55,6 @@ std::string ComboText(const gui::Dialog& dlg, int id);
 // Selects the entry whose whole text equals text, case ignored; none when there is no such entry.
 void SelectText(gui::Dialog& dlg, int id, const std::string& text);
 
-std::string Trimmed(const char* text);
 // "Not supported port ( %s )"
 std::string NotSupportedPort(const std::string& port);
 // The selected entry of the port combo begins with ";": shows NotSupportedPort and gives true.

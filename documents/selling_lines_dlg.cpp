@@ -34,7 +34,7 @@ void CSellingLinesDlgBase::CreateLineList(const QRect& rect, std::span<const Col
         list_->InsertColumn(i++, c.title, c.width, c.align);
     }
     list_->SetImageList({LoadIconResource(239), LoadIconResource(240)},
-                        RowIconSize(ProgramSettings().GetInt("Params", "Height", 0)));
+                        RowIconSize(ListRowHeight(ProgramSettings())));
 }
 
 void CSellingLinesDlgBase::ShowDocument() {

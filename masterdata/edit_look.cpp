@@ -2,17 +2,18 @@
 
 #include <QRect>
 
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <optional>
+#include <string>
 #include <tuple>
 
+#include "common/number.h"
+#include "common/text.h"
 #include "platform/gui/dialog.h"
+#include "platform/sql/host_var.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
-#include "ui/date_value.h"
 #include "ui/edit_classes.h"
 #include "ui/list_dialog_helpers.h"
 
@@ -61,32 +62,25 @@ int ComboIndexStartingWith(std::span<const char* const> items, const char* text)
 
 namespace {
 
-DateTimeValue ParseDate(const std::string& text) {
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &tail) != 3) {
-        return {};
+// A typed date read whole as "dd.mm.yyyy" (or "d.m.yyyy"), as the date fields take it: years from 100.
+std::optional<std::string> TypedDateIso(const std::string& text) {
+    std::optional<std::string> iso = sql::DateToIso(TrimmedText(text));
+    if (iso && LeadingInt(*iso) < 100) {
+        iso.reset();
     }
-    return DateTimeValue::Make(year, month, day);
+    return iso;
 }
 
 }  // namespace
 
 std::string StoredDate(const std::string& text) {
-    const DateTimeValue date = ParseDate(TrimmedText(text));
-    if (!date.valid) {
-        return {};
-    }
-    char out[16];
-    std::snprintf(out, sizeof out, "%02d.%02d.%04d", date.day, date.month, date.year);
-    return out;
+    const std::optional<std::string> iso = TypedDateIso(text);
+    return iso ? sql::IsoToDate(*iso).value_or("") : "";
 }
 
 int DateYear(const std::string& text) {
-    const DateTimeValue date = ParseDate(TrimmedText(text));
-    return date.valid ? date.year : 0;
+    const std::optional<std::string> iso = TypedDateIso(text);
+    return iso ? LeadingInt(*iso) : 0;
 }
 
 DatePair SavedDates(const std::string& from, const std::string& to, int minFromYear) {

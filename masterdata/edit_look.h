@@ -29,7 +29,6 @@ struct EditField {
 // the y below the last.
 int AddEditFields(gui::Dialog& dialog, std::span<const EditField> fields, int labelWidth, int x, int y);
 
-// The text without blanks at either end.
 // The first item that begins with text (case ignored), or -1; an empty text matches none.
 int ComboIndexStartingWith(std::span<const char* const> items, const char* text);
 

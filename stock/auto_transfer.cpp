@@ -90,8 +90,8 @@ CAutoTransferDlg::CAutoTransferDlg(QWidget* parent) : gui::Dialog(kTemplateId, p
     CreateStatic(kRegister, "", {455, 12, 330, 22});
     list_ = AddStockList(*this, kList, {10, 42, 780, 420},
                          "background: rgb(193,255,193); color: rgb(50,50,50);", kColumns,
-                         ProgramSettings().GetInt("Params", "Height", 0));
-    list_->SetRowImages({228, 185, 209}, ProgramSettings().GetInt("Params", "Height", 0));
+                         ListRowHeight(ProgramSettings()));
+    list_->SetRowImages({228, 185, 209}, ListRowHeight(ProgramSettings()));
     CreateButton(kKeyboard, "Keyboard", {10, 472, 90, 30});
     CreateButton(gui::IDOK, "OK", {580, 472, 100, 30});
     CreateButton(gui::IDCANCEL, "Izlaz", {690, 472, 100, 30});

@@ -137,7 +137,7 @@ void CComponentCardDlg::OnInitDialog() {
     for (const auto& c : columns) {
         list_->gui::ListControl::InsertColumn(column++, c.heading, c.width, c.align);
     }
-    list_->SetRowImages({610}, ProgramSettings().GetInt("Params", "Height", 0));
+    list_->SetRowImages({610}, ListRowHeight(ProgramSettings()));
     UseAcceleratorTable();
     gui::Dialog::OnInitDialog();
     RefreshServerDateTime();

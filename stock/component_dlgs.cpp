@@ -81,7 +81,7 @@ CComponentListDlg::CComponentListDlg(QWidget* parent) : gui::Dialog(kTemplateId,
         {"Id operatera", 80, ColumnAlign::Left},
     };
     list_ = AddStockList(*this, kList, {10, 40, 780, 420}, "background: rgb(240,255,240); color: rgb(50,50,50);",
-                         kListColumns, ProgramSettings().GetInt("Params", "Height", 0));
+                         kListColumns, ListRowHeight(ProgramSettings()));
     static constexpr StockButton kButtons[] = {
         {kNew, "Nova", 182, 332}, {kEdit, "Izmjena", 179, 332}, {kDelete, "Briši", 199, 200},
         {kKeyboard, "Keyboard", 201, 332},

@@ -43,7 +43,7 @@ CDocLinesDlgBase::CDocLinesDlgBase(int templateId, const DocLinesKind& kind, QWi
     for (const StockColumn& c : kind.columns) {
         list_->InsertColumn(column++, c.title, c.width, c.align);
     }
-    list_->SetRowImages({239, 240}, ProgramSettings().GetInt("Params", "Height", 0));
+    list_->SetRowImages({239, 240}, ListRowHeight(ProgramSettings()));
     AddLineFlatButtons(*this);
     CreateButton(kInsertAbove, kind.insertCaption, {290, 480, 110, 36});
     CreateButton(kTotals, "Suma dokumenta", {420, 480, 160, 36});

@@ -41,7 +41,7 @@ CDocListDlgBase::CDocListDlgBase(const Shape& shape, const DocListKind& kind, QW
     for (const StockColumn& c : kind.columns) {
         List().InsertColumn(column++, c.title, c.width, c.align);
     }
-    List().SetRowImages({kind.rowImages[0], kind.rowImages[1]}, ProgramSettings().GetInt("Params", "Height", 0));
+    List().SetRowImages({kind.rowImages[0], kind.rowImages[1]}, ListRowHeight(ProgramSettings()));
 
     CreateButton(kNew, "Nova", {10, 430, 80, 36});
     CreateButton(kEdit, "Izmjena", {95, 430, 80, 36});

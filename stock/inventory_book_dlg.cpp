@@ -207,7 +207,7 @@ CInventoryBookDlg::CInventoryBookDlg(QWidget* parent)
     for (int c = 0; c < kColumns; ++c) {
         List().InsertColumn(c, columns[c].title, columns[c].width, gui::ColumnAlign::Left);
     }
-    List().SetRowImages({228, 185}, ProgramSettings().GetInt("Params", "Height", 0));
+    List().SetRowImages({228, 185}, ListRowHeight(ProgramSettings()));
     CreateButton(kNew, "Nova", {10, 430, 80, 36});
     CreateButton(kEdit, "Izmjena", {95, 430, 80, 36});
     auto* del = new CFlatButton;

@@ -260,7 +260,7 @@ CProdOrderListDlg::CProdOrderListDlg(QWidget* parent) : gui::Dialog(kTemplateId,
     for (int c = 0; c < kColumns; ++c) {
         list_->InsertColumn(c, columns[c].title, columns[c].width, c == 7 ? ColumnAlign::Centre : ColumnAlign::Left);
     }
-    list_->SetRowImages({228, 185, 209}, ProgramSettings().GetInt("Params", "Height", 0));
+    list_->SetRowImages({228, 185, 209}, ListRowHeight(ProgramSettings()));
 
     OnCommand(kTransfer, [this] { OnTransfer(); });
     OnCommand(kLines, [this] { OnOpenLines(); });

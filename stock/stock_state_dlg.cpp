@@ -158,7 +158,7 @@ void CStockStateDlgBase::OnInitDialog() {
     for (const Column& c : shape_.columns) {
         list_->gui::ListControl::InsertColumn(column++, c.heading, c.width, AlignOf(c.align));
     }
-    list_->SetRowImages({shape_.activeIcon, shape_.markerIcon}, ProgramSettings().GetInt("Params", "Height", 0));
+    list_->SetRowImages({shape_.activeIcon, shape_.markerIcon}, ListRowHeight(ProgramSettings()));
     UseAcceleratorTable();
     gui::Dialog::OnInitDialog();
     if (shape_.kind == Kind::kCardPrint) {

@@ -91,7 +91,7 @@ CWholesaleArticlesDlg::CWholesaleArticlesDlg(QWidget* parent) : gui::Dialog(kTem
     for (int id : {239, 240, 152, 149, 383, 399}) {
         icons.push_back(LoadIconResource(id));
     }
-    list_->SetImageList(icons, RowIconSize(ProgramSettings().GetInt("Params", "Height", 0)));
+    list_->SetImageList(icons, RowIconSize(ListRowHeight(ProgramSettings())));
     list_->SetTextSource([](std::intptr_t data) { return RowTexts(*reinterpret_cast<const ItemRec*>(data)); });
     CreateEdit(kRegister, {10, 496, 60, 24});
     SetItemReadOnly(kRegister, true);

@@ -201,6 +201,8 @@ TEST_P(SettingsKeysTest, EveryReaderOfAKeyReadsTheSameValue) {
             shownText("service menu", "ZUK", "FirVl2", dlg.ItemText(S::kNote));
             dlg.PressButton(gui::IDCANCEL);
         }
+        // The lists read the row height as they open.
+        shownInt("lists", "Params", "Height", std::to_string(ListRowHeight(ProgramSettings())));
         for (const auto& [name, p] : places)
             EXPECT_GT(p.readers, 0) << name << " is read by none of them";
     }

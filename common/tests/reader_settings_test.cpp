@@ -90,4 +90,23 @@ TEST_F(ReaderSettingsTest, TheReaderSectionGivesPortAndFraming) {
     EXPECT_EQ(params.iLen2, 0);
 }
 
+// Speed and data bits are texts read as the decimal number they begin with.
+TEST_F(ReaderSettingsTest, SpeedAndDataBitsAreTheNumberTheirTextBeginsWith) {
+    const struct {
+        const char* text;
+        int32_t number;
+    } cases[] = {
+        {"9600", 9600}, {"  19200 baud", 19200}, {"\t+8", 8}, {"-7", -7},  {"", 0},
+        {"N81", 0},     {"+", 0},                {"00012", 12}, {"99999999999", 2147483647},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(store->SetString("Reader", "speed", c.text), 1);
+        ASSERT_EQ(store->SetString("Reader", "databits", c.text), 1);
+        CardReaderParams params{};
+        ASSERT_EQ(QGetSrdDevice(*store, &params), 1);
+        EXPECT_EQ(params.device.speed, c.number) << "'" << c.text << "'";
+        EXPECT_EQ(params.device.dataBits, c.number) << "'" << c.text << "'";
+    }
+}
+
 }  // namespace

@@ -276,7 +276,7 @@ TEST_F(ReportRequestTest, TheConnectionLinesAreTakenWholeAndTheDatabaseOnlyAsAPl
     for (const Case& c : cases) {
         std::string lines;
         for (int i = 1; i <= 31; ++i)
-            lines += (i == c.line ? c.value : i == 1 ? std::string("zuk") : "L" + NumberText(i)) + "\r\n";
+            lines += (i == c.line ? c.value : i == 1 ? std::string("zuk") : StrPrintf("L%d", i)) + "\r\n";
         WriteReply("DATAzuk0001.DAT", lines);
         std::string message;
         ASSERT_EQ(ReadReportFile("DATA", "zuk", ".DAT", request, connection, &message), 1) << c.value;

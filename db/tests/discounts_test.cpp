@@ -153,6 +153,10 @@ TEST_P(DiscountsTest, GroupTaxTextHoldsTwoFieldsOfFifteen) {
         {"25", 25, 0},
         {"", 0, 0},
         {"  abc          7.5x", 0, 7.5},
+        {"          +4.50          -3.50", 4.5, -3.5},
+        {"            .5             5.", 0.5, 5},
+        {"          -.          12.5.7", 0, 12.5},
+        {"        1,5 abc -", 1, 0},
     };
     for (const Read& r : reads) {
         char text[81];

@@ -92,6 +92,9 @@ TEST(ConditionDates, OnlyYearsAreComparedAndAFromDateNeedsAToDate) {
         {"01.03.2030", "31.12.2026", 1999, "", ""},                      // from-year above the to-year
         {"01.03.2025", "01.01.2101", 2000, "01.03.2025", ""},
         {"31.02.2025", "01.01.2026", 2000, "", "01.01.2026"},            // no such day
+        {" 1.3.2025 ", "29.02.2028", 2000, "01.03.2025", "29.02.2028"},  // short and padded
+        {"01.03.2025x", "31.12.2026 12:00", 2000, "", ""},                // more than a date
+        {"01.03.25", "01.01.0099", 0, "", ""},                            // no year of four digits
     };
     for (const Case& c : cases) {
         const DatePair saved = SavedDates(c.from, c.to, c.minFromYear);

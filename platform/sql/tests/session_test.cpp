@@ -141,7 +141,7 @@ TEST_P(SessionTest, HostVariablesBindByNumberInAnyOrderAndRepeated) {
         EXPECT_EQ(session->last().sqlcode, -kMsgParamMismatch);
         EXPECT_EQ(session->last().message, "The statement does not use @p2");
         // SQLite reads these as names of their own: no @p1 is there to bind. Beside a @p1 another
-        // form stays unbound, as it always was.
+        // form stays unbound (NULL): only the @pN form names a host variable.
         const struct {
             const char* where;
             int32_t code;

@@ -58,8 +58,8 @@ TEST(TextTest, CollationIgnoresCaseAndTrailingBlanksAndOrdersCroatianLetters) {
     }
 }
 
-// The collation as it was first written, kept as the reference of its order: the whole weight
-// sequence of each text built first, then compared.
+// The collation in its plainest form, the reference its faster comparison is held to: the whole
+// weight sequence of each text built first, then compared.
 int ReferenceCompare(std::string_view a, std::string_view b) {
     auto weights = [](std::string_view text) {
         text = RightTrimBlanks(text);
