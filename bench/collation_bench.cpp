@@ -1,5 +1,5 @@
-// Sorting under the text collation on SQLite, where brovan_ci is the program's own comparison
-// (PostgreSQL sorts with the server's ICU collation): ORDER BY of 200,000 short texts with
+// Sorting under the text collation on SQLite, where brovan_ci is the program's comparison through
+// ICU (PostgreSQL sorts with the same ICU collation in the server): ORDER BY of 200,000 short texts with
 // Croatian letters, digraphs and capitals under brovan_ci against the same ORDER BY under BINARY.
 // Each side takes the first row of its order, which SQLite gives only after sorting every row; it
 // must be the least text of that order. Goal: the collation takes at most 4 times BINARY (medians

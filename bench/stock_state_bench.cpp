@@ -96,8 +96,15 @@ struct Row {
     double q;
 };
 
+// A code's sum under its key (db::CodeKey), with the code as first read.
+struct CodeSum {
+    std::string code;
+    double q = 0.0;
+};
+using CodeSums = std::unordered_map<std::string, CodeSum>;
+
 // Runs the statement and sums its second column per code.
-bool ReadStatement(const std::string& sql, dbaccess::HostList params, std::unordered_map<std::string, double>* out) {
+bool ReadStatement(const std::string& sql, dbaccess::HostList params, CodeSums* out) {
     Row row{};
     const sql::HostVar targets[] = {sql::Out(row.code), sql::Out(row.q)};
     if (SqlOpen("bench_cursor", sql, params) < 0) {
@@ -106,7 +113,11 @@ bool ReadStatement(const std::string& sql, dbaccess::HostList params, std::unord
     }
     int32_t code = 0;
     while ((code = SqlFetch("bench_cursor", targets)) == 0) {
-        (*out)[db::CodeKey(row.code)] += row.q;
+        CodeSum& sum = (*out)[db::CodeKey(row.code)];
+        if (sum.code.empty()) {
+            sum.code = row.code;
+        }
+        sum.q += row.q;
     }
     SqlClose("bench_cursor");
     return code == sql::kSqlNoRow;
@@ -127,7 +138,7 @@ const Prefixes kP;
 constexpr char kFirstDate[] = "01.01.2024";
 constexpr char kLastDate[] = "30.06.2024";
 
-bool MerchandiseBaseline(std::unordered_map<std::string, double>* out) {
+bool MerchandiseBaseline(CodeSums* out) {
     const std::string sql =
         "SELECT sifra_robe, SUM(q) FROM (SELECT sifra_robe, CASE WHEN " + Kind5(4) + " OR " + Kind5(5) +
         " THEN kolicina ELSE -kolicina END AS q FROM stavke_dokumenata WHERE " + kScan +
@@ -143,7 +154,7 @@ bool MerchandiseBaseline(std::unordered_map<std::string, double>* out) {
                          out);
 }
 
-bool ComponentBaseline(std::unordered_map<std::string, double>* out) {
+bool ComponentBaseline(CodeSums* out) {
     const std::string sold =
         "SELECT sifra_robe, SUM(kolicina) AS q FROM (SELECT sifra_robe, kolicina FROM stavke_dokumenata WHERE " +
         std::string(kScan) + " AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3 AND (" + Kind5(5) + " OR " +
@@ -165,11 +176,11 @@ bool ComponentBaseline(std::unordered_map<std::string, double>* out) {
                          out);
 }
 
-double Total(const std::unordered_map<std::string, double>& sums, const char* prefix) {
+double Total(const CodeSums& sums, const char* prefix) {
     double t = 0.0;
-    for (const auto& [code, q] : sums) {
-        if (code.rfind(prefix, 0) == 0) {
-            t += q;
+    for (const auto& [key, sum] : sums) {
+        if (sum.code.rfind(prefix, 0) == 0) {
+            t += sum.q;
         }
     }
     return t;
@@ -210,8 +221,8 @@ int RunEngine(bench::Database& db) {
             }
         }
     };
-    std::unordered_map<std::string, double> goodsBase;
-    std::unordered_map<std::string, double> compBase;
+    CodeSums goodsBase;
+    CodeSums compBase;
 
     // The dialogs' computations without the window: read, last purchases, every state stored.
     const StockRun run{kYear, kLastDate, kCentre, kVersion};

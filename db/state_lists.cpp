@@ -1,7 +1,6 @@
 #include "db/state_lists.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "common/db_core.h"
@@ -20,13 +19,7 @@ std::string CodeKey(const char* code) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
-    // Folded as the column collation folds (č and Č alike, not only ASCII); ASCII then upper case,
-    // so that keys keep the order they always had.
-    std::string key = sql::FoldedText(text);
-    for (char& c : key) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return key;
+    return sql::CollationKey(text);
 }
 
 void TraceName(const char* name, const int* result) {

@@ -16,7 +16,8 @@ namespace db {
 // True for the marker row that ends a limited list.
 bool IsBreakRow(const char* costCentre);
 
-// A code as the database compares it: without trailing blanks, letters in one case.
+// A code as the database compares it (the collation's grouping key, trailing tabs trimmed too):
+// codes the database takes for equal have one key. Bytes, not text.
 std::string CodeKey(const char* code);
 
 // The entry trace "<name>()" (result null) or the exit trace "<name>(), ok = <result>".

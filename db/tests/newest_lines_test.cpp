@@ -51,16 +51,16 @@ TEST_P(NewestLinesTest, EveryCodeAsItsOwnReaderGivesIt) {
     db::NewestLines components;
     ASSERT_EQ(db::ReadNewestComponentReceipts("4001", 20240101, 20240630, components, errmsg), 1) << errmsg;
     EXPECT_EQ(purchases.size(), 2u);
-    EXPECT_EQ(purchases["A"].cijena_dva, 2);
-    EXPECT_EQ(purchases["B"].cijena_dva, 5);
+    EXPECT_EQ(purchases[db::CodeKey("A")].cijena_dva, 2);
+    EXPECT_EQ(purchases[db::CodeKey("B")].cijena_dva, 5);
     EXPECT_EQ(receipts.size(), 1u);
-    EXPECT_EQ(receipts["A"].cijena_dva, 2);
+    EXPECT_EQ(receipts[db::CodeKey("A")].cijena_dva, 2);
     EXPECT_EQ(components.size(), 1u);
-    EXPECT_EQ(components["K"].cijena_dva, 7);
+    EXPECT_EQ(components[db::CodeKey("K")].cijena_dva, 7);
     for (const char* code : {"A", "B"}) {
         ItemRec one{};
         ASSERT_EQ(QDbGetLastZadCijena(&conn, &one, "4001", code, "31.12.2024", errmsg), 1);
-        EXPECT_STREQ(one.broj_ulaza, purchases[code].broj_ulaza) << code;
+        EXPECT_STREQ(one.broj_ulaza, purchases[db::CodeKey(code)].broj_ulaza) << code;
     }
 
     // The form for named codes: the same lines for those codes (in any case), none for a code
@@ -74,13 +74,13 @@ TEST_P(NewestLinesTest, EveryCodeAsItsOwnReaderGivesIt) {
     ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, named, errmsg), 1) << errmsg;
     EXPECT_EQ(named.size(), 4u);
     EXPECT_EQ(named[db::CodeKey("ČAJ ")].cijena_dva, 12);
-    EXPECT_EQ(named["A"].id, purchases["A"].id);
-    EXPECT_EQ(named["B"].id, purchases["B"].id);
-    EXPECT_EQ(named["C"].cijena_dva, 9);
+    EXPECT_EQ(named[db::CodeKey("A")].id, purchases[db::CodeKey("A")].id);
+    EXPECT_EQ(named[db::CodeKey("B")].id, purchases[db::CodeKey("B")].id);
+    EXPECT_EQ(named[db::CodeKey("C")].cijena_dva, 9);
     db::NewestLines early;
     ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "09.03.2024", codes, early, errmsg), 1) << errmsg;
-    EXPECT_EQ(early.count("A"), 0u);
-    EXPECT_EQ(early["B"].cijena_dva, 5);
+    EXPECT_EQ(early.count(db::CodeKey("A")), 0u);
+    EXPECT_EQ(early[db::CodeKey("B")].cijena_dva, 5);
 }
 
 // More codes than one SQLite statement takes, and a failing statement.
@@ -99,7 +99,7 @@ TEST_P(NewestLinesTest, PurchasesOfManyNamedCodes) {
     db::NewestLines out;
     ASSERT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, out, errmsg), 1) << errmsg;
     EXPECT_EQ(out.size(), 1000u);
-    EXPECT_EQ(out["R1999"].cijena_dva, 1999);
+    EXPECT_EQ(out[db::CodeKey("R1999")].cijena_dva, 1999);
 
     fake->FailOpen("last_zadcjenaroba_cursor", dbaccess::kOpenAttempts);
     EXPECT_EQ(db::ReadNewestGoodsPurchases("4001", "31.12.2024", codes, out, errmsg), 0);
@@ -125,7 +125,9 @@ TEST_P(NewestLinesTest, PurchaseReadersGoThroughThePurchaseIndex) {
     // Each reader gives the prices it finds for A and B (0 where none).
     using Prices = std::pair<double, double>;
     auto ofSet = [](const db::NewestLines& out) {
-        const auto price = [&](const char* code) { return out.count(code) != 0 ? out.at(code).cijena_dva : 0; };
+        const auto price = [&](const char* code) {
+            return out.count(db::CodeKey(code)) != 0 ? out.at(db::CodeKey(code)).cijena_dva : 0;
+        };
         return Prices{price("A"), price("B")};
     };
     auto ofOne = [&](const std::function<int(const char*, ItemRec*)>& read) {

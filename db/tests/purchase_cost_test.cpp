@@ -9,6 +9,7 @@
 #include "common/db_access.h"
 #include "common/number.h"
 #include "db/recipe_lines.h"
+#include "db/state_lists.h"
 #include "db/tests/purchase_cost_fixture.h"
 
 namespace {
@@ -162,10 +163,11 @@ TEST_P(PurchaseCostTest, RecipeCostLinesAreTheLinesWithAShare) {
     ASSERT_EQ(ReadRecipeCostLines(&conn, 3, kCentre, cost, errmsg), 1) << errmsg;
     const auto describe = [](const auto& recipes, bool withShareOnly) {
         std::string out;
-        for (const auto& [code, lines] : recipes) {
+        for (const auto& [key, lines] : recipes) {
             for (const auto& l : lines) {
                 if (!withShareOnly || l.udio_komponente != 0) {
-                    out += code + ":" + l.sifra_komponente + ":" + l.naziv_komponente + ":" + l.sifra_mjesta_troska +
+                    out += std::string(l.sifra_artikla) + ":" + l.sifra_komponente + ":" + l.naziv_komponente + ":" +
+                           l.sifra_mjesta_troska +
                            ":v" + std::to_string(l.arhivski_broj) + ":" + NumberText(l.udio_komponente) + ":" +
                            NumberText(l.kalo) + (l.id > 0 ? "" : ":no id") + " ";
                 }
@@ -177,9 +179,9 @@ TEST_P(PurchaseCostTest, RecipeCostLinesAreTheLinesWithAShare) {
     const std::string centre = kCentre;
     EXPECT_EQ(describe(cost, false), "P1:K1:Komp K1:" + centre + ":v3:0.200000:10.000000 P1:K2:Komp K2:" + centre +
                                          ":v3:0.500000:3.000000 P2:K2:Komp K2:" + centre + ":v3:1.000000:0.000000 ");
-    EXPECT_EQ(cost.count("P3"), 0U);
-    EXPECT_STREQ(cost.at("P1").front().Record().naziv_artikla, "") << "a column the cost does not need";
-    EXPECT_STREQ(cost.at("P1").front().Record().naziv_komponente, "Komp K1");
+    EXPECT_EQ(cost.count(db::CodeKey("P3")), 0U);
+    EXPECT_STREQ(cost.at(db::CodeKey("P1")).front().Record().naziv_artikla, "") << "a column the cost does not need";
+    EXPECT_STREQ(cost.at(db::CodeKey("P1")).front().Record().naziv_komponente, "Komp K1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseCostTest, sql::testing::Engines(), sql::testing::EngineName);

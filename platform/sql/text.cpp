@@ -1,9 +1,13 @@
 #include "platform/sql/text.h"
 
-#include <algorithm>
-#include <array>
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace sql {
@@ -36,125 +40,33 @@ std::vector<char32_t> FoldedCodePoints(std::string_view text) {
     return out;
 }
 
-constexpr char32_t kLetterBase = 0x2000;
-constexpr char32_t LetterWeight(char letter, int variant) {
-    return kLetterBase + static_cast<char32_t>(letter - 'a') * 8 + static_cast<char32_t>(variant);
-}
+// The collation is ICU's Croatian one at secondary strength, the same ICU (and so the same order
+// and the same equal texts) as the PostgreSQL server's collation brovan_ci. A collator serves one
+// thread at a time: each thread opens its own.
+constexpr char kCollatorLocale[] = "hr-u-ks-level2";
 
-constexpr char32_t FoldAscii(char32_t c) {
-    return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
-}
-
-// Collation weight of one folded code point outside a digraph; never 0.
-constexpr char32_t Weight(char32_t c) {
-    if (c >= U'a' && c <= U'z') {
-        return LetterWeight(static_cast<char>(c), 0);
-    }
-    if (c >= U'0' && c <= U'9') {
-        return 0x1000 + (c - U'0');
-    }
-    if (c < 0x80) {
-        return 0x100 + c;  // blanks, punctuation and symbols sort before digits
-    }
-    switch (c) {
-        case U'\u010D':  // č
-            return LetterWeight('c', 2);
-        case U'\u0107':  // ć
-            return LetterWeight('c', 4);
-        case U'\u0111':  // đ
-            return LetterWeight('d', 4);
-        case U'\u0161':  // š
-            return LetterWeight('s', 2);
-        case U'\u017E':  // ž
-            return LetterWeight('z', 2);
-        default:
-            return 0x10000 + c;
-    }
-}
-
-constexpr std::array<char32_t, 0x80> kAsciiWeights = [] {
-    std::array<char32_t, 0x80> w{};
-    for (char32_t c = 0; c < 0x80; ++c) {
-        w[c] = Weight(FoldAscii(c));
-    }
-    return w;
-}();
-
-constexpr bool MayStartDigraph(char32_t c) {
-    return c == U'd' || c == U'l' || c == U'n';
-}
-
-// The collation weights of a text read one at a time from the text itself (a sort compares
-// millions of times: nothing is copied). Digraphs dž, lj and nj take one weight each.
-class WeightReader {
-public:
-    WeightReader(std::string_view text, size_t pos) : text_(text), pos_(pos) {}
-
-    // The next weight; 0, below every weight, after the last.
-    char32_t Next() {
-        if (pos_ >= text_.size()) {
-            return 0;
-        }
-        const char32_t c = NextFolded();
-        if (MayStartDigraph(c) && pos_ < text_.size()) {
-            const size_t at = pos_;
-            const char32_t next = NextFolded();
-            if (c == U'd' ? next == U'\u017E' : next == U'j') {
-                return LetterWeight(static_cast<char>(c), 2);
-            }
-            pos_ = at;
-        }
-        return c < 0x80 ? kAsciiWeights[c] : Weight(c);
-    }
-
-private:
-    char32_t NextFolded() {
-        const auto lead = static_cast<unsigned char>(text_[pos_]);
-        if (lead < 0x80) {
-            ++pos_;
-            return FoldAscii(lead);
-        }
-        return FoldCase(DecodeUtf8(text_, pos_));
-    }
-
-    std::string_view text_;
-    size_t pos_;
+struct CollatorCloser {
+    void operator()(UCollator* c) const { ucol_close(c); }
 };
 
-// Where the weights of two texts can first differ, so that a sort's comparisons pass over the
-// prefix that sorted neighbours share at the cost of a byte comparison. The prefix holds equal
-// bytes, and ASCII letters of either case after three ASCII bytes (bytes that can be no part of a
-// sequence). The place is moved back until the four bytes before it are ASCII and the last cannot
-// begin a digraph: every code point and digraph of the prefix then ends before it in both texts,
-// however broken the UTF-8 behind that window is.
-size_t CommonPrefix(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    size_t i = 0;
-    size_t asciiRun = 3;  // ASCII bytes just before i; the start of the text counts as three
-    while (i < n) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y && ((x | y) >= 0x80 || asciiRun < 3 || FoldAscii(x) != FoldAscii(y))) {
-            break;
+UCollator* Collator() {
+    thread_local const std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UCollator, CollatorCloser> c(ucol_open(kCollatorLocale, &status));
+        if (U_FAILURE(status) || c == nullptr) {
+            std::fprintf(stderr, "ICU collator %s: %s\n", kCollatorLocale, u_errorName(status));
+            std::abort();
         }
-        asciiRun = x < 0x80 ? asciiRun + 1 : 0;
-        ++i;
-    }
-    auto safe = [&](size_t p) {
-        if (p == 0) {
-            return true;
-        }
-        for (size_t k = p > 4 ? p - 4 : 0; k < p; ++k) {
-            if (static_cast<unsigned char>(a[k]) >= 0x80) {
-                return false;
-            }
-        }
-        return !MayStartDigraph(FoldAscii(static_cast<unsigned char>(a[p - 1])));
-    };
-    while (!safe(i)) {
-        --i;
-    }
-    return i;
+        return c;
+    }();
+    return collator.get();
+}
+
+int IcuCompare(std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(Collator(), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), &status);
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
 bool LikeMatch(const char32_t* t, size_t tn, const char32_t* p, size_t pn) {
@@ -264,19 +176,28 @@ char32_t FoldCase(char32_t c) {
 }
 
 int CollateCompare(std::string_view a, std::string_view b) {
-    a = RightTrimBlanks(a);
-    b = RightTrimBlanks(b);
-    const size_t start = CommonPrefix(a, b);
-    WeightReader ra(a, start);
-    WeightReader rb(b, start);
+    return IcuCompare(RightTrimBlanks(a), RightTrimBlanks(b));
+}
+
+std::string CollationKey(std::string_view text) {
+    text = RightTrimBlanks(text);
+    UErrorCode status = U_ZERO_ERROR;
+    UCharIterator iter;
+    uiter_setUTF8(&iter, text.data(), static_cast<int32_t>(text.size()));
+    std::string key;
+    uint32_t state[2] = {0, 0};
+    char part[256];
     for (;;) {
-        const char32_t wa = ra.Next();
-        const char32_t wb = rb.Next();
-        if (wa != wb) {
-            return wa < wb ? -1 : 1;
+        const int32_t n = ucol_nextSortKeyPart(Collator(), &iter, state, reinterpret_cast<uint8_t*>(part),
+                                               static_cast<int32_t>(sizeof part), &status);
+        if (U_FAILURE(status)) {
+            std::fprintf(stderr, "ICU sort key: %s\n", u_errorName(status));
+            std::abort();
         }
-        if (wa == 0) {
-            return 0;
+        key.append(part, static_cast<size_t>(n));
+        if (n < static_cast<int32_t>(sizeof part)) {
+            key += '\0';
+            return key;
         }
     }
 }
@@ -297,15 +218,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-std::string FoldedText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t c : FoldedCodePoints(text)) {
-        AppendUtf8(out, c);
-    }
-    return out;
 }
 
 bool LikeFolded(std::string_view text, std::string_view pattern) {

@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 text rules of the statement layer: bounded copies that never cut a character, blank
-// trimming, and the case folding and ordering of the text collation (Croatian letters included).
+// trimming, case folding, and the order and equality of the text collation (Croatian letters
+// included).
 
 #include <cstddef>
 #include <string>
@@ -34,13 +35,17 @@ char32_t FoldCase(char32_t c);
 // Appends one code point to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 
-// The text with every character case-folded as FoldCase does, in UTF-8: texts the collation
-// takes for equal apart from case fold to the same bytes.
-std::string FoldedText(std::string_view text);
 
-// Ordering of the text collation: case-insensitive, blind to trailing blanks, Croatian alphabet
-// order (c < č < ć < d < dž < đ ..., lj after l, nj after n, š after s, ž after z).
+// Ordering of the text collation brovan_ci, the same on SQLite, PostgreSQL and in the program:
+// ICU's Croatian collation at secondary strength (blind to case, not to accents: e < é < f,
+// ss < ß < st) after trailing blanks are trimmed; c < č < ć < d < dž < đ, lj after l, nj after n,
+// š after s, ž after z. Only lj, Lj, LJ (nj, dž likewise) are digraphs: lJ is an l and a j.
 int CollateCompare(std::string_view a, std::string_view b);
+
+// The key under which texts the collation takes for equal group together: equal keys exactly
+// where CollateCompare gives 0, and keys order as CollateCompare orders their texts. Bytes, not
+// text; it ends in a 0 byte found nowhere else in it, so keys joined one after another stay apart.
+std::string CollationKey(std::string_view text);
 
 // LIKE with % and _ over case-folded characters.
 bool LikeFolded(std::string_view text, std::string_view pattern);

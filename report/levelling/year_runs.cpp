@@ -97,7 +97,7 @@ int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool 
         [&](const ReportItemRec& m) {
             if (first || rowCode != m.sifra_robe) {
                 rowCode = m.sifra_robe;
-                std::string key = sql::FoldedText(sql::RightTrimBlanks(rowCode));
+                std::string key = sql::CollationKey(rowCode);
                 if (first || key != articleKey) {
                     articleKey = std::move(key);
                     walking = m.aktivna == 1;

@@ -76,7 +76,7 @@ bool YearMovements::Add(const YearMovementLine& line) {
     const bool sameSpelling = haveLast_[kCode] && texts_[last_[kCode]] == line.sifra_robe;
     const uint32_t code = Intern(kCode, line.sifra_robe);
     if (!inArticle_ || !sameSpelling) {
-        std::string key = sql::FoldedText(sql::RightTrimBlanks(line.sifra_robe));
+        std::string key = sql::CollationKey(line.sifra_robe);
         if (!inArticle_ || key != articleKey_) {
             if (ended_.count(key) != 0) {
                 return false;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "platform/sql/rounding.h"
 #include "platform/sql/testing/engine_test.h"
+#include "platform/sql/text.h"
 
 namespace sql {
 namespace {
@@ -307,6 +311,75 @@ TEST_P(SessionTest, TextComparesCaseInsensitivelyAndBlindToTrailingBlanks) {
     }
     EXPECT_EQ(order, "cvijet čaša ćup lopta ljubav Šifra ") << "Croatian alphabet order";
     EXPECT_EQ(session->Close("ord"), 0);
+}
+
+// One order and one equality of texts everywhere: ORDER BY, GROUP BY, DISTINCT and = of the
+// engine, and the program's comparison and grouping keys.
+TEST_P(SessionTest, TextsOrderAndGroupAsTheProgramComparesThem) {
+    const std::vector<std::string> texts = {
+        "e",   "é",  "É",  "E",  "f",   "ß",  "ss", "SS", "st",  "s",   "š",  "abc", "abc  ", " abc", "lJ", "Lj",
+        "LJ",  "lj", "l j", "l", "lz",  "nJ", "Nj", "nj", "dž",  "DŽ",  "dŽ", "Dž",  "dz",   "đ",    "c",  "č",
+        "Č",   "ć",  "Ć",  "d",  "1",   "10", "9",  "",   "   ", "0 a", "a",  "ä",   "čaj",  "ČAJ  ", "ǉ",
+    };
+    ASSERT_EQ(session->ExecuteImmediate("CREATE TABLE tekst (id " + ColumnType(GetParam(), Kind::Int32, 4) +
+                                        ", t " + ColumnType(GetParam(), Kind::Text, 11) + ")"),
+              0)
+        << session->last().message;
+    for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); ++id) {
+        char t[11];
+        std::snprintf(t, sizeof t, "%s", texts[static_cast<size_t>(id)].c_str());
+        HostVar in[] = {In(id), In(t)};
+        ASSERT_EQ(session->Execute("INSERT INTO tekst (id, t) VALUES (@p1, @p2)", in, {}), 0) << session->last().message;
+    }
+
+    // The program's answer: ids in order (ties by id), and each group as its size and least id.
+    std::vector<int32_t> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return CollateCompare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    std::vector<std::pair<int32_t, int32_t>> groups;
+    std::map<std::string, std::pair<int32_t, int32_t>> byKey;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || CollateCompare(texts[size_t(order[i - 1])], texts[size_t(order[i])]) != 0) {
+            groups.emplace_back(0, order[i]);
+        }
+        ++groups.back().first;
+        groups.back().second = std::min(groups.back().second, order[i]);
+        auto& [count, least] = byKey.try_emplace(CollationKey(texts[size_t(order[i])]), 0, order[i]).first->second;
+        ++count;
+        least = std::min(least, order[i]);
+    }
+    std::vector<std::pair<int32_t, int32_t>> keyGroups;
+    for (const auto& [key, group] : byKey) {
+        keyGroups.push_back(group);
+    }
+    EXPECT_EQ(keyGroups, groups) << "grouping keys, in key order";
+
+    auto read = [&](const char* query) {
+        std::vector<std::pair<int32_t, int32_t>> rows;
+        int32_t a = 0, b = 0;
+        HostVar out[] = {Out(a), Out(b)};
+        EXPECT_EQ(session->Open("q", query), 0) << session->last().message;
+        while (session->Fetch("q", out) == 0) {
+            rows.emplace_back(a, b);
+        }
+        EXPECT_EQ(session->Close("q"), 0);
+        return rows;
+    };
+    std::vector<std::pair<int32_t, int32_t>> ordered;
+    for (int32_t id : order) {
+        ordered.emplace_back(id, 0);
+    }
+    EXPECT_EQ(read("SELECT id, 0 FROM tekst ORDER BY t, id"), ordered);
+    EXPECT_EQ(read("SELECT COUNT(*), MIN(id) FROM tekst GROUP BY t ORDER BY t"), groups);
+    int32_t pairs = 0;
+    for (const auto& [count, least] : groups) {
+        pairs += count * count;
+    }
+    EXPECT_EQ(read("SELECT COUNT(*), 0 FROM (SELECT DISTINCT t FROM tekst) d"),
+              (std::vector<std::pair<int32_t, int32_t>>{{static_cast<int32_t>(groups.size()), 0}}));
+    EXPECT_EQ(read("SELECT COUNT(*), 0 FROM tekst a JOIN tekst b ON a.t = b.t"),
+              (std::vector<std::pair<int32_t, int32_t>>{{pairs, 0}}));
 }
 
 TEST_P(SessionTest, CursorsOpenFetchAndClose) {
