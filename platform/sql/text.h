@@ -35,7 +35,6 @@ char32_t FoldCase(char32_t c);
 // Appends one code point to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 
-
 // Ordering of the text collation brovan_ci, the same on SQLite, PostgreSQL and in the program:
 // ICU's Croatian collation at secondary strength (blind to case, not to accents: e < é < f,
 // ss < ß < st) after trailing blanks are trimmed; c < č < ć < d < dž < đ, lj after l, nj after n,
