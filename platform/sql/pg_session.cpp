@@ -28,6 +28,7 @@ decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
 decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
 decltype(&::PQexec) PQexec = nullptr;
 decltype(&::PQexecParams) PQexecParams = nullptr;
+decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
 decltype(&::PQfinish) PQfinish = nullptr;
 decltype(&::PQgetResult) PQgetResult = nullptr;
 decltype(&::PQgetisnull) PQgetisnull = nullptr;
@@ -35,6 +36,7 @@ decltype(&::PQgetlength) PQgetlength = nullptr;
 decltype(&::PQgetvalue) PQgetvalue = nullptr;
 decltype(&::PQnfields) PQnfields = nullptr;
 decltype(&::PQntuples) PQntuples = nullptr;
+decltype(&::PQprepare) PQprepare = nullptr;
 decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
 decltype(&::PQresultStatus) PQresultStatus = nullptr;
 decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
@@ -66,6 +68,7 @@ const std::string& LoadLibpq() {
         Resolve(library, "PQerrorMessage", PQerrorMessage),
         Resolve(library, "PQexec", PQexec),
         Resolve(library, "PQexecParams", PQexecParams),
+        Resolve(library, "PQexecPrepared", PQexecPrepared),
         Resolve(library, "PQfinish", PQfinish),
         Resolve(library, "PQgetResult", PQgetResult),
         Resolve(library, "PQgetisnull", PQgetisnull),
@@ -73,6 +76,7 @@ const std::string& LoadLibpq() {
         Resolve(library, "PQgetvalue", PQgetvalue),
         Resolve(library, "PQnfields", PQnfields),
         Resolve(library, "PQntuples", PQntuples),
+        Resolve(library, "PQprepare", PQprepare),
         Resolve(library, "PQresultErrorField", PQresultErrorField),
         Resolve(library, "PQresultStatus", PQresultStatus),
         Resolve(library, "PQsendQueryParams", PQsendQueryParams),
