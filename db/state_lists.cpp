@@ -47,10 +47,12 @@ size_t ValuesPerStatement() {
 }
 
 size_t InsertValuesPerStatement() {
-    // PostgreSQL's protocol counts the host variables of a statement in 16 bits. SQLite compiles a
-    // statement in time that grows with the square of its host variables, and keeps the statement
-    // a writer runs again compiled: a thousand take one compile of a millisecond or so.
-    return OnPostgres() ? 65535 : 1000;
+    // PostgreSQL plans a prepared statement for its values its first five runs, in time that grows
+    // with its host variables: a report program's fresh connection pays that on every chunk it
+    // stores, so a few thousand (its benchmarks' fastest) beat the protocol's limit of 65535. SQLite
+    // compiles a statement in time that grows with the square of its host variables, and keeps the
+    // statement a writer runs again compiled: a thousand take one compile of a millisecond or so.
+    return OnPostgres() ? 4000 : 1000;
 }
 
 namespace {

@@ -74,7 +74,6 @@ uint32_t YearMovements::InternKind(const Kind& kind) {
 
 bool YearMovements::Add(const YearMovementLine& line) {
     const bool sameSpelling = haveLast_[kCode] && texts_[last_[kCode]] == line.sifra_robe;
-    const uint32_t code = Intern(kCode, line.sifra_robe);
     if (!inArticle_ || !sameSpelling) {
         std::string key = sql::CollationKey(line.sifra_robe);
         if (!inArticle_ || key != articleKey_) {
@@ -89,6 +88,7 @@ bool YearMovements::Add(const YearMovementLine& line) {
             inArticle_ = true;
         }
     }
+    const uint32_t code = Intern(kCode, line.sifra_robe);
     Kind kind{};
     kind.till = Intern(kTill, line.sifra_blagajne);
     kind.unit = Intern(kUnit, line.jedinica_mjere);
@@ -180,7 +180,14 @@ void YearMovements::EmitArticle() {
         onRow_(row);
         i = j;
     }
+    // An article's texts and kinds serve its lines alone: kept for the year, the documents'
+    // numbers alone would grow with its lines.
     lines_.clear();
+    texts_.clear();
+    index_.clear();
+    kinds_.clear();
+    kindIndex_.clear();
+    std::fill(std::begin(haveLast_), std::end(haveLast_), false);
 }
 
 }  // namespace mirvex
