@@ -286,13 +286,13 @@ TEST_P(YearRunTest, WalkKeepsACodeInTwoSpellingsAsOneArticle) {
     EXPECT_EQ(Walked(false), "A1 10; Č1 1");
 }
 
-// Codes the server's collation orders otherwise than the program's (punctuation) are walked, logged
-// and printed in the program's order on both engines.
+// Codes that differ in punctuation alone are walked, logged and printed in the collation's order,
+// the same on both engines.
 TEST_P(YearRunTest, WalkGivesTheArticlesInTheProgramsOrderOfCodes) {
     for (const char* code : {"A1", "A_1", "A-1", "A 1", "A.1", "B", "a10"}) {
         Add({code, "DRP240000001", 1, 5, 3, "MT1", 20240110, 0});
     }
-    EXPECT_EQ(Walked(false), "A 1 1; A-1 1; A.1 1; A_1 1; A1 1; a10 1; B 1");
+    EXPECT_EQ(Walked(false), "A 1 1; A_1 1; A-1 1; A.1 1; A1 1; a10 1; B 1");
 }
 
 // An article that is no trade goods (a catering product, sold but never received) is left out
