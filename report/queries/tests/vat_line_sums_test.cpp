@@ -159,8 +159,8 @@ class VatLineSumsTest : public dbtest::DocumentTest {
         for (const sql::Field& f : kReportItemFields) {
             const std::string name = f.name;
             if (name != "id") {
-                copied += (copied.empty() ? "" : ", ") +
-                          (name == "broj_ulaza" ? "'" + std::string(kShared) + "'" : name);
+                copied += copied.empty() ? "" : ", ";
+                copied += name == "broj_ulaza" ? StrPrintf("'%s'", kShared) : name;
             }
         }
         Exec("INSERT INTO stavke_dokumenata (" + sql::ColumnList(kReportItemFields, "id") + ") SELECT " +
