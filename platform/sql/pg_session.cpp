@@ -19,31 +19,18 @@ namespace sql {
 namespace {
 
 // libpq is opened at the first PostgreSQL connection: a program on SQLite, and every program until
-// its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). The
-// calls below find these pointers before the library's own declarations.
-decltype(&::PQclear) PQclear = nullptr;
-decltype(&::PQcmdStatus) PQcmdStatus = nullptr;
-decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
-decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
-decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
-decltype(&::PQexec) PQexec = nullptr;
-decltype(&::PQexecParams) PQexecParams = nullptr;
-decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
-decltype(&::PQfinish) PQfinish = nullptr;
-decltype(&::PQgetResult) PQgetResult = nullptr;
-decltype(&::PQgetisnull) PQgetisnull = nullptr;
-decltype(&::PQgetlength) PQgetlength = nullptr;
-decltype(&::PQgetvalue) PQgetvalue = nullptr;
-decltype(&::PQnfields) PQnfields = nullptr;
-decltype(&::PQntuples) PQntuples = nullptr;
-decltype(&::PQprepare) PQprepare = nullptr;
-decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
-decltype(&::PQresultStatus) PQresultStatus = nullptr;
-decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
-decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
-decltype(&::PQsetSingleRowMode) PQsetSingleRowMode = nullptr;
-decltype(&::PQstatus) PQstatus = nullptr;
-decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
+// its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). One
+// list of the calls made: each is a pointer of libpq's own name, found when the library opens.
+#define BROVAN_LIBPQ_CALLS(X) \
+    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) \
+    X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
+    X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
+    X(PQsendQueryParams) X(PQsetNoticeProcessor) X(PQsetSingleRowMode) X(PQstatus) \
+    X(PQtransactionStatus)
+
+#define BROVAN_LIBPQ_DECLARE(name) decltype(&::name) name = nullptr;
+BROVAN_LIBPQ_CALLS(BROVAN_LIBPQ_DECLARE)
+#undef BROVAN_LIBPQ_DECLARE
 
 template <typename Function>
 bool Resolve(void* library, const char* name, Function& target) {
@@ -61,29 +48,9 @@ const std::string& LoadLibpq() {
             return std::string(why != nullptr ? why : "libpq.so.5 cannot be loaded");
         }
         const bool all[] = {
-        Resolve(library, "PQclear", PQclear),
-        Resolve(library, "PQcmdStatus", PQcmdStatus),
-        Resolve(library, "PQcmdTuples", PQcmdTuples),
-        Resolve(library, "PQconnectdbParams", PQconnectdbParams),
-        Resolve(library, "PQerrorMessage", PQerrorMessage),
-        Resolve(library, "PQexec", PQexec),
-        Resolve(library, "PQexecParams", PQexecParams),
-        Resolve(library, "PQexecPrepared", PQexecPrepared),
-        Resolve(library, "PQfinish", PQfinish),
-        Resolve(library, "PQgetResult", PQgetResult),
-        Resolve(library, "PQgetisnull", PQgetisnull),
-        Resolve(library, "PQgetlength", PQgetlength),
-        Resolve(library, "PQgetvalue", PQgetvalue),
-        Resolve(library, "PQnfields", PQnfields),
-        Resolve(library, "PQntuples", PQntuples),
-        Resolve(library, "PQprepare", PQprepare),
-        Resolve(library, "PQresultErrorField", PQresultErrorField),
-        Resolve(library, "PQresultStatus", PQresultStatus),
-        Resolve(library, "PQsendQueryParams", PQsendQueryParams),
-        Resolve(library, "PQsetNoticeProcessor", PQsetNoticeProcessor),
-        Resolve(library, "PQsetSingleRowMode", PQsetSingleRowMode),
-        Resolve(library, "PQstatus", PQstatus),
-        Resolve(library, "PQtransactionStatus", PQtransactionStatus),
+#define BROVAN_LIBPQ_RESOLVE(name) Resolve(library, #name, name),
+            BROVAN_LIBPQ_CALLS(BROVAN_LIBPQ_RESOLVE)
+#undef BROVAN_LIBPQ_RESOLVE
         };
         for (bool found : all) {
             if (!found) {

@@ -40,18 +40,9 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
 
     int32_t Execute(std::string_view text, Params in, Targets out) override {
-        if (int32_t code = CheckCount(text, in); code != kSqlOk) {
-            return code;
-        }
         const bool dml = IsDml(text);
         Compiled compiled;
-        if (!dml || !TakeKept(text, &compiled)) {
-            if (int32_t code = Compile(text, &compiled); code != kSqlOk) {
-                return code;
-            }
-        }
-        if (int32_t code = Bind(compiled, in); code != kSqlOk) {
-            sqlite3_finalize(compiled.stmt);
+        if (int32_t code = Ready(text, in, dml, &compiled); code != kSqlOk) {
             return code;
         }
         sqlite3_stmt* stmt = compiled.stmt;
@@ -87,14 +78,7 @@ public:
             return Report(Failure(kMsgCursorState, "Cursor " + name + " is already open"));
         }
         Compiled compiled;
-        if (int32_t code = CheckCount(text, in); code != kSqlOk) {
-            return code;
-        }
-        if (int32_t code = Compile(text, &compiled); code != kSqlOk) {
-            return code;
-        }
-        if (int32_t code = Bind(compiled, in); code != kSqlOk) {
-            sqlite3_finalize(compiled.stmt);
+        if (int32_t code = Ready(text, in, false, &compiled); code != kSqlOk) {
             return code;
         }
         cursors_[name] = compiled.stmt;
@@ -172,6 +156,24 @@ private:
             sqlite3_finalize(out->stmt);
             out->stmt = nullptr;
             return Report(EngineFailure(db_));
+        }
+        return kSqlOk;
+    }
+
+    // The statement compiled (or, with reuse, taken from the kept ones) and its host variables bound.
+    int32_t Ready(std::string_view text, Params in, bool reuse, Compiled* out) {
+        if (int32_t code = CheckCount(text, in); code != kSqlOk) {
+            return code;
+        }
+        if (!reuse || !TakeKept(text, out)) {
+            if (int32_t code = Compile(text, out); code != kSqlOk) {
+                return code;
+            }
+        }
+        if (int32_t code = Bind(*out, in); code != kSqlOk) {
+            sqlite3_finalize(out->stmt);
+            out->stmt = nullptr;
+            return code;
         }
         return kSqlOk;
     }
