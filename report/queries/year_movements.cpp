@@ -45,6 +45,7 @@ uint32_t YearMovements::Intern(std::string_view text) {
     }
     const auto index = static_cast<uint32_t>(texts_.size());
     texts_.emplace_back(text);
+    keys_.push_back(sql::CollationKey(text));
     index_.emplace(texts_.back(), index);
     return index;
 }
@@ -113,13 +114,18 @@ void YearMovements::Finish() {
     }
 }
 
+int YearMovements::CompareTexts(uint32_t a, uint32_t b) const {
+    const int c = keys_[a].compare(keys_[b]);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 int YearMovements::CompareKinds(uint32_t a, uint32_t b) const {
     if (a == b) {
         return 0;
     }
     const Kind& x = kinds_[a];
     const Kind& y = kinds_[b];
-    const auto texts = [&](uint32_t i, uint32_t j) { return i == j ? 0 : sql::CollateCompare(texts_[i], texts_[j]); };
+    const auto texts = [&](uint32_t i, uint32_t j) { return i == j ? 0 : CompareTexts(i, j); };
     for (int c : {CompareNumbers(x.retail, y.retail), texts(x.till, y.till),
                   CompareNumbers(x.depositPrice, y.depositPrice), CompareInts(x.depositCount, y.depositCount),
                   CompareNumbers(x.tax, y.tax), CompareNumbers(x.consumption, y.consumption),
@@ -136,7 +142,7 @@ int YearMovements::CompareLines(const Line& a, const Line& b) const {
         return a.journal < b.journal ? -1 : 1;
     }
     if (a.document != b.document) {
-        if (const int c = sql::CollateCompare(texts_[a.document], texts_[b.document]); c != 0) {
+        if (const int c = CompareTexts(a.document, b.document); c != 0) {
             return c;
         }
     }
@@ -184,6 +190,7 @@ void YearMovements::EmitArticle() {
     // numbers alone would grow with its lines.
     lines_.clear();
     texts_.clear();
+    keys_.clear();
     index_.clear();
     kinds_.clear();
     kindIndex_.clear();

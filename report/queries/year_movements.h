@@ -112,6 +112,8 @@ class YearMovements {
     uint32_t Intern(int column, std::string_view text);
     uint32_t Intern(std::string_view text);
     uint32_t InternKind(const Kind& kind);
+    // Two texts_ entries in the collation's order.
+    int CompareTexts(uint32_t a, uint32_t b) const;
     // Kinds in the order of their columns after the document: retail price, register, deposit,
     // rates, unit, name, group. The trade mark is no key.
     int CompareKinds(uint32_t a, uint32_t b) const;
@@ -122,6 +124,8 @@ class YearMovements {
     ReportItemRec row_{};
     std::function<void(const ReportItemRec&)> onRow_;
     std::vector<std::string> texts_;
+    // Each text's collation key, made once: the sorts compare keys, not texts.
+    std::vector<std::string> keys_;
     std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
     uint32_t last_[6] = {};
     bool haveLast_[6] = {};
