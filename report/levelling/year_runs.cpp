@@ -84,13 +84,11 @@ void Price(ReportItemRec* r) {
 int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool keepPairs,
              const char* negativeFormat, std::vector<WalkedArticle>* walked, char* errmsg) {
     walked->clear();
-    // The read gives each article's rows together. An article is keyed as the read groups it:
-    // case-blind, trailing blanks ignored; the exact code of the previous row is compared first, so
-    // the fold runs only where the code changes. Its first row tells whether it is trade goods: an
-    // article that is not is left out unwalked, so that none of its sales movements keeps a pair.
+    // The read gives the trade goods alone, each article's rows together. An article is keyed as
+    // the read groups it: case-blind, trailing blanks ignored; the exact code of the previous row is
+    // compared first, so the fold runs only where the code changes.
     std::string rowCode;
     std::string articleKey;
-    bool walking = false;
     bool first = true;
     const int ok = mirvex::QDbGetMkObradaMt(
         conn, costCentre, year,
@@ -100,17 +98,12 @@ int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool 
                 std::string key = sql::CollationKey(rowCode);
                 if (first || key != articleKey) {
                     articleKey = std::move(key);
-                    walking = m.aktivna == 1;
-                    if (walking) {
-                        walked->push_back({StartArticleWalk(m.sifra_robe, costCentre), {}});
-                    }
+                    walked->push_back({StartArticleWalk(m.sifra_robe, costCentre), {}});
                 }
                 first = false;
             }
-            if (walking) {
-                WalkedArticle& w = walked->back();
-                WalkMovement(w.walk, m, keepPairs ? &w.pairs : nullptr);
-            }
+            WalkedArticle& w = walked->back();
+            WalkMovement(w.walk, m, keepPairs ? &w.pairs : nullptr);
         },
         errmsg);
     if (ok == 0) {

@@ -96,28 +96,37 @@ int ReplaceItems(DbConnection* conn, const char* function, const std::string& de
     return w.Finish();
 }
 
-// Inserts the items whole, in their order, many rows a statement.
-void InsertItems(dbaccess::Writer& w, const std::vector<ReportItemRec>& items, const char* errorText) {
-    static const std::string columns = sql::ColumnList(kReportItemFields, "id");
-    const size_t width = std::size(kReportItemFields) - 1;
+// Inserts rows [0, count) in their order, many rows a statement: head is "INSERT INTO t (columns)",
+// values(i) the host variables of row i, width of them.
+void InsertRows(dbaccess::Writer& w, const std::string& head, size_t width, size_t count,
+                const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText) {
     const size_t rowsPerStatement = std::max<size_t>(1, db::InsertValuesPerStatement() / width);
-    for (size_t first = 0; first < items.size() && w.ok(); first += rowsPerStatement) {
-        const size_t end = std::min(items.size(), first + rowsPerStatement);
-        std::string sql = std::string("INSERT INTO ") + kLevellingItems + " (" + columns + ") VALUES ";
+    for (size_t first = 0; first < count && w.ok(); first += rowsPerStatement) {
+        const size_t end = std::min(count, first + rowsPerStatement);
+        std::string sql = head + " VALUES ";
         std::vector<sql::HostVar> params;
         for (size_t i = first; i < end; ++i) {
             sql += (i == first ? "(" : ", (") +
                    sql::ParamList(static_cast<int>(width), static_cast<int>(params.size()) + 1) + ")";
-            const std::vector<sql::HostVar> row = sql::BindAll(kReportItemFields, &items[i], "id");
+            const std::vector<sql::HostVar> row = values(i);
             params.insert(params.end(), row.begin(), row.end());
         }
         w.Run(sql.c_str(), params, errorText);
     }
 }
 
-constexpr char kBookInsert[] =
+// Inserts the items whole, in their order.
+void InsertItems(dbaccess::Writer& w, const std::vector<ReportItemRec>& items, const char* errorText) {
+    static const std::string head =
+        std::string("INSERT INTO ") + kLevellingItems + " (" + sql::ColumnList(kReportItemFields, "id") + ")";
+    InsertRows(w, head, std::size(kReportItemFields) - 1, items.size(),
+               [&](size_t i) { return sql::BindAll(kReportItemFields, &items[i], "id"); }, errorText);
+}
+
+constexpr char kBookRowHead[] =
     "INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, "
-    "broj_ulaza, mkd, zaduzenje) VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
+    "broj_ulaza, mkd, zaduzenje)";
+const std::string kBookInsert = std::string(kBookRowHead) + " VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
 
 // The value a recapitulation record charges to the book: its retail value less the deposit.
 double RecordValue(const TaxRecapRow& r) {
@@ -167,7 +176,7 @@ int SaveGroupedBook(DbConnection* conn, const GroupedBook& book, ListAnchor* rec
         if (sum == 0.0) {
             continue;
         }
-        if (w.Run(kBookInsert,
+        if (w.Run(kBookInsert.c_str(),
                   {sql::InDate(day), sql::InDate(day), Key(book.posting), sql::In(group->code),
                    Key(number.c_str()), Key(registerCode), sql::In(sum)},
                   insertError.c_str())) {
@@ -490,14 +499,20 @@ int QDbSavMtGrNivTgGod(DbConnection* conn, ListAnchor* groups, const char* costC
     dbaccess::Writer w({.name = kName, .trace = false}, conn, errmsg);
     w.Run(deleteSql.c_str(), {Key(costCentre), sql::In(code.text)}, deleteError.c_str(), {},
           dbaccess::Rows::Optional);
-    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(groups); r != nullptr && w.ok();
-         r = ListNextAs(r)) {
-        w.Run(kBookInsert,
-              {sql::InDate(r->datum_promjene), sql::InDate(r->datum_promjene), sql::In(r->roba_duzi_naziv),
-               sql::In(r->sifra_mjesta_troska), sql::In(r->broj_ulaza), sql::In(r->sifra_blagajne),
-               sql::In(r->prodajna)},
-              insertError.c_str());
+    // A book row per levelling document of the year: thousands, so many a statement.
+    std::vector<const ReportItemRec*> rows;
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(groups); r != nullptr; r = ListNextAs(r)) {
+        rows.push_back(r);
     }
+    InsertRows(w, kBookRowHead, 7, rows.size(),
+               [&](size_t i) {
+                   const ReportItemRec* r = rows[i];
+                   return std::vector<sql::HostVar>{sql::InDate(r->datum_promjene), sql::InDate(r->datum_promjene),
+                                                    sql::In(r->roba_duzi_naziv), sql::In(r->sifra_mjesta_troska),
+                                                    sql::In(r->broj_ulaza), sql::In(r->sifra_blagajne),
+                                                    sql::In(r->prodajna)};
+               },
+               insertError.c_str());
     return w.Finish();
 }
 

@@ -41,10 +41,10 @@ int QDbGetKrmOdDo(DbConnection* conn, ListAnchor* list, const char* article, con
 // The whole year (its last two digits) of the article, with the mean cijena_dva.
 int QDbGetMkObrada(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                    const char* yearText, char* errmsg);
-// The same movements of every article of the cost centre through one cursor, article by article in
-// the server's order of the codes, then as above; each row goes to onMovement and is not kept. aktivna is 1 on every row of an article
-// with a movement of trade goods (T groups but TU) without recipe, else 0: the articles of
-// QDbGetNivObrada are those with one.
+// The same movements of the cost centre's trade goods through one cursor, article by article in
+// the server's order of the codes, then as above; each row goes to onMovement and is not kept. An
+// article is trade goods with one movement of trade goods (T groups but TU) without recipe, as
+// the articles of QDbGetNivObrada; its rows carry aktivna 1, the others give none.
 int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
                      const std::function<void(const ReportItemRec&)>& onMovement, char* errmsg);
 // One component (all components) of a cost centre per journal, document, register and VAT rate.

@@ -45,7 +45,7 @@ uint32_t YearMovements::Intern(std::string_view text) {
     }
     const auto index = static_cast<uint32_t>(texts_.size());
     texts_.emplace_back(text);
-    keys_.push_back(sql::CollationKey(text));
+    keys_.emplace_back();
     index_.emplace(texts_.back(), index);
     return index;
 }
@@ -114,8 +114,16 @@ void YearMovements::Finish() {
     }
 }
 
+const std::string& YearMovements::KeyOf(uint32_t text) const {
+    std::string& key = keys_[text];
+    if (key.empty()) {
+        key = sql::CollationKey(texts_[text]);
+    }
+    return key;
+}
+
 int YearMovements::CompareTexts(uint32_t a, uint32_t b) const {
-    const int c = keys_[a].compare(keys_[b]);
+    const int c = KeyOf(a).compare(KeyOf(b));
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -150,12 +158,17 @@ int YearMovements::CompareLines(const Line& a, const Line& b) const {
 }
 
 void YearMovements::EmitArticle() {
-    // Stable: lines of equal keys stay in the order read.
-    std::stable_sort(lines_.begin(), lines_.end(),
-                     [&](const Line& x, const Line& y) { return CompareLines(x, y) < 0; });
     int32_t trade = 0;
     for (const Line& l : lines_) {
         trade = std::max(trade, kinds_[l.kind].trade);
+    }
+    // Stable: lines of equal keys stay in the order read. An article that is no trade goods gives
+    // no rows.
+    if (trade == 1) {
+        std::stable_sort(lines_.begin(), lines_.end(),
+                         [&](const Line& x, const Line& y) { return CompareLines(x, y) < 0; });
+    } else {
+        lines_.clear();
     }
     ReportItemRec& row = row_;
     for (size_t i = 0; i < lines_.size();) {

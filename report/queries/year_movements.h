@@ -1,5 +1,6 @@
 #pragma once
-// The movements of a cost centre's year as the yearly walk takes them: one row per article,
+// The movements of a cost centre's trade goods over a year as the yearly walk takes them (an article
+// is trade goods when one of its lines is): one row per article,
 // journal, document, retail price, register, deposit, rates, unit, name and group, its quantity the
 // lines' sum and its cijena_dva their quantity-weighted mean (the plain sum of quantity times price
 // where the quantities add up to 0); each article's rows in that key order. Codes and other texts
@@ -23,8 +24,7 @@
 namespace mirvex {
 
 // One line as read: the columns of the grouping, the quantity, cijena_dva and aktivna (1 on a
-// trade-goods movement; every row of an article gets the largest of the article's lines, so that its
-// first row tells the article's kind). Texts as wide as in ReportItemRec.
+// trade-goods movement, else 0; the rows given carry 1). Texts as wide as in ReportItemRec.
 struct YearMovementLine {
     char sifra_robe[17];
     char sifra_blagajne[11];
@@ -112,6 +112,9 @@ class YearMovements {
     uint32_t Intern(int column, std::string_view text);
     uint32_t Intern(std::string_view text);
     uint32_t InternKind(const Kind& kind);
+    // A texts_ entry's collation key, made when first compared: most lines differ by journal
+    // first, so most texts are never compared.
+    const std::string& KeyOf(uint32_t text) const;
     // Two texts_ entries in the collation's order.
     int CompareTexts(uint32_t a, uint32_t b) const;
     // Kinds in the order of their columns after the document: retail price, register, deposit,
@@ -124,8 +127,9 @@ class YearMovements {
     ReportItemRec row_{};
     std::function<void(const ReportItemRec&)> onRow_;
     std::vector<std::string> texts_;
-    // Each text's collation key, made once: the sorts compare keys, not texts.
-    std::vector<std::string> keys_;
+    // Each text's collation key, made once (empty until then; no key is empty): the sorts compare
+    // keys, not texts.
+    mutable std::vector<std::string> keys_;
     std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
     uint32_t last_[6] = {};
     bool haveLast_[6] = {};

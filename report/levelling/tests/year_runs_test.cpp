@@ -181,7 +181,7 @@ TEST_P(YearRunTest, LevellingRunThatFailsStoresNothing) {
     Exec(
         "INSERT INTO knjiga_popisa_nabave (mjesto_troska, broj_ulaza, zaduzenje) VALUES ('MT1', "
         "'ZAK240000099N', 5)");
-    fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO knjiga_popisa_nabave", 1);
+    fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO knjiga_popisa_nabave", 0);
     const ReportRun run = Run<CRptYearLevelling>();
     EXPECT_FALSE(run.prepared);
     EXPECT_THAT(run.errorText, StartsWith("Error - QDbSavMtGrNivTgGod INSERT knjiga_popisa_nabave :\n "));

@@ -278,7 +278,7 @@ TEST_P(SifrarniciTest, MaterialCardsSumLinesLeaveOutOffersAndReadTheFirstYearOnl
 
 // The year's lines are grouped and ordered by the program: documents and codes compare
 // case-blind, codes in the Croatian alphabet, each article's rows by journal, document and price;
-// every row of an article carries its kind.
+// only the trade goods are given.
 TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
     It lines[] = {
         {"D1", 5, 1, "ZAK240000007"},
@@ -297,8 +297,9 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         {"B1", 5, 1, "ZAK240000009", 20240110, 100},
         {"E1", 5, 2, "DRP240000008"},
         {"E1", 5, 1, "ZAK240000008"},
+        {"F1", 5, 1, "ZAK240000009"},
     };
-    lines[1].recipe = "DA";   // a recipe article: no trade goods
+    lines[16].recipe = "DA";  // a recipe article: no trade goods, no rows
     lines[10].recipe = "DA";  // grouped with a line without recipe: trade goods
     lines[14].recipe = "DA";  // its first row tells the article's kind, which a later row makes trade goods
     lines[3].purchase = 8;
@@ -330,7 +331,7 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
               "MT1/B1 ZAK240000004 20240105 3@4/4 T, MT1/B1 DRP240000002 20240110 40@5/11 T, "
               "MT1/B1 ZAK240000003 20240110 2@6/6 T, MT1/B1 ZAK240000003 20240110 1@7/7 T, "
               "MT1/B1 ZAK240000001 20240301 1@5/5 T, MT1/C1 ZAK240000005 20240305 0@5/-2 T, "
-              "MT1/Č1 ZAK240000006 20240305 1@5/5, MT1/D1 ZAK240000007 20240305 2@5/5 T, "
+              "MT1/Č1 ZAK240000006 20240305 1@5/5 T, MT1/D1 ZAK240000007 20240305 2@5/5 T, "
               "MT1/E1 DRP240000008 20240305 2@5/5 T, MT1/E1 ZAK240000008 20240305 1@5/5 T");
 }
 
