@@ -23,9 +23,10 @@
 //
 // The stock runs' limit is the cheapest SQL of their figures: each trade article's stock, one sum
 // over the year's lines, and its last receipt's retail price, one index entry away; their printed
-// retail value is checked against it. The levelling run's limit is the same read and the reading of
-// the items it stored and prints (they are the walk's: no plain SQL gives them); its printed total
-// is not compared.
+// retail value is checked against it. The levelling run's limit is the same read, the storing of
+// the year's items and book rows the run stores (they are the walk's: no plain SQL gives them, so
+// the limit stores the rows the run stored again, one statement a table, from copies made before
+// it is timed) and the reading of the items it prints; its printed total is not compared.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
 // the reports named.
@@ -221,6 +222,10 @@ struct Report {
     std::vector<sql::HostVar> params;
     int texts = 1;  // the printed texts before the value
     bool totalLast = false;  // the printed total is the last number of its label's line
+    // For a run that stores rows: the cheapest SQL storing the same rows, timed in one transaction
+    // before the limit's rows are read, from copies its setup makes untimed.
+    std::vector<std::string> storeSetup{};
+    std::vector<std::string> store{};
 };
 
 void OfTheYear(ReportRequest& r) {
@@ -250,6 +255,12 @@ void OverTheYear(ReportRequest& r) {
     StrCopyBounded(r.key2, kLast);
     StrCopyBounded(r.param[2], "01");
 }
+
+// The levelling items and book rows of the cost centre's year.
+const std::string kYearItems = std::string("sifra_mjesta_troska = '") + kCentre + "' AND substr(broj_ulaza, 4, 2) = '24'";
+const std::string kYearBookRows = std::string("mjesto_troska = '") + kCentre +
+                                  "' AND substr(broj_ulaza, 4, 2) = '24' AND LEN(broj_ulaza) > 12 AND "
+                                  "STRRIGHT(broj_ulaza, 1) COLLATE brovan_ci = 'N'";
 
 std::vector<Report> Reports() {
     static const char kRegister[] = "01";
@@ -298,12 +309,18 @@ std::vector<Report> Reports() {
              mirvex::ByteWise("sifra_np"),
          {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)},
          3},
-        // The articles' figures, then the stored levelling items it prints.
+        // The articles' figures, then the stored levelling items it prints; first the year's items
+        // and book rows stored again as the run stores them, each table in one statement.
         {"5008", nullptr, OfTheYear,
          YearStockLimit() +
              " UNION ALL SELECT sifra_robe, roba, kolicina, prodajna, kolicina * prodajna FROM nivelacije_stavke "
              "WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2",
-         {sql::In(kCentre), sql::In("24")}, 4},
+         {sql::In(kCentre), sql::In("24")}, 4, false,
+         {"CREATE TEMP TABLE limit_items AS SELECT * FROM nivelacije_stavke WHERE " + kYearItems,
+          "CREATE TEMP TABLE limit_book AS SELECT * FROM knjiga_popisa_nabave WHERE " + kYearBookRows},
+         {"DELETE FROM nivelacije_stavke WHERE " + kYearItems, "INSERT INTO nivelacije_stavke SELECT * FROM limit_items",
+          "DELETE FROM knjiga_popisa_nabave WHERE " + kYearBookRows,
+          "INSERT INTO knjiga_popisa_nabave SELECT * FROM limit_book"}},
         {"50081", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
          {sql::In(kCentre), sql::In("24")}, 4, true},
         {"50082", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
@@ -491,8 +508,16 @@ int LimitRun(char** argv) {
     for (const Report& report : Reports()) {
         if (std::strcmp(report.code, argv[5]) == 0) {
             LimitRows rows;
+            for (const std::string& statement : report.storeSetup) {
+                bench::Check(db->Exec(statement), "limit setup");
+            }
             const auto start = std::chrono::steady_clock::now();
-            if (!ReadLimit(report, &rows) || !PrintRows(rows, argv[7], std::atoi(argv[6]))) {
+            bool stored = report.store.empty() || db->Exec("BEGIN");
+            for (const std::string& statement : report.store) {
+                stored = stored && db->Exec(statement);
+            }
+            if (!stored || (!report.store.empty() && !db->Exec("COMMIT")) || !ReadLimit(report, &rows) ||
+                !PrintRows(rows, argv[7], std::atoi(argv[6]))) {
                 return 1;
             }
             // Whole microseconds: a number without a decimal point reads the same under any locale.
