@@ -1,7 +1,8 @@
 // Whole runs of the report program, request to PDF, over one register's generated year: 1,000,000
 // sales lines of 3,000 articles in 250,000 receipts over 365 day closings, a payment line per sales
 // line (twenty operators), four purchases of every trade article (the other half, as a catering
-// installation's products, are sold but never received) and the cost centre's price list. Each report is run as the
+// installation's products, are sold but never received) in documents of fifteen lines with their
+// headers (fifty suppliers) and the cost centre's price list. Each report is run as the
 // report program runs it (its own process reads the request, the print dialog is answered with a
 // PDF file by the scripted host) and its printed total is checked against the cheapest hand-written
 // SQL giving the same figures, timed on the same data. A run's fixed start (a request over closings
@@ -13,6 +14,7 @@
 // beside it. Each report is first run once on a tenth of the lines: its peak memory on the whole
 // year may be at most 1.3 times that.
 //
+//   13     VAT recapitulation of the cost centre's goods receipts at 25 %
 //   350    trade-goods stock list of the cost centre, at the newest purchase prices
 //   602    sales per group and subgroup over the year's closings
 //   605    sales per article over the year's closings
@@ -27,6 +29,8 @@
 // the year's items and book rows the run stores (they are the walk's: no plain SQL gives them, so
 // the limit stores the rows the run stored again, one statement a table, from copies made before
 // it is timed) and the reading of the items it prints; its printed total is not compared.
+// The recapitulation's limit is its documents' heads joined to their lines at the rate, summed per
+// document as its rows print them; its printed retail value is checked.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
 // the reports named.
@@ -172,9 +176,10 @@ std::string SalesPrice() {
 bool Generate(bench::Database& db, int lines) {
     const std::string receipt = "STRRIGHT('00000000' || CAST(x.p + 1 AS TEXT), 8)";
     const std::string oper = "'OP' || CAST(1 + x.p % " + std::to_string(kOperators) + " AS TEXT)";
+    const std::string supplier = "CAST(CAST(substr(broj_ulaza, 6, 7) AS INTEGER) % 50 AS TEXT)";
     return db.Exec("DELETE FROM stavke_dokumenata") && db.Exec("DELETE FROM cjenici") &&
            db.Exec("DELETE FROM iz_placanja_arhiva") && db.Exec("DELETE FROM nivelacije_stavke") &&
-           db.Exec("DELETE FROM knjiga_popisa_nabave") &&
+           db.Exec("DELETE FROM knjiga_popisa_nabave") && db.Exec("DELETE FROM glava_dokumenta") &&
            db.Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
                    "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
                    "prodajna, posto_poreza, jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
@@ -195,6 +200,13 @@ bool Generate(bench::Database& db, int lines) {
                    "y.iso FROM (SELECT i, i % " +
                    std::to_string(kArticles) + " AS a, i / " + std::to_string(kArticles) +
                    " AS k FROM n) x JOIN bench_days y ON y.d = " + PurchaseDay("x.k") + " WHERE " + kTradeArticle) &&
+           // The purchases' document headers, one per document of the lines, finished, dated by its
+           // first line, from one of fifty suppliers.
+           db.Exec("INSERT INTO glava_dokumenta (sifra_blagajne, sifra_mjesta_troska, broj_ulaza, "
+                   "datum_promjene, sifra_partnera, naziv_partnera, promjenjivost) SELECT MAX(sifra_blagajne), "
+                   "sifra_mjesta_troska, broj_ulaza, MIN(datum_promjene), " + supplier + ", 'Dobavljač ' || " +
+                   supplier + ", 1 FROM stavke_dokumenata WHERE substr(broj_ulaza, 1, 3) IN ('DRP', 'DRI') "
+                   "GROUP BY sifra_mjesta_troska, broj_ulaza") &&
            db.Exec("INSERT INTO cjenici (sifra_blagajne, sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, "
                    "jedinica_mjere, ulazna_kolicina, prodajna, opis_sif_nom, aktivna) " +
                    bench::Series(kArticles, 0) + "SELECT '01', 'MT1', " + kArticleCode +
@@ -222,6 +234,7 @@ struct Report {
     std::vector<sql::HostVar> params;
     int texts = 1;  // the printed texts before the value
     bool totalLast = false;  // the printed total is the last number of its label's line
+    int totalSkip = 0;  // otherwise the numbers printed between the label and the total
     // For a run that stores rows: the cheapest SQL storing the same rows, timed in one transaction
     // before the limit's rows are read, from copies its setup makes untimed.
     std::vector<std::string> storeSetup{};
@@ -262,6 +275,40 @@ const std::string kYearBookRows = std::string("mjesto_troska = '") + kCentre +
                                   "' AND substr(broj_ulaza, 4, 2) = '24' AND LEN(broj_ulaza) > 12 AND "
                                   "STRRIGHT(broj_ulaza, 1) COLLATE brovan_ci = 'N'";
 
+// As the main program asks for the goods receipts' recapitulation from its list of receipts: the
+// cost centre and year of the document chosen in the list (its number, supplier, invoice and
+// delivery note come along), over the period asked for.
+void ReceiptsOfTheYear(ReportRequest& r) {
+    StrCopyBounded(r.dateFrom, "01.01.2024");
+    StrCopyBounded(r.dateTo, "31.12.2024");
+    StrCopyBounded(r.costCentre, kCentre);
+    StrCopyBounded(r.costCentreName, "Trgovina");
+    StrCopyBounded(r.key1, "DRP240000001");
+    StrCopyBounded(r.param[0], "Dobavljač 1");
+    StrCopyBounded(r.param[7], "2024");
+    StrCopyBounded(r.title, "REKAPITULACIJA NABAVE");
+}
+
+// Each goods receipt of the year with lines at 25 % and what its row prints: head, invoice amount,
+// discount and purchase value (both parties' dependent costs added), each line's rounded as the
+// report rounds it, then the retail value, which the totals line ends with.
+std::string ReceiptRecapLimit() {
+    const std::string q = "COALESCE(s.kolicina, 0)";
+    const std::string qt = "(" + q + " + COALESCE(s.tara, 0))";
+    const std::string c = "COALESCE(s.cijena_nabave, 0)";
+    const std::string invoice = "ROUND(" + qt + " * " + c + ", 2)";
+    const std::string discount = "ROUND(" + c + " * COALESCE(s.rabat_ulaz_izlaz, 0) / 100 * " + qt + ", 2)";
+    const std::string costs = "ROUND(" + qt + " * COALESCE(s.zav_trosak_dobavljaca, 0), 2) + " + q +
+                              " * COALESCE(s.zav_trosak_kupca, 0)";
+    return "SELECT h.datum_promjene, h.broj_ulaza, h.sifra_partnera, h.naziv_partnera, SUM(" + invoice +
+           "), SUM(" + discount + "), SUM(" + invoice + " - " + discount + " + " + costs + "), SUM(ROUND(" + q +
+           " * COALESCE(s.prodajna, 0), 2)) FROM glava_dokumenta h JOIN stavke_dokumenata s ON "
+           "s.sifra_mjesta_troska = h.sifra_mjesta_troska AND s.broj_ulaza = h.broj_ulaza WHERE "
+           "h.sifra_mjesta_troska = @p1 AND substr(h.broj_ulaza, 1, 5) = @p2 AND h.datum_promjene >= @p3 AND "
+           "h.datum_promjene < @p4 AND s.posto_poreza = @p5 GROUP BY h.id, h.datum_promjene, h.broj_ulaza, "
+           "h.sifra_partnera, h.naziv_partnera ORDER BY h.datum_promjene, h.id";
+}
+
 std::vector<Report> Reports() {
     static const char kRegister[] = "01";
     static char day[16] = "";
@@ -269,7 +316,13 @@ std::vector<Report> Reports() {
     const std::vector<sql::HostVar> range{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
     const std::string sales = "FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND broj_ulaza BETWEEN @p2 AND @p3 "
                               "AND substr(ima_normativ, 1, 1) <> 'D' AND aktivna ";
+    static constexpr double kReceiptRate = 25;
     return {
+        // The retail value is the twelfth number of the totals line, drawn into the deposit's beside it.
+        {"13", "UKUPNO:", ReceiptsOfTheYear, ReceiptRecapLimit(),
+         {sql::In(kCentre), sql::In("DRP24"), sql::InDate("01.01.2024"), sql::InDate("01.01.2025"),
+          sql::In(kReceiptRate)},
+         7, false, 11},
         {"350", "PRODAJNA VRIJEDNOST SA PDV-om (EUR):",
          [](ReportRequest& r) {
              StrCopyBounded(r.dateTo, kStockDay);
@@ -315,7 +368,7 @@ std::vector<Report> Reports() {
          YearStockLimit() +
              " UNION ALL SELECT sifra_robe, roba, kolicina, prodajna, kolicina * prodajna FROM nivelacije_stavke "
              "WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2",
-         {sql::In(kCentre), sql::In("24")}, 4, false,
+         {sql::In(kCentre), sql::In("24")}, 4, false, 0,
          {"CREATE TEMP TABLE limit_items AS SELECT * FROM nivelacije_stavke WHERE " + kYearItems,
           "CREATE TEMP TABLE limit_book AS SELECT * FROM knjiga_popisa_nabave WHERE " + kYearBookRows},
          {"DELETE FROM nivelacije_stavke WHERE " + kYearItems, "INSERT INTO nivelacije_stavke SELECT * FROM limit_items",
@@ -343,15 +396,19 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
-// The number printed after the label (the last occurrence), or with last the last word of the
-// label's line (the stock runs print their totals at the right of their recapitulation's title);
-// NAN when it is no number.
-double PrintedTotal(const std::string& text, const char* label, bool last) {
+// The number printed after the label (the last occurrence) and skip numbers more, or with last the
+// last word of the label's line (the stock runs print their totals at the right of their
+// recapitulation's title); NAN when it is no number. The skipped words may run on to the next
+// lines: a wide total drawn into its neighbour is set on a line of its own in the text.
+double PrintedTotal(const std::string& text, const char* label, bool last, int skip) {
     const size_t at = text.rfind(label);
     if (at == std::string::npos) {
         return NAN;
     }
     size_t from = text.find_first_not_of(' ', at + std::strlen(label));
+    for (int i = 0; i < skip && from != std::string::npos; ++i) {
+        from = text.find_first_not_of(" \n", text.find_first_of(" \n", from));
+    }
     size_t to = text.find_first_of(" \n", from);
     if (last) {
         const size_t end = text.find('\n', at);
@@ -673,8 +730,9 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         ms[3] = limitMs.empty() ? 0 : limitMs[limitMs.size() / 2];
         const double fixed = ms[0];
         const std::string text = PdfText(pdf);
-        const double printed =
-            report.totalLabel != nullptr ? PrintedTotal(text, report.totalLabel, report.totalLast) : NAN;
+        const double printed = report.totalLabel != nullptr
+                                   ? PrintedTotal(text, report.totalLabel, report.totalLast, report.totalSkip)
+                                   : NAN;
         long peak = 0;
         bool ended = started.exitCode == 0;
         for (const Measured& m : measured) {
