@@ -6,11 +6,15 @@
 #include "app/brovan_app.h"
 #include "platform/gui/application.h"
 #include "platform/gui/first_window.h"
+#include "platform/gui/font_config_preload.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
 int main(int argc, char** argv) {
     KeepFreedHeap();
+    // The login window is text; its fonts are ready sooner when their configuration is read
+    // while Qt starts.
+    const gui::FontConfigPreload fonts;
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brovan"));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(ExecutableFolder() + "/" + kMarkerFile)));

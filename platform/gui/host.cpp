@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 
 #include "platform/gui/dialog.h"
@@ -30,6 +28,11 @@ QMessageBox::Icon ToQt(Icon icon) {
 
 QString CaptionOrName(const std::string& caption) {
     return caption.empty() ? QApplication::applicationName() : QString::fromStdString(caption);
+}
+
+PrintDialog& GivenPrintDialog() {
+    static PrintDialog dialog = nullptr;
+    return dialog;
 }
 
 // Shows real windows.
@@ -82,8 +85,8 @@ public:
     void Beep() override { QApplication::beep(); }
 
     bool PrintSetup(QPrinter& printer) override {
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        return dialog.exec() == QDialog::Accepted;
+        const PrintDialog dialog = GivenPrintDialog();
+        return dialog != nullptr && dialog(printer, QApplication::activeWindow());
     }
 };
 
@@ -93,6 +96,8 @@ Host*& Installed() {
 }
 
 }  // namespace
+
+void SetPrintDialog(PrintDialog dialog) { GivenPrintDialog() = dialog; }
 
 Host& DefaultHost() {
     static QtHost qtHost;

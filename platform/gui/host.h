@@ -35,6 +35,12 @@ public:
     virtual bool PrintSetup(QPrinter&) { return false; }
 };
 
+// The print dialog of the host that shows real windows: true when the user accepts the choice.
+using PrintDialog = bool (*)(QPrinter& printer, QWidget* parent);
+// Given by the library that makes the printers (platform/print), so that a program that never
+// prints starts without Qt's printing library; until it is given the host has no print dialog.
+void SetPrintDialog(PrintDialog dialog);
+
 // The host in use: the one that shows real windows unless another has been put in place.
 Host& DefaultHost();
 

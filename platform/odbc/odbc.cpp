@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "platform/process/shared_library.h"
+
 namespace odbc {
 
 static_assert(std::is_same_v<SQLLEN, long>, "indicator arrays are kept as long");
@@ -15,6 +17,24 @@ static_assert(sizeof(SQL_TIMESTAMP_STRUCT) == 16 && offsetof(SQL_TIMESTAMP_STRUC
               "Statement::TimestampSlot has the layout of SQL_TIMESTAMP_STRUCT");
 
 namespace {
+
+// unixODBC is opened at the first connection: the programs that never export or import start
+// without it. One list of the calls made: each is a pointer of the library's own name, found when
+// the library opens.
+#define BROVAN_ODBC_CALLS(X) \
+    X(SQLAllocHandle) X(SQLBindParameter) X(SQLDescribeCol) X(SQLDisconnect) X(SQLDriverConnect) \
+    X(SQLEndTran) X(SQLExecDirect) X(SQLExecute) X(SQLFetch) X(SQLFreeHandle) X(SQLFreeStmt) \
+    X(SQLGetData) X(SQLGetDiagRec) X(SQLGetInfo) X(SQLNumResultCols) X(SQLPrepare) X(SQLRowCount) \
+    X(SQLSetConnectAttr) X(SQLSetEnvAttr)
+
+BROVAN_ODBC_CALLS(BROVAN_LIBRARY_POINTER)
+
+// "" once the driver manager is there, else why not.
+const std::string& LoadDriverManager() {
+    static const std::string failure =
+        OpenLibraryFunctions("libodbc.so.2", {BROVAN_ODBC_CALLS(BROVAN_LIBRARY_FUNCTION)});
+    return failure;
+}
 
 bool Ok(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -118,6 +138,8 @@ Connection::~Connection() {
 
 void Connection::Open(const std::string& connectionString, int loginTimeoutSeconds) {
     Close();
+    if (const std::string& failure = LoadDriverManager(); !failure.empty())
+        throw Error(SQL_ERROR, "ODBC cannot be used: " + failure);
     SQLHENV env = SQL_NULL_HENV;
     if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
         throw Error(SQL_ERROR, "Cannot allocate the ODBC environment");

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gui/host.h"
 #include "platform/print/font_faces.h"
 #include "platform/print/picture.h"
 
@@ -30,6 +32,15 @@ QString ToQString(std::string_view text) {
 }
 
 int ToUnits(double inches) { return static_cast<int>(std::lround(inches * kUnitsPerInch)); }
+
+bool RunPrintDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The real host's print dialog comes with the code that makes printers: a program that makes none
+// needs neither.
+[[maybe_unused]] const bool kPrintDialogGiven = (gui::SetPrintDialog(RunPrintDialog), true);
 
 void SetUpA4(QPrinter& printer, Orientation orientation) {
     printer.setResolution(kUnitsPerInch);

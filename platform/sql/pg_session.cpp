@@ -2,7 +2,6 @@
 // under a savepoint (see Session::SetStatementsTolerant): a savepoint costs a round trip and a
 // subtransaction, which most transactions, given up at their first failure, do not need.
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/shared_library.h"
 #include "platform/sql/engines.h"
 #include "platform/sql/portable_functions.h"
 
@@ -28,37 +28,12 @@ namespace {
     X(PQsendQueryParams) X(PQsetNoticeProcessor) X(PQsetSingleRowMode) X(PQstatus) \
     X(PQtransactionStatus)
 
-#define BROVAN_LIBPQ_DECLARE(name) decltype(&::name) name = nullptr;
-BROVAN_LIBPQ_CALLS(BROVAN_LIBPQ_DECLARE)
-#undef BROVAN_LIBPQ_DECLARE
-
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& target) {
-    void* symbol = dlsym(library, name);
-    std::memcpy(&target, &symbol, sizeof target);
-    return symbol != nullptr;
-}
+BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
 
 // "" once libpq is there, else why not.
 const std::string& LoadLibpq() {
-    static const std::string failure = [] {
-        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* why = dlerror();
-            return std::string(why != nullptr ? why : "libpq.so.5 cannot be loaded");
-        }
-        const bool all[] = {
-#define BROVAN_LIBPQ_RESOLVE(name) Resolve(library, #name, name),
-            BROVAN_LIBPQ_CALLS(BROVAN_LIBPQ_RESOLVE)
-#undef BROVAN_LIBPQ_RESOLVE
-        };
-        for (bool found : all) {
-            if (!found) {
-                return std::string("libpq.so.5 lacks a function this program calls");
-            }
-        }
-        return std::string();
-    }();
+    static const std::string failure =
+        OpenLibraryFunctions("libpq.so.5", {BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_FUNCTION)});
     return failure;
 }
 
