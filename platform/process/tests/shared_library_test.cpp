@@ -6,7 +6,7 @@
 
 namespace {
 
-using Cosine = double(double);
+using Answer = int();
 
 struct Case {
     const char* label;
@@ -16,24 +16,27 @@ struct Case {
     const char* failure;
 };
 
+// A library no program loads at its start, as the programs' own: reopening one loaded at the start
+// (libm, say) leaves an allocation of the loader's that the leak checker cannot see referenced.
 TEST(SharedLibraryTest, OpensTheLibraryAndFindsItsFunctionsOrSaysWhyNot) {
+    const std::string probe = PROBE_LIBRARY_PATH;
+    const std::string lacks = probe + " lacks the function brovan_missing_function";
     const Case cases[] = {
-        {"present", "libm.so.6", "cos", nullptr},
-        {"library missing", "libbrovan-missing.so.1", "cos", "libbrovan-missing.so.1"},
-        {"function missing", "libm.so.6", "brovan_missing_function",
-         "libm.so.6 lacks the function brovan_missing_function"},
+        {"present", probe.c_str(), "brovan_probe_answer", nullptr},
+        {"library missing", "libbrovan-missing.so.1", "brovan_probe_answer", "libbrovan-missing.so.1"},
+        {"function missing", probe.c_str(), "brovan_missing_function", lacks.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Cosine* cosine = nullptr;
-        const std::string failure = OpenLibraryFunctions(c.file, {{c.function, cosine}});
+        Answer* answer = nullptr;
+        const std::string failure = OpenLibraryFunctions(c.file, {{c.function, answer}});
         if (c.failure == nullptr) {
             EXPECT_EQ(failure, "");
-            ASSERT_NE(cosine, nullptr);
-            EXPECT_EQ(cosine(0.0), 1.0);
+            ASSERT_NE(answer, nullptr);
+            EXPECT_EQ(answer(), 42);
         } else {
             EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
-            EXPECT_EQ(cosine, nullptr);
+            EXPECT_EQ(answer, nullptr);
         }
     }
 }
