@@ -68,7 +68,6 @@
 #include "platform/gui/scripted_host.h"
 #include "platform/paths/paths.h"
 #include "platform/print/qt_surface.h"
-#include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
 #include "report/app/catalog.h"
 #include "report/page/query_frame.h"
@@ -97,7 +96,6 @@ constexpr char kStockDay[] = "31.12.2024";
 
 // One run of the program "mirvex002" on the root folder, its print dialog answered with the PDF.
 int ChildRun(int argc, char** argv) {
-    ReturnLargeBuffers();  // as the program's main
     PathsSetRoot(argv[2]);
     PathsSetProgramFolder(argv[2]);
     int qtArgc = 1;

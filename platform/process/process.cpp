@@ -479,7 +479,3 @@ void KeepFreedHeap() {
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
 }
-
-void ReturnLargeBuffers() {
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-}

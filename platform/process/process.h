@@ -62,10 +62,3 @@ SleepFn SleepHook();
 // to the system at once: a list of thousands of rows read again would otherwise fault in fresh
 // pages for every record each time. Called once at start-up.
 void KeepFreedHeap();
-
-// Maps every allocation of 4 MB or more on its own and hands it back when it is freed. The PDF
-// writer takes a 16 MB buffer for each page it writes: with the C library's sliding threshold the
-// second one comes from the heap, and whether it fits where the first was depends on what else was
-// allocated meanwhile (a year's rows read), so the peak memory of a report swings by 15 MB from run
-// to run. Called once at start-up by the report program.
-void ReturnLargeBuffers();

@@ -3,12 +3,10 @@
 #include <QApplication>
 
 #include "platform/gui/application.h"
-#include "platform/process/process.h"
 #include "report/app/catalog.h"
 #include "report/shell/mirvex_app.h"
 
 int main(int argc, char** argv) {
-    ReturnLargeBuffers();
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvex"));
     CMirvexApp app(argc > 0 ? argv[0] : "mirvex", MirvexCatalog());
