@@ -35,7 +35,6 @@
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
 // the reports named.
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +93,11 @@ constexpr char kStockDay[] = "31.12.2024";
 
 // ---- the report program's run (the child) ---------------------------------------------------------
 
+// Where a run leaves its peak memory in kB.
+std::string PeakFile(const std::string& root) {
+    return root + "/peak-kb";
+}
+
 // One run of the program "mirvex002" on the root folder, its print dialog answered with the PDF.
 int ChildRun(int argc, char** argv) {
     PathsSetRoot(argv[2]);
@@ -111,6 +115,14 @@ int ChildRun(int argc, char** argv) {
     for (const std::string& text : host.Texts()) {
         std::fprintf(stderr, "report program: %s\n", text.c_str());
     }
+    // The peak of this program's own memory, for the benchmark: the kernel's maximum resident size
+    // of a process also holds what its parent had resident when it forked.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::ofstream(PeakFile(argv[2])) << LeadingInt(line.c_str() + line.find_first_not_of(" \t", 6));
+        }
+    }
     return code;
 }
 
@@ -119,9 +131,11 @@ struct Measured {
     int exitCode = -1;
 };
 
-// The program run in a process of its own: its peak resident size and exit code.
+// The program run in a process of its own: its peak resident size (as it measured it after its exec)
+// and exit code.
 Measured RunProgram(const std::string& root, const std::string& pdf) {
     Measured m;
+    std::filesystem::remove(PeakFile(root));
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -130,11 +144,10 @@ Measured RunProgram(const std::string& root, const std::string& pdf) {
         _exit(127);
     }
     int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
         return m;
     }
-    m.peakKb = usage.ru_maxrss;
+    std::ifstream(PeakFile(root)) >> m.peakKb;
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return m;
 }
