@@ -6,9 +6,9 @@
 // where the quantities add up to 0); each article's rows in that key order. Codes and other texts
 // compare as the text collation does (case-blind, trailing blanks ignored).
 //
-// The lines come article by article (the server orders them by code, a cheap sort on one column)
-// and each article's lines are grouped and ordered here on its own: a year's million lines are
-// never held at once.
+// The lines come article by article (the server orders them by code, then as stored) and each
+// article's lines are grouped and ordered here on its own: a year's million lines are never held at
+// once.
 
 #include <cstdint>
 #include <functional>
