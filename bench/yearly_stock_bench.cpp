@@ -143,7 +143,7 @@ bool Run(bench::Database& db) {
                       char errText[kErrMsgSize] = "";
                       int rows = 0;
                       bench::Check(mirvex::QDbGetMkObradaMt(
-                                       db.conn(), kCentre, "2024", [&](const ReportItemRec&) { ++rows; },
+                                       db.conn(), kCentre, "2024", [&](const ReportItemRec&, bool) { ++rows; },
                                        errText) == 1,
                                    errText);
                   }});

@@ -84,23 +84,12 @@ void Price(ReportItemRec* r) {
 int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool keepPairs,
              const char* negativeFormat, std::vector<WalkedArticle>* walked, char* errmsg) {
     walked->clear();
-    // The read gives the trade goods alone, each article's rows together. An article is keyed as
-    // the read groups it: case-blind, trailing blanks ignored; the exact code of the previous row is
-    // compared first, so the fold runs only where the code changes.
-    std::string rowCode;
-    std::string articleKey;
-    bool first = true;
+    // The read gives the trade goods alone, each article's rows together, the first marked.
     const int ok = mirvex::QDbGetMkObradaMt(
         conn, costCentre, year,
-        [&](const ReportItemRec& m) {
-            if (first || rowCode != m.sifra_robe) {
-                rowCode = m.sifra_robe;
-                std::string key = sql::CollationKey(rowCode);
-                if (first || key != articleKey) {
-                    articleKey = std::move(key);
-                    walked->push_back({StartArticleWalk(m.sifra_robe, costCentre), {}});
-                }
-                first = false;
+        [&](const ReportItemRec& m, bool first) {
+            if (first) {
+                walked->push_back({StartArticleWalk(m.sifra_robe, costCentre), {}});
             }
             WalkedArticle& w = walked->back();
             WalkMovement(w.walk, m, keepPairs ? &w.pairs : nullptr);

@@ -313,7 +313,7 @@ int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const c
 }
 
 int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText,
-                     const std::function<void(const ReportItemRec&)>& onMovement, char* errmsg) {
+                     const std::function<void(const ReportItemRec&, bool)>& onMovement, char* errmsg) {
     // The server orders the lines by code alone (then as stored), so that they come article by
     // article; YearMovements groups and orders each article's lines on its own. The cost centre is
     // the key's.

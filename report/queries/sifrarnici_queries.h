@@ -42,11 +42,12 @@ int QDbGetKrmOdDo(DbConnection* conn, ListAnchor* list, const char* article, con
 int QDbGetMkObrada(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                    const char* yearText, char* errmsg);
 // The same movements of the cost centre's trade goods through one cursor, article by article in
-// the server's order of the codes, then as above; each row goes to onMovement and is not kept. An
-// article is trade goods with one movement of trade goods (T groups but TU) without recipe, as
-// the articles of QDbGetNivObrada; its rows carry aktivna 1, the others give none.
+// the server's order of the codes, then as above; each row goes to onMovement (first: the article's
+// first row) and is not kept. An article is trade goods with one movement of trade goods (T groups
+// but TU) without recipe, as the articles of QDbGetNivObrada; its rows carry aktivna 1, the others
+// give none.
 int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
-                     const std::function<void(const ReportItemRec&)>& onMovement, char* errmsg);
+                     const std::function<void(const ReportItemRec&, bool first)>& onMovement, char* errmsg);
 // One component (all components) of a cost centre per journal, document, register and VAT rate.
 int QDbGetKrmKompRpt(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* component,
                      int32_t journalFrom, int32_t journalTo, char* errmsg);

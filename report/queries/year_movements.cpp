@@ -29,7 +29,7 @@ int CompareInts(int32_t a, int32_t b) {
 
 }  // namespace
 
-YearMovements::YearMovements(const char* costCentre, std::function<void(const ReportItemRec&)> onRow)
+YearMovements::YearMovements(const char* costCentre, std::function<void(const ReportItemRec&, bool)> onRow)
     : onRow_(std::move(onRow)) {
     StrCopyBounded(row_.sifra_mjesta_troska, costCentre);
 }
@@ -196,7 +196,7 @@ void YearMovements::EmitArticle() {
         row.nak_jedinicna_cijena = kind.depositPrice;
         row.dnevnik_knjizenja = l.journal;
         row.aktivna = trade;
-        onRow_(row);
+        onRow_(row, i == 0);
         i = j;
     }
     // An article's texts and kinds serve its lines alone: kept for the year, the documents'

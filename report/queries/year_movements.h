@@ -64,8 +64,9 @@ inline constexpr sql::Field kYearMovementLineFields[] = {
 
 class YearMovements {
   public:
-    // Rows go to onRow, with sifra_mjesta_troska the cost centre given.
-    YearMovements(const char* costCentre, std::function<void(const ReportItemRec&)> onRow);
+    // Rows go to onRow, with sifra_mjesta_troska the cost centre given; first is true on an
+    // article's first row (its rows carry each line's spelling of the code).
+    YearMovements(const char* costCentre, std::function<void(const ReportItemRec&, bool first)> onRow);
 
     // Takes the next line. Lines come article by article (a code in any spelling the collation
     // takes for one); false, taking nothing, for a line of an article whose lines have ended.
@@ -125,7 +126,7 @@ class YearMovements {
     void EmitArticle();
 
     ReportItemRec row_{};
-    std::function<void(const ReportItemRec&)> onRow_;
+    std::function<void(const ReportItemRec&, bool)> onRow_;
     std::vector<std::string> texts_;
     // Each text's collation key, made once (empty until then; no key is empty): the sorts compare
     // keys, not texts.

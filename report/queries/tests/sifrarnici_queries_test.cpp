@@ -312,7 +312,7 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
     std::string rows;
     const int ok = mirvex::QDbGetMkObradaMt(
         &conn, "MT1", "2024",
-        [&](const ReportItemRec& r) {
+        [&](const ReportItemRec& r, bool) {
             // Which of two spellings a row carries is the reading's: both are printed in capitals.
             const auto upper = [](std::string text) {
                 for (char& c : text) {
