@@ -314,9 +314,9 @@ int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const c
 
 int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText,
                      const std::function<void(const ReportItemRec&, bool)>& onMovement, char* errmsg) {
-    // The server orders the lines by code alone (then as stored), so that they come article by
-    // article; YearMovements groups and orders each article's lines on its own. The cost centre is
-    // the key's.
+    // The lines come as the server finds them: YearMovements groups them article by article
+    // itself, so that the server sorts nothing (on PostgreSQL its sort of the year's wide lines
+    // blocked the read for a second). The cost centre is the key's.
     static const Statement st(
         "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
         "SELECT " + sql::ColumnList(kYearMovementLineFields, "aktivna") +
@@ -325,26 +325,22 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
             kNoRecipe +
             " THEN 1 ELSE 0 END FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND "
             "substr(broj_ulaza, 4, 2) = @p2 AND substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND "
-            "aktivna >= 0 AND aktivna < 100 ORDER BY sifra_robe, id",
+            "aktivna >= 0 AND aktivna < 100",
         ReadingError("mkobr_mt_cursor"));
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
     YearMovements movements(costCentre, onMovement);
-    bool whole = true;
     if (dbaccess::ReadList<YearMovementLine>(st.Spec(), kYearMovementLineFields, nullptr,
                                              {Key(costCentre), Key(yearCode.c_str())}, errmsg,
                                              [&](YearMovementLine& r) {
-                                                 whole = movements.Add(r);
-                                                 return whole ? RowAction::Skip : RowAction::Stop;
+                                                 return movements.Add(r) ? RowAction::Skip : RowAction::Stop;
                                              }) == 0) {
         return 0;
     }
-    if (!whole) {
-        // The server's collation took apart codes the program's takes for one article.
-        dbaccess::FormatError(errmsg, st.Spec().errorText, "the lines of an article came apart");
+    if (!movements.Finish()) {
+        dbaccess::FormatError(errmsg, st.Spec().errorText, movements.error().c_str());
         return 0;
     }
-    movements.Finish();
     return 1;
 }
 

@@ -1,8 +1,10 @@
 #include "report/queries/year_movements.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "common/text.h"
@@ -14,6 +16,11 @@ namespace {
 
 enum Column { kCode, kDocument, kTill, kUnit, kGroup, kName };
 static_assert(kName + 1 == 6, "the header keeps six columns' last texts");
+
+// 64 buckets of 1,024 lines (40 kB) a block: about 2.6 MB of lines held while reading, and a
+// bucket of a year's million lines read back at a time is about 600 kB.
+constexpr size_t kBuckets = 64;
+constexpr size_t kBlockLines = 1024;
 
 // Numbers order as the server orders them: a NaN after every number, equal to another NaN.
 int CompareNumbers(double a, double b) {
@@ -30,8 +37,14 @@ int CompareInts(int32_t a, int32_t b) {
 }  // namespace
 
 YearMovements::YearMovements(const char* costCentre, std::function<void(const ReportItemRec&, bool)> onRow)
-    : onRow_(std::move(onRow)) {
+    : onRow_(std::move(onRow)), buckets_(kBuckets) {
     StrCopyBounded(row_.sifra_mjesta_troska, costCentre);
+}
+
+YearMovements::~YearMovements() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
 }
 
 bool YearMovements::SameKind::operator()(const Kind& a, const Kind& b) const {
@@ -73,23 +86,25 @@ uint32_t YearMovements::InternKind(const Kind& kind) {
     return at->second;
 }
 
+uint32_t YearMovements::ArticleOf(uint32_t code) {
+    if (const auto found = articleOfSpelling_.find(code); found != articleOfSpelling_.end()) {
+        return found->second;
+    }
+    const auto [at, added] =
+        articleOfKey_.try_emplace(KeyOf(code), static_cast<uint32_t>(articleOfKey_.size()));
+    if (added) {
+        trade_.push_back(false);
+    }
+    articleOfSpelling_.emplace(code, at->second);
+    return at->second;
+}
+
 bool YearMovements::Add(const YearMovementLine& line) {
-    const bool sameSpelling = haveLast_[kCode] && texts_[last_[kCode]] == line.sifra_robe;
-    if (!inArticle_ || !sameSpelling) {
-        std::string key = sql::CollationKey(line.sifra_robe);
-        if (!inArticle_ || key != articleKey_) {
-            if (ended_.count(key) != 0) {
-                return false;
-            }
-            if (inArticle_) {
-                EmitArticle();
-                ended_.insert(std::move(articleKey_));
-            }
-            articleKey_ = std::move(key);
-            inArticle_ = true;
-        }
+    if (!error_.empty()) {
+        return false;
     }
     const uint32_t code = Intern(kCode, line.sifra_robe);
+    const uint32_t article = ArticleOf(code);
     Kind kind{};
     kind.till = Intern(kTill, line.sifra_blagajne);
     kind.unit = Intern(kUnit, line.jedinica_mjere);
@@ -101,17 +116,75 @@ bool YearMovements::Add(const YearMovementLine& line) {
     kind.tax = line.posto_poreza;
     kind.consumption = line.posto_potrosnje;
     kind.depositPrice = line.nak_jedinicna_cijena;
-    lines_.push_back({code, Intern(kDocument, line.broj_ulaza), line.dnevnik_knjizenja, InternKind(kind),
-                      line.kolicina, line.kolicina * line.cijena_dva});
+    if (line.aktivna == 1) {
+        trade_[article] = true;
+    }
+    Bucket& bucket = buckets_[article % kBuckets];
+    bucket.pending.push_back({article, line.id, code, Intern(kDocument, line.broj_ulaza), line.dnevnik_knjizenja,
+                              InternKind(kind), line.kolicina, line.kolicina * line.cijena_dva});
+    return bucket.pending.size() < kBlockLines || WriteBlock(bucket);
+}
+
+bool YearMovements::Fail(const char* what) {
+    error_ = std::string(what) + ": " + std::strerror(errno);
+    return false;
+}
+
+bool YearMovements::WriteBlock(Bucket& bucket) {
+    static_assert(sizeof(Line) == 40 && std::is_trivially_copyable_v<Line>, "lines are written as they lie");
+    if (file_ == nullptr && (file_ = std::tmpfile()) == nullptr) {
+        return Fail("cannot make a temporary file");
+    }
+    // Blocks are only appended while reading, so the file's position is its end.
+    const long long at = ftello(file_);
+    if (at < 0 || std::fwrite(bucket.pending.data(), sizeof(Line), bucket.pending.size(), file_) !=
+                      bucket.pending.size()) {
+        return Fail("cannot write the temporary file");
+    }
+    bucket.blocks.push_back(at);
+    bucket.pending.clear();
     return true;
 }
 
-void YearMovements::Finish() {
-    if (inArticle_) {
-        EmitArticle();
-        ended_.insert(std::move(articleKey_));
-        inArticle_ = false;
+bool YearMovements::ReadBucket(Bucket& bucket, std::vector<Line>* lines) {
+    lines->resize(bucket.blocks.size() * kBlockLines);
+    Line* to = lines->data();
+    for (const long long at : bucket.blocks) {
+        if (std::fflush(file_) != 0 || fseeko(file_, at, SEEK_SET) != 0 ||
+            std::fread(to, sizeof(Line), kBlockLines, file_) != kBlockLines) {
+            return Fail("cannot read the temporary file");
+        }
+        to += kBlockLines;
     }
+    lines->insert(lines->end(), bucket.pending.begin(), bucket.pending.end());
+    std::vector<long long>().swap(bucket.blocks);
+    std::vector<Line>().swap(bucket.pending);
+    return true;
+}
+
+bool YearMovements::Finish() {
+    if (!error_.empty()) {
+        return false;
+    }
+    std::vector<Line> lines;
+    for (Bucket& bucket : buckets_) {
+        if (!ReadBucket(bucket, &lines)) {
+            return false;
+        }
+        // By article, each article's lines as stored (the server's reading order is not).
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            return a.article != b.article ? a.article < b.article : a.id < b.id;
+        });
+        for (size_t i = 0; i < lines.size();) {
+            size_t j = i + 1;
+            while (j < lines.size() && lines[j].article == lines[i].article) {
+                ++j;
+            }
+            EmitArticle(lines.data() + i, lines.data() + j);
+            i = j;
+        }
+    }
+    return true;
 }
 
 const std::string& YearMovements::KeyOf(uint32_t text) const {
@@ -157,29 +230,24 @@ int YearMovements::CompareLines(const Line& a, const Line& b) const {
     return CompareKinds(a.kind, b.kind);
 }
 
-void YearMovements::EmitArticle() {
-    int32_t trade = 0;
-    for (const Line& l : lines_) {
-        trade = std::max(trade, kinds_[l.kind].trade);
+void YearMovements::EmitArticle(Line* first, Line* last) {
+    // An article that is no trade goods gives no rows.
+    if (!trade_[first->article]) {
+        return;
     }
-    // Stable: lines of equal keys stay in the order read. An article that is no trade goods gives
-    // no rows.
-    if (trade == 1) {
-        std::stable_sort(lines_.begin(), lines_.end(),
-                         [&](const Line& x, const Line& y) { return CompareLines(x, y) < 0; });
-    } else {
-        lines_.clear();
-    }
+    // Stable: lines of equal keys stay in the order stored.
+    std::stable_sort(first, last, [&](const Line& x, const Line& y) { return CompareLines(x, y) < 0; });
+    const int32_t trade = 1;
     ReportItemRec& row = row_;
-    for (size_t i = 0; i < lines_.size();) {
-        const Line& l = lines_[i];
+    for (Line* i = first; i != last;) {
+        const Line& l = *i;
         const Kind& kind = kinds_[l.kind];
         double quantity = 0;
         double value = 0;
-        size_t j = i;
-        for (; j < lines_.size() && (j == i || CompareLines(lines_[j], l) == 0); ++j) {
-            quantity += lines_[j].quantity;
-            value += lines_[j].purchaseValue;
+        Line* j = i;
+        for (; j != last && (j == i || CompareLines(*j, l) == 0); ++j) {
+            quantity += j->quantity;
+            value += j->purchaseValue;
         }
         StrCopyBounded(row.sifra_robe, texts_[l.code]);
         StrCopyBounded(row.sifra_blagajne, texts_[kind.till]);
@@ -196,18 +264,9 @@ void YearMovements::EmitArticle() {
         row.nak_jedinicna_cijena = kind.depositPrice;
         row.dnevnik_knjizenja = l.journal;
         row.aktivna = trade;
-        onRow_(row, i == 0);
+        onRow_(row, i == first);
         i = j;
     }
-    // An article's texts and kinds serve its lines alone: kept for the year, the documents'
-    // numbers alone would grow with its lines.
-    lines_.clear();
-    texts_.clear();
-    keys_.clear();
-    index_.clear();
-    kinds_.clear();
-    kindIndex_.clear();
-    std::fill(std::begin(haveLast_), std::end(haveLast_), false);
 }
 
 }  // namespace mirvex

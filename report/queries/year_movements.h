@@ -6,16 +6,17 @@
 // where the quantities add up to 0); each article's rows in that key order. Codes and other texts
 // compare as the text collation does (case-blind, trailing blanks ignored).
 //
-// The lines come article by article (the server orders them by code, then as stored) and each
-// article's lines are grouped and ordered here on its own: a year's million lines are never held at
-// once.
+// The lines come in any order. Each is kept as a small record in one of a fixed number of buckets
+// by its article, a bucket's records going to an unnamed temporary file in blocks, so that a year's
+// million lines are never held at once: at the end the buckets are read back one by one and each
+// article's lines grouped and ordered on their own. The articles come in no particular order.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "db/item_row.h"
@@ -26,6 +27,7 @@ namespace mirvex {
 // One line as read: the columns of the grouping, the quantity, cijena_dva and aktivna (1 on a
 // trade-goods movement, else 0; the rows given carry 1). Texts as wide as in ReportItemRec.
 struct YearMovementLine {
+    int32_t id;
     char sifra_robe[17];
     char sifra_blagajne[11];
     char roba[26];
@@ -45,6 +47,7 @@ struct YearMovementLine {
 
 // In the order the read selects them; aktivna, computed by the read, is last.
 inline constexpr sql::Field kYearMovementLineFields[] = {
+    sql::Col<&YearMovementLine::id>("id"),
     sql::Col<&YearMovementLine::sifra_robe>("sifra_robe"),
     sql::Col<&YearMovementLine::sifra_blagajne>("sifra_blagajne"),
     sql::Col<&YearMovementLine::roba>("roba"),
@@ -67,12 +70,15 @@ class YearMovements {
     // Rows go to onRow, with sifra_mjesta_troska the cost centre given; first is true on an
     // article's first row (its rows carry each line's spelling of the code).
     YearMovements(const char* costCentre, std::function<void(const ReportItemRec&, bool first)> onRow);
+    ~YearMovements();
+    YearMovements(const YearMovements&) = delete;
+    YearMovements& operator=(const YearMovements&) = delete;
 
-    // Takes the next line. Lines come article by article (a code in any spelling the collation
-    // takes for one); false, taking nothing, for a line of an article whose lines have ended.
+    // Takes the next line; false when the temporary file failed (error() says why).
     bool Add(const YearMovementLine& line);
-    // The rows of the last article.
-    void Finish();
+    // The rows of every trade article; false when the temporary file failed.
+    bool Finish();
+    const std::string& error() const { return error_; }
 
   private:
     // What a line shares with the article's other lines as a rule: all its grouping columns but
@@ -90,13 +96,22 @@ class YearMovements {
         double consumption;
         double depositPrice;
     };
+    // A line as kept: its article, the id that orders equal lines as stored, texts_ and kinds_
+    // indexes, and its figures.
     struct Line {
+        uint32_t article;
+        int32_t id;
         uint32_t code;  // the code's exact spelling
         uint32_t document;
         int32_t journal;
         uint32_t kind;
         double quantity;
         double purchaseValue;  // quantity times cijena_dva
+    };
+    // A bucket's lines: the blocks written to the file (their offsets) and the lines not yet written.
+    struct Bucket {
+        std::vector<long long> blocks;
+        std::vector<Line> pending;
     };
     struct BytesHash {
         using is_transparent = void;
@@ -113,6 +128,8 @@ class YearMovements {
     uint32_t Intern(int column, std::string_view text);
     uint32_t Intern(std::string_view text);
     uint32_t InternKind(const Kind& kind);
+    // The article of a code's spelling: spellings the collation takes for one are one article.
+    uint32_t ArticleOf(uint32_t code);
     // A texts_ entry's collation key, made when first compared: most lines differ by journal
     // first, so most texts are never compared.
     const std::string& KeyOf(uint32_t text) const;
@@ -123,7 +140,11 @@ class YearMovements {
     int CompareKinds(uint32_t a, uint32_t b) const;
     // Lines by journal, document, kind.
     int CompareLines(const Line& a, const Line& b) const;
-    void EmitArticle();
+    bool WriteBlock(Bucket& bucket);
+    bool ReadBucket(Bucket& bucket, std::vector<Line>* lines);
+    bool Fail(const char* what);
+    // The rows of one article's lines (in the order read), when it is trade goods.
+    void EmitArticle(Line* first, Line* last);
 
     ReportItemRec row_{};
     std::function<void(const ReportItemRec&, bool)> onRow_;
@@ -136,14 +157,16 @@ class YearMovements {
     bool haveLast_[6] = {};
     std::vector<Kind> kinds_;
     std::unordered_map<Kind, uint32_t, BytesHash, SameKind> kindIndex_;
-    // The current article: its code as the collation keys it, its lines and its last line's kind.
-    std::string articleKey_;
-    bool inArticle_ = false;
     Kind lastKind_{};
     uint32_t lastKindIndex_ = 0;
-    std::vector<Line> lines_;
-    // The keys of the articles whose lines have ended.
-    std::unordered_set<std::string> ended_;
+    // Articles: the article of each code spelling (by texts_ index) and of each collation key, and
+    // whether one of an article's lines is trade goods.
+    std::unordered_map<uint32_t, uint32_t> articleOfSpelling_;
+    std::unordered_map<std::string, uint32_t> articleOfKey_;
+    std::vector<bool> trade_;
+    std::vector<Bucket> buckets_;
+    std::FILE* file_ = nullptr;  // made when the first block is written
+    std::string error_;
 };
 
 }  // namespace mirvex

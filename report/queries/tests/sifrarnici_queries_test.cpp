@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +24,10 @@
 #include "db/recipe_lines.h"
 #include "db/tests/document_fixture.h"
 #include "platform/paths/paths.h"
+#include "platform/sql/text.h"
 #include "report/queries/purchase_cost_rpt.h"
 #include "report/queries/sifrarnici_queries.h"
+#include "report/queries/year_movements.h"
 #include "report/testing/sales_fixture.h"
 
 namespace {
@@ -309,10 +314,15 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
     for (const It& l : lines) {
         Add("stavke_dokumenata", l);
     }
-    std::string rows;
+    // Each article's rows as one text; the articles come in no particular order.
+    std::vector<std::pair<std::string, std::string>> articles;
     const int ok = mirvex::QDbGetMkObradaMt(
         &conn, "MT1", "2024",
-        [&](const ReportItemRec& r, bool) {
+        [&](const ReportItemRec& r, bool first) {
+            if (first) {
+                articles.emplace_back(r.sifra_robe, "");
+            }
+            std::string& rows = articles.back().second;
             // Which of two spellings a row carries is the reading's: both are printed in capitals.
             const auto upper = [](std::string text) {
                 for (char& c : text) {
@@ -327,12 +337,77 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         },
         errmsg);
     ASSERT_EQ(ok, 1) << errmsg;
+    std::sort(articles.begin(), articles.end(), [](const auto& a, const auto& b) {
+        return sql::CollateCompare(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    std::string rows;
+    for (const auto& [code, text] : articles) {
+        rows += (rows.empty() ? "" : ", ") + text;
+    }
     EXPECT_EQ(rows,
               "MT1/B1 ZAK240000004 20240105 3@4/4 T, MT1/B1 DRP240000002 20240110 40@5/11 T, "
               "MT1/B1 ZAK240000003 20240110 2@6/6 T, MT1/B1 ZAK240000003 20240110 1@7/7 T, "
               "MT1/B1 ZAK240000001 20240301 1@5/5 T, MT1/C1 ZAK240000005 20240305 0@5/-2 T, "
               "MT1/Č1 ZAK240000006 20240305 1@5/5 T, MT1/D1 ZAK240000007 20240305 2@5/5 T, "
               "MT1/E1 DRP240000008 20240305 2@5/5 T, MT1/E1 ZAK240000008 20240305 1@5/5 T");
+}
+
+// Lines in any order and more of one article than a bucket holds in memory: each article's rows
+// come once, grouped by journal and document, in journal order, with every line counted once; an
+// article whose lines are all outside the trade goods gives none.
+TEST(YearMovementsTest, GroupsLinesReadBackFromTheTemporaryFile) {
+    struct Seen {
+        int rows = 0;
+        int firsts = 0;
+        double quantity = 0;
+        double value = 0;
+        int32_t lastJournal = 0;
+        bool ordered = true;
+    };
+    std::map<std::string, Seen> seen;
+    std::string lastArticle;
+    bool together = true;
+    mirvex::YearMovements movements("MT1", [&](const ReportItemRec& r, bool first) {
+        const std::string article = sql::CollationKey(r.sifra_robe);
+        together = together && (first ? seen.count(article) == 0 : article == lastArticle);
+        lastArticle = article;
+        Seen& s = seen[article];
+        s.firsts += first ? 1 : 0;
+        s.ordered = s.ordered && r.dnevnik_knjizenja >= s.lastJournal;
+        s.lastJournal = r.dnevnik_knjizenja;
+        ++s.rows;
+        s.quantity += r.kolicina;
+        s.value += r.kolicina * r.cijena_dva;
+    });
+    constexpr int kLines = 9000;
+    const char* const codes[] = {"A1", "B2", "X9", "a1"};  // a1 is A1's article in another spelling
+    for (int i = 0; i < kLines; ++i) {
+        mirvex::YearMovementLine l{};
+        l.id = kLines - i;  // stored in the other order than read
+        std::snprintf(l.sifra_robe, sizeof l.sifra_robe, "%s", codes[i % 4]);
+        std::snprintf(l.broj_ulaza, sizeof l.broj_ulaza, "ZAK24%07d", i % 5);
+        std::snprintf(l.sif_gr, sizeof l.sif_gr, "%s", i % 4 == 2 ? "GR" : "TB");
+        l.dnevnik_knjizenja = 20240107 - i % 7;
+        l.kolicina = 1;
+        l.prodajna = 5;
+        l.cijena_dva = i % 2 == 0 ? 2 : 4;
+        l.aktivna = i % 4 == 2 ? 0 : 1;
+        ASSERT_TRUE(movements.Add(l)) << movements.error();
+    }
+    ASSERT_TRUE(movements.Finish()) << movements.error();
+    EXPECT_TRUE(together);
+    ASSERT_EQ(seen.size(), 2u);  // A1 with a1, and B2
+    for (const auto& [article, s] : seen) {
+        EXPECT_EQ(s.firsts, 1);
+        EXPECT_EQ(s.rows, 35);  // every journal with every document: 7 times 5
+        EXPECT_TRUE(s.ordered);
+    }
+    const Seen& a = seen[sql::CollationKey("A1")];
+    const Seen& b = seen[sql::CollationKey("B2")];
+    EXPECT_EQ(a.quantity, kLines / 2);
+    EXPECT_EQ(a.value, kLines / 4 * 2 + kLines / 4 * 4);  // A1 at 2, a1 at 4
+    EXPECT_EQ(b.quantity, kLines / 4);
+    EXPECT_EQ(b.value, kLines / 4 * 4);
 }
 
 TEST_P(SifrarniciTest, ComponentReadersGroupByRateAverageAndTakeTheRequestYear) {
