@@ -254,6 +254,10 @@ QPixmap DrawIcon(const IconSpec& spec, int size) {
 
 }  // namespace
 
+bool IsIconResource(int id) {
+    return FindIcon(id) != nullptr;
+}
+
 QIcon LoadIconResource(int id) {
     const IconSpec* spec = FindIcon(id);
     if (!spec) {

@@ -9,6 +9,8 @@
 inline constexpr int kButtonIconSize = 32;
 
 QIcon LoadIconResource(int id);
+// Whether LoadIconResource gives an icon for the id, without drawing it.
+bool IsIconResource(int id);
 // Null for an unknown id.
 QPixmap LoadBitmapResource(int id);
 

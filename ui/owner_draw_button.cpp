@@ -12,9 +12,21 @@ COwnerDrawButton::COwnerDrawButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void COwnerDrawButton::SetIcons(int normalIconId, int hoverIconId) {
-    normalIcon_ = LoadIconResource(normalIconId);
-    hoverIcon_ = LoadIconResource(hoverIconId);
+    normalIcon_ = {normalIconId, false, {}};
+    hoverIcon_ = {hoverIconId, false, {}};
     update();
+}
+
+bool COwnerDrawButton::HasIcons() const {
+    return IsIconResource(normalIcon_.id) || IsIconResource(hoverIcon_.id);
+}
+
+const QIcon& COwnerDrawButton::LazyIcon::Get() {
+    if (!drawn) {
+        icon = LoadIconResource(id);
+        drawn = true;
+    }
+    return icon;
 }
 
 void COwnerDrawButton::ChangeState(int state) {
@@ -62,7 +74,7 @@ void COwnerDrawButton::leaveEvent(QEvent* event) {
 }
 
 void COwnerDrawButton::DrawIcon(QPainter& painter, const StateLook& look, QPoint at) const {
-    const QIcon& icon = look.hoverIcon ? hoverIcon_ : normalIcon_;
+    const QIcon& icon = (look.hoverIcon ? hoverIcon_ : normalIcon_).Get();
     if (!icon.isNull()) {
         icon.paint(&painter, QRect(at, QSize(kButtonIconSize, kButtonIconSize)));
     }

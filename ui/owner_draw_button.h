@@ -19,14 +19,14 @@ public:
     explicit COwnerDrawButton(QWidget* parent = nullptr);
 
     // Both icons by resource id; an unknown id leaves that icon empty, and an empty icon draws
-    // nothing.
+    // nothing. Each is drawn when first painted: most buttons never show their hover icon.
     void SetIcons(int normalIconId, int hoverIconId);
 
     int State() const { return state_; }
     Colour NormalColour() const { return normalColour_; }
     Colour HoverColour() const { return hoverColour_; }
     const QFont& CaptionFont() const { return captionFont_; }
-    bool HasIcons() const { return !normalIcon_.isNull() || !hoverIcon_.isNull(); }
+    bool HasIcons() const;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -52,8 +52,15 @@ protected:
 private:
     void ChangeState(int state);
 
-    QIcon normalIcon_;
-    QIcon hoverIcon_;
+    // An icon by resource id, drawn on first use (0: none asked for).
+    struct LazyIcon {
+        int id = 0;
+        bool drawn = false;
+        QIcon icon;
+        const QIcon& Get();
+    };
+    mutable LazyIcon normalIcon_;
+    mutable LazyIcon hoverIcon_;
     QFont captionFont_;
     int state_ = kButtonNormal;
     Colour normalColour_ = 0xFFFFFF;
