@@ -63,7 +63,8 @@ COperatorCodeDlg::COperatorCodeDlg(int templateId, Kind kind, int keyboardButton
     CreateStatic(kLabel, "", {70, 26, 180, 20});
     QLineEdit* code = CreateEdit(kCodeEdit, {70, 48, 180, 26});
     code->setEchoMode(QLineEdit::Password);
-    AttachControl(kCardIcon, IconLabel(CardPixmap()), {70, 44, 48, 32});
+    // The card is drawn when a double login first shows it.
+    AttachControl(kCardIcon, new QLabel, {70, 44, 48, 32});
     CreateEdit(kBaseRegister, {262, 48, 80, 26});
     CreateStatic(kStatus, "", {70, 80, 272, 20});
     struct Button {
@@ -136,7 +137,7 @@ void COperatorCodeDlg::OnInitDialog() {
     }
 
     ShowItem(kCodeEdit, !cardStage_);
-    ShowItem(kCardIcon, cardStage_);
+    ShowCard(cardStage_);
     ShowItem(gui::IDCANCEL, kind_ == Kind::Permission || g_settingsFlags.bDisLogInExit == 0);
     reader_.OpenPort(1);
     if (kind_ == Kind::Permission) {
@@ -246,8 +247,15 @@ void COperatorCodeDlg::OkStep(const std::string* framedCode) {
     }
 }
 
+void COperatorCodeDlg::ShowCard(bool show) {
+    if (auto* card = ItemAs<QLabel>(kCardIcon); show && card != nullptr && card->pixmap().isNull()) {
+        card->setPixmap(CardPixmap());
+    }
+    ShowItem(kCardIcon, show);
+}
+
 void COperatorCodeDlg::EnterPasswordStep() {
-    ShowItem(kCardIcon, false);
+    ShowCard(false);
     ShowItem(kCodeEdit, true);
     ClearCode();
     cardStage_ = false;
@@ -262,7 +270,7 @@ void COperatorCodeDlg::EnterPasswordStep() {
 
 void COperatorCodeDlg::EnterCardStage() {
     ShowItem(kCodeEdit, false);
-    ShowItem(kCardIcon, true);
+    ShowCard(true);
     cardStage_ = true;
 }
 

@@ -46,6 +46,7 @@ protected:
 
 private:
     void OnCodeChanged();
+    void ShowCard(bool show);
     void OkStep(const std::string* framedCode);
     void EnterCardStage();
     void EnterPasswordStep();

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -218,6 +219,11 @@ TEST_P(CardLoginTest, DoubleLoginAsksForThePasswordUntilItWasOnceRight) {
     const int first = RunLogin(host, [this](CLoginDlg& dlg) {
         EXPECT_TRUE(dlg.CardStage());
         EXPECT_FALSE(dlg.IsItemShown(COperatorCodeDlg::kCodeEdit));
+        // The card waited for is drawn in the code's place.
+        EXPECT_TRUE(dlg.IsItemShown(COperatorCodeDlg::kCardIcon));
+        const auto* card = dlg.ItemAs<QLabel>(COperatorCodeDlg::kCardIcon);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->pixmap().size(), QSize(48, 32));
         Enter(dlg, "2468");
         EXPECT_TRUE(dlg.CardStage()) << "a typed code is discarded while the card is awaited";
         EXPECT_EQ(dlg.ItemText(COperatorCodeDlg::kCodeEdit), "");
