@@ -99,8 +99,8 @@ int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool 
         walked->clear();
         return 0;
     }
-    // The read's order of the codes is the server's, whose collation library may be of another
-    // version than the program's; the articles go on in the program's order.
+    // The read gives the articles in no particular order; they go on in the program's order of
+    // the codes.
     std::stable_sort(walked->begin(), walked->end(), [](const WalkedArticle& a, const WalkedArticle& b) {
         return sql::CollateCompare(a.walk.article.sifra_robe, b.walk.article.sifra_robe) < 0;
     });

@@ -4,7 +4,7 @@
 // the year and prints its items; the stock runs (50081 at the last, 50082 at the average purchase
 // price) print each article's stock at the year's end and write nothing.
 //
-// Both walk the movements of every article through one ordered read. The levelling run stores the
+// Both walk the movements of every article through one read. The levelling run stores the
 // items of the articles it levelled, the inventory-book rows of the year and reads the items back
 // in one transaction: a failure stores nothing and is logged and shown; nothing prints.
 

@@ -41,9 +41,9 @@ int QDbGetKrmOdDo(DbConnection* conn, ListAnchor* list, const char* article, con
 // The whole year (its last two digits) of the article, with the mean cijena_dva.
 int QDbGetMkObrada(DbConnection* conn, ListAnchor* list, const char* article, const char* costCentre,
                    const char* yearText, char* errmsg);
-// The same movements of the cost centre's trade goods through one cursor, article by article in
-// the server's order of the codes, then as above; each row goes to onMovement (first: the article's
-// first row) and is not kept. An article is trade goods with one movement of trade goods (T groups
+// The same movements of the cost centre's trade goods through one cursor, article by article (the
+// articles in no particular order), each article's rows as above; each row goes to onMovement
+// (first: the article's first row) and is not kept. The lines wait in a temporary file meanwhile. An article is trade goods with one movement of trade goods (T groups
 // but TU) without recipe, as the articles of QDbGetNivObrada; its rows carry aktivna 1, the others
 // give none.
 int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
