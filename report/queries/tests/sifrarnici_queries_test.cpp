@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -408,6 +411,36 @@ TEST(YearMovementsTest, GroupsLinesReadBackFromTheTemporaryFile) {
     EXPECT_EQ(a.value, kLines / 4 * 2 + kLines / 4 * 4);  // A1 at 2, a1 at 4
     EXPECT_EQ(b.quantity, kLines / 4);
     EXPECT_EQ(b.value, kLines / 4 * 4);
+}
+
+// A temporary file that cannot be written stops the lines with the reason; nothing is given.
+TEST(YearMovementsTest, AFailedTemporaryFileStopsWithItsReason) {
+    int rows = 0;
+    mirvex::YearMovements movements("MT1", [&](const ReportItemRec&, bool) { ++rows; });
+    // Files of this process may not grow past 1 kB for the while: the first block (40 kB) fails.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{1024, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool taken = true;
+    for (int i = 0; i < 3000 && taken; ++i) {
+        mirvex::YearMovementLine l{};
+        l.id = i;
+        std::snprintf(l.sifra_robe, sizeof l.sifra_robe, "A1");
+        l.kolicina = 1;
+        l.aktivna = 1;
+        taken = movements.Add(l);
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(movements.Finish());
+    EXPECT_EQ(movements.error().rfind("cannot write the temporary file: ", 0), 0u) << movements.error();
+    EXPECT_EQ(rows, 0);
 }
 
 TEST_P(SifrarniciTest, ComponentReadersGroupByRateAverageAndTakeTheRequestYear) {
