@@ -14,9 +14,6 @@ namespace mirvex {
 
 namespace {
 
-enum Column { kCode, kDocument, kTill, kUnit, kGroup, kName };
-static_assert(kName + 1 == 6, "the header keeps six columns' last texts");
-
 // 64 buckets of 1,024 lines (40 kB) a block: about 2.6 MB of lines held while reading, and a
 // bucket of a year's million lines read back at a time is about 600 kB.
 constexpr size_t kBuckets = 64;
@@ -47,8 +44,8 @@ YearMovements::~YearMovements() {
     }
 }
 
-bool YearMovements::SameKind::operator()(const Kind& a, const Kind& b) const {
-    static_assert(sizeof(Kind) == 6 * sizeof(uint32_t) + 4 * sizeof(double), "a kind has no padding");
+bool YearMovements::SameKind::operator()(const RawKind& a, const RawKind& b) const {
+    static_assert(sizeof(RawKind) == 88 + 2 * sizeof(int32_t) + 4 * sizeof(double), "a kind has no padding");
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -63,25 +60,28 @@ uint32_t YearMovements::Intern(std::string_view text) {
     return index;
 }
 
-uint32_t YearMovements::Intern(int column, std::string_view text) {
-    // Lines come article by article and document by document: most columns repeat the previous
-    // line's text.
-    if (!haveLast_[column] || texts_[last_[column]] != text) {
-        last_[column] = Intern(text);
-        haveLast_[column] = true;
-    }
-    return last_[column];
-}
-
-uint32_t YearMovements::InternKind(const Kind& kind) {
-    if (!kinds_.empty() && SameKind{}(kind, lastKind_)) {
+uint32_t YearMovements::KindOf(const RawKind& raw) {
+    if (!kinds_.empty() && SameKind{}(raw, lastKind_)) {
         return lastKindIndex_;
     }
-    const auto [at, added] = kindIndex_.try_emplace(kind, static_cast<uint32_t>(kinds_.size()));
+    const auto [at, added] = kindIndex_.try_emplace(raw, static_cast<uint32_t>(kinds_.size()));
     if (added) {
+        Kind kind{};
+        kind.code = Intern(raw.code);
+        kind.article = ArticleOf(kind.code);
+        kind.till = Intern(raw.till);
+        kind.unit = Intern(raw.unit);
+        kind.name = Intern(raw.name);
+        kind.group = Intern(raw.group);
+        kind.trade = raw.trade;
+        kind.depositCount = raw.depositCount;
+        kind.retail = raw.retail;
+        kind.tax = raw.tax;
+        kind.consumption = raw.consumption;
+        kind.depositPrice = raw.depositPrice;
         kinds_.push_back(kind);
     }
-    lastKind_ = kind;
+    lastKind_ = raw;
     lastKindIndex_ = at->second;
     return at->second;
 }
@@ -99,29 +99,45 @@ uint32_t YearMovements::ArticleOf(uint32_t code) {
     return at->second;
 }
 
+namespace {
+
+// A fetched text into its zero-filled place of the same width.
+template <size_t N>
+void CopyText(char (&to)[N], const char (&from)[N]) {
+    std::memcpy(to, from, strnlen(from, N - 1));
+}
+
+}  // namespace
+
 bool YearMovements::Add(const YearMovementLine& line) {
     if (!error_.empty()) {
         return false;
     }
-    const uint32_t code = Intern(kCode, line.sifra_robe);
-    const uint32_t article = ArticleOf(code);
-    Kind kind{};
-    kind.till = Intern(kTill, line.sifra_blagajne);
-    kind.unit = Intern(kUnit, line.jedinica_mjere);
-    kind.group = Intern(kGroup, line.sif_gr);
-    kind.name = Intern(kName, line.roba);
-    kind.trade = line.aktivna;
-    kind.depositCount = line.nak_broj_komada;
-    kind.retail = line.prodajna;
-    kind.tax = line.posto_poreza;
-    kind.consumption = line.posto_potrosnje;
-    kind.depositPrice = line.nak_jedinicna_cijena;
+    RawKind raw;
+    std::memset(&raw, 0, sizeof raw);
+    CopyText(raw.code, line.sifra_robe);
+    CopyText(raw.till, line.sifra_blagajne);
+    CopyText(raw.name, line.roba);
+    CopyText(raw.unit, line.jedinica_mjere);
+    CopyText(raw.group, line.sif_gr);
+    raw.trade = line.aktivna;
+    raw.depositCount = line.nak_broj_komada;
+    raw.retail = line.prodajna;
+    raw.tax = line.posto_poreza;
+    raw.consumption = line.posto_potrosnje;
+    raw.depositPrice = line.nak_jedinicna_cijena;
+    const uint32_t kindIndex = KindOf(raw);
+    const Kind& kind = kinds_[kindIndex];
     if (line.aktivna == 1) {
-        trade_[article] = true;
+        trade_[kind.article] = true;
     }
-    Bucket& bucket = buckets_[article % kBuckets];
-    bucket.pending.push_back({article, line.id, code, Intern(kDocument, line.broj_ulaza), line.dnevnik_knjizenja,
-                              InternKind(kind), line.kolicina, line.kolicina * line.cijena_dva});
+    if (!haveDocument_ || texts_[lastDocument_] != line.broj_ulaza) {
+        lastDocument_ = Intern(line.broj_ulaza);
+        haveDocument_ = true;
+    }
+    Bucket& bucket = buckets_[kind.article % kBuckets];
+    bucket.pending.push_back({kind.article, line.id, kind.code, lastDocument_, line.dnevnik_knjizenja, kindIndex,
+                              line.kolicina, line.kolicina * line.cijena_dva});
     return bucket.pending.size() < kBlockLines || WriteBlock(bucket);
 }
 

@@ -81,10 +81,27 @@ class YearMovements {
     const std::string& error() const { return error_; }
 
   private:
-    // What a line shares with the article's other lines as a rule: all its grouping columns but
-    // the journal and the document, and its trade mark. Texts are texts_ indexes. No padding: kinds
-    // are compared and hashed as bytes.
+    // What a line shares with the article's other lines as a rule, as read: its code's spelling,
+    // register, name, unit and group (each zero-filled after its text), its trade mark, deposit and
+    // rates. No padding: one look-up by its bytes finds the kind of a line.
+    struct RawKind {
+        char code[17];
+        char till[11];
+        char name[26];
+        char unit[6];
+        char group[21];
+        char zero[7];
+        int32_t trade;
+        int32_t depositCount;
+        double retail;
+        double tax;
+        double consumption;
+        double depositPrice;
+    };
+    // A kind as kept: texts are texts_ indexes, the article that of its code.
     struct Kind {
+        uint32_t code;
+        uint32_t article;
         uint32_t till;
         uint32_t unit;
         uint32_t name;
@@ -116,18 +133,18 @@ class YearMovements {
     struct BytesHash {
         using is_transparent = void;
         size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
-        size_t operator()(const Kind& k) const {
+        size_t operator()(const RawKind& k) const {
             return (*this)(std::string_view(reinterpret_cast<const char*>(&k), sizeof k));
         }
     };
     struct SameKind {
-        bool operator()(const Kind& a, const Kind& b) const;
+        bool operator()(const RawKind& a, const RawKind& b) const;
     };
 
-    // A text's index, the previous line's for the column when it is the same text.
-    uint32_t Intern(int column, std::string_view text);
+    // A text's index.
     uint32_t Intern(std::string_view text);
-    uint32_t InternKind(const Kind& kind);
+    // The kind of a line, the previous line's when it is the same.
+    uint32_t KindOf(const RawKind& raw);
     // The article of a code's spelling: spellings the collation takes for one are one article.
     uint32_t ArticleOf(uint32_t code);
     // A texts_ entry's collation key, made when first compared: most lines differ by journal
@@ -153,11 +170,12 @@ class YearMovements {
     // keys, not texts.
     mutable std::vector<std::string> keys_;
     std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
-    uint32_t last_[6] = {};
-    bool haveLast_[6] = {};
+    // Lines come document by document: the previous line's document, most often the same.
+    uint32_t lastDocument_ = 0;
+    bool haveDocument_ = false;
     std::vector<Kind> kinds_;
-    std::unordered_map<Kind, uint32_t, BytesHash, SameKind> kindIndex_;
-    Kind lastKind_{};
+    std::unordered_map<RawKind, uint32_t, BytesHash, SameKind> kindIndex_;
+    RawKind lastKind_{};
     uint32_t lastKindIndex_ = 0;
     // Articles: the article of each code spelling (by texts_ index) and of each collation key, and
     // whether one of an article's lines is trade goods.
