@@ -73,7 +73,6 @@ uint32_t YearMovements::KindOf(const RawKind& raw) {
         kind.unit = Intern(raw.unit);
         kind.name = Intern(raw.name);
         kind.group = Intern(raw.group);
-        kind.trade = raw.trade;
         kind.depositCount = raw.depositCount;
         kind.retail = raw.retail;
         kind.tax = raw.tax;
@@ -103,7 +102,7 @@ namespace {
 
 // A fetched text into its zero-filled place of the same width.
 template <size_t N>
-void CopyText(char (&to)[N], const char (&from)[N]) {
+void PlaceText(char (&to)[N], const char (&from)[N]) {
     std::memcpy(to, from, strnlen(from, N - 1));
 }
 
@@ -115,11 +114,11 @@ bool YearMovements::Add(const YearMovementLine& line) {
     }
     RawKind raw;
     std::memset(&raw, 0, sizeof raw);
-    CopyText(raw.code, line.sifra_robe);
-    CopyText(raw.till, line.sifra_blagajne);
-    CopyText(raw.name, line.roba);
-    CopyText(raw.unit, line.jedinica_mjere);
-    CopyText(raw.group, line.sif_gr);
+    PlaceText(raw.code, line.sifra_robe);
+    PlaceText(raw.till, line.sifra_blagajne);
+    PlaceText(raw.name, line.roba);
+    PlaceText(raw.unit, line.jedinica_mjere);
+    PlaceText(raw.group, line.sif_gr);
     raw.trade = line.aktivna;
     raw.depositCount = line.nak_broj_komada;
     raw.retail = line.prodajna;
@@ -136,7 +135,7 @@ bool YearMovements::Add(const YearMovementLine& line) {
         haveDocument_ = true;
     }
     Bucket& bucket = buckets_[kind.article % kBuckets];
-    bucket.pending.push_back({kind.article, line.id, kind.code, lastDocument_, line.dnevnik_knjizenja, kindIndex,
+    bucket.pending.push_back({kind.article, line.id, lastDocument_, line.dnevnik_knjizenja, kindIndex,
                               line.kolicina, line.kolicina * line.cijena_dva});
     return bucket.pending.size() < kBlockLines || WriteBlock(bucket);
 }
@@ -147,6 +146,7 @@ bool YearMovements::Fail(const char* what) {
 }
 
 bool YearMovements::WriteBlock(Bucket& bucket) {
+    // Written as they lie, their four bytes of padding too (never read).
     static_assert(sizeof(Line) == 40 && std::is_trivially_copyable_v<Line>, "lines are written as they lie");
     if (file_ == nullptr && (file_ = std::tmpfile()) == nullptr) {
         return Fail("cannot make a temporary file");
@@ -265,7 +265,7 @@ void YearMovements::EmitArticle(Line* first, Line* last) {
             quantity += j->quantity;
             value += j->purchaseValue;
         }
-        StrCopyBounded(row.sifra_robe, texts_[l.code]);
+        StrCopyBounded(row.sifra_robe, texts_[kind.code]);
         StrCopyBounded(row.sifra_blagajne, texts_[kind.till]);
         StrCopyBounded(row.roba, texts_[kind.name]);
         StrCopyBounded(row.jedinica_mjere, texts_[kind.unit]);

@@ -106,7 +106,6 @@ class YearMovements {
         uint32_t unit;
         uint32_t name;
         uint32_t group;
-        int32_t trade;
         int32_t depositCount;
         double retail;
         double tax;
@@ -118,7 +117,6 @@ class YearMovements {
     struct Line {
         uint32_t article;
         int32_t id;
-        uint32_t code;  // the code's exact spelling
         uint32_t document;
         int32_t journal;
         uint32_t kind;
