@@ -16,6 +16,7 @@
 #include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "platform/gui/group_frame.h"
 #include "ui/flat_button.h"
 
 namespace {
@@ -56,7 +57,7 @@ COperatorCodeDlg::COperatorCodeDlg(int templateId, Kind kind, int keyboardButton
     colours.setColor(QPalette::ButtonText, kText);
     setPalette(colours);
 
-    auto* hint = new QGroupBox;
+    auto* hint = new gui::GroupFrame;
     AttachControl(kKeyHint, hint, {8, 4, 344, 176});
     const QPixmap programIcon = QApplication::windowIcon().pixmap(32, 32);
     AttachControl(kProgramIcon, IconLabel(programIcon), {20, 30, 32, 32});

@@ -270,6 +270,11 @@ QIcon LoadIconResource(int id) {
     return icon;
 }
 
+QPixmap LoadIconPixmap(int id, int size) {
+    const IconSpec* spec = FindIcon(id);
+    return spec ? DrawIcon(*spec, size) : QPixmap();
+}
+
 QPixmap LoadBitmapResource(int id) {
     if (id != kFaceBitmapId) {
         return {};

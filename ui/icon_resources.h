@@ -9,6 +9,9 @@
 inline constexpr int kButtonIconSize = 32;
 
 QIcon LoadIconResource(int id);
+// The icon of the id in one size only, for a widget that paints it in that size; null for an
+// unknown id.
+QPixmap LoadIconPixmap(int id, int size);
 // Whether LoadIconResource gives an icon for the id, without drawing it.
 bool IsIconResource(int id);
 // Null for an unknown id.

@@ -21,12 +21,12 @@ bool COwnerDrawButton::HasIcons() const {
     return IsIconResource(normalIcon_.id) || IsIconResource(hoverIcon_.id);
 }
 
-const QIcon& COwnerDrawButton::LazyIcon::Get() {
+const QPixmap& COwnerDrawButton::LazyIcon::Get() {
     if (!drawn) {
-        icon = LoadIconResource(id);
+        pixmap = LoadIconPixmap(id, kButtonIconSize);
         drawn = true;
     }
-    return icon;
+    return pixmap;
 }
 
 void COwnerDrawButton::ChangeState(int state) {
@@ -74,9 +74,9 @@ void COwnerDrawButton::leaveEvent(QEvent* event) {
 }
 
 void COwnerDrawButton::DrawIcon(QPainter& painter, const StateLook& look, QPoint at) const {
-    const QIcon& icon = (look.hoverIcon ? hoverIcon_ : normalIcon_).Get();
+    const QPixmap& icon = (look.hoverIcon ? hoverIcon_ : normalIcon_).Get();
     if (!icon.isNull()) {
-        icon.paint(&painter, QRect(at, QSize(kButtonIconSize, kButtonIconSize)));
+        painter.drawPixmap(at, icon);
     }
 }
 

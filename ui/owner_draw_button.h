@@ -4,7 +4,7 @@
 // pointer leaves; every change repaints the whole button. The second click of a double click is
 // one more press, so a double click gives two clicks.
 
-#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "ui/bgr_colour.h"
@@ -56,8 +56,8 @@ private:
     struct LazyIcon {
         int id = 0;
         bool drawn = false;
-        QIcon icon;
-        const QIcon& Get();
+        QPixmap pixmap;
+        const QPixmap& Get();
     };
     mutable LazyIcon normalIcon_;
     mutable LazyIcon hoverIcon_;
