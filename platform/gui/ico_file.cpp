@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kDirectorySize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr uint32_t kIconType = 1;
-constexpr uint32_t kInfoHeaderSize = 40;       // BITMAPINFOHEADER
+constexpr uint32_t kInfoHeaderSize = 40;      // BITMAPINFOHEADER
 constexpr uint32_t kLargestInfoHeader = 124;  // BITMAPV5HEADER, whose extra fields an icon does not use
 constexpr int kLargestSide = 256;
 // A larger file is not a window icon; Qt's reader may judge it.

@@ -29,9 +29,9 @@ struct Dib {
     int width;
     int height;
     int bits;
-    std::vector<QRgb> palette;      // for 1, 4 and 8 bits a pixel
-    std::vector<uint32_t> pixels;   // 0xAARRGGBB, 0xRRGGBB or a palette index
-    std::vector<int> mask;          // 1 where the screen shows through
+    std::vector<QRgb> palette;     // for 1, 4 and 8 bits a pixel
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, 0xRRGGBB or a palette index
+    std::vector<int> mask;         // 1 where the screen shows through
 };
 
 struct Entry {
@@ -53,7 +53,8 @@ Bytes Rows(int width, int height, int bits, const std::vector<uint32_t>& values)
                     row[static_cast<size_t>(x * bits / 8 + i)] = static_cast<unsigned char>(value >> (8 * i));
                 }
             } else {
-                row[static_cast<size_t>(x * bits / 8)] |= static_cast<unsigned char>(value << (8 - bits - x * bits % 8));
+                row[static_cast<size_t>(x * bits / 8)] |=
+                    static_cast<unsigned char>(value << (8 - bits - x * bits % 8));
             }
         }
         bytes.insert(bytes.end(), row.begin(), row.end());
@@ -75,7 +76,8 @@ Entry Of(const Dib& dib) {
         Put(bytes, colour & 0xFFFFFFu, 4);
     }
     const Bytes colours = Rows(dib.width, dib.height, dib.bits, dib.pixels);
-    const Bytes mask = Rows(dib.width, dib.height, 1, std::vector<uint32_t>(dib.mask.begin(), dib.mask.end()));
+    const Bytes mask =
+        Rows(dib.width, dib.height, 1, std::vector<uint32_t>(dib.mask.begin(), dib.mask.end()));
     bytes.insert(bytes.end(), colours.begin(), colours.end());
     bytes.insert(bytes.end(), mask.begin(), mask.end());
     return {dib.width, dib.height, bytes};
@@ -137,9 +139,10 @@ TEST(IcoFile, BitmapFormsGiveTheirPixels) {
         std::vector<QRgb> expected;
     };
     const std::vector<QRgb> palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    const std::vector<int> allHidden(6, 1);
     const Case cases[] = {
         {"32 bits with alpha, the mask unused",
-         {3, 2, 32, {}, {0xFF102030, 0x80FF0000, 0x00ABCDEF, 0xFF000000, 0xFFFFFFFF, 0x800000FF}, {1, 1, 1, 1, 1, 1}},
+         {3, 2, 32, {}, {0xFF102030, 0x80FF0000, 0x00ABCDEF, 0xFF000000, 0xFFFFFFFF, 0x800000FF}, allHidden},
          {0xFF102030, 0x80FF0000, 0x00000000, 0xFF000000, 0xFFFFFFFF, 0x800000FF}},
         {"32 bits without alpha, the mask",
          {3, 2, 32, {}, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203}, {0, 1, 0, 1, 0, 0}},
@@ -147,11 +150,14 @@ TEST(IcoFile, BitmapFormsGiveTheirPixels) {
         {"24 bits",
          {3, 2, 24, {}, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203}, {1, 0, 0, 0, 0, 1}},
          {0, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0, 0}},
-        {"8 bits", {3, 2, 8, palette, {0, 1, 2, 2, 1, 0}, {0, 0, 1, 0, 0, 0}},
+        {"8 bits",
+         {3, 2, 8, palette, {0, 1, 2, 2, 1, 0}, {0, 0, 1, 0, 0, 0}},
          {0xFFFF0000, 0xFF00FF00, 0, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000}},
-        {"4 bits", {3, 2, 4, palette, {2, 0, 1, 1, 2, 0}, {0, 0, 0, 0, 1, 0}},
+        {"4 bits",
+         {3, 2, 4, palette, {2, 0, 1, 1, 2, 0}, {0, 0, 0, 0, 1, 0}},
          {0xFF0000FF, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00, 0, 0xFFFF0000}},
-        {"1 bit", {3, 2, 1, {0x000000, 0xFFFFFF}, {1, 0, 1, 0, 1, 0}, {0, 0, 0, 1, 0, 0}},
+        {"1 bit",
+         {3, 2, 1, {0x000000, 0xFFFFFF}, {1, 0, 1, 0, 1, 0}, {0, 0, 0, 1, 0, 0}},
          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0xFF000000}},
     };
     for (const Case& c : cases) {
@@ -207,6 +213,7 @@ TEST(IcoFile, DamagedOrOtherFormsGiveNothing) {
         {"a cursor", With(sound, 2, 2, 2)},
         {"offset past the end", With(sound, 18, 91, 4)},
         {"size past the end", With(sound, 14, 69, 4)},
+        {"the mask past the end", With(Bytes(sound.begin(), sound.begin() + 86), 14, 64, 4)},
         {"offset and size overflow", With(With(sound, 18, 0xFFFFFFF0, 4), 14, 0x20, 4)},
         {"size overflows", With(sound, 14, 0xFFFFFFFF, 4)},
         {"a header larger than any", With(sound, 22, 0xFFFFFFF0, 4)},
@@ -224,7 +231,9 @@ TEST(IcoFile, DamagedOrOtherFormsGiveNothing) {
         EXPECT_TRUE(ReadIcoImages(c.bytes).empty()) << c.name;
     }
     for (size_t size = 0; size < sound.size(); ++size) {
-        EXPECT_TRUE(ReadIcoImages(Bytes(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(size))).empty()) << size;
+        EXPECT_TRUE(
+            ReadIcoImages(Bytes(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(size))).empty())
+            << size;
     }
 }
 
@@ -233,10 +242,11 @@ TEST(IcoFile, QtReadsWhatIsLeft) {
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("png.ico")).toStdString();
     const Bytes png = PngIcon();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     EXPECT_EQ(IconFromIcoFile(path).pixmap(2, 2).toImage().pixel(1, 1), 0xFF0A141Eu);
-    EXPECT_TRUE(IconFromIcoFile(folder.filePath(QStringLiteral("missing.ico")).toStdString()).pixmap(2, 2).isNull());
+    EXPECT_TRUE(
+        IconFromIcoFile(folder.filePath(QStringLiteral("missing.ico")).toStdString()).pixmap(2, 2).isNull());
 }
 
 }  // namespace
