@@ -1,12 +1,12 @@
 // The main program Brovan: start-up, the main screen's message loop, the exit path.
 
 #include <QApplication>
-#include <QIcon>
 
 #include "app/brovan_app.h"
 #include "platform/gui/application.h"
 #include "platform/gui/first_window.h"
 #include "platform/gui/font_config_preload.h"
+#include "platform/gui/ico_file.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     const gui::FontConfigPreload fonts;
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brovan"));
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(ExecutableFolder() + "/" + kMarkerFile)));
+    QApplication::setWindowIcon(gui::IconFromIcoFile(ExecutableFolder() + "/" + kMarkerFile));
     gui::EndAtFirstWindowWhenAsked();
 
     CBrovanApp app;
