@@ -7,6 +7,10 @@
 
 namespace gui {
 
+// Reads the system's font configuration and makes it fontconfig's current one; false when it is
+// left to fontconfig's own first read.
+bool LoadFontConfiguration();
+
 class FontConfigPreload {
 public:
     // Starts the reading; best made before the application object, whose start it overlaps.

@@ -10,22 +10,40 @@ namespace gui {
 
 namespace {
 
-// Fusion's frame: a grey line with rounded corners one pixel in from the top and left edges, a
+// A colour laid over the background, as one opaque colour: a large shape of a translucent colour
+// is blended by Qt on a pool of threads, which it would start for this one frame.
+QColor Over(const QColor& background, QRgb colour, int alpha) {
+    auto mix = [alpha](int under, int over) { return (under * (255 - alpha) + over * alpha + 127) / 255; };
+    return QColor(mix(background.red(), qRed(colour)), mix(background.green(), qGreen(colour)),
+                  mix(background.blue(), qBlue(colour)));
+}
+
+// Fusion's frame: a grey line one pixel in from the top and left edges with softened corners, a
 // faint shadow inside it and a fainter fill.
-void DrawFusionFrame(QPainter& painter, const QRect& r) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(r.adjusted(3, 3, -2, -2), QColor(0, 0, 0, 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 5), 1));
-    painter.drawRect(QRectF(r).adjusted(2.5, 2.5, -1.5, -1.5));
-    painter.setPen(QPen(QColor(117, 117, 117, 50), 1));
-    painter.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -0.5, -0.5), 1, 1);
-    for (const QPoint corner : {QPoint(r.left() + 2, r.top() + 2), QPoint(r.right() - 1, r.top() + 2),
-                                QPoint(r.left() + 2, r.bottom() - 1), QPoint(r.right() - 1, r.bottom() - 1)}) {
-        painter.fillRect(QRect(corner, QSize(1, 1)), QColor(90, 90, 90, 25));
+void DrawFusionFrame(QPainter& painter, const QRect& r, const QColor& background) {
+    if (r.width() < 6 || r.height() < 6) {
+        return;
     }
-    painter.restore();
+    const QRect line = r.adjusted(1, 1, 0, 0);
+    const QRect shadow = line.adjusted(1, 1, -1, -1);
+    painter.fillRect(shadow.adjusted(1, 1, -1, -1), Over(background, qRgb(0, 0, 0), 3));
+    const QColor shade = Over(background, qRgb(0, 0, 0), 8);
+    const QColor grey = Over(background, qRgb(117, 117, 117), 50);
+    const auto edges = [&painter](const QRect& box, const QColor& colour) {
+        painter.fillRect(QRect(box.left() + 1, box.top(), box.width() - 2, 1), colour);
+        painter.fillRect(QRect(box.left() + 1, box.bottom(), box.width() - 2, 1), colour);
+        painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), colour);
+        painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), colour);
+    };
+    edges(shadow, shade);
+    edges(line, grey);
+    const auto corners = [&painter](const QRect& box, const QColor& colour) {
+        for (const QPoint at : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            painter.fillRect(QRect(at, QSize(1, 1)), colour);
+        }
+    };
+    corners(line, Over(background, qRgb(32, 32, 32), 13));
+    corners(shadow, Over(background, qRgb(90, 90, 90), 31));
 }
 
 }  // namespace
@@ -47,7 +65,7 @@ void GroupFrame::paintEvent(QPaintEvent* event) {
     }
     if (option.subControls & QStyle::SC_GroupBoxFrame) {
         const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-        DrawFusionFrame(painter, frame.adjusted(0, top, 0, 0));
+        DrawFusionFrame(painter, frame.adjusted(0, top, 0, 0), palette().color(backgroundRole()));
     }
     option.subControls &= ~QStyle::SC_GroupBoxFrame;
     painter.drawComplexControl(QStyle::CC_GroupBox, option);

@@ -12,8 +12,13 @@
 namespace gui {
 namespace {
 
-QImage Rendered(QGroupBox& box, QStyle* style, const QString& title) {
+QImage Rendered(QGroupBox& box, QStyle* style, const QString& title, const QColor& background = QColor()) {
     box.setStyle(style);
+    if (background.isValid()) {
+        QPalette colours = box.palette();
+        colours.setColor(QPalette::Window, background);
+        box.setPalette(colours);
+    }
     box.setTitle(title);
     box.resize(220, 90);
     QImage image(box.size(), QImage::Format_ARGB32);
@@ -36,17 +41,27 @@ int LargestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-TEST(GroupFrameTest, LooksAsFusionsPictureFrameWithAndWithoutTitle) {
+TEST(GroupFrameTest, LooksAsFusionsPictureFrameWithAndWithoutTitleOnAnyBackground) {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
     ASSERT_NE(fusion, nullptr);
-    for (const QString& title : {QString(), QStringLiteral("Enter - OK,    Esc - Izlaz")}) {
+    const struct {
+        QString title;
+        QColor background;
+    } cases[] = {
+        {QString(), QColor()},
+        {QStringLiteral("Enter - OK,    Esc - Izlaz"), QColor()},
+        {QStringLiteral("Enter - OK,    Esc - Izlaz"), QColor(198, 226, 255)},
+        {QString(), QColor(40, 40, 40)},
+    };
+    for (const auto& c : cases) {
         QGroupBox picture;
         GroupFrame lines;
-        const QImage expected = Rendered(picture, fusion.get(), title);
-        const QImage drawn = Rendered(lines, fusion.get(), title);
+        const QImage expected = Rendered(picture, fusion.get(), c.title, c.background);
+        const QImage drawn = Rendered(lines, fusion.get(), c.title, c.background);
         ASSERT_EQ(expected.size(), drawn.size());
-        // Antialiased corners may differ by a shade; a misplaced or missing line differs by ~50.
-        EXPECT_LE(LargestDifference(expected, drawn), 8) << title.toStdString();
+        // The picture's corners are shaded a little differently; a misplaced or missing line
+        // differs by ~50.
+        EXPECT_LE(LargestDifference(expected, drawn), 8) << c.title.toStdString() << " " << c.background.name().toStdString();
     }
 }
 
