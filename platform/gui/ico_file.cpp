@@ -1,11 +1,12 @@
 #include "platform/gui/ico_file.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QPixmap>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <utility>
 
@@ -20,7 +21,7 @@ constexpr uint32_t kInfoHeaderSize = 40;      // BITMAPINFOHEADER
 constexpr uint32_t kLargestInfoHeader = 124;  // BITMAPV5HEADER, whose extra fields an icon does not use
 constexpr int kLargestSide = 256;
 // A larger file is not a window icon; Qt's reader may judge it.
-constexpr std::streamoff kLargestFile = 8 << 20;
+constexpr qint64 kLargestFile = 8 << 20;
 constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // Little-endian fields; the caller has checked that they lie inside the bytes.
@@ -153,16 +154,14 @@ std::vector<QImage> ReadIcoImages(std::span<const unsigned char> bytes) {
 }
 
 QIcon IconFromIcoFile(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size > 0 && size <= kLargestFile) {
-        bytes.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-            bytes.clear();
-        }
+    // Read with QFile: a first std::ifstream sets up the stream locales, a cost the start can spare.
+    QFile file(QString::fromStdString(path));
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.size() <= kLargestFile) {
+        data = file.readAll();
     }
+    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(data.constData()),
+                                               static_cast<size_t>(data.size()));
     const std::vector<QImage> images = ReadIcoImages(bytes);
     if (images.empty()) {
         return QIcon(QString::fromStdString(path));
