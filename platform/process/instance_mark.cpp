@@ -21,7 +21,8 @@ std::string MarkFolder() {
         st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
         return runtime;
     }
-    std::string folder = gFallbackFolder.empty() ? "/tmp/brovan-" + std::to_string(getuid()) : gFallbackFolder;
+    std::string folder =
+        gFallbackFolder.empty() ? "/tmp/brovan-" + std::to_string(getuid()) : gFallbackFolder;
     return EnsurePrivateFolder(folder, nullptr) ? folder : std::string();
 }
 

@@ -43,7 +43,8 @@ class Marker {
         close(report[1]);
         pollfd wait{report[0], POLLIN, 0};
         Message message{};
-        if (pid_ > 0 && poll(&wait, 1, 5000) == 1 && read(report[0], &message, sizeof message) == sizeof message) {
+        if (pid_ > 0 && poll(&wait, 1, 5000) == 1 &&
+            read(report[0], &message, sizeof message) == sizeof message) {
             reported_ = true;
             sawOther_ = message.sawOther == '1';
             program_ = message.program;
