@@ -28,6 +28,7 @@
 #include "platform/gui/host.h"
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
+#include "platform/process/instance_mark.h"
 #include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
 #include "schema/system_database.h"
@@ -191,7 +192,10 @@ bool CBrovanApp::InitInstance() {
 
     InstallAppServices();
     SetLauncherMessage(ShowTextMessage);
-    KillOtherInstances("kelmo.exe", 50);
+    // Only a start that finds the mark of another instance looks through every process.
+    if (MarkInstance("kelmo")) {
+        KillOtherInstances("kelmo.exe", 50);
+    }
     const std::string programPath = ExecutableFolder() + "/kelmo";
     if (CheckRootFolder(programPath.c_str(), kMarkerFile) == 0) {
         ended();

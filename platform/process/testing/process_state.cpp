@@ -1,8 +1,9 @@
-// The frozen clock and the sleep hook of tests.
+// The frozen clock, the sleep hook and the folder of the instance marks of tests.
 
 #include <optional>
 
 #include "platform/process/clock.h"
+#include "platform/process/instance_mark.h"
 #include "platform/process/process.h"
 #include "platform/testing/program_state.h"
 
@@ -20,6 +21,7 @@ void SetFixedClock(const std::optional<LocalTime>& fixed) {
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterProgramState(&FixedClock, &SetFixedClock) && RegisterProgramState(&SleepHook, &SleepSetHook);
+    RegisterProgramState(&FixedClock, &SetFixedClock) && RegisterProgramState(&SleepHook, &SleepSetHook) &&
+    RegisterProgramState(&InstanceMarkFallbackOverride, &InstanceMarkSetFallbackFolder);
 
 }  // namespace
