@@ -203,7 +203,8 @@ KillTestResult RunKillTest(const KillTestSpec& spec) {
         if (last == kBegin) {
             ++result.landed;
         }
-        if (reports.find(kEnd) == std::string::npos) {
+        // A booking cut off while it reported its time ended, but may leave no time to go by yet.
+        if (reports.find(kEnd) == std::string::npos || durations.empty()) {
             typical += typical / 10 + 1;
         } else {
             std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
