@@ -64,7 +64,8 @@ void GroupFrame::paintEvent(QPaintEvent* event) {
                         option.fontMetrics.height());
     }
     if (option.subControls & QStyle::SC_GroupBoxFrame) {
-        const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        const QRect frame =
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
         DrawFusionFrame(painter, frame.adjusted(0, top, 0, 0), palette().color(backgroundRole()));
     }
     option.subControls &= ~QStyle::SC_GroupBoxFrame;

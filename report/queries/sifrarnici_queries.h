@@ -43,9 +43,9 @@ int QDbGetMkObrada(DbConnection* conn, ListAnchor* list, const char* article, co
                    const char* yearText, char* errmsg);
 // The same movements of the cost centre's trade goods through one cursor, article by article (the
 // articles in no particular order), each article's rows as above; each row goes to onMovement
-// (first: the article's first row) and is not kept. The lines wait in a temporary file meanwhile. An article is trade goods with one movement of trade goods (T groups
-// but TU) without recipe, as the articles of QDbGetNivObrada; its rows carry aktivna 1, the others
-// give none.
+// (first: the article's first row) and is not kept; the lines wait in a temporary file meanwhile.
+// An article is trade goods with one movement of trade goods (T groups but TU) without recipe, as
+// the articles of QDbGetNivObrada; its rows carry aktivna 1, the others give none.
 int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
                      const std::function<void(const ReportItemRec&, bool first)>& onMovement, char* errmsg);
 // One component (all components) of a cost centre per journal, document, register and VAT rate.

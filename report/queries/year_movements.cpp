@@ -27,6 +27,12 @@ int CompareNumbers(double a, double b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// A fetched text into its zero-filled place of the same width.
+template <size_t N>
+void PlaceText(char (&to)[N], const char (&from)[N]) {
+    std::memcpy(to, from, strnlen(from, N - 1));
+}
+
 int CompareInts(int32_t a, int32_t b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -97,16 +103,6 @@ uint32_t YearMovements::ArticleOf(uint32_t code) {
     articleOfSpelling_.emplace(code, at->second);
     return at->second;
 }
-
-namespace {
-
-// A fetched text into its zero-filled place of the same width.
-template <size_t N>
-void PlaceText(char (&to)[N], const char (&from)[N]) {
-    std::memcpy(to, from, strnlen(from, N - 1));
-}
-
-}  // namespace
 
 bool YearMovements::Add(const YearMovementLine& line) {
     if (!error_.empty()) {

@@ -54,15 +54,16 @@ TEST(FontConfigurationTest, GivesWhatFontconfigsOwnReadGives) {
     FcConfig* reference = FcInitLoadConfigAndFonts();
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(FontCount(own), FontCount(reference));
-    for (const char* family : {"Sans Serif", "MS Sans Serif", "Arial", "Monospace", "serif:bold", "Courier New"}) {
+    for (const char* family :
+         {"Sans Serif", "MS Sans Serif", "Arial", "Monospace", "serif:bold", "Courier New"}) {
         EXPECT_EQ(MatchOf(own, family), MatchOf(reference, family)) << family;
     }
     FcConfigDestroy(reference);
 }
 
 TEST(FontConfigurationTest, AConfigurationItCannotUseIsLeftToFontconfig) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("brovan-fontconfig-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brovan-fontconfig-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const char* saved = std::getenv("FONTCONFIG_FILE");
     const std::string before = saved != nullptr ? saved : "";

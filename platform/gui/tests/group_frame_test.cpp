@@ -61,7 +61,8 @@ TEST(GroupFrameTest, LooksAsFusionsPictureFrameWithAndWithoutTitleOnAnyBackgroun
         ASSERT_EQ(expected.size(), drawn.size());
         // The picture's corners are shaded a little differently; a misplaced or missing line
         // differs by ~50.
-        EXPECT_LE(LargestDifference(expected, drawn), 8) << c.title.toStdString() << " " << c.background.name().toStdString();
+        EXPECT_LE(LargestDifference(expected, drawn), 8)
+            << c.title.toStdString() << " " << c.background.name().toStdString();
     }
 }
 
