@@ -13,8 +13,8 @@
 int main(int argc, char** argv) {
     KeepFreedHeap();
     // The login window is text; its fonts are ready sooner when their configuration is read
-    // while Qt starts.
-    const gui::FontConfigPreload fonts;
+    // while Qt starts. Its windows wait for the reading.
+    gui::FontConfigPreload fonts;
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brovan"));
     QApplication::setWindowIcon(gui::IconFromIcoFile(ExecutableFolder() + "/" + kMarkerFile));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gui/accelerators.h"
+#include "platform/gui/font_config_preload.h"
 #include "platform/gui/list_control.h"
 #include "platform/gui/window_text.h"
 
@@ -56,6 +57,8 @@ void CopyUtf8(char* buffer, std::size_t size, const std::string& text) {
 }
 
 Dialog::Dialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {
+    // Its controls take their fonts as they are made.
+    AwaitFontConfiguration();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/gui/font_config_preload.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <system_error>
 
@@ -29,8 +31,26 @@ bool LoadFontConfiguration() {
     return loaded;
 }
 
+bool KeepOffProcessor(pthread_t thread, int processor) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (processor < 0 || processor >= CPU_SETSIZE ||
+        pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed)) {
+        return false;
+    }
+    CPU_CLR(processor, &allowed);
+    return CPU_COUNT(&allowed) > 0 && pthread_setaffinity_np(thread, sizeof allowed, &allowed) == 0;
+}
+
+namespace {
+
+FontConfigPreload* g_running = nullptr;
+
+}  // namespace
+
 // Qt's font database starts from the current configuration and reads one itself (FcInit) only
-// when none is set yet; at worst both are read and the later one stands, the same configuration.
+// when none is set yet; the windows wait for this reading (AwaitFontConfiguration) so that it
+// does not.
 FontConfigPreload::FontConfigPreload() {
     try {
         reader_ = std::thread([] {
@@ -38,14 +58,31 @@ FontConfigPreload::FontConfigPreload() {
                 FcInit();
             }
         });
+        // A new thread waits on the processor of the thread that made it until the scheduler next
+        // spreads the load, milliseconds while the start keeps that processor busy.
+        KeepOffProcessor(reader_.native_handle(), sched_getcpu());
+        g_running = this;
     } catch (const std::system_error&) {
         // Without a thread Qt reads the configuration itself when it first needs a font.
     }
 }
 
 FontConfigPreload::~FontConfigPreload() {
+    Wait();
+    if (g_running == this) {
+        g_running = nullptr;
+    }
+}
+
+void FontConfigPreload::Wait() {
     if (reader_.joinable()) {
         reader_.join();
+    }
+}
+
+void AwaitFontConfiguration() {
+    if (g_running != nullptr) {
+        g_running->Wait();
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The system's font configuration (fontconfig) read on a thread of its own while the program
-// starts, so that the first text of its first window does not wait for it. For a program whose
-// first window shows text: one that shows none would read it for nothing.
+// starts, so that the first text of its first window does not wait for all of it. For a program
+// whose first window shows text: one that shows none would read it for nothing.
+
+#include <pthread.h>
 
 #include <thread>
 
@@ -11,6 +13,11 @@ namespace gui {
 // left to fontconfig's own first read.
 bool LoadFontConfiguration();
 
+// Takes one processor from those a thread may run on, where others remain; false when it could
+// not or none would remain.
+bool KeepOffProcessor(pthread_t thread, int processor);
+
+// One per program, made and ended on its GUI thread.
 class FontConfigPreload {
 public:
     // Starts the reading; best made before the application object, whose start it overlaps.
@@ -20,8 +27,16 @@ public:
     FontConfigPreload(const FontConfigPreload&) = delete;
     FontConfigPreload& operator=(const FontConfigPreload&) = delete;
 
-private:
+    void Wait();
+    bool Done() const { return !reader_.joinable(); }
+
+  private:
     std::thread reader_;
 };
+
+// Waits for the program's reading, if one runs. Called before a window with text is made: Qt reads
+// the configuration itself when none is current yet, and a second read beside the first doubles
+// the work on a start that is waiting for it. GUI thread only.
+void AwaitFontConfiguration();
 
 }  // namespace gui

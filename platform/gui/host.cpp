@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/gui/dialog.h"
+#include "platform/gui/font_config_preload.h"
 
 namespace gui {
 
@@ -48,12 +49,14 @@ public:
     }
 
     void Message(const std::string& text, Icon icon, const std::string& caption) override {
+        AwaitFontConfiguration();
         QMessageBox box(ToQt(icon), CaptionOrName(caption), QString::fromStdString(text), QMessageBox::Ok,
                         QApplication::activeWindow());
         box.exec();
     }
 
     bool AskYesNo(const std::string& text, Icon icon, bool defaultYes, const std::string& caption) override {
+        AwaitFontConfiguration();
         QMessageBox box(ToQt(icon), CaptionOrName(caption), QString::fromStdString(text),
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
@@ -62,6 +65,7 @@ public:
 
     int Choice(const std::string& caption, const std::string& text,
                const std::array<std::string, 4>& answers) override {
+        AwaitFontConfiguration();
         QMessageBox box(QMessageBox::NoIcon, CaptionOrName(caption), QString::fromStdString(text),
                         QMessageBox::NoButton, QApplication::activeWindow());
         // Results of the four answers in the order of their buttons.

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/dialog.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 namespace gui {
@@ -88,6 +91,76 @@ TEST(FontConfigurationTest, AConfigurationItCannotUseIsLeftToFontconfig) {
     std::filesystem::remove_all(folder);
     // The system's configuration stands again for the tests after this one.
     EXPECT_TRUE(LoadFontConfiguration());
+}
+
+// Qt reads the configuration itself for a window's first text when none is current yet: a window
+// made while the program's own reading runs waits for it rather than read it a second time.
+TEST(FontConfigurationTest, AWindowMadeWhileTheConfigurationIsReadWaitsForIt) {
+    AwaitFontConfiguration();  // none runs: returns at once
+    {
+        FontConfigPreload preload;
+        const Dialog window(0);
+        EXPECT_TRUE(preload.Done());
+    }
+    // An ended reading is not waited for again.
+    AwaitFontConfiguration();
+    FontConfigPreload next;
+    AwaitFontConfiguration();
+    EXPECT_TRUE(next.Done());
+}
+
+TEST(FontConfigurationTest, TheReadingThreadIsKeptOffTheStartingProcessorWhereAnotherIsAllowed) {
+    cpu_set_t mine;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof mine, &mine), 0);
+    int first = -1;
+    int second = -1;
+    for (int processor = 0; processor < CPU_SETSIZE && second < 0; ++processor) {
+        if (CPU_ISSET(processor, &mine)) {
+            (first < 0 ? first : second) = processor;
+        }
+    }
+    if (second < 0) {
+        GTEST_SKIP() << "one processor only";
+    }
+    std::promise<void> end;
+    std::thread thread([ended = end.get_future()] { ended.wait(); });
+    const auto allow = [&](std::initializer_list<int> processors) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int p : processors) {
+            CPU_SET(p, &set);
+        }
+        return pthread_setaffinity_np(thread.native_handle(), sizeof set, &set) == 0;
+    };
+    const auto allowed = [&] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        pthread_getaffinity_np(thread.native_handle(), sizeof set, &set);
+        std::string text;
+        for (int p : {first, second}) {
+            text += CPU_ISSET(p, &set) ? '1' : '0';
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::initializer_list<int> before;
+        int processor;
+        bool kept;
+        const char* after;
+    } cases[] = {
+        {"another remains", {first, second}, first, true, "01"},
+        {"none would remain", {second}, second, false, "01"},
+        {"not among the allowed", {second}, first, false, "01"},
+        {"processor unknown", {first, second}, -1, false, "11"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(allow(c.before)) << c.name;
+        EXPECT_EQ(KeepOffProcessor(thread.native_handle(), c.processor), c.kept) << c.name;
+        EXPECT_EQ(allowed(), c.after) << c.name;
+    }
+    end.set_value();
+    thread.join();
 }
 
 }  // namespace
