@@ -4,11 +4,14 @@
 
 #include <libpq-fe.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/process/shared_library.h"
@@ -65,6 +68,113 @@ bool Failed(const PGresult* r) {
     return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
 }
 
+// Receives a long query's results on a thread of its own, ahead of the fetches: in single-row mode
+// libpq makes a result of every row, about as much work as the fetch does with the row, and the two
+// then run side by side. The thread has the connection until it has received the query's end (a
+// null result, passed on last); the results not yet taken stay bounded.
+class ReadAhead {
+  public:
+    explicit ReadAhead(PGconn* conn) : thread_([this, conn] { Run(conn); }) {}
+    // Waits for the query's end, dropping what was not taken.
+    ~ReadAhead() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            dropping_ = true;
+        }
+        space_.notify_one();
+        thread_.join();
+        for (PGresult* r : queue_) {
+            PQclear(r);
+        }
+        for (PGresult* r : taken_) {
+            PQclear(r);
+        }
+        for (PGresult* r : spent_) {
+            PQclear(r);
+        }
+        for (PGresult* r : spentHere_) {
+            PQclear(r);
+        }
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next result, nullptr at the query's end (which ends the thread).
+    PGresult* Next() {
+        if (taken_.empty()) {
+            // Results are handed over in batches: a wake-up for every row cost more than the row.
+            std::unique_lock<std::mutex> lock(mutex_);
+            taking_ = true;
+            data_.wait(lock, [this] { return queue_.size() >= kBatch || ended_; });
+            taking_ = false;
+            taken_.swap(queue_);
+            spent_.swap(spentHere_);
+            const bool wake = putting_;
+            lock.unlock();
+            if (wake) {
+                space_.notify_one();
+            }
+        }
+        PGresult* r = taken_.front();
+        taken_.pop_front();
+        return r;
+    }
+
+    // A result fetched, to be cleared on the reading thread that made it: freed on this one, each
+    // row's memory went back through malloc's locks, which cost more than the whole read ahead.
+    void Spent(PGresult* r) { spentHere_.push_back(r); }
+
+  private:
+    static constexpr size_t kBatch = 256;
+    static constexpr size_t kBound = 8 * kBatch;
+
+    void Run(PGconn* conn) {
+        for (;;) {
+            PGresult* r = PQgetResult(conn);
+            std::unique_lock<std::mutex> lock(mutex_);
+            putting_ = true;
+            space_.wait(lock, [this] { return queue_.size() < kBound || dropping_; });
+            putting_ = false;
+            if (dropping_ && r != nullptr) {
+                lock.unlock();
+                PQclear(r);
+                continue;
+            }
+            queue_.push_back(r);
+            ended_ = r == nullptr;
+            std::vector<PGresult*> spent;
+            spent.swap(spent_);
+            const bool wake = taking_ && (queue_.size() >= kBatch || ended_);
+            lock.unlock();
+            if (wake) {
+                data_.notify_one();
+            }
+            for (PGresult* x : spent) {
+                PQclear(x);
+            }
+            if (r == nullptr) {
+                return;
+            }
+        }
+    }
+
+    // Under mutex_: the results received and not yet taken, the ones fetched and not yet cleared,
+    // and the two threads' states.
+    std::mutex mutex_;
+    std::condition_variable data_;
+    std::condition_variable space_;
+    std::deque<PGresult*> queue_;
+    std::vector<PGresult*> spent_;
+    bool ended_ = false;     // the query's end is queued
+    bool dropping_ = false;  // nothing more is taken
+    bool taking_ = false;    // the fetching thread waits for a batch
+    bool putting_ = false;   // the reading thread waits for room
+    // The fetching thread's own: results taken, and fetched since it last took.
+    std::deque<PGresult*> taken_;
+    std::vector<PGresult*> spentHere_;
+    std::thread thread_;  // last: started when the rest is made
+};
+
 struct Cursor {
     Result rows;  // the whole result
     int next = 0;
@@ -76,7 +186,13 @@ struct Cursor {
     int aheadRow = 0;  // of the first result ahead
     bool ended = false;
     Result failure;
+    // Rows received so far; past kReadAheadAfter the rest come through a ReadAhead.
+    long received = 0;
+    std::unique_ptr<ReadAhead> readAhead;
 };
+
+// A query whose rows go on this long is read ahead; a short one costs no thread.
+constexpr long kReadAheadAfter = 1000;
 
 // A statement's text with $n placeholders and its parameters as texts.
 struct BoundStatement {
@@ -168,6 +284,9 @@ public:
                 const Result& rows = c.ahead.front();
                 Outcome o = StoreRow(rows.get(), c.aheadRow++, out);
                 if (c.aheadRow >= PQntuples(rows.get())) {
+                    if (c.readAhead != nullptr) {
+                        c.readAhead->Spent(c.ahead.front().release());
+                    }
                     c.ahead.pop_front();
                     c.aheadRow = 0;
                 }
@@ -369,7 +488,11 @@ private:
 
     // One result of the running query of c.
     void Receive(Cursor& c) {
-        PGresult* r = PQgetResult(conn_);
+        if (c.readAhead == nullptr && ++c.received > kReadAheadAfter) {
+            c.readAhead = std::make_unique<ReadAhead>(conn_);
+        }
+        const auto next = [&] { return c.readAhead != nullptr ? c.readAhead->Next() : PQgetResult(conn_); };
+        PGresult* r = next();
         const bool more = r != nullptr;
         const ExecStatusType status = more ? PQresultStatus(r) : PGRES_COMMAND_OK;
         if (status == PGRES_SINGLE_TUPLE) {
@@ -384,9 +507,10 @@ private:
             c.failure.reset(r);
         }
         // The query is over when libpq has no more results for it.
-        while (more && (r = PQgetResult(conn_)) != nullptr) {
+        while (more && (r = next()) != nullptr) {
             PQclear(r);
         }
+        c.readAhead.reset();  // its thread has ended with the query: the connection is free
         c.ended = true;
         streaming_.clear();
     }

@@ -453,6 +453,58 @@ TEST_P(SessionTest, AQueryFailingAfterSomeRowsGivesThemFirst) {
     EXPECT_EQ(Count("sifra <> @p1", "x"), 3);
 }
 
+// A long query's rows are read ahead of the fetches past its first thousand: they still come whole
+// and in order, another statement in between or a close drops nothing else, and a failure after
+// them comes after the rows.
+TEST_P(SessionTest, ALongQueryReadAheadGivesEveryRowInOrder) {
+    const std::string numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) ";
+    int32_t i = 0;
+    double value = 0;
+    HostVar out[] = {Out(i), Out(value)};
+    const auto readAll = [&](const char* cursor, int32_t* last) {
+        int32_t code = 0;
+        while ((code = session->Fetch(cursor, out)) == 0) {
+            if (i != *last + 1) {
+                return -1;
+            }
+            *last = i;
+        }
+        return code;
+    };
+
+    ASSERT_EQ(session->Open("c1", numbers + "SELECT i, i * 0.5 FROM n ORDER BY i"), 0)
+        << session->last().message;
+    int32_t last = 0;
+    for (int k = 0; k < 2500; ++k) {
+        ASSERT_EQ(session->Fetch("c1", out), 0) << k;
+        ASSERT_EQ(i, ++last);
+    }
+    ASSERT_EQ(Insert("a", "a"), 0) << "a statement while the rest is read ahead: " << session->last().message;
+    EXPECT_EQ(readAll("c1", &last), kSqlNoRow);
+    EXPECT_EQ(last, 5000);
+    EXPECT_EQ(value, 2500.0);
+    EXPECT_EQ(session->Close("c1"), 0);
+
+    ASSERT_EQ(session->Open("c1", numbers + "SELECT i, 1 FROM n"), 0);
+    for (int k = 0; k < 1500; ++k) {
+        ASSERT_EQ(session->Fetch("c1", out), 0);
+    }
+    EXPECT_EQ(session->Close("c1"), 0) << "closed while read ahead";
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
+
+    ASSERT_EQ(
+        session->Open("c1", numbers +
+                                "SELECT i, ABS(CASE WHEN i = 4000 THEN -9223372036854775807 - 1 ELSE 1 END) "
+                                "FROM n"),
+        0);
+    last = 0;
+    EXPECT_LT(readAll("c1", &last), 0);
+    EXPECT_EQ(last, 3999) << "the rows before the failure, then the failure";
+    EXPECT_EQ(session->Close("c1"), 0);
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
+}
+
 TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {
     struct Case {
         const char* expr;
