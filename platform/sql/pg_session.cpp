@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -186,7 +187,8 @@ struct Cursor {
     int aheadRow = 0;  // of the first result ahead
     bool ended = false;
     Result failure;
-    // Rows received so far; past kReadAheadAfter the rest come through a ReadAhead.
+    // Rows received so far (-1 when no thread could be made); past kReadAheadAfter the rest come
+    // through a ReadAhead.
     long received = 0;
     std::unique_ptr<ReadAhead> readAhead;
 };
@@ -488,8 +490,12 @@ private:
 
     // One result of the running query of c.
     void Receive(Cursor& c) {
-        if (c.readAhead == nullptr && ++c.received > kReadAheadAfter) {
-            c.readAhead = std::make_unique<ReadAhead>(conn_);
+        if (c.readAhead == nullptr && c.received >= 0 && ++c.received > kReadAheadAfter) {
+            try {
+                c.readAhead = std::make_unique<ReadAhead>(conn_);
+            } catch (const std::system_error&) {
+                c.received = -1;  // no thread to be had: the rows are received here, as a short query's
+            }
         }
         const auto next = [&] { return c.readAhead != nullptr ? c.readAhead->Next() : PQgetResult(conn_); };
         PGresult* r = next();
