@@ -84,18 +84,10 @@ class ReadAhead {
         }
         space_.notify_one();
         thread_.join();
-        for (PGresult* r : queue_) {
-            PQclear(r);
-        }
-        for (PGresult* r : taken_) {
-            PQclear(r);
-        }
-        for (PGresult* r : spent_) {
-            PQclear(r);
-        }
-        for (PGresult* r : spentHere_) {
-            PQclear(r);
-        }
+        Clear(queue_);
+        Clear(taken_);
+        Clear(spent_);
+        Clear(spentHere_);
     }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -105,16 +97,11 @@ class ReadAhead {
         if (taken_.empty()) {
             // Results are handed over in batches: a wake-up for every row cost more than the row.
             std::unique_lock<std::mutex> lock(mutex_);
-            taking_ = true;
             data_.wait(lock, [this] { return queue_.size() >= kBatch || ended_; });
-            taking_ = false;
             taken_.swap(queue_);
             spent_.swap(spentHere_);
-            const bool wake = putting_;
             lock.unlock();
-            if (wake) {
-                space_.notify_one();
-            }
+            space_.notify_one();
         }
         PGresult* r = taken_.front();
         taken_.pop_front();
@@ -129,13 +116,18 @@ class ReadAhead {
     static constexpr size_t kBatch = 256;
     static constexpr size_t kBound = 8 * kBatch;
 
+    template <typename Results>
+    static void Clear(const Results& results) {
+        for (PGresult* r : results) {
+            PQclear(r);
+        }
+    }
+
     void Run(PGconn* conn) {
         for (;;) {
             PGresult* r = PQgetResult(conn);
             std::unique_lock<std::mutex> lock(mutex_);
-            putting_ = true;
             space_.wait(lock, [this] { return queue_.size() < kBound || dropping_; });
-            putting_ = false;
             if (dropping_ && r != nullptr) {
                 lock.unlock();
                 PQclear(r);
@@ -145,7 +137,9 @@ class ReadAhead {
             ended_ = r == nullptr;
             std::vector<PGresult*> spent;
             spent.swap(spent_);
-            const bool wake = taking_ && (queue_.size() >= kBatch || ended_);
+            // The fetching thread waits for a batch or the end; a signal no one waits for costs
+            // next to nothing.
+            const bool wake = queue_.size() == kBatch || ended_;
             lock.unlock();
             if (wake) {
                 data_.notify_one();
@@ -160,7 +154,7 @@ class ReadAhead {
     }
 
     // Under mutex_: the results received and not yet taken, the ones fetched and not yet cleared,
-    // and the two threads' states.
+    // and how far the query has come.
     std::mutex mutex_;
     std::condition_variable data_;
     std::condition_variable space_;
@@ -168,8 +162,6 @@ class ReadAhead {
     std::vector<PGresult*> spent_;
     bool ended_ = false;     // the query's end is queued
     bool dropping_ = false;  // nothing more is taken
-    bool taking_ = false;    // the fetching thread waits for a batch
-    bool putting_ = false;   // the reading thread waits for room
     // The fetching thread's own: results taken, and fetched since it last took.
     std::deque<PGresult*> taken_;
     std::vector<PGresult*> spentHere_;
