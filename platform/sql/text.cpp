@@ -2,7 +2,10 @@
 
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
+#include <unicode/uset.h>
+#include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +95,305 @@ bool LikeMatch(const char32_t* t, size_t tn, const char32_t* p, size_t pn) {
     return pi == pn;
 }
 
+// Most comparisons of a sort are decided by the letters where two texts first differ. For the
+// Latin letters the system's texts hold, the collation's weights are read from ICU once, so that
+// such a comparison needs no ICU call; whatever the table cannot decide goes to ICU whole.
+constexpr char32_t kFastEnd = 0x250;  // ASCII, Latin-1, Latin Extended-A and -B
+constexpr char32_t kNotFast = 0xFFFFFFFF;
+
+// Where FastCompare leaves the comparison to ICU.
+constexpr int kAskIcu = 2;
+
+// The weights of a collation unit (a code point, or two that make a contraction such as lj) as
+// ranks among the table's: primary is its one primary weight, 0 where it has none or more than one
+// (ignorable, expanding), which only ICU compares; units whose secondary ranks are equal also
+// weigh the same at the second level.
+struct Weights {
+    uint16_t primary = 0;
+    uint16_t secondary = 0;
+};
+
+// A pair of code points of the table the first of which begins a contraction and the second can
+// follow in one: the pair's weights where it is a contraction of its own, none where it begins a
+// longer one; a pair missing from the list is no contraction, and its first code point stands alone.
+struct Pair {
+    char32_t first = 0;
+    char32_t second = 0;
+    Weights weights;
+};
+
+struct FastTable {
+    Weights single[kFastEnd];
+    // Code points that begin or stand inside a contraction (l of lj, d of dž, c of c with a
+    // combining caron), and those that follow inside one.
+    bool leads[kFastEnd] = {};
+    bool follows[kFastEnd] = {};
+    std::vector<Pair> pairs;
+};
+
+struct SetCloser {
+    void operator()(USet* s) const { uset_close(s); }
+};
+
+// Calls take(code points) for each string of the set and for each code point of its ranges.
+template <typename Take>
+bool ForEachItem(const USet* set, Take take) {
+    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+        UChar32 start = 0;
+        UChar32 end = 0;
+        UChar text[64];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = uset_getItem(set, i, &start, &end, text, 64, &status);
+        if (U_FAILURE(status)) {
+            return false;
+        }
+        if (length == 0) {
+            for (UChar32 c = start; c <= end && c < static_cast<UChar32>(kFastEnd); ++c) {
+                take(std::vector<UChar32>{c});
+            }
+            continue;
+        }
+        std::vector<UChar32> codePoints;
+        for (int32_t pos = 0; pos < length;) {
+            UChar32 c = 0;
+            U16_NEXT(text, pos, length, c);
+            codePoints.push_back(c);
+        }
+        take(codePoints);
+    }
+    return true;
+}
+
+bool InTable(UChar32 c) {
+    return c >= 0 && c < static_cast<UChar32>(kFastEnd);
+}
+
+FastTable ReadFastTable() {
+    FastTable table;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCollator, CollatorCloser> primary(ucol_open(kCollatorLocale, &status));
+    const std::unique_ptr<UCollator, CollatorCloser> secondary(ucol_open(kCollatorLocale, &status));
+    const std::unique_ptr<USet, SetCloser> contractions(uset_openEmpty());
+    const std::unique_ptr<USet, SetCloser> expansions(uset_openEmpty());
+    if (U_FAILURE(status) || primary == nullptr || secondary == nullptr || contractions == nullptr ||
+        expansions == nullptr) {
+        return table;
+    }
+    ucol_setStrength(primary.get(), UCOL_PRIMARY);
+    ucol_getContractionsAndExpansions(primary.get(), contractions.get(), expansions.get(), true, &status);
+
+    // The units to weigh: single code points that do not expand, and contractions of two.
+    std::vector<std::u16string> units;
+    std::vector<std::pair<char32_t, char32_t>> longer;  // the first two of longer contractions
+    bool read = U_SUCCESS(status) && ForEachItem(contractions.get(), [&](const std::vector<UChar32>& cps) {
+                    for (size_t i = 0; i < cps.size(); ++i) {
+                        if (InTable(cps[i]) && i + 1 < cps.size()) {
+                            table.leads[cps[i]] = true;
+                        }
+                        if (InTable(cps[i]) && i > 0) {
+                            table.follows[cps[i]] = true;
+                        }
+                    }
+                    if (cps.size() >= 2 && InTable(cps[0]) && InTable(cps[1])) {
+                        if (cps.size() == 2) {
+                            units.push_back({static_cast<char16_t>(cps[0]), static_cast<char16_t>(cps[1])});
+                        } else {
+                            longer.emplace_back(cps[0], cps[1]);
+                        }
+                    }
+                });
+    bool expanding[kFastEnd] = {};
+    read = read && ForEachItem(expansions.get(), [&](const std::vector<UChar32>& cps) {
+               if (cps.size() == 1 && InTable(cps[0])) {
+                   expanding[cps[0]] = true;
+               }
+           });
+    if (!read) {
+        return FastTable{};
+    }
+    // A contraction that expands (l with a middle dot) is left to ICU as a longer one is.
+    std::erase_if(units, [&](const std::u16string& u) {
+        if (uset_containsString(expansions.get(), reinterpret_cast<const UChar*>(u.data()), 2) == 0) {
+            return false;
+        }
+        longer.emplace_back(u[0], u[1]);
+        return true;
+    });
+    for (char32_t c = 0; c < kFastEnd; ++c) {
+        if (!expanding[c]) {
+            units.push_back({static_cast<char16_t>(c)});
+        }
+    }
+
+    // Each unit's sort keys at the first level and at the first two, ranked among all units'; an
+    // ignorable unit has an empty primary key and keeps primary rank 0.
+    const auto key = [](const UCollator* collator, const std::u16string& unit) {
+        uint8_t bytes[64];
+        const int32_t n =
+            ucol_getSortKey(collator, reinterpret_cast<const UChar*>(unit.data()),
+                            static_cast<int32_t>(unit.size()), bytes, static_cast<int32_t>(sizeof bytes));
+        return n > 0 && n <= static_cast<int32_t>(sizeof bytes)
+                   ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n))
+                   : std::string();
+    };
+    std::vector<Weights> weights(units.size());
+    const auto rank = [&](const UCollator* collator, uint16_t Weights::*field) {
+        std::vector<std::pair<std::string, size_t>> keys;
+        for (size_t i = 0; i < units.size(); ++i) {
+            std::string k = key(collator, units[i]);
+            if (k.size() > 1 && k[0] != '\x01') {
+                keys.emplace_back(std::move(k), i);
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        uint16_t r = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            r = static_cast<uint16_t>(r + (i == 0 || keys[i].first != keys[i - 1].first ? 1 : 0));
+            weights[keys[i].second].*field = r;
+        }
+    };
+    rank(primary.get(), &Weights::primary);
+    rank(secondary.get(), &Weights::secondary);
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i].size() == 1) {
+            table.single[units[i][0]] = weights[i];
+        } else {
+            table.pairs.push_back({units[i][0], units[i][1], weights[i]});
+        }
+    }
+    for (const auto& [first, second] : longer) {
+        table.pairs.push_back({first, second, Weights{}});
+    }
+    return table;
+}
+
+const FastTable& Table() {
+    static const FastTable table = ReadFastTable();
+    return table;
+}
+
+// The code point of the table at pos, or kNotFast (end of text, another code point, broken UTF-8).
+char32_t FastCodePoint(std::string_view text, size_t pos) {
+    if (pos >= text.size()) {
+        return kNotFast;
+    }
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    // Two-byte forms up to U+024F; C0 and C1 would be over-long.
+    if (lead < 0xC2 || lead > 0xC9 || pos + 1 >= text.size()) {
+        return kNotFast;
+    }
+    const auto trail = static_cast<unsigned char>(text[pos + 1]);
+    return (trail & 0xC0) == 0x80 ? ((lead & 0x1Fu) << 6) | (trail & 0x3Fu) : kNotFast;
+}
+
+size_t Utf8Bytes(char32_t c) {
+    return c < 0x80 ? 1 : 2;
+}
+
+// The collation unit at pos and its length in bytes; no primary weight where the table cannot
+// tell: a code point outside it, broken UTF-8, a contraction of more than two or one that reaches
+// outside the table (a combining mark).
+struct Unit {
+    Weights weights;
+    size_t bytes = 0;
+};
+
+Unit ReadUnit(const FastTable& table, std::string_view text, size_t pos) {
+    const char32_t c = FastCodePoint(text, pos);
+    if (c == kNotFast) {
+        return {};
+    }
+    const size_t next = pos + Utf8Bytes(c);
+    if (next == text.size()) {
+        return {table.single[c], next - pos};
+    }
+    const char32_t f = FastCodePoint(text, next);
+    if (f == kNotFast) {
+        return {};
+    }
+    if (!table.leads[c] || !table.follows[f]) {
+        return {table.single[c], next - pos};
+    }
+    const auto pair = std::find_if(table.pairs.begin(), table.pairs.end(),
+                                   [&](const Pair& p) { return p.first == c && p.second == f; });
+    if (pair == table.pairs.end()) {
+        return {table.single[c], next - pos};
+    }
+    const size_t after = next + Utf8Bytes(f);
+    if (after < text.size()) {
+        const char32_t g = FastCodePoint(text, after);
+        if (g == kNotFast || (table.leads[f] && table.follows[g])) {
+            return {};
+        }
+    }
+    return {pair->weights, after - pos};
+}
+
+bool ContinuationByte(std::string_view text, size_t pos) {
+    return pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80;
+}
+
+// The comparison where the table decides it, else kAskIcu. The texts share their bytes up to the
+// first that differs; from the start of the code point holding it, backed up past code points that
+// may begin a contraction, the texts are compared unit by unit. The shared part before weighs the
+// same in both, so the first primary weights that differ decide; where all are equal, the texts
+// are equal if every unit also weighs as its partner at the second level.
+int FastCompare(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    size_t at = 0;
+    // Eight bytes at a time: sorted neighbours share long beginnings.
+    for (uint64_t x = 0, y = 0; at + 8 <= common; at += 8) {
+        std::memcpy(&x, a.data() + at, 8);
+        std::memcpy(&y, b.data() + at, 8);
+        if (x != y) {
+            break;
+        }
+    }
+    while (at < common && a[at] == b[at]) {
+        ++at;
+    }
+    if (at == a.size() && at == b.size()) {
+        return 0;
+    }
+    while (at > 0 && (ContinuationByte(a, at) || ContinuationByte(b, at))) {
+        --at;
+    }
+    const FastTable& table = Table();
+    while (at > 0) {
+        const auto last = static_cast<unsigned char>(a[at - 1]);
+        const char32_t before = last < 0x80 ? last : (at >= 2 ? FastCodePoint(a, at - 2) : kNotFast);
+        if (before == kNotFast || (last >= 0x80 && before < 0x80)) {
+            return kAskIcu;
+        }
+        if (!table.leads[before]) {
+            break;
+        }
+        at -= Utf8Bytes(before);
+    }
+    bool secondaryDiffers = false;
+    for (size_t i = at, j = at;;) {
+        const bool aEnds = i == a.size();
+        const bool bEnds = j == b.size();
+        if (aEnds && bEnds) {
+            return secondaryDiffers ? kAskIcu : 0;
+        }
+        const Unit u = aEnds ? Unit{} : ReadUnit(table, a, i);
+        const Unit v = bEnds ? Unit{} : ReadUnit(table, b, j);
+        if ((!aEnds && u.weights.primary == 0) || (!bEnds && v.weights.primary == 0)) {
+            return kAskIcu;
+        }
+        if (u.weights.primary != v.weights.primary) {
+            return u.weights.primary < v.weights.primary ? -1 : 1;
+        }
+        secondaryDiffers = secondaryDiffers || u.weights.secondary != v.weights.secondary;
+        i += u.bytes;
+        j += v.bytes;
+    }
+}
+
 }  // namespace
 
 size_t Utf8PrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars) {
@@ -176,7 +478,10 @@ char32_t FoldCase(char32_t c) {
 }
 
 int CollateCompare(std::string_view a, std::string_view b) {
-    return IcuCompare(RightTrimBlanks(a), RightTrimBlanks(b));
+    a = RightTrimBlanks(a);
+    b = RightTrimBlanks(b);
+    const int fast = FastCompare(a, b);
+    return fast != kAskIcu ? fast : IcuCompare(a, b);
 }
 
 std::string CollationKey(std::string_view text) {

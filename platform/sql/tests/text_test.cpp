@@ -144,13 +144,16 @@ TEST(TextTest, CollationOrdersGroupsOfEqualTextsInAlphabetOrder) {
 // over-long forms, a NUL). Pairs share a prefix of random length, so that texts differ at every
 // kind of place. Grouping keys must give the comparison's answer for each pair.
 TEST(TextTest, CollationKeysOrderAndGroupAsTheComparisonForRandomTexts) {
+    // clang-format off
     const std::vector<std::string> pieces = {
         "a", "A", "b", "c", "C", "č", "Č", "ć", "Ć", "d", "D", "ž", "Ž", "dž", "Dž", "DŽ", "dŽ", "đ", "Đ",
         "l", "L", "j", "J", "lj", "Lj", "lJ", "LJ", "n", "N", "nj", "NJ", "nJ", "s", "š", "Š", "z", "Z",
         "e", "E", "0", "5", "9", " ", "  ", "é", "É", "e\u0301", "ß", "ǉ", "z\u030C", "\u030C", ".", "-",
         "~", "\x7f", "ä", "Ä", "ÿ", "Ÿ", "€", "😀", "\xC4", "\x80", "\xFF", "\xE0" "a", "\xC1\x8C",
         "\xC1\xAA", "\xC0\x80", std::string(1, '\0'), "\t", "\xC1", "\xE0", "\xF0", "\xF0@A", "@", "$",
+        "æ", "ĳ", "ǆ", "Ǌ", "ŉ", "\x01", "\u0323", "c\u0323\u030C", "·",
     };
+    // clang-format on
     std::mt19937 random(20261215);
     auto piece = [&] { return pieces[random() % pieces.size()]; };
     auto text = [&](size_t maxPieces) {
@@ -182,6 +185,44 @@ TEST(TextTest, CollationKeysOrderAndGroupAsTheComparisonForRandomTexts) {
                                                           << testing::PrintToString(a);
         ASSERT_EQ(Sign(CollationKey(a).compare(CollationKey(b))), expected)
             << "keys of " << testing::PrintToString(a) << " and " << testing::PrintToString(b);
+    }
+}
+
+// Every pair of Latin code points (ASCII up to Latin Extended-B) in the place where two texts
+// differ, behind a shared part that may begin a digraph and before what may end one or follow as a
+// combining mark: the comparison agrees with ICU's keys.
+TEST(TextTest, CollationAgreesWithTheKeysForEveryPairOfLatinLetters) {
+    struct Context {
+        const char* prefix;
+        const char* suffixA;
+        const char* suffixB;
+    };
+    const Context contexts[] = {
+        {"", "", ""},        {"l", "a", "b"}, {"d", "ž", "j"}, {"dz", "\u030C", "a"},
+        {"a", "\u0301", ""}, {"", "j", "J"},  {"", "ž", "·"},  {"ll", "j", "a"},
+    };
+    constexpr char32_t kEnd = 0x250;
+    for (const Context& context : contexts) {
+        std::vector<std::string> textsA;
+        std::vector<std::string> textsB;
+        std::vector<std::string> keysA;
+        std::vector<std::string> keysB;
+        for (char32_t c = 0; c < kEnd; ++c) {
+            std::string a = context.prefix;
+            AppendUtf8(a, c);
+            std::string b = a + context.suffixB;
+            a += context.suffixA;
+            keysA.push_back(CollationKey(a));
+            keysB.push_back(CollationKey(b));
+            textsA.push_back(std::move(a));
+            textsB.push_back(std::move(b));
+        }
+        for (size_t i = 0; i < kEnd; ++i) {
+            for (size_t j = 0; j < kEnd; ++j) {
+                ASSERT_EQ(Sign(CollateCompare(textsA[i], textsB[j])), Sign(keysA[i].compare(keysB[j])))
+                    << testing::PrintToString(textsA[i]) << " vs " << testing::PrintToString(textsB[j]);
+            }
+        }
     }
 }
 
