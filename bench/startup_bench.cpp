@@ -3,6 +3,8 @@
 // window, on the same platform (offscreen), in turn round after round. Both programs end when their
 // first window is shown (BROVAN_FIRST_WINDOW) and print its title, which tells the login window
 // from a message box of a failed start. Goal: the start takes at most 1.3 times the empty window's.
+// Shown beside it: the start against the same program showing one line of text in its window, the
+// least a first window with text costs (fonts read and a font engine made).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +31,7 @@ constexpr double kGoal = 1.3;
 constexpr int kRounds = 21;
 constexpr char kLoginTitle[] = "Operater !!";
 constexpr char kEmptyTitle[] = "Prazan prozor";
+constexpr char kTextTitle[] = "Prozor s tekstom";
 
 // A program's run until its first window: the milliseconds from the fork to the title read, and
 // the title; negative milliseconds when it did not end well.
@@ -37,7 +40,7 @@ struct Run {
     std::string title;
 };
 
-Run RunToFirstWindow(const char* program) {
+Run RunToFirstWindow(const char* program, const char* argument = nullptr) {
     Run run;
     int out[2];
     if (pipe(out) != 0) {
@@ -49,7 +52,7 @@ Run RunToFirstWindow(const char* program) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program, program, argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -124,34 +127,48 @@ bool RunEngine(bench::Database& db) {
         std::fprintf(stderr, "%s: the settings cannot be written\n", db.name());
         return false;
     }
-    // A first run as the user's second start: the defaults the settings lack are written back, and
-    // both programs are read once from disk.
-    const Run first = RunToFirstWindow(KELMO_PROGRAM);
-    const Run warm = RunToFirstWindow(EMPTY_WINDOW_PROGRAM);
-    if (first.title != kLoginTitle || warm.title != kEmptyTitle) {
-        std::fprintf(stderr, "%s: first windows \"%s\" and \"%s\"\n", db.name(), first.title.c_str(),
-                     warm.title.c_str());
-        return false;
+    // A first run of each as the user's second start: the defaults the settings lack are written
+    // back, and the programs are read once from disk.
+    struct Side {
+        const char* program;
+        const char* argument;
+        const char* title;
+    };
+    const Side sides[3] = {{KELMO_PROGRAM, nullptr, kLoginTitle},
+                           {EMPTY_WINDOW_PROGRAM, nullptr, kEmptyTitle},
+                           {EMPTY_WINDOW_PROGRAM, "--text", kTextTitle}};
+    for (const Side& side : sides) {
+        const Run first = RunToFirstWindow(side.program, side.argument);
+        if (first.title != side.title) {
+            std::fprintf(stderr, "%s: first window \"%s\", not \"%s\"\n", db.name(), first.title.c_str(),
+                         side.title);
+            return false;
+        }
     }
-    std::vector<Run> runs[2];
-    const char* programs[2] = {KELMO_PROGRAM, EMPTY_WINDOW_PROGRAM};
-    bench::InterleavedMedians(kRounds, {[&] { runs[0].push_back(RunToFirstWindow(programs[0])); },
-                                        [&] { runs[1].push_back(RunToFirstWindow(programs[1])); }});
-    double medians[2] = {};
+    std::vector<Run> runs[3];
+    const auto runSide = [&](int i) {
+        runs[i].push_back(RunToFirstWindow(sides[i].program, sides[i].argument));
+    };
+    bench::InterleavedMedians(kRounds, {[&] { runSide(0); }, [&] { runSide(1); }, [&] { runSide(2); }});
+    double medians[3] = {};
     bool shown = true;
-    for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < 3; ++i) {
         std::vector<double> ms;
-        for (const Run& run : runs[side]) {
-            shown = shown && run.ms >= 0 && run.title == (side == 0 ? kLoginTitle : kEmptyTitle);
+        for (const Run& run : runs[i]) {
+            shown = shown && run.ms >= 0 && run.title == sides[i].title;
             ms.push_back(run.ms);
         }
         std::sort(ms.begin(), ms.end());
-        medians[side] = ms.empty() ? 0 : ms[ms.size() / 2];
+        medians[i] = ms.empty() ? 0 : ms[ms.size() / 2];
     }
     const double ratio = medians[1] > 0 ? medians[0] / medians[1] : 0;
-    std::printf("%s start to the login window %6.1f ms, empty window %6.1f ms, ratio %.2f (goal %.1f)%s%s\n",
-                db.name(), medians[0], medians[1], ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-                shown ? "" : "  A RUN DID NOT SHOW ITS WINDOW");
+    const double toText = medians[2] > 0 ? medians[0] / medians[2] : 0;
+    std::printf(
+        "%s start to the login window %6.1f ms, empty window %6.1f ms, ratio %.2f (goal %.1f)%s%s; "
+        "window with one line of text %6.1f ms (%.2f of the empty one), to it %.2f\n",
+        db.name(), medians[0], medians[1], ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+        shown ? "" : "  A RUN DID NOT SHOW ITS WINDOW", medians[2],
+        medians[1] > 0 ? medians[2] / medians[1] : 0, toText);
     std::fflush(stdout);
     return shown && ratio > 0 && ratio <= kGoal;
 }
