@@ -281,12 +281,14 @@ char32_t FastCodePoint(std::string_view text, size_t pos) {
     if (lead < 0x80) {
         return lead;
     }
-    // Two-byte forms up to U+024F; C0 and C1 would be over-long.
+    // Two-byte forms; C0 and C1 would be over-long. Lead byte C9 also starts U+0250-U+027F, past the
+    // table.
     if (lead < 0xC2 || lead > 0xC9 || pos + 1 >= text.size()) {
         return kNotFast;
     }
     const auto trail = static_cast<unsigned char>(text[pos + 1]);
-    return (trail & 0xC0) == 0x80 ? ((lead & 0x1Fu) << 6) | (trail & 0x3Fu) : kNotFast;
+    const char32_t c = ((lead & 0x1Fu) << 6) | (trail & 0x3Fu);
+    return (trail & 0xC0) == 0x80 && c < kFastEnd ? c : kNotFast;
 }
 
 size_t Utf8Bytes(char32_t c) {

@@ -188,9 +188,10 @@ TEST(TextTest, CollationKeysOrderAndGroupAsTheComparisonForRandomTexts) {
     }
 }
 
-// Every pair of Latin code points (ASCII up to Latin Extended-B) in the place where two texts
-// differ, behind a shared part that may begin a digraph and before what may end one or follow as a
-// combining mark: the comparison agrees with ICU's keys.
+// Every pair of Latin code points (ASCII up to Latin Extended-B, and the IPA letters after them
+// that share their first UTF-8 byte) in the place where two texts differ, behind a shared part
+// that may begin a digraph and before what may end one or follow as a combining mark: the
+// comparison agrees with ICU's keys.
 TEST(TextTest, CollationAgreesWithTheKeysForEveryPairOfLatinLetters) {
     struct Context {
         const char* prefix;
@@ -201,7 +202,7 @@ TEST(TextTest, CollationAgreesWithTheKeysForEveryPairOfLatinLetters) {
         {"", "", ""},        {"l", "a", "b"}, {"d", "ž", "j"}, {"dz", "\u030C", "a"},
         {"a", "\u0301", ""}, {"", "j", "J"},  {"", "ž", "·"},  {"ll", "j", "a"},
     };
-    constexpr char32_t kEnd = 0x250;
+    constexpr char32_t kEnd = 0x280;  // the last two-byte form with lead byte C9
     for (const Context& context : contexts) {
         std::vector<std::string> textsA;
         std::vector<std::string> textsB;
