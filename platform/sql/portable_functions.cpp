@@ -285,10 +285,20 @@ std::string PortableSqlVersion() {
     return text;
 }
 
+namespace {
+
+// The version row holds the statements' version and the object id of round(x, n) as they were
+// made: a restore that drops and creates the functions again (pg_restore --clean of a backup taken
+// before the table, which leaves the table as it was) makes a new id and so another version.
+constexpr char kMadeRoundId[] =
+    "CAST(CAST(to_regprocedure('round(double precision, integer)') AS oid) AS TEXT)";
+
+}  // namespace
+
 std::string PostgresPortableSqlSetup() {
     return UpkeepTableSql(Engine::Postgres) + ";\n" + PostgresPortableSqlDdl() +
-           "INSERT INTO sql_upkeep (name, version) VALUES ('functions', '" + PortableSqlVersion() +
-           "') ON CONFLICT (name) DO UPDATE SET version = EXCLUDED.version;\n";
+           "INSERT INTO sql_upkeep (name, version) VALUES ('functions', '" + PortableSqlVersion() + "/' || " +
+           kMadeRoundId + ") ON CONFLICT (name) DO UPDATE SET version = EXCLUDED.version;\n";
 }
 
 bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
@@ -298,28 +308,32 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     }
     // A database without the collation is none of the programs' yet (a new one, the server's
     // maintenance database): its creation makes the functions.
-    const auto stored = [&](bool* program, std::string* version) {
+    // The version found, and the one the current functions would have there.
+    const auto stored = [&](bool* program, std::string* version, std::string* current) {
         int32_t collations = 0;
         int32_t upkeep = 0;
-        HostVar found[] = {Out(collations), Out(upkeep)};
-        if (session.Execute("SELECT CAST(COUNT(*) AS INTEGER), CASE WHEN to_regclass('sql_upkeep') IS NULL THEN 0 "
-                            "ELSE 1 END FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = "
-                            "CAST(current_schema() AS regnamespace)",
+        char made[24] = "";
+        HostVar found[] = {Out(collations), Out(upkeep), Out(made)};
+        if (session.Execute(std::string("SELECT CAST(COUNT(*) AS INTEGER), CASE WHEN to_regclass('sql_upkeep') IS "
+                                        "NULL THEN 0 ELSE 1 END, ") +
+                                kMadeRoundId +
+                                " FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = "
+                                "CAST(current_schema() AS regnamespace)",
                             {}, found) != kSqlOk) {
             return false;
         }
         *program = collations > 0;
+        *current = PortableSqlVersion() + "/" + made;
         version->clear();
         if (!*program || upkeep == 0) {
             return true;
         }
-        char text[40] = "";
+        char text[64] = "";
         HostVar row[] = {Out(text)};
         const int32_t code = session.Execute("SELECT version FROM sql_upkeep WHERE name = 'functions'", {}, row);
         *version = code == kSqlOk ? text : "";
         return code == kSqlOk || code == kSqlNoRow;
     };
-    const std::string current = PortableSqlVersion();
     const auto failed = [&](const char* step) {
         outcome = session.last();
         outcome.message = std::string("The SQL functions of the database cannot be renewed (") + step +
@@ -331,7 +345,8 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     };
     bool program = false;
     std::string version;
-    if (!stored(&program, &version)) {
+    std::string current;
+    if (!stored(&program, &version, &current)) {
         return failed("read");
     }
     if (!program || version == current) {
@@ -345,7 +360,7 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     if (session.Execute(UpkeepLockSql()) != kSqlOk) {
         return failed("lock");
     }
-    if (!stored(&program, &version)) {
+    if (!stored(&program, &version, &current)) {
         return failed("read");
     }
     if (version != current && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {

@@ -58,7 +58,8 @@ int RegisterSqlitePortableSql(sqlite3* db);
 
 // The PostgreSQL statements that create the functions and the collation in the current schema.
 std::string PostgresPortableSqlDdl();
-// The version of those statements as sql_upkeep keeps it.
+// The version of those statements (sql_upkeep keeps it, with the object id of round(x, n) after a
+// slash, so that a restore that makes the functions anew counts as another version).
 std::string PortableSqlVersion();
 // The whole setup of a database: sql_upkeep, the statements above and their version.
 std::string PostgresPortableSqlSetup();

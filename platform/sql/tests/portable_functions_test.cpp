@@ -309,22 +309,33 @@ protected:
     std::string StoredVersion(Session& s) {
         return Text(s, "SELECT COALESCE((SELECT version FROM sql_upkeep WHERE name = 'functions'), 'none')");
     }
+
+    // The version the current functions have in this database.
+    std::string CurrentVersion(Session& s) {
+        return PortableSqlVersion() + "/" +
+               Text(s, "SELECT CAST(CAST(to_regprocedure('round(double precision, integer)') AS oid) AS TEXT)");
+    }
 };
 
 TEST_P(KeptFunctionsTest, AnOlderBodyIsRenewedAtTheNextConnect) {
-    EXPECT_EQ(StoredVersion(*session), PortableSqlVersion()) << "a new database records its version";
+    EXPECT_EQ(StoredVersion(*session), CurrentVersion(*session)) << "a new database records its version";
     const char* olderStates[] = {
         "UPDATE sql_upkeep SET version = 'older' WHERE name = 'functions'",
         "DELETE FROM sql_upkeep WHERE name = 'functions'",
         "DROP TABLE sql_upkeep",  // a database of a program from before the table
+        // What a restore of a backup from before the table does (pg_restore --clean): the function
+        // dropped and made again with the older body, the table left as it was.
+        "DROP FUNCTION round(double precision, integer); CREATE FUNCTION round(x double precision, n integer) "
+        "RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ SELECT round(x::numeric, n)::double precision $$",
     };
     for (const char* state : olderStates) {
         GiveOlderRound();
         ASSERT_EQ(session->ExecuteImmediate(state), 0) << session->last().message;
+        EXPECT_EQ(Rounded(*session), "1234567.9");
         std::shared_ptr<Session> next = OpenAnother();
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(Rounded(*next), "1234567.89") << state;
-        EXPECT_EQ(StoredVersion(*next), PortableSqlVersion()) << state;
+        EXPECT_EQ(StoredVersion(*next), CurrentVersion(*next)) << state;
     }
 }
 
@@ -372,27 +383,38 @@ TEST_P(KeptFunctionsTest, ConnectsAtOnceAllGetTheCurrentFunctions) {
     }
 }
 
-// A dump taken of a database with the older body puts it back; the connect after the restore
-// renews it.
-TEST_P(KeptFunctionsTest, ADatabaseRestoredFromAnOlderDumpIsRenewedAtConnect) {
-    if (std::system("pg_dump --version >/dev/null 2>&1 && psql --version >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "pg_dump and psql are not installed";
+// A backup taken by an older program, restored as the program restores (pg_restore --clean into
+// the live database), puts the older body back and leaves sql_upkeep, which the backup does not
+// hold; the connect after the restore renews the functions.
+TEST_P(KeptFunctionsTest, ADatabaseRestoredFromAnOlderBackupIsRenewedAtConnect) {
+    if (std::system("pg_dump --version >/dev/null 2>&1 && pg_restore --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pg_dump and pg_restore are not installed";
     }
     GiveOlderRound();
-    ASSERT_EQ(session->ExecuteImmediate("UPDATE sql_upkeep SET version = 'older'"), 0);
     const std::string dump =
-        (std::filesystem::temp_directory_path() / ("brovan-dump-" + pgSchema + ".sql")).string();
+        (std::filesystem::temp_directory_path() / ("brovan-dump-" + pgSchema)).string();
     const std::string conninfo = std::getenv("BROVAN_TEST_PG");
-    ASSERT_EQ(std::system(("pg_dump --schema=" + pgSchema + " -f '" + dump + "' '" + conninfo + "'").c_str()), 0);
-    ASSERT_EQ(session->ExecuteImmediate("DROP SCHEMA " + pgSchema + " CASCADE"), 0);
-    ASSERT_EQ(std::system(("psql -q -v ON_ERROR_STOP=1 -f '" + dump + "' '" + conninfo + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("pg_dump -Fc --schema=" + pgSchema + " --exclude-table=" + pgSchema + ".sql_upkeep -f '" +
+                           dump + "' '" + conninfo + "'")
+                              .c_str()),
+              0);
+    ASSERT_EQ(session->PrepareDatabase(), 0) << session->last().message;
+    ASSERT_EQ(Rounded(*session), "1234567.89");
+    // The program's schema is public, which a backup does not create: the schema's own entry is left
+    // out of the list restored.
+    ASSERT_EQ(std::system(("pg_restore -l '" + dump + "' | grep -v ' SCHEMA - ' > '" + dump + ".list' && " +
+                           "pg_restore --clean --if-exists --single-transaction -L '" + dump + ".list' -d '" +
+                           conninfo + "' '" + dump + "'")
+                              .c_str()),
+              0);
     std::filesystem::remove(dump);
-    EXPECT_EQ(StoredVersion(*session), "older") << "the dump holds the older version";
+    std::filesystem::remove(dump + ".list");
+    EXPECT_EQ(Rounded(*session), "1234567.9") << "the restore put the older body back";
 
     std::shared_ptr<Session> restored = OpenAnother();
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(Rounded(*restored), "1234567.89");
-    EXPECT_EQ(StoredVersion(*restored), PortableSqlVersion());
+    EXPECT_EQ(StoredVersion(*restored), CurrentVersion(*restored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeptFunctionsTest, testing::Engines(), testing::EngineName);
