@@ -53,8 +53,16 @@ void SelectNamed(const DbConnection* conn) {
     g_current = it->second.get();
 }
 
+// What a statement that gave up waiting for another session's lock tells the user.
+constexpr char kDataHeldByAnotherUser[] =
+    "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+
 int32_t Record(const sql::Outcome& outcome) {
     g_lastOutcome = outcome;
+    if (sql::IsLockFailure(outcome.sqlcode)) {
+        TraceWrite("    %s", outcome.message.c_str());  // the engine's own words
+        g_lastOutcome.message = kDataHeldByAnotherUser;
+    }
     SqlLastCode = outcome.sqlcode;
     if (outcome.sqlcode < 0) {
         SqlErrorFormat();
@@ -232,8 +240,10 @@ void SqlErrorFormat() {
     if (SqlLastCode == sql::kSqlCommitNoTransaction) {
         return;
     }
-    std::string formatted = "SQL Server Message " + std::to_string(g_lastOutcome.messageNumber) + ": '" +
-                            g_lastOutcome.message + "'";
+    std::string formatted = sql::IsLockFailure(SqlLastCode)
+                                ? g_lastOutcome.message
+                                : "SQL Server Message " + std::to_string(g_lastOutcome.messageNumber) + ": '" +
+                                      g_lastOutcome.message + "'";
     sql::CopyText(SqlErrorText, sizeof SqlErrorText, formatted, 200);
     TraceWrite("    SQL Code = %li\n", static_cast<long>(SqlLastCode));
     TraceWrite("    %s\n", SqlErrorText);

@@ -6,7 +6,9 @@
 // Module-wide state (one per program, not tied to a connection, not locked):
 // - SqlLastCode (also LastSqlCode): the sqlcode of the most recent statement;
 // - SqlErrorText: the last server message as "SQL Server Message %li: '%s'", at most 200
-//   characters, written only by SqlErrorFormat; empty until the first error, never cleared;
+//   characters, written only by SqlErrorFormat; empty until the first error, never cleared. A
+//   statement that gave up waiting for another session's lock (sql::IsLockFailure) has instead,
+//   here and in SqlLastMessage, the plain text that another user holds the data;
 // - SqlOpenRetry: the OPEN attempt counter of the readers.
 //
 // Tests attach a session of the statement layer to a connection with SqlAttachSession.

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
+#include "platform/sql/session.h"
 
 namespace {
 
@@ -36,9 +37,19 @@ std::string HeaderDateText(const LocalTime& t) {
     return text;
 }
 
+// The database server's notices go to the trace, its warnings (a collation whose version changed
+// with the server's ICU among them) also to the month's log, which is always written.
+void ServerNotice(sql::ServerNoticeLevel level, std::string_view line) {
+    const std::string text = "SQL server " + std::string(line);
+    TraceWrite("%s", text.c_str());
+    if (level == sql::ServerNoticeLevel::Warning)
+        MonthLog(text.c_str());
+}
+
 }  // namespace
 
 void TraceStart(int traceOn) {
+    sql::SetServerNoticeSink(ServerNotice);
     TraceControl& control = Control();
     std::lock_guard<std::mutex> lock(control.lock);
     control.on = traceOn != 0 ? 1 : 0;

@@ -8,7 +8,8 @@
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Switches the trace on when traceOn is nonzero: the last run's file becomes "TRCPREV.INI" and a fresh
-// file begins with its header. With 0 the trace stays off and no file is touched.
+// file begins with its header. With 0 the trace stays off and no file is touched. Either way the
+// database server's notices from now on go to the trace and its warnings also to the month's log.
 void TraceStart(int traceOn);
 
 // Writes the closing header line and switches the trace off.

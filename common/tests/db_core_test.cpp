@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
 #include "common/number.h"
 #include "common/tolerant_statements.h"
+#include "common/trace.h"
+#include "platform/paths/paths.h"
+#include "platform/process/clock.h"
 #include "platform/sql/fake_session.h"
 #include "schema/testing/database_test.h"
 
@@ -187,6 +193,61 @@ TEST_P(DbTransactionTest, TolerantStatementsLastForTheGuardsScope) {
         EXPECT_TRUE(session->statementsTolerant()) << "an inner guard leaves the outer stretch tolerant";
     }
     EXPECT_FALSE(session->statementsTolerant());
+}
+
+// A statement that gives up waiting for a row another session holds (after SQLite's busy timeout,
+// PostgreSQL's lock_timeout) says so in the words the user reads, not the engine's.
+TEST_P(DbTransactionTest, AStatementBehindAnotherUsersLockSaysPlainlyThatTheDataIsHeld) {
+    const char* update = "UPDATE data_base_version SET opis_verzije = opis_verzije WHERE id = 1";
+    std::shared_ptr<sql::Session> holder = OpenAnother();
+    ASSERT_EQ(holder->Begin(), 0);
+    ASSERT_EQ(holder->Execute(update), 0) << holder->last().message;
+
+    sql::ConnectSpec bounded;
+    bounded.busyTimeoutMs = 300;
+    DbConnection other{};
+    std::snprintf(other.connectionName, sizeof other.connectionName, "drugi");
+    SqlAttachSession(&other, OpenAnother(bounded));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_LT(SqlExec(update), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    const char* plain = "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+    EXPECT_STREQ(SqlLastMessage(), plain);
+    EXPECT_STREQ(SqlErrorText, plain);
+    SqlDisconnect(&other);
+    EXPECT_EQ(holder->Commit(), 0);
+
+    fake->Fail(sql::FakeOp::Execute, "other failure");
+    EXPECT_LT(SqlExec("other failure"), 0);
+    EXPECT_STREQ(SqlErrorText, "SQL Server Message 90001: 'Injected failure of other failure'");
+}
+
+// A warning of the server (a collation whose version changed with its ICU among them) is written to
+// the month's log once the trace has started, even with the trace off.
+TEST_P(DbTransactionTest, AServerWarningReachesTheMonthLog) {
+    if (GetParam() != sql::Engine::Postgres) {
+        GTEST_SKIP() << "SQLite sends no warnings";
+    }
+    char pattern[] = "/tmp/brovan_notice_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    std::filesystem::create_directory(root / "DATA_ZUK");
+    PathsSetRoot(root.string());
+    LocalTime fixed{2024, 3, 5, 9, 7, 5, 42};
+    ClockSetFixed(&fixed);
+    TraceStart(0);
+    EXPECT_EQ(SqlExecImmediate("DO $$ BEGIN RAISE WARNING 'collation \"brovan_ci\" has version mismatch'; "
+                               "RAISE NOTICE 'samo obavijest'; END $$"),
+              0);
+    sql::SetServerNoticeSink(nullptr);
+    ClockSetFixed(nullptr);
+    PathsSetRoot("");
+    std::ifstream in(root / "DATA_ZUK" / "202403.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_EQ(log.str(),
+              "202403050907 - SQL server WARNING: collation \"brovan_ci\" has version mismatch [01000]\n");
+    std::filesystem::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbTransactionTest, sql::testing::Engines(), sql::testing::EngineName);

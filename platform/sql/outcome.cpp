@@ -44,4 +44,15 @@ bool IsUniqueViolation(int32_t sqlcode) {
            sqlcode == SqlcodeOf(kPostgresUnique);
 }
 
+bool IsLockFailure(int32_t sqlcode) {
+    static const int32_t kPostgresLockNotAvailable = SqlStateNumber("55P03");
+    // SQLite's busy codes all have 5 in the low byte; every SQLSTATE of a class from 01 up reads as
+    // a number above any SQLite code.
+    constexpr int32_t kSqliteBusy = 5;
+    constexpr int32_t kSqliteCodesBelow = 36 * 36 * 36;
+    const int32_t number = -sqlcode;
+    return sqlcode == SqlcodeOf(kPostgresLockNotAvailable) ||
+           (number > 0 && number < kSqliteCodesBelow && (number & 0xFF) == kSqliteBusy);
+}
+
 }  // namespace sql

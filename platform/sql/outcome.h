@@ -49,5 +49,8 @@ int32_t SqlStateNumber(std::string_view sqlstate);
 // True when the sqlcode is a unique key's refusal on either engine (SQLite 2067 or 1555 for a
 // primary key, PostgreSQL 23505): the row exists already, so a caller may draw a new key and retry.
 bool IsUniqueViolation(int32_t sqlcode);
+// True when the sqlcode is a statement that gave up waiting for a lock another session holds
+// (SQLite SQLITE_BUSY after the busy timeout, PostgreSQL 55P03 after lock_timeout).
+bool IsLockFailure(int32_t sqlcode);
 
 }  // namespace sql

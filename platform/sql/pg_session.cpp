@@ -29,7 +29,7 @@ namespace {
     X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
     X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
-    X(PQsendQueryParams) X(PQsetNoticeProcessor) X(PQsetSingleRowMode) X(PQstatus) \
+    X(PQsendQueryParams) X(PQsetNoticeReceiver) X(PQsetSingleRowMode) X(PQstatus) \
     X(PQtransactionStatus)
 
 BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
@@ -67,6 +67,42 @@ Outcome ResultFailure(const PGresult* r, PGconn* conn) {
 bool Failed(const PGresult* r) {
     ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
+}
+
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"') {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// A notice or warning of the server as one line: "WARNING: text (detail) hint [sqlstate]". It may
+// come on the read-ahead thread.
+void ReceiveNotice(void*, const PGresult* r) {
+    const ServerNoticeSink sink = CurrentServerNoticeSink();
+    if (sink == nullptr || r == nullptr) {
+        return;
+    }
+    const auto field = [r](int code) {
+        const char* v = PQresultErrorField(r, code);
+        return MessageLine(v != nullptr ? v : "");
+    };
+    const std::string severity = field(PG_DIAG_SEVERITY_NONLOCALIZED);
+    std::string line = (severity.empty() ? std::string("NOTICE") : severity) + ": " + field(PG_DIAG_MESSAGE_PRIMARY);
+    if (const std::string detail = field(PG_DIAG_MESSAGE_DETAIL); !detail.empty()) {
+        line += " (" + detail + ")";
+    }
+    if (const std::string hint = field(PG_DIAG_MESSAGE_HINT); !hint.empty()) {
+        line += " " + hint;
+    }
+    if (const std::string state = field(PG_DIAG_SQLSTATE); !state.empty()) {
+        line += " [" + state + "]";
+    }
+    sink(severity == "WARNING" ? ServerNoticeLevel::Warning : ServerNoticeLevel::Notice, line);
 }
 
 // Receives a long query's results on a thread of its own, ahead of the fetches: in single-row mode
@@ -324,7 +360,7 @@ public:
         return Finish(r, guarded);
     }
 
-    int32_t PrepareDatabase() override { return ExecuteImmediate(PostgresPortableSqlDdl()); }
+    int32_t PrepareDatabase() override { return ExecuteImmediate(PostgresPortableSqlSetup()); }
 
     int32_t EngineBegin() override { return Plain("BEGIN"); }
     int32_t EngineCommit() override {
@@ -591,11 +627,24 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
         PQfinish(conn);
         return nullptr;
     }
-    // Server notices (a COMMIT warning, cascading drops) are no outcome; keep them off stderr.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    // Server notices (a COMMIT warning, cascading drops, a collation's version mismatch) are no
+    // outcome: they go to the program's sink, never to stderr.
+    PQsetNoticeReceiver(conn, ReceiveNotice, nullptr);
     // No JIT compilation: a statement over a year's lines passes its cost thresholds, and compiling
-    // the few rows' statements of the programs takes longer than running them.
-    Result jitOff(PQexec(conn, "SET jit = off"));
+    // the few rows' statements of the programs takes longer than running them. Doubles come as
+    // their shortest exact text (a role or database with extra_float_digits 0 sent 15 digits). The
+    // programs' schema comes first, so that their functions are found whatever the role's path and
+    // ROUND(x) is theirs, not pg_catalog's. A lock another session holds is waited for as long as
+    // SQLite waits for another writer.
+    const std::string settings = "SET jit = off; SET extra_float_digits = 1; SET search_path = " +
+                                 QuotedName(spec.schema) + ", pg_catalog; SET lock_timeout = " +
+                                 std::to_string(spec.busyTimeoutMs > 0 ? spec.busyTimeoutMs : 1);
+    Result set(PQexec(conn, settings.c_str()));
+    if (Failed(set.get())) {
+        outcome = ResultFailure(set.get(), conn);
+        PQfinish(conn);
+        return nullptr;
+    }
     outcome = Success();
     return std::make_unique<PgSession>(conn);
 }

@@ -3,13 +3,16 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string_view>
 
 #include "platform/sql/host_var.h"
 #include "platform/sql/rounding.h"
+#include "platform/sql/session.h"
 #include "platform/sql/text.h"
+#include "platform/sql/upkeep.h"
 
 namespace sql {
 namespace {
@@ -166,9 +169,18 @@ std::string PostgresPortableSqlDdl() {
     // Function bodies search with the "C" collation: PostgreSQL cannot run pattern or substring
     // searches under the nondeterministic column collation. Functions that only read their
     // arguments are PARALLEL SAFE, otherwise one call keeps a whole statement off parallel plans;
-    // date_from104 is not, its exception block opens a subtransaction. round(x, n) is the programs'
-    // rounding, read from the value's shortest exact text (extra_float_digits above 0, the server's
-    // default), its step added in double as the programs add it.
+    // date_from104 is not, its exception block opens a subtransaction.
+    //
+    // like_ci folds as FoldForLike: ICU's root lower case, the final sigma as a sigma.
+    //
+    // round(x, n) is RoundDecimals: the value's exact binary value rounded half to even to ten
+    // decimals (the text the programs read), half away from zero at n decimals on that, the kept
+    // part read as a double and the step added in double. No step goes through the value's text,
+    // which extra_float_digits shortens. Where |x| * 1e10 is below 2^52 and its fraction lies
+    // farther from a half than the product's rounding error, the integer nearest to it in double
+    // is the exact ten-decimal value; this inlined path takes nearly every amount. round_exact
+    // takes the rest from the value's bits: mantissa and exponent, exact in numeric. Below 4e-11
+    // the ten decimals are all zero.
     return R"SQL(
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'brovan_ci'
@@ -204,15 +216,160 @@ CREATE OR REPLACE FUNCTION strleft(x text, n integer) RETURNS text LANGUAGE sql 
 CREATE OR REPLACE FUNCTION strright(x text, n integer) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN n IS NULL OR x IS NULL THEN NULL WHEN n <= 0 THEN '' ELSE right(x, n) END $$;
 CREATE OR REPLACE FUNCTION like_ci(x text, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT (lower(x COLLATE "und-x-icu") COLLATE "C") LIKE (lower(pattern COLLATE "und-x-icu") COLLATE "C") ESCAPE '' $$;
+  SELECT (translate(lower(x COLLATE "und-x-icu"), 'ς', 'σ') COLLATE "C")
+         LIKE (translate(lower(pattern COLLATE "und-x-icu"), 'ς', 'σ') COLLATE "C") ESCAPE '' $$;
+CREATE OR REPLACE FUNCTION round_exact(x double precision, n integer) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+  bits bigint;
+  e integer;
+  num numeric;
+  den numeric;
+  tenths numeric;
+  unit numeric;
+  kept double precision;
+BEGIN
+  IF n < 0 OR n > 10 OR x = 0 OR x >= 1e20 OR x <= -1e19 THEN
+    RETURN x;
+  END IF;
+  IF abs(x) < 4e-11 THEN
+    RETURN 0;
+  END IF;
+  -- x = mantissa * 2^e exactly; x * 1e10 = num / den.
+  bits := ('x' || encode(float8send(x), 'hex'))::bit(64)::bigint;
+  e := ((bits >> 52) & 2047)::integer - 1075;
+  num := ((bits & 4503599627370495) | 4503599627370496)::numeric * 10000000000 * (1::bigint << greatest(e, 0));
+  den := (1::bigint << least(greatest(-e, 0), 62))::numeric * (1::bigint << greatest(-e - 62, 0));
+  tenths := div(num, den);
+  IF 2 * (num - tenths * den) > den OR (2 * (num - tenths * den) = den AND mod(tenths, 2) = 1) THEN
+    tenths := tenths + 1;
+  END IF;
+  unit := ('1e' || (10 - n)::text)::numeric;
+  kept := sign(x) * (div(tenths, unit) * ('1e-' || n::text)::numeric)::double precision;
+  IF 2 * mod(tenths, unit) >= unit THEN
+    kept := kept + sign(x) * ('1e-' || n::text)::double precision;
+  END IF;
+  RETURN CASE WHEN kept = 0 THEN 0 ELSE kept END;
+END $$;
 CREATE OR REPLACE FUNCTION round(x double precision, n integer) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT CASE WHEN n < 0 OR n > 10 OR x = 0 OR x >= 1e20 OR x <= -1e19 THEN x
-              ELSE trunc(round(x::text::numeric, 10), n)::double precision
-                   + CASE WHEN round(round(x::text::numeric, 10), n) <> trunc(round(x::text::numeric, 10), n)
-                          THEN sign(x) * 10::double precision ^ (-n) ELSE 0 END END $$;
+  SELECT CASE
+    WHEN x IS NULL OR n IS NULL THEN NULL
+    WHEN n < 0 OR n > 10 OR x = 0 OR x >= 1e20 OR x <= -1e19 THEN x
+    WHEN abs(x) < 4e-11 THEN 0
+    WHEN abs(x) >= 450000 OR abs(abs(x) * 1e10::float8 - floor(abs(x) * 1e10::float8) - 0.5)
+                             <= abs(x) * 1e10::float8 * 4.440892098500626e-16 THEN round_exact(x, n)
+    ELSE COALESCE(NULLIF(
+           sign(x) * (CAST(pg_catalog.round(abs(x) * 1e10::float8)::bigint
+                           / ('{1e10,1e9,1e8,1e7,1e6,1e5,1e4,1e3,1e2,1e1,1}'::float8[])[n + 1]::bigint AS double precision)
+                      / ('{1,1e1,1e2,1e3,1e4,1e5,1e6,1e7,1e8,1e9,1e10}'::float8[])[n + 1])
+           + CASE WHEN pg_catalog.round(abs(x) * 1e10::float8)::bigint
+                       % ('{1e10,1e9,1e8,1e7,1e6,1e5,1e4,1e3,1e2,1e1,1}'::float8[])[n + 1]::bigint * 2
+                       >= ('{1e10,1e9,1e8,1e7,1e6,1e5,1e4,1e3,1e2,1e1,1}'::float8[])[n + 1]::bigint
+                  THEN sign(x) * ('{1,1e-1,1e-2,1e-3,1e-4,1e-5,1e-6,1e-7,1e-8,1e-9,1e-10}'::float8[])[n + 1]
+                  ELSE 0 END, 0), 0) END $$;
+CREATE OR REPLACE FUNCTION round(x double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT round(x, 0) $$;
 CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN (x COLLATE "C") ~ '^[0-9]{1,18} *$' THEN CAST(rtrim(x COLLATE "C", ' ') AS bigint) END $$;
 )SQL";
+}
+
+std::string PortableSqlVersion() {
+    // FNV-1a of the statements: any change of a body is a new version, with nothing to remember.
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : PostgresPortableSqlDdl()) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+namespace {
+
+// The version row holds the statements' version and the object id of round(x, n) as they were
+// made: a restore that drops and creates the functions again (pg_restore --clean of a backup taken
+// before the table, which leaves the table as it was) makes a new id and so another version.
+constexpr char kMadeRoundId[] =
+    "CAST(CAST(to_regprocedure('round(double precision, integer)') AS oid) AS TEXT)";
+
+}  // namespace
+
+std::string PostgresPortableSqlSetup() {
+    return UpkeepTableSql(Engine::Postgres) + ";\n" + PostgresPortableSqlDdl() +
+           "INSERT INTO sql_upkeep (name, version) VALUES ('functions', '" + PortableSqlVersion() + "/' || " +
+           kMadeRoundId + ") ON CONFLICT (name) DO UPDATE SET version = EXCLUDED.version;\n";
+}
+
+bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
+    outcome = Success();
+    if (session.engine() != Engine::Postgres) {
+        return true;
+    }
+    // A database without the collation is none of the programs' yet (a new one, the server's
+    // maintenance database): its creation makes the functions.
+    // The version found, and the one the current functions would have there.
+    const auto stored = [&](bool* program, std::string* version, std::string* current) {
+        int32_t collations = 0;
+        int32_t upkeep = 0;
+        char made[24] = "";
+        HostVar found[] = {Out(collations), Out(upkeep), Out(made)};
+        if (session.Execute(std::string("SELECT CAST(COUNT(*) AS INTEGER), CASE WHEN to_regclass('sql_upkeep') IS "
+                                        "NULL THEN 0 ELSE 1 END, ") +
+                                kMadeRoundId +
+                                " FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = "
+                                "CAST(current_schema() AS regnamespace)",
+                            {}, found) != kSqlOk) {
+            return false;
+        }
+        *program = collations > 0;
+        *current = PortableSqlVersion() + "/" + made;
+        version->clear();
+        if (!*program || upkeep == 0) {
+            return true;
+        }
+        char text[64] = "";
+        HostVar row[] = {Out(text)};
+        const int32_t code = session.Execute("SELECT version FROM sql_upkeep WHERE name = 'functions'", {}, row);
+        *version = code == kSqlOk ? text : "";
+        return code == kSqlOk || code == kSqlNoRow;
+    };
+    const auto failed = [&](const char* step) {
+        outcome = session.last();
+        outcome.message = std::string("The SQL functions of the database cannot be renewed (") + step +
+                          "): " + outcome.message;
+        while (session.transactionDepth() > 0) {
+            session.Rollback();
+        }
+        return false;
+    };
+    bool program = false;
+    std::string version;
+    std::string current;
+    if (!stored(&program, &version, &current)) {
+        return failed("read");
+    }
+    if (!program || version == current) {
+        return true;
+    }
+    // Connects that find the same old version renew it one after another; the later ones find it
+    // done.
+    if (session.Begin() != kSqlOk) {
+        return failed("begin");
+    }
+    if (session.Execute(UpkeepLockSql()) != kSqlOk) {
+        return failed("lock");
+    }
+    if (!stored(&program, &version, &current)) {
+        return failed("read");
+    }
+    if (version != current && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {
+        return failed("create");
+    }
+    if (session.Commit() != kSqlOk) {
+        return failed("commit");
+    }
+    return true;
 }
 
 }  // namespace sql

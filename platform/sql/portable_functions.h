@@ -21,29 +21,53 @@
 // | LEN(x)               | characters without the trailing blanks (LEN)                          |
 // | STRLEFT(x, n)        | the first n characters; empty for n <= 0 (LEFT)                       |
 // | STRRIGHT(x, n)       | the last n characters; empty for n <= 0 (RIGHT)                       |
-// | LIKE_CI(x, pattern)  | 1/true when x matches the LIKE pattern (% and _) ignoring case        |
+// | LIKE_CI(x, pattern)  | 1/true when x matches the LIKE pattern (% and _) ignoring case in     |
+// |                      | every script (FoldForLike in text.h: Ж ж, ǅ ǆ, Σ σ ς)                 |
 // | DIGITS_VALUE(x)      | the integer value of a text made only of the digits 0-9 (1 to 18 of   |
 // |                      | them; trailing blanks ignored); NULL for any other text. Numbering    |
 // |                      | by "highest code plus one" runs as MAX(DIGITS_VALUE(code)), so "10"   |
 // |                      | counts above "9" and codes that are not numbers take no part          |
 // | ROUND(x, n)          | x rounded to n decimals as the programs round every amount           |
 // |                      | (RoundDecimals: half away from zero on the ten-decimal text), in      |
-// |                      | place of each engine's own round of a floating number                 |
+// |                      | place of each engine's own round of a floating number; the same       |
+// |                      | whatever the PostgreSQL session's settings (extra_float_digits)       |
+// | ROUND(x)             | ROUND(x, 0), on both engines (not PostgreSQL's half to even)          |
 //
 // The names LEFT and RIGHT cannot be functions on SQLite (they are join keywords). Every function
 // gives NULL for a NULL argument. Host variables of kind Date are converted by the layer, so a
 // date column is compared with a bound date directly (datum = @p1).
 
+//
+// On PostgreSQL the functions live in the database, in the schema of the session's pinned search
+// path (ConnectSpec::schema, searched before pg_catalog so that ROUND(x) is the programs' too), and
+// the row 'functions' of sql_upkeep holds their version. A database made or restored by an older
+// program holds older bodies: every connect renews them when the version differs.
+
 #include <string>
+
+#include "platform/sql/outcome.h"
 
 struct sqlite3;
 
 namespace sql {
+
+class Session;
 
 // Registers the functions and the collation brovan_ci on a SQLite connection; SQLite result code.
 int RegisterSqlitePortableSql(sqlite3* db);
 
 // The PostgreSQL statements that create the functions and the collation in the current schema.
 std::string PostgresPortableSqlDdl();
+// The version of those statements (sql_upkeep keeps it, with the object id of round(x, n) after a
+// slash, so that a restore that makes the functions anew counts as another version).
+std::string PortableSqlVersion();
+// The whole setup of a database: sql_upkeep, the statements above and their version.
+std::string PostgresPortableSqlSetup();
+
+// The connect's step: on PostgreSQL, a database of the programs (one holding brovan_ci in the
+// current schema) whose functions are of another version, or of none recorded, gets the current
+// ones in one transaction; a database without the collation is left to its creation. False with
+// the reason in outcome when the functions could not be renewed (the connect is then refused).
+bool KeepPortableSqlCurrent(Session& session, Outcome& outcome);
 
 }  // namespace sql

@@ -1,8 +1,10 @@
 #include "platform/sql/session.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "platform/sql/engines.h"
+#include "platform/sql/portable_functions.h"
 
 namespace sql {
 
@@ -252,17 +254,41 @@ Outcome ColumnCountOutcome(int columns, size_t targets) {
                                           std::to_string(targets) + " targets");
 }
 
+namespace {
+
+std::atomic<ServerNoticeSink> g_noticeSink{nullptr};
+
+}  // namespace
+
+void SetServerNoticeSink(ServerNoticeSink sink) {
+    g_noticeSink.store(sink);
+}
+
+ServerNoticeSink CurrentServerNoticeSink() {
+    return g_noticeSink.load();
+}
+
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
+    std::unique_ptr<Session> session;
     switch (spec.engine) {
         case Engine::Sqlite:
-            return ConnectSqlite(spec, outcome);
+            session = ConnectSqlite(spec, outcome);
+            break;
         case Engine::Postgres:
-            return ConnectPostgres(spec, outcome);
+            session = ConnectPostgres(spec, outcome);
+            break;
         case Engine::Fake:
+            outcome = Failure(kMsgConnectFailed, "No engine for this connection");
             break;
     }
-    outcome = Failure(kMsgConnectFailed, "No engine for this connection");
-    return nullptr;
+    if (session == nullptr) {
+        return nullptr;
+    }
+    // What the database keeps for the programs is made current before the caller's first statement.
+    if (!KeepPortableSqlCurrent(*session, outcome)) {
+        return nullptr;
+    }
+    return session;
 }
 
 }  // namespace sql

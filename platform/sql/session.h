@@ -67,7 +67,8 @@ public:
     const Outcome& last() const { return last_; }
 
     // Creates in the database what the portable SQL needs there (PostgreSQL: the functions and
-    // the text collation in the current schema; SQLite registers them per connection).
+    // the text collation in the current schema, and their version in sql_upkeep; SQLite registers
+    // them per connection).
     virtual int32_t PrepareDatabase() = 0;
 
     // Engine level of the transaction operations, used by the counting above.
@@ -100,7 +101,11 @@ struct ConnectSpec {
     bool integrated = false;
     // PostgreSQL: a whole libpq connection string instead of the fields above (tests).
     std::string conninfo;
-    // SQLite: milliseconds to wait for another writer.
+    // PostgreSQL: the schema of the programs' tables and functions. The session's search path is
+    // pinned to it and then pg_catalog, whatever the role's or database's own setting.
+    std::string schema = "public";
+    // Milliseconds a statement waits for a lock another session holds (SQLite: the busy timeout;
+    // PostgreSQL: lock_timeout) before it fails (IsLockFailure).
     int32_t busyTimeoutMs = 5000;
     // SQLite: make the database file when it is missing. Only the creation of a new database asks
     // for it; any other connect to a missing file fails and names it, so that a mistyped or deleted
@@ -109,8 +114,17 @@ struct ConnectSpec {
     bool create = false;
 };
 
-// Opens a session; nullptr with the reason in `outcome` when it cannot.
+// Opens a session; nullptr with the reason in `outcome` when it cannot. Before it returns, what the
+// database keeps for the programs is made current (see KeepPortableSqlCurrent).
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
+
+// Where the server's notices and warnings go (PostgreSQL; a collation's version mismatch among
+// them): one line each. Without a sink they are dropped. The sink may be called on any thread
+// that reads a session's results, several at once.
+enum class ServerNoticeLevel { Notice, Warning };
+using ServerNoticeSink = void (*)(ServerNoticeLevel level, std::string_view line);
+void SetServerNoticeSink(ServerNoticeSink sink);
+ServerNoticeSink CurrentServerNoticeSink();
 
 // SQLite: the database file the spec names (a relative name lies in dataFolder).
 std::string SqliteFilePath(const ConnectSpec& spec);

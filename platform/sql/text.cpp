@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 #include <unicode/uset.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -32,15 +33,6 @@ size_t SequenceLength(unsigned char lead) {
         return 4;
     }
     return 1;
-}
-
-std::vector<char32_t> FoldedCodePoints(std::string_view text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    for (size_t pos = 0; pos < text.size();) {
-        out.push_back(FoldCase(DecodeUtf8(text, pos)));
-    }
-    return out;
 }
 
 // The collation is ICU's Croatian one at secondary strength, the same ICU (and so the same order
@@ -457,28 +449,6 @@ std::string_view RightTrimBlanks(std::string_view text) {
     return text;
 }
 
-char32_t FoldCase(char32_t c) {
-    if (c >= U'A' && c <= U'Z') {
-        return c + 0x20;
-    }
-    if (c < 0xC0) {
-        return c;
-    }
-    if (c <= 0xDE) {
-        return c == 0xD7 ? c : c + 0x20;
-    }
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
-        return c | 1;
-    }
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
-        return (c & 1) ? c + 1 : c;
-    }
-    if (c == 0x178) {
-        return 0xFF;
-    }
-    return c;
-}
-
 int CollateCompare(std::string_view a, std::string_view b) {
     a = RightTrimBlanks(a);
     b = RightTrimBlanks(b);
@@ -527,9 +497,44 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::u32string FoldForLike(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char c : text) {
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char32_t>(c + ('a' - 'A')) : static_cast<char32_t>(c));
+        }
+        return out;
+    }
+    // Bytes that are no UTF-8 become U+FFFD, as the server never stores them.
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t units = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &units, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                         &status);
+    std::u16string utf16(static_cast<size_t>(units), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(utf16.data()), units, nullptr, text.data(),
+                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    // Lower case may lengthen a text (İ gives i and a combining dot): room for three units a unit.
+    std::u16string lower(utf16.size() * 3 + 1, u'\0');
+    status = U_ZERO_ERROR;
+    const int32_t length = u_strToLower(reinterpret_cast<UChar*>(lower.data()), static_cast<int32_t>(lower.size()),
+                                        reinterpret_cast<const UChar*>(utf16.data()), units, "", &status);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "ICU lower case: %s\n", u_errorName(status));
+        std::abort();
+    }
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U16_NEXT(lower.data(), i, length, c);
+        out.push_back(c == U'ς' ? U'σ' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
 bool LikeFolded(std::string_view text, std::string_view pattern) {
-    std::vector<char32_t> t = FoldedCodePoints(text);
-    std::vector<char32_t> p = FoldedCodePoints(pattern);
+    const std::u32string t = FoldForLike(text);
+    const std::u32string p = FoldForLike(pattern);
     return LikeMatch(t.data(), t.size(), p.data(), p.size());
 }
 

@@ -28,10 +28,6 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos);
 
 std::string_view RightTrimBlanks(std::string_view text);
 
-// The lower-case partner of a code point for the Latin letters the system writes (ASCII, Latin-1,
-// Latin Extended-A: č ć đ š ž and their capitals among them); other code points stay.
-char32_t FoldCase(char32_t c);
-
 // Appends one code point to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 
@@ -46,7 +42,12 @@ int CollateCompare(std::string_view a, std::string_view b);
 // text; it ends in a 0 byte found nowhere else in it, so keys joined one after another stay apart.
 std::string CollationKey(std::string_view text);
 
-// LIKE with % and _ over case-folded characters.
+// The case fold of LIKE_CI, the same on both engines: ICU's lower case of the root locale (the
+// server's lower() under an ICU collation), with the final sigma taken for a sigma, so that the
+// fold is one letter at a time in every script (Ж ж, ǅ ǆ, Σ σ ς).
+std::u32string FoldForLike(std::string_view text);
+
+// LIKE with % and _ over case-folded characters (FoldForLike).
 bool LikeFolded(std::string_view text, std::string_view pattern);
 
 }  // namespace sql

@@ -44,7 +44,9 @@ void EngineTest::SetUp() {
         std::unique_ptr<Session> s = Connect(spec, outcome);
         ASSERT_NE(s, nullptr) << outcome.message;
         pgSchema = "t_" + UniqueSuffix();
-        ASSERT_EQ(s->ExecuteImmediate("CREATE SCHEMA " + pgSchema + "; SET search_path TO " + pgSchema), 0)
+        ASSERT_EQ(s->ExecuteImmediate("CREATE SCHEMA " + pgSchema + "; SET search_path TO " + pgSchema +
+                                      ", pg_catalog"),
+                  0)
             << s->last().message;
         ASSERT_EQ(s->PrepareDatabase(), 0) << s->last().message;
         session = std::move(s);
@@ -61,20 +63,17 @@ void EngineTest::SetUp() {
     session = std::move(s);
 }
 
-std::shared_ptr<Session> EngineTest::OpenAnother() {
-    Outcome outcome;
-    ConnectSpec spec;
+std::shared_ptr<Session> EngineTest::OpenAnother(ConnectSpec spec) {
     if (GetParam() == Engine::Postgres) {
         spec.engine = Engine::Postgres;
         spec.conninfo = PgConninfo();
+        spec.schema = pgSchema;
     } else {
         spec.database = sqlitePath;
     }
+    Outcome outcome;
     std::shared_ptr<Session> s = Connect(spec, outcome);
     EXPECT_NE(s, nullptr) << outcome.message;
-    if (s && GetParam() == Engine::Postgres) {
-        EXPECT_EQ(s->ExecuteImmediate("SET search_path TO " + pgSchema), 0);
-    }
     return s;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture that runs a test once per engine: on SQLite always (a fresh database file in a
 // temporary folder), on PostgreSQL when BROVAN_TEST_PG holds a libpq connection string (a schema
-// of its own per fixture instance, dropped afterwards; search_path points at it). Without the
+// of its own per fixture instance, dropped afterwards; the search path points at it, then at
+// pg_catalog, as a program's connect pins it). Without the
 // variable the PostgreSQL run is skipped with a message, never passed.
 //
 //   class MyTest : public sql::testing::EngineTest {};
@@ -22,8 +23,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens one more session on the same database (and schema).
-    std::shared_ptr<Session> OpenAnother();
+    // Opens one more session on the same database (and schema) through Connect; the spec's other
+    // settings (the lock wait) as given.
+    std::shared_ptr<Session> OpenAnother(ConnectSpec spec = {});
 
     std::shared_ptr<Session> session;
     std::string sqlitePath;  // SQLite: the database file
