@@ -1,7 +1,5 @@
 #include "platform/sql/portable_functions.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -9,6 +7,7 @@
 
 #include "platform/sql/host_var.h"
 #include "platform/sql/rounding.h"
+#include "platform/sql/sqlite_api.h"
 #include "platform/sql/text.h"
 
 namespace sql {
