@@ -48,8 +48,11 @@ for code in 001 002 003; do
   [ "$(readlink "$programs/help/mirvex$code")" = mirvex ] || fail "help/mirvex$code is no link to mirvex"
 done
 grep -qx 'Exec=kelmo' "$root/usr/share/applications/brovan.desktop" || fail "the desktop entry does not start kelmo"
-file "$root/usr/share/icons/hicolor/32x32/apps/brovan.png" | grep -q 'PNG image data, 32 x 32' ||
-  fail "the icon is no 32 x 32 PNG picture"
+# A PNG file's signature, then its header's width and height (4 bytes each, big-endian).
+icon=$root/usr/share/icons/hicolor/32x32/apps/brovan.png
+[ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the icon is no PNG picture"
+[ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 0 32 0 0 0 32" ] ||
+  fail "the icon is not 32 x 32"
 [ -f "$root/usr/share/doc/brovan/README.md" ] || fail "no README"
 
 # Empty settings and data folders, the programs offscreen as a session without a display runs them.
