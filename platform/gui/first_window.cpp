@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
@@ -26,6 +28,13 @@ protected:
                 this,
                 [window] {
                     std::printf("%s\n", window->title().toUtf8().constData());
+                    // A message box (a first start's access codes, a failed start) says what it shows.
+                    for (QWidget* widget : QApplication::topLevelWidgets()) {
+                        auto* box = qobject_cast<QMessageBox*>(widget);
+                        if (box != nullptr && box->windowHandle() == window) {
+                            std::printf("%s\n", box->text().toUtf8().constData());
+                        }
+                    }
                     std::fflush(stdout);
                     std::_Exit(0);
                 },

@@ -1,7 +1,8 @@
 #pragma once
 // For a start-up measured from outside: when the environment names BROVAN_FIRST_WINDOW, the
-// first top-level window that is exposed and painted prints its title on standard output and
-// ends the process at once. Without the variable nothing is installed.
+// first top-level window that is exposed and painted prints its title on standard output (a message
+// box its text on the lines after) and ends the process at once. Without the variable nothing is
+// installed.
 
 namespace gui {
 

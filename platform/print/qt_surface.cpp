@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gui/host.h"
@@ -33,7 +34,14 @@ QString ToQString(std::string_view text) {
 
 int ToUnits(double inches) { return static_cast<int>(std::lround(inches * kUnitsPerInch)); }
 
+// A run nobody watches (the check of an installed package) names a PDF file in BROVAN_PRINT_PDF:
+// the dialog is answered with that file instead of being shown.
 bool RunPrintDialog(QPrinter& printer, QWidget* parent) {
+    if (const char* pdf = std::getenv("BROVAN_PRINT_PDF"); pdf != nullptr && pdf[0] != '\0') {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(pdf));
+        return true;
+    }
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,0 +1,27 @@
+# The Debian package (cpack -G DEB from a Release build; scripts/package makes it). Its version is
+# the project's version, the one place it is set. It installs programs only: settings and data stay
+# in the user's XDG folders, and no maintainer script touches a database.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brovan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Point-of-sale back office: Brovan (kelmo) and the report program Mirvex")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The back office of a point-of-sale installation for catering, retail trade, food production and
+bakeries, on SQLite or PostgreSQL: the registers' master data, material and stock accounts,
+wholesale documents and the reports. Includes the SQLite extension brovan.so, which gives the
+sqlite3 shell and database browsers the text collation and SQL functions of the programs.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brovan developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The libraries the programs link (Qt, ICU, SQLite, ...) are found by dpkg-shlibdeps. Added here:
+# what they open at run time (libpq, libodbc), the Qt platform plugins, and the outside programs
+# and fonts they use (the runtime half of scripts/install-deps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-qpa-plugins, libpq5, libodbc2, unixodbc, postgresql-client, p7zip-full, cups-client, fonts-liberation, fonts-dejavu-core, xdg-utils")
+# Started only when asked for (the on-screen keyboard, the calculator); the sqlite3 shell for the
+# extension.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "matchbox-keyboard, gnome-calculator, sqlite3")
+include(CPack)

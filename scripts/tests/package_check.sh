@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Debian package as a shop's machine meets it: built by scripts/package, unpacked into a
+# throwaway root (dpkg-deb -x), its dependencies read (none a -dev package), the unpacked main
+# program started offscreen with empty settings and data folders until its first-start message (the
+# database made, the access codes shown), the unpacked report program printing a request into a PDF,
+# and the sqlite3 shell checking that database with the unpacked extension.
+#
+# BROVAN_PACKAGE_OLD_DATABASE names a SQLite database made by an earlier program: the unpacked
+# programs then open a copy of it (the report program prints from it, the shell finds it sound after
+# their connect). Without it that step is skipped.
+# BROVAN_PACKAGE_FILE names a package already built (scripts/package is not run then).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "package check: FAIL: $*" >&2
+  exit 1
+}
+started=$(date +%s)
+
+package=${BROVAN_PACKAGE_FILE:-}
+if [ -z "$package" ]; then
+  package=$("$here/scripts/package" | tail -n 1)
+fi
+[ -f "$package" ] || fail "no package: $package"
+echo "package check: $(basename "$package")"
+
+# Dependencies: what the programs need at run time, never a development package.
+depends=$(dpkg-deb --field "$package" Depends)
+echo "package check: Depends: $depends"
+dev=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -- '-dev$' || true)
+[ -z "$dev" ] || fail "development packages among the dependencies: $dev"
+for needed in libqt6widgets6 libsqlite3-0 libicu72 libpq5 libodbc2 qt6-qpa-plugins postgresql-client \
+  p7zip-full cups-client fonts-liberation fonts-dejavu-core xdg-utils; do
+  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "dependency $needed missing"
+done
+
+# The files where the package puts them.
+dpkg-deb -x "$package" "$work/root"
+root=$work/root
+programs=$root/usr/lib/brovan
+[ "$(readlink "$root/usr/bin/kelmo")" = ../lib/brovan/kelmo ] || fail "/usr/bin/kelmo is no link to the program"
+for file in kelmo pelvant.ico brovan.so help/mirvex; do
+  [ -f "$programs/$file" ] || fail "missing /usr/lib/brovan/$file"
+done
+for code in 001 002 003; do
+  [ "$(readlink "$programs/help/mirvex$code")" = mirvex ] || fail "help/mirvex$code is no link to mirvex"
+done
+grep -qx 'Exec=kelmo' "$root/usr/share/applications/brovan.desktop" || fail "the desktop entry does not start kelmo"
+# A PNG file's signature, then its header's width and height (4 bytes each, big-endian).
+icon=$root/usr/share/icons/hicolor/32x32/apps/brovan.png
+[ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the icon is no PNG picture"
+[ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 0 32 0 0 0 32" ] ||
+  fail "the icon is not 32 x 32"
+[ -f "$root/usr/share/doc/brovan/README.md" ] || fail "no README"
+
+# Empty settings and data folders, the programs offscreen as a session without a display runs them.
+export QT_QPA_PLATFORM=offscreen
+export BROVAN_CONFIG_HOME=$work/config BROVAN_ROOT=$work/data
+mkdir -m 700 "$BROVAN_CONFIG_HOME" "$BROVAN_ROOT"
+
+# The first start through /usr/bin/kelmo: its first window is the message with the access codes.
+shown=$(BROVAN_FIRST_WINDOW=1 timeout 120 "$root/usr/bin/kelmo" 2>"$work/kelmo.err") ||
+  fail "the first start ended badly: $(cat "$work/kelmo.err")"
+grep -qF '( 47 = Operater, M7K48 = Administrator )' <<<"$shown" || fail "no access codes shown: $shown"
+settings=$BROVAN_CONFIG_HOME/Talvek_ZUK/Brovan.ini
+name=$(sed -n 's/^database="\{0,1\}\(DKOLMAR[0-9]*\)"\{0,1\}$/\1/p' "$settings")
+[ -n "$name" ] || fail "the first start stored no database name in $settings"
+database=$(find "$BROVAN_ROOT" -type f -name "$name")
+[ -n "$database" ] || fail "the first start made no database $name"
+# The second start reaches the login.
+shown=$(BROVAN_FIRST_WINDOW=1 timeout 120 "$root/usr/bin/kelmo" 2>"$work/kelmo.err") ||
+  fail "the second start ended badly: $(cat "$work/kelmo.err")"
+[ "$(head -n 1 <<<"$shown")" = 'Operater !!' ] || fail "the second start showed no login: $shown"
+
+# A request of the operator list, as the main program writes it (31 lines, CR LF), printed by the
+# report program it starts into a PDF that holds the texts given after the database's name.
+print_operator_list() {
+  local database_name=$1 pdf=$2 today request line expected
+  shift 2
+  today=$(date +%d.%m.%Y)
+  request=$BROVAN_ROOT/MIRVEX002800$(date +%Y%m%d%H%M%S).PRN
+  for line in $(seq 1 31); do
+    case $line in
+      1) printf '002' ;;
+      2) printf '800' ;;
+      3) printf '%s' "$request" ;;
+      5) printf '%s' "$database_name" ;;
+      22) printf 'Operater' ;;
+      23) printf '0000001' ;;
+      24) printf '%s' "$today" ;;
+      30) printf 'T' ;;
+      31) printf 'A' ;;
+    esac
+    printf '\r\n'
+  done >"$request"
+  BROVAN_PRINT_PDF=$pdf timeout 120 "$programs/help/mirvex002" >"$work/mirvex.out" 2>&1 ||
+    fail "the report program ended badly on $database_name: $(cat "$work/mirvex.out")"
+  [ ! -e "$request" ] || fail "the report program left its request on $database_name"
+  [ -f "$pdf" ] || fail "the report program printed no PDF of $database_name: $(cat "$work/mirvex.out")"
+  pdftotext -layout "$pdf" "$pdf.txt"
+  for expected in "ISPIS OPERATERA NA DATUM: $today" "$@"; do
+    grep -qF "$expected" "$pdf.txt" || fail "the list of $database_name lacks \"$expected\": $(cat "$pdf.txt")"
+  done
+}
+
+# The shell with the unpacked extension finds the database sound.
+check_with_extension() {
+  local checked
+  checked=$(sqlite3 -batch "$1" ".load $programs/brovan" 'PRAGMA integrity_check;' 2>&1) ||
+    fail "sqlite3 with the extension on $1: $checked"
+  [ "$checked" = ok ] || fail "integrity_check of $1 with the extension: $checked"
+}
+
+print_operator_list "$name" "$work/operators.pdf" 'Operater (0000001)' 'Administrator (0000002)' 'M7K48'
+check_with_extension "$database"
+# Without the extension the same check fails on the collation.
+if plain=$(sqlite3 -batch "$database" 'PRAGMA integrity_check;' 2>&1) ||
+  ! grep -qF 'no such collation sequence: brovan_ci' <<<"$plain"; then
+  fail "the check without the extension did not fail on the collation: $plain"
+fi
+
+# A database made by an earlier program: the installed report program connects to a copy of it and
+# prints from it, and the shell finds it sound after that connect.
+old=${BROVAN_PACKAGE_OLD_DATABASE:-}
+if [ -n "$old" ]; then
+  [ -f "$old" ] || fail "no earlier database at $old"
+  oldcopy=$(dirname "$database")/DKOLMAR2000
+  cp "$old" "$oldcopy"
+  chmod 600 "$oldcopy"
+  print_operator_list DKOLMAR2000 "$work/old-operators.pdf"
+  check_with_extension "$oldcopy"
+else
+  echo "package check: no earlier database given (BROVAN_PACKAGE_OLD_DATABASE): its step is skipped"
+fi
+
+echo "package check: ok ($(($(date +%s) - started)) s)"
