@@ -147,6 +147,17 @@ int QDGetLstDatTgKnjPek(DbConnection*, ListAnchor* out, int32_t year, const char
     return ReadBook(DatPek, out, year, dateText, costCentre, registerCode, errmsg);
 }
 
+bool InventoryBookTakesRegisterRows(bool jointCostCentres, const char* costCentre) {
+    return jointCostCentres && costCentre != nullptr && costCentre[0] == '6';
+}
+
+int ReadInventoryBookYear(DbConnection* conn, ListAnchor* out, int32_t year, const char* costCentre,
+                          const char* registerCode, bool jointCostCentres, char* errmsg) {
+    return InventoryBookTakesRegisterRows(jointCostCentres, costCentre)
+               ? QDGetLstTemTgKnjPek(conn, out, year, costCentre, registerCode, errmsg)
+               : QDGetLstTemTgKnj(conn, out, year, costCentre, errmsg);
+}
+
 int QDKnjgaPopiPoDocum(DbConnection*, ListAnchor* out, const char* number, const char* registerCode, char* errmsg) {
     static const std::string sql =
         "/* popisa_docu_cursor 167 nohold */ " +

@@ -30,6 +30,16 @@ int QDScanLstParTgKnjPek(DbConnection* conn, ListAnchor* out, int32_t year, cons
 int QDGetLstDatTgKnjPek(DbConnection* conn, ListAnchor* out, int32_t year, const char* dateText,
                         const char* costCentre, const char* registerCode, char* errmsg);
 
+// The book's window and its printouts list the same rows: with joint cost centres (`bJointMt`) the
+// book of a shop's cost centre (a code beginning with "6") also takes the rows posted under its
+// default register, whatever their cost centre; otherwise only the cost centre's rows.
+bool InventoryBookTakesRegisterRows(bool jointCostCentres, const char* costCentre);
+
+// The whole year's book of a cost centre as its window lists it: the register variant when
+// InventoryBookTakesRegisterRows, otherwise the cost centre's rows.
+int ReadInventoryBookYear(DbConnection* conn, ListAnchor* out, int32_t year, const char* costCentre,
+                          const char* registerCode, bool jointCostCentres, char* errmsg);
+
 // The register's rows of a document number (a day closing) and of its retail charge and return
 // (the same number with PKV or POV in place of its kind). A number shorter than three characters
 // is refused.

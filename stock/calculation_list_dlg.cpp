@@ -123,20 +123,9 @@ bool FillCalcPrintRequest(int index, const DocHeaderRec& doc, int year, const st
 namespace {
 
 std::vector<std::string> RowTexts(const DocHeaderRec& d) {
-    return {d.naziv_partnera,
-            d.datum_promjene,
-            d.broj_ulaza,
-            d.broj_fakture,
-            d.broj_dostavnice,
-            d.vezni_dokument,
-            d.tip_racuna,
-            FormatFixed(d.vri_popusta + d.vri_potrosnje + d.vri_priznati_iznis + d.dec_jedan, 2, 12),
-            d.maticni_id_podkupca,
-            d.opis_operatera,
-            d.vrijeme,
-            d.sifra_partnera,
-            d.sifra_mjesta_troska,
-            FormatInt(d.dnevnik, 0, 8)};
+    return DocListRowTexts(
+        d, {FormatFixed(d.vri_popusta + d.vri_potrosnje + d.vri_priznati_iznis + d.dec_jedan, 2, 12),
+            d.maticni_id_podkupca});
 }
 
 constexpr StockColumn kColumns[] = {

@@ -102,19 +102,7 @@ const DocLinesKind kReceiptLines{
 // ---- list
 
 std::vector<std::string> ReceiptTexts(const DocHeaderRec& d) {
-    return {d.naziv_partnera,
-            d.datum_promjene,
-            d.broj_ulaza,
-            d.broj_fakture,
-            d.broj_dostavnice,
-            d.vezni_dokument,
-            d.tip_racuna,
-            FormatFixed(d.vri_maloprodaje, 2, 12),
-            d.opis_operatera,
-            d.vrijeme,
-            d.sifra_partnera,
-            d.sifra_mjesta_troska,
-            FormatInt(d.dnevnik, 0, 8)};
+    return DocListRowTexts(d, {FormatFixed(d.vri_maloprodaje, 2, 12)});
 }
 
 constexpr StockColumn kReceiptColumns[] = {

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "common/db_core.h"
 #include "common/doc_numbers.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "db/doc_numbering.h"
 #include "db/item_row.h"
@@ -32,6 +34,17 @@ void NegateValues(DocHeaderRec& h) {
 }
 
 }  // namespace
+
+std::vector<std::string> DocListRowTexts(const DocHeaderRec& d, std::vector<std::string> values) {
+    std::vector<std::string> texts{d.naziv_partnera,   d.datum_promjene, d.broj_ulaza, d.broj_fakture,
+                                   d.broj_dostavnice, d.vezni_dokument, d.tip_racuna};
+    texts.insert(texts.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    for (const char* text : {d.opis_operatera, d.vrijeme, d.sifra_partnera, d.sifra_mjesta_troska}) {
+        texts.emplace_back(text);
+    }
+    texts.push_back(FormatInt(d.dnevnik, 0, 8));
+    return texts;
+}
 
 CDocListDlgBase::CDocListDlgBase(const Shape& shape, const DocListKind& kind, QWidget* parent)
     : CYearListDlgBase(shape, parent), kind_(kind) {

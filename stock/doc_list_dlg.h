@@ -54,6 +54,10 @@ struct DocListKind {
     int rowImages[2];
 };
 
+// A document's list row: partner, date, number, invoice, delivery note, link and type, then the
+// value columns of the kind, then operator, time, partner code, cost centre and journal number.
+std::vector<std::string> DocListRowTexts(const DocHeaderRec& d, std::vector<std::string> values);
+
 class CDocListDlgBase : public CYearListDlgBase {
     Q_OBJECT
 

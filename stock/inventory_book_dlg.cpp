@@ -242,7 +242,9 @@ void CInventoryBookDlg::OnInitDialog() {
     }
 }
 
-bool CInventoryBookDlg::JointRegisterRows() const { return qparams.bJointMt != 0 && CostCentre()[0] == '6'; }
+bool CInventoryBookDlg::JointRegisterRows() const {
+    return InventoryBookTakesRegisterRows(qparams.bJointMt != 0, CostCentre());
+}
 
 int CInventoryBookDlg::ReadRows(int mode, const std::string& number, const std::string& dateText,
                                 const std::string& name, char* errmsg) {
@@ -253,7 +255,7 @@ int CInventoryBookDlg::ReadRows(int mode, const std::string& number, const std::
     const char* reg = DefaultRegister();
     const bool pek = JointRegisterRows();
     const auto all = [&] {
-        return pek ? QDGetLstTemTgKnjPek(c, rows_, year, mt, reg, errmsg) : QDGetLstTemTgKnj(c, rows_, year, mt, errmsg);
+        return ReadInventoryBookYear(c, rows_, year, mt, reg, qparams.bJointMt != 0, errmsg);
     };
     switch (mode) {
     case kByNumber:

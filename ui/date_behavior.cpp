@@ -253,26 +253,13 @@ void CDateBehavior::AdjustMonthAndDay() {
 
 void CDateBehavior::TypeFieldFirstDigit(int field, int pos, QChar c) {
     const QString t = edit_->GetWindowText();
-    const int length = static_cast<int>(t.size());
-    if (Allowed(t, field, 0, c) && CanEnterChar(c)) {
-        if (pos < length) {
-            WriteAt(pos, QString(c));
-            const QString now = edit_->GetWindowText();
-            const int value = field == kMonth ? MonthField(now) : DayField(now);
-            if (now.size() > pos + 1 && !FieldAcceptable(now, field, value)) {
-                WriteAt(pos + 1, QString(LowDigit(now, field, 1)));
-                edit_->SetSel(pos + 1, pos + 2);
-            }
-        } else {
-            DefaultChar(c);
-        }
-    } else if (pos == length && LowDigit(t, field, 0) == u'0' && Allowed(t, field, 1, c) && CanEnterChar(c)) {
-        // 5 typed into an empty field gives 05.
-        WriteAt(pos, QStringLiteral("0") + c);
-    } else {
-        return;
-    }
-    if (field == kMonth) {
+    const TwoDigitField digits{
+        [&](QChar d) { return Allowed(t, field, 0, d); },
+        [&](QChar d) { return LowDigit(t, field, 0) == u'0' && Allowed(t, field, 1, d); },
+        [&](const QString& now) { return FieldAcceptable(now, field, field == kMonth ? MonthField(now) : DayField(now)); },
+        [&](const QString& now) { return LowDigit(now, field, 1); },
+    };
+    if (TypeFirstDigit(pos, c, digits) && field == kMonth) {
         AdjustDay();
     }
 }
@@ -295,28 +282,19 @@ void CDateBehavior::TypeFieldSecondDigit(int field, int fieldStart, QChar c) {
         }
         return;
     }
-    if (c == separator_ && pos == length && LowDigit(t, field, 0) == u'0' &&
-        FieldAcceptable(t, field, ReadLeadingNumber(QString(QStringLiteral("0") + t[fieldStart]))) &&
-        CanEnterChar(c)) {
-        // 5 followed by the separator becomes 05 and the separator.
-        edit_->SetSel(fieldStart, fieldStart + 1);
-        edit_->ReplaceSel(QStringLiteral("0") + t[fieldStart] + separator_, true);
-    }
+    // 5 followed by the separator becomes 05 and the separator.
+    PadFieldAtSeparator(fieldStart, c, separator_,
+                        [&](int value) { return LowDigit(t, field, 0) == u'0' && FieldAcceptable(t, field, value); });
 }
 
 void CDateBehavior::OnChar(QChar c) {
-    if (edit_->IsReadOnly()) {
-        return;
-    }
     int start = 0;
     int end = 0;
-    edit_->GetSel(start, end);
-    const QString t = edit_->GetWindowText();
-    const int length = static_cast<int>(t.size());
-    if (!IsPrintable(c)) {
-        FixedShapeControlChar(c);
+    QString t;
+    if (!BeginFixedShapeChar(c, start, end, t)) {
         return;
     }
+    const int length = static_cast<int>(t.size());
     const int firstField = IsDayFirst() ? kDay : kMonth;
     const int secondField = IsDayFirst() ? kMonth : kDay;
     switch (start) {
@@ -333,26 +311,13 @@ void CDateBehavior::OnChar(QChar c) {
             TypeFieldSecondDigit(secondField, 3, c);
             break;
         case 2:
-        case 5: {
-            // On a separator position a digit of the next field writes the separator and comes again.
-            bool resend = false;
-            if (c != separator_) {
-                resend = start == 2 ? Allowed(t, secondField, 0, c) ||
-                                          (start == length && LowDigit(t, secondField, 0) == u'0' &&
-                                           Allowed(t, secondField, 1, c))
-                                    : AllowedYear(t, 0, c);
-                if (!resend) {
-                    break;
-                }
-            }
-            if (CanEnterChar(c)) {
-                WriteAt(start, QString(separator_));
-            }
-            if (resend) {
-                edit_->PostChar(c);
-            }
+        case 5:
+            TypeAtSeparator(start, c, separator_,
+                            start == 2 ? Allowed(t, secondField, 0, c) ||
+                                             (start == length && LowDigit(t, secondField, 0) == u'0' &&
+                                              Allowed(t, secondField, 1, c))
+                                       : AllowedYear(t, 0, c));
             break;
-        }
         case 6:
         case 7:
         case 8:
@@ -389,15 +354,7 @@ void CDateBehavior::OnChar(QChar c) {
 }
 
 void CDateBehavior::OnKeyDown(int key) {
-    if (edit_->IsReadOnly()) {
-        return;
-    }
-    int start = 0;
-    int end = 0;
-    edit_->GetSel(start, end);
-    const QString t = edit_->GetWindowText();
-    if (key == kKeyUp || key == kKeyDown) {
-        const bool up = key == kKeyUp;
+    FixedShapeKeyDown(key, [this](int start, const QString& t, bool up) {
         if (kYearStart <= start && start <= 10) {
             const int year = YearField(t);
             if (up ? minimum_.year <= year && year < maximum_.year : year > minimum_.year) {
@@ -414,13 +371,7 @@ void CDateBehavior::OnKeyDown(int key) {
                 WriteDay(up ? day + 1 : day - 1);
             }
         }
-        return;
-    }
-    if (key == kKeyDelete) {
-        FixedShapeDelete();
-        return;
-    }
-    edit_->DefaultKeyDown(key);
+    });
 }
 
 QString CDateBehavior::DateValidTextOf(const QString& t) const {

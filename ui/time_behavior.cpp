@@ -217,18 +217,13 @@ bool CTimeBehavior::HandleMeridiemKey(QChar c) {
 }
 
 void CTimeBehavior::OnChar(QChar c) {
-    if (edit_->IsReadOnly()) {
-        return;
-    }
     int start = 0;
     int end = 0;
-    edit_->GetSel(start, end);
-    const QString t = edit_->GetWindowText();
-    const int length = static_cast<int>(t.size());
-    if (!IsPrintable(c)) {
-        FixedShapeControlChar(c);
+    QString t;
+    if (!BeginFixedShapeChar(c, start, end, t)) {
         return;
     }
+    const int length = static_cast<int>(t.size());
     const int h = hourStart_;
     const int p = start;
     const bool seconds = AreSecondsShown();
@@ -246,22 +241,15 @@ void CTimeBehavior::OnChar(QChar c) {
         }
     };
 
+    const auto hourInRange = [this](int hour) { return hour >= LowHour() && hour <= HighHour(); };
     if (p == h) {
-        if (AllowedHour(t, 0, c) && CanEnterChar(c)) {
-            if (p < length) {
-                WriteAt(p, QString(c));
-                const QString now = edit_->GetWindowText();
-                const int hour = HourField(now);
-                if (now.size() > p + 1 && (hour < LowHour() || hour > HighHour())) {
-                    WriteAt(p + 1, QString(LowHourDigit(now, 1)));
-                    edit_->SetSel(p + 1, p + 2);
-                }
-            } else {
-                DefaultChar(c);
-            }
-        } else if (p == length && AllowedHour(t, 1, c) && CanEnterChar(c)) {
-            WriteAt(p, QStringLiteral("0") + c);
-        } else {
+        const TwoDigitField hour{
+            [&](QChar d) { return AllowedHour(t, 0, d); },
+            [&](QChar d) { return AllowedHour(t, 1, d); },
+            [&](const QString& now) { return hourInRange(HourField(now)); },
+            [&](const QString& now) { return LowHourDigit(now, 1); },
+        };
+        if (!TypeFirstDigit(p, c, hour)) {
             HandleMeridiemKey(c);
         }
         return;
@@ -269,49 +257,25 @@ void CTimeBehavior::OnChar(QChar c) {
     if (p == h + 1) {
         if (AllowedHour(t, 1, c) && CanEnterChar(c)) {
             putDigit(false);
-        } else if (c == separator_ && p == length) {
-            const int hour = ReadLeadingNumber(QString(QStringLiteral("0") + t[h]));
-            if (hour >= LowHour() && hour <= HighHour() && CanEnterChar(c)) {
-                edit_->SetSel(h, h + 1);
-                edit_->ReplaceSel(QStringLiteral("0") + t[h] + separator_, true);
-            } else {
-                HandleMeridiemKey(c);
-            }
-        } else {
+        } else if (!PadFieldAtSeparator(h, c, separator_, hourInRange)) {
             HandleMeridiemKey(c);
         }
         return;
     }
     if (p == h + 2) {
-        if (c == separator_) {
-            if (CanEnterChar(c)) {
-                WriteAt(p, QString(separator_));
-            }
-            HandleMeridiemKey(c);
-        } else if (InDigits(c, u'0', u'5')) {
-            if (CanEnterChar(c)) {
-                WriteAt(p, QString(separator_));
-            }
-            edit_->PostChar(c);
-        } else {
+        if (!TypeAtSeparator(p, c, separator_, InDigits(c, u'0', u'5')) || c == separator_) {
             HandleMeridiemKey(c);
         }
         return;
     }
     if (p == h + 3) {
-        if (InDigits(c, u'0', u'5') && CanEnterChar(c)) {
-            if (p < length) {
-                WriteAt(p, QString(c));
-                const QString now = edit_->GetWindowText();
-                const int minute = MinuteField(now);
-                if (now.size() > p + 1 && (minute < 0 || minute > 59)) {
-                    WriteAt(p + 1, QStringLiteral("0"));
-                    edit_->SetSel(p + 1, p + 2);
-                }
-            } else {
-                DefaultChar(c);
-            }
-        } else {
+        const TwoDigitField minute{
+            [](QChar d) { return InDigits(d, u'0', u'5'); },
+            {},
+            [&](const QString& now) { return MinuteField(now) >= 0 && MinuteField(now) <= 59; },
+            [](const QString&) { return QChar(u'0'); },
+        };
+        if (!TypeFirstDigit(p, c, minute)) {
             HandleMeridiemKey(c);
         }
         return;
@@ -362,79 +326,66 @@ void CTimeBehavior::OnChar(QChar c) {
 }
 
 void CTimeBehavior::OnKeyDown(int key) {
-    if (edit_->IsReadOnly()) {
-        return;
-    }
-    int start = 0;
-    int end = 0;
-    edit_->GetSel(start, end);
-    const QString t = edit_->GetWindowText();
+    FixedShapeKeyDown(key, [this](int p, const QString& t, bool up) { StepField(p, t, up); });
+}
+
+void CTimeBehavior::StepField(int p, const QString& t, bool up) {
     const int h = hourStart_;
     const int symbolPlace = h + (AreSecondsShown() ? 9 : 6);
-    if (key == kKeyUp || key == kKeyDown) {
-        const bool up = key == kKeyUp;
-        const int p = start;
-        if (h <= p && p <= h + 2) {
-            int hour = HourField(t);
-            const QString half = MeridiemText(t);
-            const bool twelve = !IsTwentyFourHour() && IsSymbol(half);
-            if (up) {
-                if (hour < LowHour()) {
+    if (h <= p && p <= h + 2) {
+        int hour = HourField(t);
+        const QString half = MeridiemText(t);
+        const bool twelve = !IsTwentyFourHour() && IsSymbol(half);
+        if (up) {
+            if (hour < LowHour()) {
+                return;
+            }
+            if (twelve) {
+                if (hour == 11 && half == pm_) {
                     return;
                 }
-                if (twelve) {
-                    if (hour == 11 && half == pm_) {
-                        return;
-                    }
-                    if (hour == 11) {
-                        SetMeridiem(pm_);
-                    }
-                    if (hour == 12) {
-                        hour = 0;
-                    }
+                if (hour == 11) {
+                    SetMeridiem(pm_);
                 }
-                if (hour < HighHour()) {
-                    WriteHour(hour + 1);
+                if (hour == 12) {
+                    hour = 0;
                 }
-            } else {
-                if (hour > HighHour()) {
+            }
+            if (hour < HighHour()) {
+                WriteHour(hour + 1);
+            }
+        } else {
+            if (hour > HighHour()) {
+                return;
+            }
+            if (twelve) {
+                if (hour == 12 && half == am_) {
                     return;
                 }
-                if (twelve) {
-                    if (hour == 12 && half == am_) {
-                        return;
-                    }
-                    if (hour == 12) {
-                        SetMeridiem(am_);
-                    }
-                    if (hour == 1) {
-                        hour = 13;
-                    }
+                if (hour == 12) {
+                    SetMeridiem(am_);
                 }
-                if (hour > LowHour()) {
-                    WriteHour(hour - 1);
+                if (hour == 1) {
+                    hour = 13;
                 }
             }
-        } else if (h + 3 <= p && p <= h + 5) {
-            const int minute = MinuteField(t);
-            if (up ? minute >= 0 && minute < 59 : minute > 0 && minute <= 59) {
-                WriteMinute(up ? minute + 1 : minute - 1);
-            }
-        } else if (symbolPlace <= p && p <= symbolPlace + symbolLength_) {
-            SetMeridiem(MeridiemText(t) == am_ ? pm_ : am_);
-        } else if (h + 6 <= p && p <= h + 8) {
-            const int second = SecondField(t);
-            if (up ? second >= 0 && second < 59 : second > 0 && second <= 59) {
-                WriteSecond(up ? second + 1 : second - 1);
+            if (hour > LowHour()) {
+                WriteHour(hour - 1);
             }
         }
-        return;
+    } else if (h + 3 <= p && p <= h + 5) {
+        const int minute = MinuteField(t);
+        if (up ? minute >= 0 && minute < 59 : minute > 0 && minute <= 59) {
+            WriteMinute(up ? minute + 1 : minute - 1);
+        }
+    } else if (symbolPlace <= p && p <= symbolPlace + symbolLength_) {
+        SetMeridiem(MeridiemText(t) == am_ ? pm_ : am_);
+    } else if (h + 6 <= p && p <= h + 8) {
+        const int second = SecondField(t);
+        if (up ? second >= 0 && second < 59 : second > 0 && second <= 59) {
+            WriteSecond(up ? second + 1 : second - 1);
+        }
     }
-    if (key == kKeyDelete) {
-        FixedShapeDelete();
-        return;
-    }
-    edit_->DefaultKeyDown(key);
 }
 
 bool CTimeBehavior::TimeValid(const QString& t, bool withRange) const {

@@ -45,6 +45,8 @@ protected:
     // Typing in and around the AM/PM symbol; true when it used the character.
     bool HandleMeridiemKey(QChar c);
     void FitIntoRange();
+    // Up (or down) on the field at place p.
+    void StepField(int p, const QString& t, bool up);
 
     int HourField(const QString& t) const;
     int MinuteField(const QString& t) const;

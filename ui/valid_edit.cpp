@@ -180,6 +180,87 @@ void CEditBehavior::FixedShapeDelete() {
     }
 }
 
+bool CEditBehavior::BeginFixedShapeChar(QChar c, int& start, int& end, QString& text) {
+    if (edit_->IsReadOnly()) {
+        return false;
+    }
+    edit_->GetSel(start, end);
+    text = edit_->GetWindowText();
+    if (!IsPrintable(c)) {
+        FixedShapeControlChar(c);
+        return false;
+    }
+    return true;
+}
+
+void CEditBehavior::FixedShapeKeyDown(int key, const std::function<void(int, const QString&, bool)>& step) {
+    if (edit_->IsReadOnly()) {
+        return;
+    }
+    if (key == kKeyUp || key == kKeyDown) {
+        int start = 0;
+        int end = 0;
+        edit_->GetSel(start, end);
+        step(start, edit_->GetWindowText(), key == kKeyUp);
+    } else if (key == kKeyDelete) {
+        FixedShapeDelete();
+    } else {
+        edit_->DefaultKeyDown(key);
+    }
+}
+
+bool CEditBehavior::TypeFirstDigit(int pos, QChar c, const TwoDigitField& field) {
+    const QString t = edit_->GetWindowText();
+    const int length = static_cast<int>(t.size());
+    if (field.first(c) && CanEnterChar(c)) {
+        if (pos < length) {
+            WriteAt(pos, QString(c));
+            const QString now = edit_->GetWindowText();
+            if (now.size() > pos + 1 && !field.inRange(now)) {
+                WriteAt(pos + 1, QString(field.lowSecond(now)));
+                edit_->SetSel(pos + 1, pos + 2);
+            }
+        } else {
+            DefaultChar(c);
+        }
+        return true;
+    }
+    if (pos == length && field.asSecond && field.asSecond(c) && CanEnterChar(c)) {
+        // 5 typed into an empty field gives 05.
+        WriteAt(pos, QStringLiteral("0") + c);
+        return true;
+    }
+    return false;
+}
+
+bool CEditBehavior::PadFieldAtSeparator(int fieldStart, QChar c, QChar separator,
+                                        const std::function<bool(int)>& acceptable) {
+    const QString t = edit_->GetWindowText();
+    if (c != separator || fieldStart + 1 != t.size()) {
+        return false;
+    }
+    const QString padded = QStringLiteral("0") + t[fieldStart];
+    if (!acceptable(ReadLeadingNumber(padded)) || !CanEnterChar(c)) {
+        return false;
+    }
+    edit_->SetSel(fieldStart, fieldStart + 1);
+    edit_->ReplaceSel(padded + separator, true);
+    return true;
+}
+
+bool CEditBehavior::TypeAtSeparator(int pos, QChar c, QChar separator, bool nextDigit) {
+    if (c != separator && !nextDigit) {
+        return false;
+    }
+    if (CanEnterChar(c)) {
+        WriteAt(pos, QString(separator));
+    }
+    if (c != separator) {
+        edit_->PostChar(c);
+    }
+    return true;
+}
+
 CSavedSelection::CSavedSelection(CValidEdit* edit) : edit_(edit) {
     if (edit_) {
         edit_->GetSel(start_, end_);

@@ -168,6 +168,31 @@ protected:
     void FixedShapeControlChar(QChar c);
     // The Delete key of a fixed-shape field: passed on only where it shortens the text from its end.
     void FixedShapeDelete();
+    // The start of a character typed into a fixed-shape field: false when the edit is read-only or
+    // c is a control character (handled by FixedShapeControlChar); else the selection and the text.
+    bool BeginFixedShapeChar(QChar c, int& start, int& end, QString& text);
+    // A key of a fixed-shape field: Up and Down step the field at the caret (step(caret, text, up)),
+    // Delete is FixedShapeDelete, the rest the edit's own; nothing on a read-only edit.
+    void FixedShapeKeyDown(int key, const std::function<void(int, const QString&, bool)>& step);
+
+    // How a two-digit field of a fixed-shape text takes a digit typed at its first place.
+    struct TwoDigitField {
+        std::function<bool(QChar)> first;               // c may stand first
+        std::function<bool(QChar)> asSecond;            // at the end, c may stand second after a 0 (empty: never)
+        std::function<bool(const QString&)> inRange;    // the field's value in a text is allowed
+        std::function<QChar(const QString&)> lowSecond; // the lowest second digit for a text
+    };
+    // The first digit of a field typed at pos: before the end it replaces the shown one, and when
+    // the field is then out of range its second digit becomes the lowest allowed, selected; at the
+    // end it is appended, or written as "0" and c when c may only stand second. False when c is
+    // none of these.
+    bool TypeFirstDigit(int pos, QChar c, const TwoDigitField& field);
+    // The separator typed after the one digit of the last field: the field becomes "0", the digit
+    // and the separator when acceptable(value) holds for that value. False otherwise.
+    bool PadFieldAtSeparator(int fieldStart, QChar c, QChar separator, const std::function<bool(int)>& acceptable);
+    // A character typed on a separator's place: the separator, or a digit of the next field
+    // (nextDigit), writes the separator, and the digit comes again after it. False for anything else.
+    bool TypeAtSeparator(int pos, QChar c, QChar separator, bool nextDigit);
     // The check of a field offered to dialogs: a disabled field passes; an invalid one can say so
     // and keep the focus.
     template <class Valid, class Msg>

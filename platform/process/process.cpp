@@ -126,11 +126,19 @@ ChildReports ReadReports(int fd) {
             signal(s, SIG_DFL);
     }
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    // A folder of PATH that this user cannot search fails with EACCES as well: the program is
+    // then not "not permitted" but simply not found there, unlike a file that is there and cannot
+    // be run. A path given whole keeps what execve said.
+    const bool searched = std::strchr(args[0], '/') == nullptr;
     int reason = ENOENT;
     for (const std::string& candidate : candidates) {
         execve(candidate.c_str(), args.data(), envp);
-        if (errno != ENOENT && errno != ENOTDIR)
-            reason = errno;
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            continue;
+        if (code == EACCES && searched && access(candidate.c_str(), F_OK) != 0)
+            continue;
+        reason = code;
     }
     Report(reportFd, 'E', reason);
     _exit(127);

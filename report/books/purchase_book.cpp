@@ -10,7 +10,6 @@
 #include "db/inventory_book_lists.h"
 #include "report/page/report_page.h"
 #include "report/page/report_state.h"
-#include "report/queries/line_queries.h"
 #include "report/queries/purchase_cost_rpt.h"
 
 namespace print = platform::print;
@@ -72,13 +71,12 @@ CRptPurchaseBook::CRptPurchaseBook(const char* date) : CReportBase(date, false) 
 
 bool CRptPurchaseBook::LoadBook(ListAnchor* list, char* errorText, size_t errorSize) {
     const ReportRequest& r = g_reportRequest;
-    const bool joint = JointLine()[0] == '1' && r.costCentre[0] == '6';
     const auto year = static_cast<int32_t>(LeadingInt(YearLine()));
     ListClear(list);
     dbError[0] = '\0';
-    const int loaded = joint ? mirvex::QDGetLstTemTgKnjPekRpt(connection, list, year, r.costCentre, RegisterLine(),
-                                                              dbError)
-                             : QDGetLstTemTgKnj(connection, list, year, r.costCentre, dbError);
+    // The rows the book's window lists.
+    const int loaded =
+        ReadInventoryBookYear(connection, list, year, r.costCentre, RegisterLine(), JointLine()[0] == '1', dbError);
     if (loaded == 0) {
         StrCopyBounded(errorText, errorSize, dbError);
         return false;

@@ -15,7 +15,6 @@
 #include "report/page/report_state.h"
 #include "report/pos/pos_output_rpt.h"
 #include "report/pos/printout_frame.h"
-#include "report/queries/line_queries.h"
 #include "report/queries/purchase_cost_rpt.h"
 
 int PosPrintChargeReceipt() {
@@ -72,11 +71,9 @@ int PrintRetailCharges(bool period) {
     char errText[kErrMsgSize] = "";
     const int32_t year = PosRequestNumber(21);
     const char* costCentre = PosRequestLine(25);
-    // A register with joint cost centres keeps the book of its shop (cost centres 6...) by register.
-    const bool byRegister = PosRequestLine(20)[0] == '1' && costCentre[0] == '6';
-    const int read = byRegister ? mirvex::QDGetLstTemTgKnjPekRpt(&g_dbConnection, rows.get(), year, costCentre,
-                                                                 PosRequestLine(19), errText)
-                                : QDGetLstTemTgKnj(&g_dbConnection, rows.get(), year, costCentre, errText);
+    // The rows the book's window lists.
+    const int read = ReadInventoryBookYear(&g_dbConnection, rows.get(), year, costCentre, PosRequestLine(19),
+                                           PosRequestLine(20)[0] == '1', errText);
     if (read == 0) {
         f.ReadFailed(errText);
     }

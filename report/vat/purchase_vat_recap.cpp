@@ -2,20 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/tax.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
-
-struct PurchaseVatRecapKind {
-    int code;
-    double rate;
-    mirvex::HeadList heads;
-    const char* title;
-};
 
 namespace {
 
@@ -26,7 +18,7 @@ constexpr char kInternalTitle[] =
     " %s";
 
 // clang-format off
-const PurchaseVatRecapKind kKinds[] = {
+const VatRecapKind kKinds[] = {
     {10, 0, mirvex::HeadList::Ulaz, kTitle},          {11, 5, mirvex::HeadList::Ulaz, kTitle},
     {12, 10, mirvex::HeadList::Ulaz, kTitle},         {18, 13, mirvex::HeadList::Ulaz, kTitle},
     {13, 25, mirvex::HeadList::Ulaz, kTitle},         {14, 0, mirvex::HeadList::IntUlaz, kInternalTitle},
@@ -35,14 +27,7 @@ const PurchaseVatRecapKind kKinds[] = {
 };
 // clang-format on
 
-const PurchaseVatRecapKind& KindOf(int code) {
-    for (const PurchaseVatRecapKind& kind : kKinds) {
-        if (kind.code == code) {
-            return kind;
-        }
-    }
-    throw std::invalid_argument("no purchase VAT recapitulation of this code");
-}
+const VatRecapKind& KindOf(int code) { return FindVatRecapKind(kKinds, code); }
 
 }  // namespace
 

@@ -12,8 +12,6 @@
 #include "report/page/report_catalog.h"
 #include "report/vat/vat_recap_page.h"
 
-struct PurchaseVatRecapKind;
-
 class CRptPurchaseVatRecap : public CVatRecapPage {
   public:
     CRptPurchaseVatRecap(const char* date, int code);
@@ -51,7 +49,7 @@ class CRptPurchaseVatRecap : public CVatRecapPage {
     void FormatRow(const void* row, int number) override;
 
   private:
-    const PurchaseVatRecapKind& kind_;
+    const VatRecapKind& kind_;
     std::unordered_map<std::string_view, const mirvex::VatDocumentSumRec*> sumsByNumber_;  // into Lines()
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "common/number.h"
@@ -18,6 +20,15 @@ namespace {
 constexpr int kLeft = 300;
 
 }  // namespace
+
+const VatRecapKind& FindVatRecapKind(std::span<const VatRecapKind> kinds, int code) {
+    for (const VatRecapKind& kind : kinds) {
+        if (kind.code == code) {
+            return kind;
+        }
+    }
+    throw std::invalid_argument("no VAT recapitulation of code " + std::to_string(code));
+}
 
 CVatRecapPage::CVatRecapPage(const char* date, mirvex::HeadList heads, double rate)
     : CReportPage(date, true), vatRate(rate), heads_(heads) {

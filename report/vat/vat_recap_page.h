@@ -6,6 +6,7 @@
 // last page, M.P. with the responsible person and the page number).
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,19 @@
 #include "report/page/report_page.h"
 #include "report/queries/head_queries.h"
 #include "report/queries/line_queries.h"
+
+// One report of a family of VAT recapitulations: its code, its rate, the documents it lists and its
+// title ("%5.2f %s" of the rate and "%", then the period's two dates).
+struct VatRecapKind {
+    int code;
+    double rate;
+    mirvex::HeadList heads;
+    const char* title;
+};
+
+// The report of the code in a family's table; a code the table does not hold throws
+// std::invalid_argument (the catalogue builds only the codes of the table).
+const VatRecapKind& FindVatRecapKind(std::span<const VatRecapKind> kinds, int code);
 
 class CVatRecapPage : public CReportPage {
   public:

@@ -1,7 +1,6 @@
 #include "report/vat/wholesale_vat_recap.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 #include "common/calc_formula_block.h"
 #include "common/number.h"
@@ -14,13 +13,6 @@
 
 namespace print = platform::print;
 
-struct WholesaleVatRecapKind {
-    int code;
-    double rate;
-    mirvex::HeadList heads;
-    const char* title;
-};
-
 namespace {
 
 constexpr char kTitle[] =
@@ -29,7 +21,7 @@ constexpr char kInternalTitle[] =
     "Veleprodaja interna - Rekapitulacija izlaza ( porez %5.2f %s ) po dokumentima za period od %s  do  %s";
 
 // clang-format off
-const WholesaleVatRecapKind kKinds[] = {
+const VatRecapKind kKinds[] = {
     {140, 0, mirvex::HeadList::IrpIzl, kTitle},             {141, 5, mirvex::HeadList::IrpIzl, kTitle},
     {142, 10, mirvex::HeadList::IrpIzl, kTitle},            {143, 25, mirvex::HeadList::IrpIzl, kTitle},
     {145, 0, mirvex::HeadList::IriIzl, kInternalTitle},     {146, 5, mirvex::HeadList::IriIzl, kInternalTitle},
@@ -41,16 +33,9 @@ const WholesaleVatRecapKind kKinds[] = {
 };
 // clang-format on
 
-const WholesaleVatRecapKind& KindOf(int code) {
-    for (const WholesaleVatRecapKind& kind : kKinds) {
-        if (kind.code == code) {
-            return kind;
-        }
-    }
-    throw std::invalid_argument("no wholesale VAT recapitulation of this code");
-}
+const VatRecapKind& KindOf(int code) { return FindVatRecapKind(kKinds, code); }
 
-bool ByCustomer(const WholesaleVatRecapKind& kind) {
+bool ByCustomer(const VatRecapKind& kind) {
     return kind.heads == mirvex::HeadList::IrpIzlPart || kind.heads == mirvex::HeadList::IriIzlPart;
 }
 

@@ -14,8 +14,6 @@
 #include "report/page/report_formulas.h"
 #include "report/vat/vat_recap_page.h"
 
-struct WholesaleVatRecapKind;
-
 class CRptWholesaleVatRecap : public CVatRecapPage {
   public:
     CRptWholesaleVatRecap(const char* date, int code);
@@ -44,7 +42,7 @@ class CRptWholesaleVatRecap : public CVatRecapPage {
     void FormatRow(const void* row, int number) override;
 
   private:
-    const WholesaleVatRecapKind& kind_;
+    const VatRecapKind& kind_;
     CalcRowFormulas calc_;
     // The newest purchase line of each line's cost centre, article and date (mirvex::PurchaseLineKey).
     std::unordered_map<std::string, const ReportItemRec*> purchases_;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "platform/process/clock.h"
 #include "platform/process/testing/helper_watch.h"
@@ -46,6 +48,8 @@ class ProcessTest : public ::testing::Test {
     void TearDown() override {
         for (pid_t pid : started)
             TerminateProcess(pid, true);
+        std::error_code ignored;
+        fs::permissions(dir / "locked", fs::perms::owner_all, ignored);  // a test may lock it
         fs::remove_all(dir);
     }
     pid_t StartProbe(const std::string& marker, const std::string& extra = "") {
@@ -108,7 +112,6 @@ TEST_F(ProcessTest, ProgramsThatCannotRunAreReported) {
     const Case cases[] = {
         {{(dir / "missing").string()}, "No such file"},
         {{notExecutable.string()}, "Permission denied"},
-        {{"brovan-no-such-program-anywhere"}, "No such file"},
         {{script.string()}, "Exec format error"},  // never handed to a shell instead
         {{}, "no program"},
     };
@@ -119,6 +122,82 @@ TEST_F(ProcessTest, ProgramsThatCannotRunAreReported) {
     }
     SleepMs(50);
     EXPECT_FALSE(fs::exists(dir / "ran"));
+}
+
+// A program given by name is looked for in a PATH of the test's own, whatever the caller's: a
+// folder the user cannot search (as a "su" that keeps another user's PATH leaves it) hides nothing
+// and makes no program "not permitted"; a file found but not executable is. Run in a child that
+// gives up root's rights, as root searches every folder.
+TEST_F(ProcessTest, ProgramsByNameAreFoundOrReportedWhateverFoldersPathHolds) {
+    const fs::path locked = dir / "locked";
+    const fs::path plain = dir / "plain";
+    fs::create_directories(locked);
+    fs::create_directories(plain);
+    std::ofstream(locked / "brovan-runnable") << "#!/bin/sh\nexit 0\n";
+    std::ofstream(plain / "brovan-not-runnable") << "#!/bin/sh\nexit 0\n";
+    std::ofstream(plain / "brovan-runnable") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(locked / "brovan-runnable", fs::perms::all);
+    fs::permissions(plain / "brovan-runnable", fs::perms::all);
+    fs::permissions(plain / "brovan-not-runnable", fs::perms::owner_read | fs::perms::owner_write |
+                                                       fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::none);
+
+    struct Case {
+        std::string path;
+        const char* name;
+        const char* reasonPart;  // empty: started
+    };
+    const std::string both = locked.string() + ":" + plain.string();
+    const Case cases[] = {
+        {both, "brovan-no-such-program-anywhere", "No such file"},
+        {plain.string(), "brovan-no-such-program-anywhere", "No such file"},
+        {both, "brovan-not-runnable", "Permission denied"},
+        {plain.string(), "brovan-not-runnable", "Permission denied"},
+        {both, "brovan-runnable", ""},
+        {"", "brovan-runnable", "not found in PATH"},
+    };
+    // Each case's outcome comes back as one line: "started", or the error.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        if (getuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            _exit(1);
+        std::string out;
+        for (const Case& c : cases) {
+            setenv("PATH", c.path.c_str(), 1);
+            std::string error;
+            const pid_t pid = StartDetached({c.name}, &error);
+            out += (pid > 0 ? std::string("started") : error) + "\n";
+        }
+        const bool written = write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::istringstream lines(out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in PATH \"" + c.path + "\"");
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        if (*c.reasonPart == '\0') {
+            EXPECT_EQ(line, "started");
+        } else {
+            EXPECT_NE(line.find(c.reasonPart), std::string::npos) << line;
+            EXPECT_NE(line.find(c.name), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(ProcessTest, OnlyProcessesOfThisUserAreListedOrTerminated) {

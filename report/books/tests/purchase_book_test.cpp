@@ -272,21 +272,22 @@ TEST_P(PurchaseBookTest, PeriodOfThePartialBook) {
     EXPECT_NE(run.pages[0].FindText("28.02.2026"), nullptr);
 }
 
-// Line 20 "1" and a cost centre beginning with 6 read the book by register; either alone reads
-// it by cost centre.
+// Line 20 "1" and a cost centre beginning with 6 also take the rows of the register, as the book's
+// window does; either alone reads the book by cost centre.
 TEST_P(PurchaseBookTest, JointModeNeedsBothConditions) {
     AddRow(1, "02.01.2026", 1, 0, "61", "01", "A61-01");
     AddRow(2, "03.01.2026", 2, 0, "51", "01", "A51-01");
     AddRow(3, "04.01.2026", 4, 0, "61", "09", "A61-09");
+    AddRow(4, "05.01.2026", 8, 0, "61", "", "A61-00");  // a calculation's row: no register
     struct Case {
         const char* joint;
         const char* costCentre;
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"1", "61", {"A61-01", "A51-01"}},
+        {"1", "61", {"A61-01", "A51-01", "A61-09", "A61-00"}},
         {"1", "51", {"A51-01"}},
-        {"0", "61", {"A61-01", "A61-09"}},
+        {"0", "61", {"A61-01", "A61-09", "A61-00"}},
         {"", "51", {"A51-01"}},
     };
     for (const Case& c : cases) {

@@ -166,10 +166,11 @@ TEST_P(PosPrintoutTest, RetailChargeListsReadByRegisterOrCostCentreAndKeepTheRan
         const char* totals[3];
     } cases[] = {
         {&PosPrintRetailChargeList, "1", "6001", "", "", "  Datum štampe: 14.12.2026",
+         "  28.02 ZAK260000003       0.00       5.00\n"
          "  01.03 DRP260000001     100.00       0.00\n"
          "  15.03 DRI260000002      10.00       0.00\n"
          "  31.03 IRP260000005       0.00      40.25\n",
-         {"110.00", "40.25", "69.75"}},
+         {"110.00", "45.25", "64.75"}},
         {&PosPrintRetailChargeList, "0", "6001", "", "", "  Datum štampe: 14.12.2026",
          "  28.02 ZAK260000003       0.00       5.00\n"
          "  01.03 DRP260000001     100.00       0.00\n"
