@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,18 @@ const Document kInvoices[] = {
     {"IRP260000002", "04.03.2026", "ß1", {{"ß1", 1, 0, 150.00}, {"A_1", 1, 0, 7.50}}},
 };
 
+// The line of a printed report's totals, its words separated by one blank; empty when it has none.
+std::string TotalsLine(const std::string& text) {
+    const size_t at = text.find("UKUPNO:");
+    if (at == std::string::npos)
+        return std::string();
+    std::istringstream words(text.substr(at, text.find('\n', at) - at));
+    std::string line, word;
+    while (words >> word)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
 class CompatDatabase : public ::testing::TestWithParam<sql::Engine> {
 protected:
     void SetUp() override {
@@ -138,6 +151,7 @@ protected:
         StrCopyBounded(request.param[10], "01");
         StrCopyBounded(request.costCentre, "51");
         StrCopyBounded(request.serverDate, "14.12.2026");
+        StrCopyBounded(request.printMode, "A");
         const std::string run = root_ + "/printed.run";
         const std::string pdf = root_ + "/printed.pdf";
         std::error_code ignored;
@@ -324,22 +338,22 @@ TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsI
     SqlDisconnect(&g_dbConnection);
 
     // Report 13, the purchase VAT recapitulation of the two DRP documents (no discount, no costs):
-    // amount = invoice = purchase = 10*8 + 4*20 + 2*5 + 1*100 = 270.00; input VAT 25 % = 67.50;
-    // retail = 10*12.50 + 4*30 + 2*7.50 + 1*150 = 410.00, its VAT 410 - 410/1.25 = 82.00;
-    // margin = 410 - 270 - 82 = 58.00.
+    // amount = invoice = purchase = 10*8 + 4*20 + 2*5 + 1*100 = 270.00, its input VAT 25 % = 67.50;
+    // retail = 10*12.50 + 4*30 + 2*7.50 + 1*150 = 410.00, the VAT in it 410 - 410/1.25 = 82.00;
+    // margin = 410 - 270 - 82 = 58.00. Columns: input VAT, amount, discount, supplier's costs,
+    // invoice, buyer's costs, purchase, margin, without VAT, VAT, deposit, retail.
     const std::string purchase = PrintReport("13");
-    for (const char* expected : {"Rekapitulacija nabave ( porez 25.00 % )", "DRP26", "UKUPNO:", "67.50",
-                                 "270.00", "58.00", "82.00", "410.00"}) {
-        EXPECT_NE(purchase.find(expected), std::string::npos) << expected << "\n" << purchase;
-    }
+    EXPECT_NE(purchase.find("Rekapitulacija nabave ( porez 25.00 % )"), std::string::npos) << purchase;
+    EXPECT_EQ(TotalsLine(purchase),
+              "UKUPNO: 67.50 270.00 0.00 0.00 270.00 0.00 270.00 58.00 0.00 82.00 0.00 410.00")
+        << purchase;
     // Report 143, the wholesale output VAT recapitulation of the two IRP documents:
     // retail = 3*12.50 + 2*30 + 1*150 + 1*7.50 = 255.00, base 255/1.25 = 204.00, VAT 51.00;
     // purchase at the DRP prices = 3*8 + 2*20 + 1*100 + 1*5 = 169.00, margin 204 - 169 = 35.00.
+    // Columns: purchase, margin, base, VAT, consumption tax, deposit, retail.
     const std::string wholesale = PrintReport("143");
-    for (const char* expected : {"Rekapitulacija izlaza ( porez 25.00 % )", "IRP26", "UKUPNO:", "255.00",
-                                 "204.00", "51.00", "169.00", "35.00"}) {
-        EXPECT_NE(wholesale.find(expected), std::string::npos) << expected << "\n" << wholesale;
-    }
+    EXPECT_NE(wholesale.find("Rekapitulacija izlaza ( porez 25.00 % )"), std::string::npos) << wholesale;
+    EXPECT_EQ(TotalsLine(wholesale), "UKUPNO: 169.00 35.00 204.00 51.00 0.00 0.00 255.00") << wholesale;
     EXPECT_EQ(wholesale.find("Error šifra"), std::string::npos) << "every article found its purchase";
 }
 
