@@ -209,7 +209,7 @@ std::string ReportRequestClaimSuffix(long pid, long long seconds, long nanosecon
     return suffix;
 }
 
-bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* pid) {
+bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* pid, long long* seconds) {
     const size_t mark = claimed.rfind(kClaimMark);
     if (mark == std::string_view::npos || mark < kExtension.size() ||
         !NamesEqualIgnoringCase(claimed.substr(mark - kExtension.size(), kExtension.size()), kExtension))
@@ -219,8 +219,13 @@ bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* 
     if (dash == std::string_view::npos || !AllDigits(claim.substr(0, dash)) || !AllDigits(claim.substr(dash + 1)) ||
         dash > 9)
         return false;
+    const std::string_view moment = claim.substr(dash + 1);
+    if (moment.size() <= 9)
+        return false;
     *name = std::string(claimed.substr(0, mark));
     *pid = std::strtol(std::string(claim.substr(0, dash)).c_str(), nullptr, 10);
+    if (seconds != nullptr)
+        *seconds = std::strtoll(std::string(moment.substr(0, moment.size() - 9)).c_str(), nullptr, 10);
     return *pid > 0;
 }
 

@@ -58,8 +58,9 @@ std::string_view ReportRequestNameTime(std::string_view name);
 std::string MoveToFreeReportRequestName(const std::string& from, const std::string& name);
 // The claim a process adds to a request's name at a moment (seconds and nanoseconds).
 std::string ReportRequestClaimSuffix(long pid, long long seconds, long nanoseconds);
-// The request's own name and the claiming process of a claimed name; false for any other name.
-bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* pid);
+// The request's own name, the claiming process and the second of the claim of a claimed name; false
+// for any other name.
+bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* pid, long long* seconds = nullptr);
 
 // The 31 lines of the request file.
 std::string ReportRequestText(const ReportRequest& request, const DbConnection& connection);

@@ -153,25 +153,28 @@ TEST(ReportRequestNames, TimeCounterAndClaimAreReadBackFromTheNamesWritten) {
     const ClaimCase claims[] = {
         {name + claim, true, name, 4321},
         {second + claim, true, second, 4321},
-        {"/folder/" + name + ".run7-1", true, "/folder/" + name, 7},
-        {"MIRVEX002504.prn.run7-1", true, "MIRVEX002504.prn", 7},
+        {"/folder/" + name + ".run7-1000000001", true, "/folder/" + name, 7},
+        {"MIRVEX002504.prn.run7-1000000001", true, "MIRVEX002504.prn", 7},
+        {name + ".run7-123456789", false, "", 0},
         {name, false, "", 0},
         {name + ".damaged", false, "", 0},
         {name + ".failed.2", false, "", 0},
         {name + ".run", false, "", 0},
         {name + ".run7-", false, "", 0},
         {name + ".run-1", false, "", 0},
-        {name + ".run0-1", false, "", 0},
-        {name + ".runx7-1", false, "", 0},
-        {"MIRVEX002504.DAT.run7-1", false, "", 0},
+        {name + ".run0-1000000001", false, "", 0},
+        {name + ".runx7-1000000001", false, "", 0},
+        {"MIRVEX002504.DAT.run7-1000000001", false, "", 0},
     };
     for (const ClaimCase& c : claims) {
         std::string original;
         long pid = 0;
-        EXPECT_EQ(ParseReportRequestClaim(c.claimed, &original, &pid), c.parsed) << c.claimed;
+        long long seconds = 0;
+        EXPECT_EQ(ParseReportRequestClaim(c.claimed, &original, &pid, &seconds), c.parsed) << c.claimed;
         if (c.parsed) {
             EXPECT_EQ(original, c.name) << c.claimed;
             EXPECT_EQ(pid, c.pid) << c.claimed;
+            EXPECT_EQ(seconds, c.claimed.ends_with(claim) ? 1733130000 : 1) << c.claimed;
         }
     }
 }

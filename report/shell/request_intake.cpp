@@ -9,8 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -66,6 +71,37 @@ std::string ClaimSuffix() {
     return ReportRequestClaimSuffix(static_cast<long>(getpid()), static_cast<long long>(now.tv_sec), now.tv_nsec);
 }
 
+// The process of a claim is gone when no process has its number, or when the one that has it now
+// started after the claim (the number was given again).
+bool ClaimantGone(long pid, long long claimSeconds) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return false;
+    // After the name: the state (field 3) ... the start in clock ticks since boot (field 22).
+    std::istringstream fields(text.substr(end + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    const long long ticks = std::atoll(field.c_str());
+    std::ifstream boot("/proc/stat");
+    long long bootSeconds = 0;
+    for (std::string name; boot >> name;) {
+        if (name == "btime") {
+            boot >> bootSeconds;
+            break;
+        }
+    }
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    if (bootSeconds <= 0 || perSecond <= 0 || ticks <= 0)
+        return false;
+    // Whole seconds on both sides: a second's grace for the boot time's rounding.
+    return bootSeconds + ticks / perSecond > claimSeconds + 1;
+}
+
 // A claim whose run was killed would keep its request from every later run: the claims of the code
 // whose process is gone go back under their own name, or the next free one of it.
 void GiveBackAbandonedClaims(const char* programCode) {
@@ -77,13 +113,14 @@ void GiveBackAbandonedClaims(const char* programCode) {
         const std::string claimed = entry.path().filename().string();
         std::string name;
         long pid = 0;
+        long long seconds = 0;
         std::error_code typeError;
         if (!NamesEqualIgnoringCase(std::string_view(claimed).substr(0, head.size()), head) ||
-            !ParseReportRequestClaim(claimed, &name, &pid) || !entry.is_regular_file(typeError) ||
+            !ParseReportRequestClaim(claimed, &name, &pid, &seconds) || !entry.is_regular_file(typeError) ||
             entry.is_symlink(typeError)) {
             continue;
         }
-        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        if (ClaimantGone(pid, seconds))
             abandoned.emplace_back(folder + "/" + claimed, folder + "/" + name);
     }
     for (const auto& [claimed, name] : abandoned)

@@ -152,8 +152,9 @@ TEST_F(RequestIntakeTest, ClaimsOfRunsThatAreGoneAreGivenBackUnderAFreeName) {
     ASSERT_GT(gone, 0);
     ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
     int claims = 0;
-    auto claim = [&claims](const std::string& request, long pid) {
-        const std::string claimed = request + ReportRequestClaimSuffix(pid, 1765706400, ++claims);
+    const long long now = std::time(nullptr);
+    auto claim = [&claims, now](const std::string& request, long pid, long long seconds = 0) {
+        const std::string claimed = request + ReportRequestClaimSuffix(pid, seconds > 0 ? seconds : now, ++claims);
         fs::rename(request, claimed);
         return claimed;
     };
@@ -167,6 +168,9 @@ TEST_F(RequestIntakeTest, ClaimsOfRunsThatAreGoneAreGivenBackUnderAFreeName) {
     sandbox.AddRequest("002", "603", "A", ten);
     const std::string live = sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0});
     const std::string liveClaim = claim(live, 1);  // init lives as long as the machine
+    // A claim older than the process that has its number now: the number was given again.
+    const std::string reused = sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 8, 0, 0, 0});
+    claim(reused, 1, 86400);
     const std::string otherCode = sandbox.AddRequest("003", "500", "A", ten);
     const std::string otherClaim = claim(otherCode, gone);
 
@@ -179,7 +183,7 @@ TEST_F(RequestIntakeTest, ClaimsOfRunsThatAreGoneAreGivenBackUnderAFreeName) {
     }
     // Both claims of the killed run came back, each under a free name, and were served in name order.
     std::sort(served.begin(), served.end());
-    EXPECT_EQ(served, (std::vector<std::string>{killed, first, second}));
+    EXPECT_EQ(served, (std::vector<std::string>{killed, first, second, reused}));
     EXPECT_FALSE(fs::exists(killedClaim));
     EXPECT_FALSE(fs::exists(takenClaim));
     EXPECT_TRUE(fs::exists(liveClaim)) << "a live process's claim is left alone";
