@@ -5,6 +5,7 @@
 
 #include "common/db_access.h"
 #include "common/db_core.h"
+#include "common/disk_full.h"
 #include "common/month_log.h"
 #include "common/operators.h"
 #include "common/registry_settings.h"
@@ -130,6 +131,12 @@ int QDbLogin(DbConnection* conn, ServerDateTime* dt, char* errmsg) {
     }
     if (result == 1 && serviceCode) {
         MonthLog("LogIn: servisna šifra - Administrator");
+    }
+    // A start on a full disk fails at its first statement with an I/O error that tells nothing.
+    if (result == 0) {
+        const std::string full = DiskFullMessage(*conn);
+        if (!full.empty())
+            StrCopyBounded(errmsg, kErrMsgSize, full);
     }
     TraceWrite("QDbLogin(), ok = %d", result);
     return result;

@@ -213,6 +213,9 @@ int SqlCommit(DbConnection* conn, char* text) {
     int32_t code = Step([](sql::Session& s) { s.Commit(); });
     if (code < 0 && code != sql::kSqlCommitNoTransaction) {
         TraceWrite("Error COMMIT on server %s : %s : %s", conn->connectionName, OrEmpty(text), SqlLastMessage());
+        // Nothing was stored: the caller's message must say why (a full disk, a lost server).
+        if (text != nullptr)
+            WriteText(text, "Error COMMIT :\n %s", SqlLastMessage());
         return 0;
     }
     return 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -129,41 +130,39 @@ std::string Padded3(const char* code) {
     return text;
 }
 
-// The name the request is written under: the name of its codes and time, or, when a request of the
-// same codes and second holds it, that name with "_NNN" before ".PRN", which the mask still matches
-// and which sorts after it, so that both requests are served in the order they were written.
-std::string RequestNameWithCounter(const std::string& path, int counter) {
-    if (counter == 0)
-        return path;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%03d", counter);
-    return path.substr(0, path.size() - 4) + suffix + path.substr(path.size() - 4);
+constexpr int kMaxSameNameRequests = 999;
+constexpr std::string_view kExtension = ".PRN";
+constexpr std::string_view kClaimMark = ".run";
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-constexpr int kMaxSameNameRequests = 999;
+// The name without its ".PRN" and counter.
+std::string_view NameStem(std::string_view name) {
+    name.remove_suffix(std::min(name.size(), kExtension.size()));
+    const size_t counter = name.rfind('_');
+    if (counter != std::string_view::npos && name.size() - counter == 4 && AllDigits(name.substr(counter + 1)))
+        name = name.substr(0, counter);
+    return name;
+}
 
 // Writes the request under a name the report program does not look for, then gives it the first
 // free name of path without replacing another request. The name taken; empty when nothing could be
 // written.
 std::string WriteRequestFile(const std::string& path, const std::string& text) {
     std::string temp = path.substr(0, path.rfind('/') + 1) + "." + path.substr(path.rfind('/') + 1) + ".new";
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            continue;
-        bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        whole = close(fd) == 0 && whole;
-        for (int counter = 0; whole && counter <= kMaxSameNameRequests; ++counter) {
-            std::string name = RequestNameWithCounter(path, counter);
-            if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
-                return name;
-            if (errno != EEXIST)
-                break;
-        }
-        unlink(temp.c_str());
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt)
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
         return {};
-    }
-    return {};
+    bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    whole = close(fd) == 0 && whole;
+    std::string name = whole ? MoveToFreeReportRequestName(temp, path) : std::string();
+    if (name.empty())
+        unlink(temp.c_str());
+    return name;
 }
 
 }  // namespace
@@ -173,6 +172,61 @@ std::string ReportRequestFileName(const char* programCode, const char* reportCod
     std::snprintf(name, sizeof name, "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN", programCode, reportCode,
                   t.year, t.month, t.day, t.hour, t.minute, t.second);
     return name;
+}
+
+// A second request of the same codes and second takes the name with "_NNN" before ".PRN", which the
+// mask still matches and which sorts after the first, so both are served in the order written.
+std::string ReportRequestNameWithCounter(const std::string& name, int counter) {
+    if (counter == 0)
+        return name;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%03d", counter);
+    return std::string(NameStem(name)) + suffix + name.substr(name.size() - kExtension.size());
+}
+
+std::string_view ReportRequestNameTime(std::string_view name) {
+    constexpr size_t kDigits = 14;
+    name = NameStem(name);
+    return name.size() >= kDigits && AllDigits(name.substr(name.size() - kDigits)) ? name.substr(name.size() - kDigits)
+                                                                                   : std::string_view();
+}
+
+std::string MoveToFreeReportRequestName(const std::string& from, const std::string& name) {
+    for (int counter = 0; counter <= kMaxSameNameRequests; ++counter) {
+        const std::string free = counter == 0 ? name : ReportRequestNameWithCounter(name, counter);
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, free.c_str(), RENAME_NOREPLACE) == 0)
+            return free;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+std::string ReportRequestClaimSuffix(long pid, long long seconds, long nanoseconds) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "%s%ld-%lld%09ld", std::string(kClaimMark).c_str(), pid, seconds,
+                  nanoseconds);
+    return suffix;
+}
+
+bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* pid, long long* seconds) {
+    const size_t mark = claimed.rfind(kClaimMark);
+    if (mark == std::string_view::npos || mark < kExtension.size() ||
+        !NamesEqualIgnoringCase(claimed.substr(mark - kExtension.size(), kExtension.size()), kExtension))
+        return false;
+    const std::string_view claim = claimed.substr(mark + kClaimMark.size());
+    const size_t dash = claim.find('-');
+    if (dash == std::string_view::npos || !AllDigits(claim.substr(0, dash)) || !AllDigits(claim.substr(dash + 1)) ||
+        dash > 9)
+        return false;
+    const std::string_view moment = claim.substr(dash + 1);
+    if (moment.size() <= 9)
+        return false;
+    *name = std::string(claimed.substr(0, mark));
+    *pid = std::strtol(std::string(claim.substr(0, dash)).c_str(), nullptr, 10);
+    if (seconds != nullptr)
+        *seconds = std::strtoll(std::string(moment.substr(0, moment.size() - 9)).c_str(), nullptr, 10);
+    return *pid > 0;
 }
 
 std::string ReportRequestText(const ReportRequest& request, const DbConnection& connection) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/db_connection.h"
 #include "platform/process/clock.h"
@@ -43,6 +44,23 @@ char* ReportRequestLine(int number);
 
 // "MIRVEX%3s%3s%04d%02d%02d%02d%02d%02d.PRN" of the codes and the time.
 std::string ReportRequestFileName(const char* programCode, const char* reportCode, const LocalTime& time);
+
+// The names a request file takes, written and read here alone. A request of the same codes written in
+// the same second as another takes the name with a counter, "_NNN" before ".PRN" (counter 0: the
+// name itself). A run of the report program claims a request by adding ".run<pid>-<time>" to its name.
+std::string ReportRequestNameWithCounter(const std::string& name, int counter);
+// The time of a request's name: the 14 digits before ".PRN" or before its counter; empty when the
+// name has none.
+std::string_view ReportRequestNameTime(std::string_view name);
+// Moves the file from to the first free name of the request named name: that name, else the name
+// without its counter with the counters 1, 2, ..., never over another file. The name taken; empty
+// when none was free or the file could not be moved.
+std::string MoveToFreeReportRequestName(const std::string& from, const std::string& name);
+// The claim a process adds to a request's name at a moment (seconds and nanoseconds).
+std::string ReportRequestClaimSuffix(long pid, long long seconds, long nanoseconds);
+// The request's own name, the claiming process and the second of the claim of a claimed name; false
+// for any other name.
+bool ParseReportRequestClaim(std::string_view claimed, std::string* name, long* pid, long long* seconds = nullptr);
 
 // The 31 lines of the request file.
 std::string ReportRequestText(const ReportRequest& request, const DbConnection& connection);

@@ -154,9 +154,9 @@ bool ReadImportRows(std::istream& in, std::vector<ImportRow>* rows, std::string*
 // The rows of one import go in as the caller's one transaction.
 class ImportTransaction {
 public:
-    explicit ImportTransaction(DbConnection* conn) : conn_(conn) {
-        char text[kErrMsgSize] = "";
-        begun_ = SqlBeginTransaction(conn_, text) == 1;
+    // errmsg holds the reason when the transaction could not begin.
+    ImportTransaction(DbConnection* conn, char* errmsg) : conn_(conn) {
+        begun_ = SqlBeginTransaction(conn_, errmsg) == 1;
         conn_->callerOwnsTransaction = 1;
     }
     ~ImportTransaction() {
@@ -282,17 +282,18 @@ int ImportConfiguration(gui::Host& host) {
     }
 
     char errmsg[kErrMsgSize] = "";
+    // A full disk or a lost server ends the import here; the refusal gives the database's reason.
+    auto refuse = [&host, &errmsg] {
+        host.Message(std::string(kImportNotMade) + "\n" + errmsg);
+        return 0;
+    };
     {
-        ImportTransaction transaction(&g_dbConnection);
-        if (!transaction.Begun()) {
-            host.Message(kImportNotMade);
-            return 0;
-        }
+        ImportTransaction transaction(&g_dbConnection, errmsg);
+        if (!transaction.Begun())
+            return refuse();
         // An empty table reports "no row"; that is no failure here.
-        if (QDbDeleteConfig(&g_dbConnection, errmsg) == 0 && SqlLastCode != 100) {
-            host.Message(errmsg);
-            return 0;
-        }
+        if (QDbDeleteConfig(&g_dbConnection, errmsg) == 0 && SqlLastCode != 100)
+            return refuse();
         for (const auto& [row, line] : rows) {
             if (QDbSaveConfig(&g_dbConnection, row.conf_broj_blagajne, row.conf_grupa, row.conf_podgrupa, row.conf_sort,
                               row.conf_varijabla, row.conf_opis, row.conf_bool, 2, errmsg) == 0) {
@@ -300,10 +301,8 @@ int ImportConfiguration(gui::Host& host) {
                 return 0;
             }
         }
-        if (!transaction.Commit(errmsg)) {
-            host.Message(errmsg);
-            return 0;
-        }
+        if (!transaction.Commit(errmsg))
+            return refuse();
     }
     ::unlink(path.c_str());
     host.Message("IMPORT CONFIGURACIJE JE USPJEŠNO NAPRAVLJEN !!!");

@@ -21,6 +21,7 @@
 #include "common/text.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/serial/testing/pty.h"
+#include "platform/sql/fake_session.h"
 #include "platform/settings/settings_store.h"
 #include "schema/testing/database_test.h"
 
@@ -97,6 +98,20 @@ TEST_P(LoginTest, SavedPasswordStepMarksTheRowOfTheWorkingRegister) {
     EXPECT_EQ(QDbSaveFirs(&g_dbConnection, errmsg), 1);
     EXPECT_EQ(Passed("01"), 0);
     EXPECT_EQ(Passed("02"), 1);
+}
+
+// A start on a full disk fails at its first statement; the user learns that the disk is full and the
+// data safe, not that an I/O error happened.
+TEST_P(LoginTest, AStartOnAFullDiskSaysSo) {
+    auto fake = std::make_shared<sql::FakeSession>(session);
+    SqlAttachSession(&g_dbConnection, fake);
+    constexpr int32_t kSqliteFull = -13;
+    fake->Fail(sql::FakeOp::Execute, "NOW_TEXT", 1, kSqliteFull);
+    Present("4711");
+    EXPECT_EQ(QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg), 0);
+    const bool full = std::string(errmsg).starts_with("Disk s bazom podataka je pun");
+    EXPECT_EQ(full, GetParam() == sql::Engine::Sqlite) << errmsg;
+    EXPECT_EQ(std::string(errmsg).find("Podaci u bazi su sigurni") != std::string::npos, full) << errmsg;
 }
 
 // Runs the login dialog with a handler and returns its result.

@@ -223,7 +223,7 @@ TEST_P(DbAccessTest, WriterBeginAndCommitFailures) {
     fake->Fail(sql::FakeOp::Commit);
     w.Run("UPDATE operateri SET ime = 'x'", {}, "Error :\n %s", {}, dbaccess::Rows::Optional);
     EXPECT_EQ(w.Finish(), 0);
-    EXPECT_STREQ(errmsg, "QDbTestSave") << "a failed commit leaves only the name";
+    EXPECT_STREQ(errmsg, "Error COMMIT :\n Injected failure of COMMIT") << "a failed commit says why";
     EXPECT_EQ(session->transactionDepth(), 0);
     EXPECT_EQ(CountOperators(), 0);
 }

@@ -188,6 +188,13 @@ TEST_P(DbConfigDbTest, WholeRowsAreSavedByModeAndListedInOrder) {
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(QDbDeleteConfig(&g_dbConnection, errmsg), 0);
     EXPECT_TRUE(StartsWith(errmsg, "Error delete :\n")) << errmsg;
+
+    // A commit the database refuses (a full disk, a lost server): nothing is stored, and the message
+    // gives the reason rather than the writer's name.
+    fake->Fail(sql::FakeOp::Commit);
+    EXPECT_EQ(QDbSaveConfig(&g_dbConnection, "0", "params", "", "a", "bJUV", "1", 0, 2, errmsg), 0);
+    EXPECT_STREQ(errmsg, "Error COMMIT :\n Injected failure of COMMIT");
+    EXPECT_TRUE(Rows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbConfigDbTest, sql::testing::Engines(), sql::testing::EngineName);

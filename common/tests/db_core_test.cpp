@@ -161,7 +161,7 @@ TEST_P(DbTransactionTest, FailuresOfBeginCommitAndRollbackGiveTheirTexts) {
     ASSERT_EQ(SqlBeginTransaction(&conn, text), 1);
     fake->Fail(sql::FakeOp::Commit);
     EXPECT_EQ(SqlCommit(&conn, text), 0);
-    EXPECT_STREQ(text, "QDbSomething") << "a failed commit leaves the caller's text";
+    EXPECT_STREQ(text, "Error COMMIT :\n Injected failure of COMMIT") << "the caller's message says why";
     EXPECT_EQ(fake->transactionDepth(), 0) << "and no transaction open";
 
     ASSERT_EQ(SqlBeginTransaction(&conn, text), 1);

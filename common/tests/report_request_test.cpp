@@ -120,6 +120,65 @@ TEST_F(ReportRequestTest, FileNamesPadShortCodesAndKeepLongOnes) {
         EXPECT_EQ(ReportRequestFileName(c.program, c.report, kFixed), c.expected);
 }
 
+// The names the report program reads back: the time that orders requests, the counter of a second
+// request of one second, and the claim of a run, which must be told apart from the names kept aside.
+TEST(ReportRequestNames, TimeCounterAndClaimAreReadBackFromTheNamesWritten) {
+    const std::string name = ReportRequestFileName("002", "504", kFixed);
+    const std::string second = ReportRequestNameWithCounter(name, 1);
+    EXPECT_EQ(second, "MIRVEX00250420240305090705_001.PRN");
+    EXPECT_EQ(ReportRequestNameWithCounter(second, 12), "MIRVEX00250420240305090705_012.PRN") << "one counter";
+    EXPECT_EQ(ReportRequestNameWithCounter(name, 0), name);
+    struct TimeCase {
+        std::string name;
+        const char* time;
+    };
+    const TimeCase times[] = {
+        {name, "20240305090705"},
+        {second, "20240305090705"},
+        {ReportRequestFileName("zuk", "2", kFixed), "20240305090705"},
+        {"MIRVEX002504.PRN", ""},
+        {"MIRVEX0025042024030509070x.PRN", ""},
+    };
+    for (const TimeCase& c : times)
+        EXPECT_EQ(ReportRequestNameTime(c.name), c.time) << c.name;
+
+    const std::string claim = ReportRequestClaimSuffix(4321, 1733130000, 5);
+    EXPECT_EQ(claim, ".run4321-1733130000000000005");
+    struct ClaimCase {
+        std::string claimed;
+        bool parsed;
+        std::string name;
+        long pid;
+    };
+    const ClaimCase claims[] = {
+        {name + claim, true, name, 4321},
+        {second + claim, true, second, 4321},
+        {"/folder/" + name + ".run7-1000000001", true, "/folder/" + name, 7},
+        {"MIRVEX002504.prn.run7-1000000001", true, "MIRVEX002504.prn", 7},
+        {name + ".run7-123456789", false, "", 0},
+        {name, false, "", 0},
+        {name + ".damaged", false, "", 0},
+        {name + ".failed.2", false, "", 0},
+        {name + ".run", false, "", 0},
+        {name + ".run7-", false, "", 0},
+        {name + ".run-1", false, "", 0},
+        {name + ".run0-1000000001", false, "", 0},
+        {name + ".runx7-1000000001", false, "", 0},
+        {"MIRVEX002504.DAT.run7-1000000001", false, "", 0},
+    };
+    for (const ClaimCase& c : claims) {
+        std::string original;
+        long pid = 0;
+        long long seconds = 0;
+        EXPECT_EQ(ParseReportRequestClaim(c.claimed, &original, &pid, &seconds), c.parsed) << c.claimed;
+        if (c.parsed) {
+            EXPECT_EQ(original, c.name) << c.claimed;
+            EXPECT_EQ(pid, c.pid) << c.claimed;
+            EXPECT_EQ(seconds, c.claimed.ends_with(claim) ? 1733130000 : 1) << c.claimed;
+        }
+    }
+}
+
 TEST_F(ReportRequestTest, WritesThePrivateFileAndStartsTheProgramWithoutArguments) {
     fs::path programs = dir / "bin";
     fs::create_directories(programs);

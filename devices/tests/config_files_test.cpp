@@ -256,6 +256,38 @@ TEST_P(ConfigFilesTest, ImportTakesAFileAsAnotherEditorSavedIt) {
     }
 }
 
+// A database that refuses the import (a full disk, a lost server) leaves the table and the file as
+// they were, and the refusal says why.
+TEST_P(ConfigFilesTest, AnImportTheDatabaseRefusesGivesTheReason) {
+    Add("9", "params", "keep", "k", "old", 4);
+    const std::vector<std::string> before = Rows();
+    fs::create_directories(File(kConfigImportFile).parent_path());
+    const std::string notMade = "IMPORT CONFIGURACIJE NIJE NAPRAVLJEN !!!!\n";
+    struct Case {
+        const char* what;
+        sql::FakeOp op;
+        const char* match;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"begin", sql::FakeOp::Begin, "", notMade + "Error SqlBeginTransaction : Injected failure of BEGIN"},
+        {"emptying the table", sql::FakeOp::Execute, "DELETE FROM db_config",
+         notMade + "Error delete :\n SQL Server Message 90001: 'Injected failure of   DELETE FROM db_config  '"},
+        {"commit", sql::FakeOp::Commit, "", notMade + "Error COMMIT :\n Injected failure of COMMIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(File(kConfigImportFile)) << "1 ; params ; a ; 1 ; k ; v1 ; 1\n";
+        host.Clear();
+        fake->Fail(c.op, c.match);
+        EXPECT_EQ(ImportConfiguration(host), 0);
+        EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Rows(), before);
+        EXPECT_TRUE(fs::exists(File(kConfigImportFile)));
+    }
+    EXPECT_TRUE(program.Ends().empty());
+}
+
 TEST_P(ConfigFilesTest, RestoreWithoutABackupFileOnlySaysSo) {
     host.QueueYesNo(true);
     EXPECT_EQ(RestoreDatabase(host), 0);

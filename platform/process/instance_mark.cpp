@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "platform/paths/paths.h"
@@ -31,6 +33,21 @@ bool Lock(int fd, short type) {
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Another start holds the exclusive lock only for the moment between taking it and turning it into
+// a shared one; a start that gave up there would run unmarked, and a later start would then think
+// itself alone. The wait is bounded for an instance stuck with its lock still exclusive.
+bool WaitForSharedLock(int fd) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(2);
+    for (;;) {
+        if (Lock(fd, F_RDLCK))
+            return true;
+        if (steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
 }
 
 }  // namespace
@@ -67,12 +84,12 @@ bool MarkInstance(std::string_view name) {
         return true;
     }
     // An exclusive lock is granted only where no instance holds one; turning it into a shared lock
-    // is atomic for an open-file-description lock, so a start in between is refused both.
+    // is atomic for an open-file-description lock, so a start in between never finds it unlocked.
     if (Lock(fd, F_WRLCK)) {
         // Still exclusive when the change fails: the descriptor stays open so others see the mark.
         return !Lock(fd, F_RDLCK);
     }
-    if (!Lock(fd, F_RDLCK))
+    if (!WaitForSharedLock(fd))
         close(fd);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "common/db_config.h"
 #include "common/db_core.h"
+#include "common/disk_full.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
@@ -81,10 +82,12 @@ int ConnectReportDatabase(std::string* failure) {
     if (SqlConnect(&g_dbConnection) != 0 && g_dbConnection.connected != 0) {
         return 1;
     }
+    const std::string full = DiskFullMessage(g_dbConnection);
     char text[1400];
     std::snprintf(text, sizeof text,
                   "Spajanje na bazu podataka nije uspjelo.\nPoslužitelj: %s\nBaza: %s\nKorisnik: %s\n%s",
-                  g_dbConnection.host, g_dbConnection.database, g_dbConnection.user, SqlLastMessage());
+                  g_dbConnection.host, g_dbConnection.database, g_dbConnection.user,
+                  full.empty() ? SqlLastMessage() : full.c_str());
     *failure = text;
     return 0;
 }

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <glob.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,21 +38,6 @@ std::string Head(const char* programCode) {
     return head;
 }
 
-// The time of a request's name: the 14 digits before ".PRN", or before the "_NNN" of a later request
-// of the same codes and second; empty when the name has none.
-std::string_view RequestTime(std::string_view name) {
-    constexpr size_t kDigits = 14;
-    auto digits = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    name.remove_suffix(4);
-    if (const size_t counter = name.rfind('_'); counter != std::string_view::npos && digits(name.substr(counter + 1))) {
-        name = name.substr(0, counter);
-    }
-    return name.size() >= kDigits && digits(name.substr(name.size() - kDigits)) ? name.substr(name.size() - kDigits)
-                                                                                   : std::string_view();
-}
-
 // The unclaimed request files of the code, oldest first: the report code before the time in the name
 // does not decide the order; names decide among requests of one second.
 std::vector<std::string> PendingRequests(const char* programCode) {
@@ -67,7 +58,8 @@ std::vector<std::string> PendingRequests(const char* programCode) {
         names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::pair(RequestTime(a), std::string_view(a)) < std::pair(RequestTime(b), std::string_view(b));
+        return std::pair(ReportRequestNameTime(a), std::string_view(a)) <
+               std::pair(ReportRequestNameTime(b), std::string_view(b));
     });
     return names;
 }
@@ -76,10 +68,63 @@ std::vector<std::string> PendingRequests(const char* programCode) {
 std::string ClaimSuffix() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".run%ld-%lld%09ld", static_cast<long>(getpid()),
-                  static_cast<long long>(now.tv_sec), now.tv_nsec);
-    return suffix;
+    return ReportRequestClaimSuffix(static_cast<long>(getpid()), static_cast<long long>(now.tv_sec), now.tv_nsec);
+}
+
+// The process of a claim is gone when no process has its number, or when the one that has it now
+// started after the claim (the number was given again).
+bool ClaimantGone(long pid, long long claimSeconds) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return false;
+    // After the name: the state (field 3) ... the start in clock ticks since boot (field 22).
+    std::istringstream fields(text.substr(end + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    const long long ticks = std::atoll(field.c_str());
+    std::ifstream boot("/proc/stat");
+    long long bootSeconds = 0;
+    for (std::string name; boot >> name;) {
+        if (name == "btime") {
+            boot >> bootSeconds;
+            break;
+        }
+    }
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    if (bootSeconds <= 0 || perSecond <= 0 || ticks <= 0)
+        return false;
+    // Whole seconds on both sides: a second's grace for the boot time's rounding.
+    return bootSeconds + ticks / perSecond > claimSeconds + 1;
+}
+
+// A claim whose run was killed would keep its request from every later run: the claims of the code
+// whose process is gone go back under their own name, or the next free one of it.
+void GiveBackAbandonedClaims(const char* programCode) {
+    const std::string folder = RequestFolder();
+    const std::string head = Head(programCode);
+    std::error_code ec;
+    std::vector<std::pair<std::string, std::string>> abandoned;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string claimed = entry.path().filename().string();
+        std::string name;
+        long pid = 0;
+        long long seconds = 0;
+        std::error_code typeError;
+        if (!NamesEqualIgnoringCase(std::string_view(claimed).substr(0, head.size()), head) ||
+            !ParseReportRequestClaim(claimed, &name, &pid, &seconds) || !entry.is_regular_file(typeError) ||
+            entry.is_symlink(typeError)) {
+            continue;
+        }
+        if (ClaimantGone(pid, seconds))
+            abandoned.emplace_back(folder + "/" + claimed, folder + "/" + name);
+    }
+    for (const auto& [claimed, name] : abandoned)
+        MoveToFreeReportRequestName(claimed, name);
 }
 
 // Keeps the claimed file under the first free name "<original>.<mark>", ".<mark>.2", ...; the name
@@ -108,6 +153,7 @@ int ReadReportRequest(const char* programCode, std::string* damaged) {
         damaged->clear();
     }
     const std::string folder = RequestFolder();
+    GiveBackAbandonedClaims(programCode);
     for (const std::string& name : PendingRequests(programCode)) {
         const std::string original = folder + "/" + name;
         const std::string suffix = ClaimSuffix();
@@ -146,8 +192,8 @@ int ReleaseReportRequest() {
     if (g_claimedPath.empty()) {
         return 1;
     }
-    // Never over a file that took the name meanwhile.
-    if (renameat2(AT_FDCWD, g_claimedPath.c_str(), AT_FDCWD, g_originalPath.c_str(), RENAME_NOREPLACE) != 0) {
+    // Never over a file that took the name meanwhile: then under the next free name of it.
+    if (MoveToFreeReportRequestName(g_claimedPath, g_originalPath).empty()) {
         return 0;
     }
     g_claimedPath.clear();

@@ -3,7 +3,9 @@
 // ("MIRVEX<code %3s>*.PRN" in the request folder, by the time in its name) by renaming it to a name
 // of its own, which the search skips, and only then reads it: two runs never take one request, and a
 // run that loses the race for a file tries the next. The claimed file stays until the run deletes it, or gives it back
-// under its own name when the run ends before its report is dispatched. A request the reader finds
+// under its own name (the next free one of it when another request took that name meanwhile) when the
+// run ends before its report is dispatched; the claims of runs that were killed are given back so by
+// the next run of the code. The names are those of common/report_request.h. A request the reader finds
 // damaged is never served nor deleted: it is kept as "<its name>.damaged", which no run takes; one
 // that cannot be served is set aside as "<its name>.failed" in the same way.
 
@@ -20,7 +22,8 @@ int ReadReportRequest(const char* programCode, std::string* damaged = nullptr);
 const std::string& ClaimedRequestPath();
 const std::string& ClaimedRequestOriginalPath();
 
-// Gives the claimed request back under its own name. 1 when it is back, or when none is held.
+// Gives the claimed request back under its own name, or the next free one of it. 1 when it is back,
+// or when none is held.
 int ReleaseReportRequest();
 
 // Keeps the claimed request, which could not be served, as "<its name>.failed" (".failed.2", ...

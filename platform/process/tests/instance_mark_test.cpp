@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -148,6 +151,55 @@ TEST_F(InstanceMarkTest, AStartSeesTheMarkWhileAnyMarkedInstanceLives) {
     struct stat st {};
     ASSERT_EQ(lstat((run / "kelmo.lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode, S_IFREG | S_ISVTX | 0600u);
+}
+
+// A lock of its own on a mark file, as another start takes it. The starts tested against it run on
+// threads of the test: a process forked from the test would share its locks.
+class OtherStart {
+  public:
+    explicit OtherStart(const fs::path& lock) : fd_(open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+    ~OtherStart() { End(); }
+    bool Lock(short type) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        return fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    }
+    void End() {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+TEST_F(InstanceMarkTest, AStartBetweenAnotherStartsTwoLocksWaitsForItsMark) {
+    using namespace std::chrono;
+    const fs::path lock = run / "kelmo.lock";
+    {
+        OtherStart other(lock);
+        ASSERT_TRUE(other.Lock(F_WRLCK));
+        auto waiting = std::async(std::launch::async, [] { return MarkInstance("kelmo"); });
+        EXPECT_EQ(waiting.wait_for(milliseconds(500)), std::future_status::timeout);
+        ASSERT_TRUE(other.Lock(F_RDLCK));
+        EXPECT_TRUE(waiting.get());
+        // The other start ends: a third start must still find the mark of the one that waited.
+        other.End();
+        OtherStart third(lock);
+        EXPECT_FALSE(third.Lock(F_WRLCK));
+        EXPECT_TRUE(third.Lock(F_RDLCK));
+    }
+    // An instance whose lock stays exclusive holds a start back only for a bounded time (in a
+    // folder of its own: the mark taken above is held for the rest of the test program).
+    fs::create_directory(dir / "stuck");
+    UseFolders(dir / "stuck");
+    OtherStart stuck(run / "kelmo.lock");
+    ASSERT_TRUE(stuck.Lock(F_WRLCK));
+    auto next = std::async(std::launch::async, [] { return MarkInstance("kelmo"); });
+    ASSERT_EQ(next.wait_for(seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(next.get());
 }
 
 TEST_F(InstanceMarkTest, AProgramStartedByAnInstanceDoesNotKeepItsMark) {

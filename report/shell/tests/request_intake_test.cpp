@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "common/registry_settings.h"
+#include "common/report_request.h"
 #include "common/testing/pos_sandbox.h"
 #include "common/text.h"
 #include "platform/gui/scripted_host.h"
@@ -41,6 +44,9 @@ std::string Lines(std::initializer_list<std::pair<int, std::string>> set, int co
     }
     return text;
 }
+
+// The name the main program gives a request of program 002, report 603, written at 10:00:00.
+const std::string kRequestName = ReportRequestFileName("002", "603", {2026, 12, 14, 10, 0, 0, 0});
 
 void WriteRaw(const std::string& name, const std::string& content) {
     std::ofstream(RequestFolder() + "/" + name, std::ios::binary) << content;
@@ -92,7 +98,7 @@ TEST_F(RequestIntakeTest, RequestFilesAreReadLineByLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::memset(&g_dbConnection, 0, sizeof g_dbConnection);
-        WriteRaw("MIRVEX00260320261214100000.PRN", c.content);
+        WriteRaw(kRequestName, c.content);
         ASSERT_EQ(ReadReportRequest("002"), 1);
         c.check();
         EXPECT_TRUE(fs::exists(ClaimedRequestPath()));
@@ -108,7 +114,7 @@ TEST_F(RequestIntakeTest, TheOldestRequestOfTheCodeIsClaimedAndAClaimedOneIsNeve
     EXPECT_EQ(ReadReportRequest("002"), 0);
     const std::string third = sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 10, 0, 5, 0});
     const std::string first = sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 10, 0, 1, 0});
-    const std::string second = first.substr(0, first.size() - 4) + "_001.PRN";
+    const std::string second = ReportRequestNameWithCounter(first, 1);
     fs::copy_file(first, second);
     sandbox.AddRequest("003", "570", "A");
     ASSERT_EQ(ReadReportRequest("002"), 1);
@@ -136,6 +142,64 @@ TEST_F(RequestIntakeTest, TheOldestRequestOfTheCodeIsClaimedAndAClaimedOneIsNeve
     EXPECT_TRUE(ClaimedRequestPath().empty());
 }
 
+// A claim outlives the run that was killed holding it: the next run of the code gives back the claims
+// of processes that are gone, and a request given back whose name another took meanwhile takes the
+// next free name of it, as the writer does. A live process keeps its claim.
+TEST_F(RequestIntakeTest, ClaimsOfRunsThatAreGoneAreGivenBackUnderAFreeName) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    int claims = 0;
+    const long long now = std::time(nullptr);
+    auto claim = [&claims, now](const std::string& request, long pid, long long seconds = 0) {
+        const std::string claimed = request + ReportRequestClaimSuffix(pid, seconds > 0 ? seconds : now, ++claims);
+        fs::rename(request, claimed);
+        return claimed;
+    };
+    const LocalTime ten{2026, 12, 14, 10, 0, 0, 0};
+    const std::string killed = sandbox.AddRequest("002", "603", "A", ten);
+    const std::string killedClaim = claim(killed, gone);
+    // A newer request of the same codes and second took the name while the killed run held it.
+    const std::string taken = sandbox.AddRequest("002", "603", "A", ten);
+    ASSERT_EQ(taken, killed);
+    const std::string takenClaim = claim(taken, gone);
+    sandbox.AddRequest("002", "603", "A", ten);
+    const std::string live = sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0});
+    const std::string liveClaim = claim(live, 1);  // init lives as long as the machine
+    // A claim older than the process that has its number now: the number was given again.
+    const std::string reused = sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 8, 0, 0, 0});
+    claim(reused, 1, 86400);
+    const std::string otherCode = sandbox.AddRequest("003", "500", "A", ten);
+    const std::string otherClaim = claim(otherCode, gone);
+
+    const std::string first = ReportRequestNameWithCounter(killed, 1);
+    const std::string second = ReportRequestNameWithCounter(killed, 2);
+    std::vector<std::string> served;
+    while (ReadReportRequest("002") == 1) {
+        served.push_back(ClaimedRequestOriginalPath());
+        EXPECT_EQ(DeleteReportRequest(), 1);
+    }
+    // Both claims of the killed run came back, each under a free name, and were served in name order.
+    std::sort(served.begin(), served.end());
+    EXPECT_EQ(served, (std::vector<std::string>{killed, first, second, reused}));
+    EXPECT_FALSE(fs::exists(killedClaim));
+    EXPECT_FALSE(fs::exists(takenClaim));
+    EXPECT_TRUE(fs::exists(liveClaim)) << "a live process's claim is left alone";
+    EXPECT_TRUE(fs::exists(otherClaim)) << "another code's claim waits for a run of its code";
+
+    // A run that gives its request back after another took the name.
+    const std::string request = sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 11, 0, 0, 0});
+    ASSERT_EQ(ReadReportRequest("002"), 1);
+    ASSERT_EQ(ClaimedRequestOriginalPath(), request);
+    EXPECT_EQ(sandbox.AddRequest("002", "999", "A", {2026, 12, 14, 11, 0, 0, 0}), request);
+    EXPECT_EQ(ReleaseReportRequest(), 1);
+    EXPECT_TRUE(ClaimedRequestPath().empty());
+    EXPECT_TRUE(fs::exists(request));
+    EXPECT_TRUE(fs::exists(ReportRequestNameWithCounter(request, 1)));
+}
+
 // 8 KiB of random bytes, or a request whose last line holds a NUL: never served, never deleted, and
 // kept aside under a name no run takes, the second of one name beside the first.
 TEST_F(RequestIntakeTest, ADamagedRequestIsKeptAsideWithTheReadersMessage) {
@@ -144,20 +208,18 @@ TEST_F(RequestIntakeTest, ADamagedRequestIsKeptAsideWithTheReadersMessage) {
         const char* what;
         std::string content;
         int line;
-        const char* keptAs;
+        std::string keptAs;
     };
     const Case cases[] = {
-        {"random bytes", noise, 1, "MIRVEX00260320261214100000.PRN.damaged"},
-        {"NUL in line 31", Lines({{2, "603"}, {31, std::string("A\0", 2)}}), 31,
-         "MIRVEX00260320261214100000.PRN.damaged.2"},
-        {"a path as the database", Lines({{2, "603"}, {5, "../DKOLMAR2026"}}), 5,
-         "MIRVEX00260320261214100000.PRN.damaged.3"},
+        {"random bytes", noise, 1, kRequestName + ".damaged"},
+        {"NUL in line 31", Lines({{2, "603"}, {31, std::string("A\0", 2)}}), 31, kRequestName + ".damaged.2"},
+        {"a path as the database", Lines({{2, "603"}, {5, "../DKOLMAR2026"}}), 5, kRequestName + ".damaged.3"},
     };
     std::vector<std::string> kept;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::memset(&g_dbConnection, 0, sizeof g_dbConnection);
-        WriteRaw("MIRVEX00260320261214100000.PRN", c.content);
+        WriteRaw(kRequestName, c.content);
         std::string damaged = "stale";
         EXPECT_EQ(ReadReportRequest("002", &damaged), 0);
         const std::string keptPath = RequestFolder() + "/" + c.keptAs;

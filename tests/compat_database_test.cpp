@@ -1,0 +1,365 @@
+// A database made by an earlier version of the program, kept in tests/data/compat/, opened by the
+// program of the day: every code is found once by its key, the file is sound, and two reports that
+// sum its booked documents print their known totals. A change of the text order, the format or the
+// SQL functions that would break an existing installation fails here.
+//
+// The fixture is made by the program's own code: its first start's database creation, the writers
+// of db/ for master data and documents, and its own backup for the copy that is kept. To make it
+// again (only when an installation's database really looks different now), run
+//     BROVAN_MAKE_COMPAT_FIXTURE=1 BROVAN_TEST_PG=<conninfo> whole_program_tests
+//         --gtest_filter='*CompatDatabase.MakeFixture*'
+// and commit the two files with the commit they were made with.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/db_access.h"
+#include "common/db_admin.h"
+#include "common/db_backup.h"
+#include "common/db_config.h"
+#include "common/db_core.h"
+#include "common/registry_settings.h"
+#include "common/report_request.h"
+#include "common/testing/pg_server.h"
+#include "common/text.h"
+#include "db/components.h"
+#include "db/doc_header.h"
+#include "db/doc_header_save.h"
+#include "db/doc_line_writers.h"
+#include "db/item_row.h"
+#include "db/partners.h"
+#include "db/price_lists.h"
+#include "platform/paths/paths.h"
+#include "platform/print/testing/pdf_text.h"
+#include "platform/settings/settings_store.h"
+#include "platform/settings/testing/settings_home.h"
+#include "platform/sql/session.h"
+#include "schema/schema.h"
+#include "schema/system_database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDataFolder[] = "C:\\1ORBELAN\\DATA_ZUK";
+constexpr char kSqliteName[] = "DKOLMAR2026";
+
+// Codes whose place differs between text orders: accented and Croatian letters, German ß, the
+// punctuation that byte order and the language's order put apart, both cases, digits.
+const char* const kCodes[] = {"É1", "ß1", "Ö1", "Č1", "Ž1", "Ć1", "Đ1", "Š1", "Dž1", "Lj1", "A-1", "A_1", "A.1",
+                              "Kb-2", "Kb+2", "kb3", "KB4", "x9", "Z10", "0815", "ž2", "é2"};
+
+std::string FixturePath(sql::Engine engine) {
+    return std::string(COMPAT_FIXTURE_DIR) +
+           (engine == sql::Engine::Sqlite ? "/brovan_2026.sqlite" : "/brovan_2026.pgbackup");
+}
+
+// The booked documents, all of register 01 and cost centre 51 at 25 % VAT: two purchase
+// calculations of retail goods (DRP) and two wholesale invoices (IRP).
+struct Line {
+    const char* code;
+    double quantity;
+    double purchasePrice;
+    double retailPrice;
+};
+struct Document {
+    const char* number;
+    const char* date;
+    const char* partner;
+    std::vector<Line> lines;
+};
+const Document kPurchases[] = {
+    {"DRP260000001", "02.03.2026", "Kb+2", {{"É1", 10, 8.00, 12.50}, {"Kb-2", 4, 20.00, 30.00}}},
+    {"DRP260000002", "02.03.2026", "A_1", {{"A_1", 2, 5.00, 7.50}, {"ß1", 1, 100.00, 150.00}}},
+};
+const Document kInvoices[] = {
+    {"IRP260000001", "04.03.2026", "Č1", {{"É1", 3, 0, 12.50}, {"Kb-2", 2, 0, 30.00}}},
+    {"IRP260000002", "04.03.2026", "ß1", {{"ß1", 1, 0, 150.00}, {"A_1", 1, 0, 7.50}}},
+};
+
+// The line of a printed report's totals, its words separated by one blank; empty when it has none.
+std::string TotalsLine(const std::string& text) {
+    const size_t at = text.find("UKUPNO:");
+    if (at == std::string::npos)
+        return std::string();
+    std::istringstream words(text.substr(at, text.find('\n', at) - at));
+    std::string line, word;
+    while (words >> word)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+class CompatDatabase : public ::testing::TestWithParam<sql::Engine> {
+protected:
+    void SetUp() override {
+        root_ = settings_testing::MakeTempFolder("brovan-compat-");
+        if (const char* old = std::getenv("BROVAN_ROOT"))
+            oldRoot_ = old;
+        // Through the environment, so that the report program started finds it.
+        ::setenv("BROVAN_ROOT", root_.c_str(), 1);
+        program_ = root_ + "/program";
+        fs::create_directories(program_ + "/help");
+        fs::create_symlink(REPORT_RUN_FOR_TEST, program_ + "/help/mirvex002");
+        PathsSetProgramFolder(program_);
+        fs::create_directories(MapPath(kDataFolder));
+        SqlSetDataFolder(MapPath(kDataFolder).c_str());
+        SqlClearConnection(&g_dbConnection);
+        if (GetParam() == sql::Engine::Postgres && !PostgresServer(&g_dbConnection))
+            GTEST_SKIP() << "BROVAN_TEST_PG is not set";
+        if (GetParam() == sql::Engine::Sqlite)
+            StrCopyBounded(g_dbConnection.engine, "sqlite");
+    }
+    void TearDown() override {
+        if (g_dbConnection.connected != 0)
+            SqlDisconnect(&g_dbConnection);
+        SqlSetDataFolder("");
+        PathsSetProgramFolder({});
+        if (oldRoot_)
+            ::setenv("BROVAN_ROOT", oldRoot_->c_str(), 1);
+        else
+            ::unsetenv("BROVAN_ROOT");
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // The report program's run of one request of program 002 on the connection's database: the text
+    // of the PDF it printed; empty (with a failure) when the run did not end with 0.
+    std::string PrintReport(const char* code) {
+        SettingsStore& store = ProgramSettings();
+        store.SetString("Params", "Blagajna", "01");
+        store.SetString("Params", "PrinterI", "1");
+        store.SetString("Params", "engine", GetParam() == sql::Engine::Sqlite ? "sqlite" : "postgresql");
+        store.SetString("Params", "user", g_dbConnection.user);
+        store.SetString("Params", "password", g_dbConnection.password);
+        store.SetInt("Params", "port", g_dbConnection.port);
+        ReportRequest request{};
+        StrCopyBounded(request.programCode, "002");
+        StrCopyBounded(request.reportCode, code);
+        StrCopyBounded(request.dateFrom, "01.03.2026");
+        StrCopyBounded(request.dateTo, "31.03.2026");
+        StrCopyBounded(request.param[7], "2026");
+        StrCopyBounded(request.param[10], "01");
+        StrCopyBounded(request.costCentre, "51");
+        StrCopyBounded(request.serverDate, "14.12.2026");
+        StrCopyBounded(request.printMode, "A");
+        const std::string run = root_ + "/printed.run";
+        const std::string pdf = root_ + "/printed.pdf";
+        std::error_code ignored;
+        fs::remove(run, ignored);
+        fs::remove(pdf, ignored);
+        std::string message;
+        EXPECT_EQ(WriteReportRequest(request, g_dbConnection, program_ + "/help", &message), 1) << message;
+        for (int waited = 0; !fs::exists(run) && waited < 600; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(run);
+        std::string lines, line;
+        while (std::getline(in, line))
+            lines += line + "\n";
+        EXPECT_EQ(lines, "0\n") << "report " << code << ": exit code 0 and no message";
+        return lines == "0\n" ? print_testing::PdfText(pdf) : std::string();
+    }
+
+    std::string root_;
+    std::string program_;
+    std::optional<std::string> oldRoot_;
+};
+
+// The master data and documents, written by the program's writers as its dialogs write them.
+void WriteFixtureData(DbConnection* conn) {
+    char errmsg[kErrMsgSize] = "";
+    ASSERT_EQ(DbSetString(conn, "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg), 1) << errmsg;
+    int n = 0;
+    for (const char* code : kCodes) {
+        ++n;
+        ItemRec component{};
+        dbaccess::CopyKey(component.sifra_robe, code);
+        StrPrintfTo(component.roba, sizeof component.roba, "Komponenta %s", code);
+        dbaccess::CopyKey(component.datum_promjene, "01.03.2026");
+        component.posto_poreza = 25;
+        ASSERT_EQ(QDbSaveKomponen(conn, &component, 1, errmsg), 1) << code << ": " << errmsg;
+
+        ItemRec article{};
+        dbaccess::CopyKey(article.sifra_blagajne, "01");
+        dbaccess::CopyKey(article.sifra_cjenika, "1");
+        dbaccess::CopyKey(article.sifra_robe, code);
+        StrPrintfTo(article.roba, sizeof article.roba, "Artikl %s", code);
+        StrPrintfTo(article.plu, sizeof article.plu, "%d", n);
+        dbaccess::CopyKey(article.sif_gr, "TB1");
+        article.posto_poreza = 25;
+        article.prodajna = 10 + n;
+        article.aktivna = 1;
+        ASSERT_EQ(QDbSaveZukCjenik(conn, &article, 1, errmsg), 1) << code << ": " << errmsg;
+
+        PartnerRec partner{};
+        dbaccess::CopyKey(partner.sifra_partnera, code);
+        dbaccess::CopyKey(partner.sifra_blagajne, "01");
+        StrPrintfTo(partner.naziv_partnera, sizeof partner.naziv_partnera, "Partner %s d.o.o.", code);
+        dbaccess::CopyKey(partner.tip_partnera, "R1");
+        StrPrintfTo(partner.porezni_broj, sizeof partner.porezni_broj, "%011d", 12345000 + n);
+        dbaccess::CopyKey(partner.text_cetiri, partner.porezni_broj);
+        dbaccess::CopyKey(partner.datum_aktiviranja, "01.03.2026");
+        partner.aktivan = 1;
+        ASSERT_EQ(QDbSavePartneri(conn, &partner, errmsg), 1) << code << ": " << errmsg;
+    }
+    auto book = [&](const Document& d, bool invoice) {
+        DocHeaderRec h{};
+        dbaccess::CopyKey(h.broj_ulaza, d.number);
+        dbaccess::CopyKey(h.datum_promjene, d.date);
+        dbaccess::CopyKey(h.sifra_partnera, d.partner);
+        StrPrintfTo(h.naziv_partnera, sizeof h.naziv_partnera, "Partner %s d.o.o.", d.partner);
+        dbaccess::CopyKey(h.sifra_blagajne, "01");
+        dbaccess::CopyKey(h.sifra_mjesta_troska, "51");
+        ASSERT_EQ(invoice ? QDbInsTemFakt(conn, &h, errmsg) : QDbInsTemKalk(conn, &h, errmsg), 1)
+            << d.number << ": " << errmsg;
+        for (const Line& l : d.lines) {
+            ItemRec r{};
+            dbaccess::CopyKey(r.broj_ulaza, d.number);
+            dbaccess::CopyKey(r.sifra_robe, l.code);
+            StrPrintfTo(r.roba, sizeof r.roba, "Artikl %s", l.code);
+            dbaccess::CopyKey(r.sifra_blagajne, "01");
+            dbaccess::CopyKey(r.sifra_mjesta_troska, "51");
+            dbaccess::CopyKey(r.sif_gr, "TB1");
+            dbaccess::CopyKey(r.ima_normativ, "NE");
+            dbaccess::CopyKey(r.datum_promjene, d.date);
+            r.kolicina = l.quantity;
+            r.cijena_nabave = l.purchasePrice;
+            r.prodajna = l.retailPrice;
+            r.posto_poreza = 25;
+            r.aktivna = 1;
+            ASSERT_EQ(QDbInsKalkStavke(conn, &r, errmsg), 1) << d.number << " " << l.code << ": " << errmsg;
+        }
+        // Booked: the journal stamped on header and lines, the document closed.
+        h.dnevnik = std::atoi(d.date + 6) * 10000 + std::atoi(d.date + 3) * 100 + std::atoi(d.date);
+        h.promjenjivost = 1;
+        ASSERT_EQ(invoice ? QDbSetVeleChange(conn, &h, errmsg) : QDbSetKalkChange(conn, &h, errmsg), 1)
+            << d.number << ": " << errmsg;
+        ASSERT_EQ(QDbSetDnevnikStKalkBlg(conn, d.number, "01", h.dnevnik, errmsg), 1) << d.number << ": " << errmsg;
+    };
+    for (const Document& d : kPurchases)
+        ASSERT_NO_FATAL_FAILURE(book(d, false));
+    for (const Document& d : kInvoices)
+        ASSERT_NO_FATAL_FAILURE(book(d, true));
+}
+
+// Makes the fixture of the engine with the program of the day (see the top of this file).
+TEST_P(CompatDatabase, MakeFixture) {
+    if (std::getenv("BROVAN_MAKE_COMPAT_FIXTURE") == nullptr)
+        GTEST_SKIP() << "makes the fixture only when BROVAN_MAKE_COMPAT_FIXTURE is set";
+    const bool sqlite = GetParam() == sql::Engine::Sqlite;
+    const std::string name = sqlite ? std::string(kSqliteName) : "brovan_compat_make_" + std::to_string(getpid());
+    InitialAccessCodes codes{};
+    StrCopyBounded(codes.operatorCode, "47");
+    StrCopyBounded(codes.administratorCode, "M7K48");
+    char errmsg[kErrMsgSize] = "";
+    int created = 0;
+    ASSERT_EQ(SqlAtachInstallDb(&g_dbConnection, name.c_str(), schema::SystemDatabase("01", codes), errmsg, &created),
+              1)
+        << errmsg;
+    ASSERT_EQ(created, 1);
+    if (g_dbConnection.connected != 0)
+        SqlDisconnect(&g_dbConnection);
+    StrCopyBounded(g_dbConnection.database, name);
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    ASSERT_NO_FATAL_FAILURE(WriteFixtureData(&g_dbConnection));
+    SqlDisconnect(&g_dbConnection);
+
+    const std::string target = FixturePath(GetParam());
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    std::string error;
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection);
+    ASSERT_NE(backup, nullptr);
+    EXPECT_TRUE(backup->Backup(target, &error)) << error;
+    if (!sqlite) {
+        DbConnection admin = g_dbConnection;
+        StrCopyBounded(admin.connectionName, "compatadmin");
+        StrCopyBounded(admin.database, "postgres");
+        ASSERT_EQ(SqlConnect(&admin), 1) << SqlLastMessage();
+        EXPECT_GE(SqlExecImmediate("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), 0) << SqlLastMessage();
+        SqlDisconnect(&admin);
+    }
+}
+
+// The kept database opened by the program of the day: a copy, never the kept file, since a connect may
+// rebuild what it finds outdated.
+TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsItsTotals) {
+    const std::string fixture = FixturePath(GetParam());
+    ASSERT_TRUE(fs::exists(fixture)) << fixture;
+    std::unique_ptr<OwnPostgresDatabase> own;
+    if (GetParam() == sql::Engine::Sqlite) {
+        const std::string copy = MapPath(kDataFolder) + "/" + kSqliteName;
+        fs::copy_file(fixture, copy);
+        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        StrCopyBounded(g_dbConnection.database, kSqliteName);
+    } else {
+        // The program's own restore of its backup, into a database of the test's own.
+        own = std::make_unique<OwnPostgresDatabase>("brovan_compat");
+        ASSERT_TRUE(own->ok()) << own->why();
+        const DbConnection conn = own->Connection();
+        std::unique_ptr<DatabaseBackup> backup = BackupFor(conn);
+        ASSERT_NE(backup, nullptr);
+        std::string error;
+        ASSERT_TRUE(backup->Restore(fixture, schema::TableNames(), &error)) << error;
+        g_dbConnection = conn;
+    }
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+
+    if (GetParam() == sql::Engine::Sqlite) {
+        char result[256] = "";
+        ASSERT_GE(SqlExec("PRAGMA integrity_check", {}, dbaccess::HostList{sql::Out(result)}), 0) << SqlLastMessage();
+        EXPECT_STREQ(result, "ok");
+    }
+    struct Table {
+        const char* what;
+        const char* count;
+    };
+    const Table tables[] = {
+        {"component", "SELECT COUNT(*) FROM komponente WHERE sifra_robe = @p1"},
+        {"article", "SELECT COUNT(*) FROM cjenici WHERE sifra_blagajne = '01' AND sifra_robe = @p1"},
+        {"partner", "SELECT COUNT(*) FROM partneri WHERE sifra_blagajne = '01' AND sifra_partnera = @p1"},
+    };
+    for (const Table& t : tables) {
+        for (const char* code : kCodes) {
+            char key[32];
+            dbaccess::CopyKey(key, code);
+            EXPECT_EQ(dbaccess::ReadCount(t.count, {sql::In(key)}), 1) << t.what << " " << code;
+        }
+    }
+    SqlDisconnect(&g_dbConnection);
+
+    // Report 13, the purchase VAT recapitulation of the two DRP documents (no discount, no costs):
+    // amount = invoice = purchase = 10*8 + 4*20 + 2*5 + 1*100 = 270.00, its input VAT 25 % = 67.50;
+    // retail = 10*12.50 + 4*30 + 2*7.50 + 1*150 = 410.00, the VAT in it 410 - 410/1.25 = 82.00;
+    // margin = 410 - 270 - 82 = 58.00. Columns: input VAT, amount, discount, supplier's costs,
+    // invoice, buyer's costs, purchase, margin, without VAT, VAT, deposit, retail.
+    const std::string purchase = PrintReport("13");
+    EXPECT_NE(purchase.find("Rekapitulacija nabave ( porez 25.00 % )"), std::string::npos) << purchase;
+    EXPECT_EQ(TotalsLine(purchase),
+              "UKUPNO: 67.50 270.00 0.00 0.00 270.00 0.00 270.00 58.00 0.00 82.00 0.00 410.00")
+        << purchase;
+    // Report 143, the wholesale output VAT recapitulation of the two IRP documents:
+    // retail = 3*12.50 + 2*30 + 1*150 + 1*7.50 = 255.00, base 255/1.25 = 204.00, VAT 51.00;
+    // purchase at the DRP prices = 3*8 + 2*20 + 1*100 + 1*5 = 169.00, margin 204 - 169 = 35.00.
+    // Columns: purchase, margin, base, VAT, consumption tax, deposit, retail.
+    const std::string wholesale = PrintReport("143");
+    EXPECT_NE(wholesale.find("Rekapitulacija izlaza ( porez 25.00 % )"), std::string::npos) << wholesale;
+    EXPECT_EQ(TotalsLine(wholesale), "UKUPNO: 169.00 35.00 204.00 51.00 0.00 0.00 255.00") << wholesale;
+    EXPECT_EQ(wholesale.find("Error šifra"), std::string::npos) << "every article found its purchase";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompatDatabase, ::testing::Values(sql::Engine::Sqlite, sql::Engine::Postgres),
+                         [](const ::testing::TestParamInfo<sql::Engine>& param) {
+                             return param.param == sql::Engine::Sqlite ? "SQLite" : "PostgreSQL";
+                         });
+
+}  // namespace
