@@ -23,10 +23,11 @@ namespace {
 // its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). One
 // list of the calls made: each is a pointer of libpq's own name, found when the library opens.
 #define BROVAN_LIBPQ_CALLS(X) \
-    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) \
+    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQenterPipelineMode) X(PQerrorMessage) \
+    X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
     X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
-    X(PQsendQuery) X(PQsetNoticeProcessor) X(PQstatus) \
+    X(PQsendQuery) X(PQsendQueryParams) X(PQsetNoticeProcessor) X(PQstatus) \
     X(PQtransactionStatus)
 
 BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
@@ -156,36 +157,41 @@ public:
             return Report(Success());
         }
         const bool own = !EngineInTransaction();
-        if (own) {
-            if (int32_t code = Plain("BEGIN"); code != kSqlOk) {
-                return code;
-            }
-        }
         Cursor c;
         c.server = "brovan_cursor_" + std::to_string(++cursorCount_);
-        c.inTransaction = !own;
         c.batchRows = kFirstBatchRows;
+        c.inTransaction = !own;
+        // Its transaction's BEGIN, the DECLARE and the first FETCH go in one round trip.
+        const BoundStatement begin{"BEGIN", {}, {}};
+        const BoundStatement fetch{FetchText(c), {}, {}};
         st.text = "DECLARE " + c.server + " NO SCROLL CURSOR WITH HOLD FOR " + st.text;
-        Result declared;
-        if (int32_t code = ExecuteBound(st, false, &declared); code != kSqlOk) {
-            if (own) {
-                Result back(PQexec(conn_, "ROLLBACK"));
+        std::vector<const BoundStatement*> statements;
+        if (own) {
+            statements.push_back(&begin);
+        }
+        statements.push_back(&st);
+        statements.push_back(&fetch);
+        std::vector<Result> results = Pipelined(statements);
+        for (const Result& r : results) {
+            if (Failed(r.get())) {
+                // Failed before its first row: no cursor, as a statement that fails.
+                Outcome o = ResultFailure(r.get(), conn_);
+                if (own && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+                    Result back(PQexec(conn_, "ROLLBACK"));
+                }
+                return Report(std::move(o));
             }
-            return code;
         }
         if (own) {
             own_ = name;
         }
         Cursor& opened = cursors_[name] = std::move(c);
-        SendFetch(name, opened);
-        Collect();
-        if (opened.batches.empty() && opened.failure) {
-            // Failed before its first row: no cursor, as a statement that fails.
-            Outcome o = std::move(*opened.failure);
-            cursors_.erase(name);
-            Settle();
-            return Report(std::move(o));
+        Result& rows = results.back();
+        const long count = PQntuples(rows.get());
+        if (count > 0) {
+            opened.batches.push_back(std::move(rows));
         }
+        Received(name, opened, count, std::nullopt);
         return Report(Success());
     }
 
@@ -437,16 +443,57 @@ private:
         return &kept_.back().name;
     }
 
+    static std::string FetchText(const Cursor& c) {
+        return "FETCH FORWARD " + std::to_string(c.batchRows) + " FROM " + c.server;
+    }
+
     // Asks the server for the cursor's next batch; Collect receives it.
     void SendFetch(const std::string& name, Cursor& c) {
         sentInTransaction_ = EngineInTransaction();
-        const std::string text = "FETCH FORWARD " + std::to_string(c.batchRows) + " FROM " + c.server;
-        if (PQsendQuery(conn_, text.c_str()) == 0) {
+        if (PQsendQuery(conn_, FetchText(c).c_str()) == 0) {
             c.failure = ResultFailure(nullptr, conn_);
             c.ended = true;
             return;
         }
         fetching_ = name;
+    }
+
+    // Runs the statements in one round trip (libpq's pipeline): the result of each, null where it
+    // could not be sent; the ones after a failure answer PGRES_PIPELINE_ABORTED.
+    std::vector<Result> Pipelined(const std::vector<const BoundStatement*>& statements) {
+        std::vector<Result> results(statements.size());
+        if (PQenterPipelineMode(conn_) == 0) {
+            return results;
+        }
+        size_t sent = 0;
+        while (sent < statements.size()) {
+            const BoundStatement& st = *statements[sent];
+            if (PQsendQueryParams(conn_, st.text.c_str(), static_cast<int>(st.pointers.size()), nullptr,
+                                  st.pointers.data(), nullptr, nullptr, 0) == 0) {
+                break;
+            }
+            ++sent;
+        }
+        if (PQpipelineSync(conn_) != 0) {
+            for (size_t i = 0; i < sent; ++i) {
+                while (PGresult* r = PQgetResult(conn_)) {
+                    if (results[i] == nullptr) {
+                        results[i].reset(r);
+                    } else {
+                        PQclear(r);
+                    }
+                }
+            }
+            while (PGresult* r = PQgetResult(conn_)) {
+                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sync) {
+                    break;
+                }
+            }
+        }
+        PQexitPipelineMode(conn_);
+        return results;
     }
 
     // Sends the end of the cursor on the server (with its own transaction, which then has nothing
@@ -491,6 +538,11 @@ private:
                 PQclear(r);
             }
         }
+        Received(name, c, rows, std::move(failure));
+    }
+
+    // A batch of the cursor's has come: `rows` rows, or the failure that ends the cursor.
+    void Received(const std::string& name, Cursor& c, long rows, std::optional<Outcome> failure) {
         if (failure) {
             c.failure = std::move(failure);
             c.ended = true;
