@@ -11,8 +11,8 @@
 // else: a report of thirty pages cannot print faster than its pages are written. It runs in a
 // process of its own as the report does, timed from its connection on. Goal: a report
 // takes at most 1.5 times its limit; the ratio to the SQL alone and the peak memory are printed
-// beside it. Each report is first run once on a tenth of the lines: its peak memory on the whole
-// year may be at most 1.3 times that.
+// beside it. Each report is first measured the same way on a tenth of the lines: on the whole year
+// its ratio may be no wider and its peak memory at most 1.3 times that.
 //
 //   13     VAT recapitulation of the cost centre's goods receipts at 25 %
 //   350    trade-goods stock list of the cost centre, at the newest purchase prices
@@ -78,6 +78,9 @@ namespace {
 
 constexpr double kGoal = 1.5;
 constexpr double kMemoryGoal = 1.3;
+// The ratio on the whole year may not be wider than on a tenth of it; a difference within the
+// spread of interleaved medians on a busy machine counts as none.
+constexpr double kRatioNoise = 0.05;
 constexpr int kRounds = 5;
 constexpr int kLines = 1000000;
 constexpr int kLinesPerReceipt = 4;
@@ -666,32 +669,18 @@ bool Wanted(const Report& report, const std::vector<std::string>& only) {
     return only.empty() || std::find(only.begin(), only.end(), report.code) != only.end();
 }
 
-bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only) {
-    char errmsg[kErrMsgSize] = "";
-    if (DbSetString(db.conn(), "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg) != 1 ||
-        !bench::CreateDays(db, kDays)) {
-        std::fprintf(stderr, "%s: %s\n", db.name(), errmsg);
-        return false;
-    }
-    WriteSettings(db.engine());
+// One report measured on the year as generated: its ratio to the limit and its peak memory.
+struct Measure {
+    double ratio = 0;
+    long peakKb = 0;
+    bool passed = false;  // ran, printed the limit's total, and the limit was read
+};
+
+// The report's run, its fixed start, its SQL alone and its limit, interleaved round after round, so
+// that a change of the machine's load falls on all alike; prints the figures of the year's size.
+Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report& report, int lines) {
     const std::string pdf = root.Path() + "/report.pdf";
     const std::string limitPdf = root.Path() + "/limit.pdf";
-    // Each report's peak memory on a tenth of the lines, one run each.
-    if (!Generated(db, kLines / 10)) {
-        return false;
-    }
-    std::vector<long> tenthPeakKb;
-    for (const Report& report : Reports()) {
-        tenthPeakKb.push_back(0);
-        if (Wanted(report, only)) {
-            AddRequest(report, db.engine(), db.ProgramName());
-            const Measured m = RunProgram(root.Path(), pdf);
-            tenthPeakKb.back() = m.exitCode == 0 ? m.peakKb : 0;
-        }
-    }
-    if (!Generated(db, kLines)) {
-        return false;
-    }
     // The fixed start: the same program over closings without sales ("no data").
     const Report empty{"602", "", [](ReportRequest& r) {
                            OverTheYear(r);
@@ -700,99 +689,125 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
                        },
                        "",
                        {}};
+    std::vector<Measured> measured;
+    Measured started;
+    LimitRows limitRows;
+    bool limitRead = true;
+    int pages = 0;
+    std::vector<double> limitMs;
+    std::vector<double> ms = bench::InterleavedMedians(
+        kRounds,
+        {[&] { started = RunProgram(root.Path(), pdf); },
+         [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
+         [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
+         [&] {
+             limitMs.push_back(RunLimit(root.Path(), db.engine(), db.ProgramName(), report, pages, limitPdf));
+             limitRead = limitMs.back() >= 0 && limitRead;
+         }},
+        [&](size_t side) {
+            if (side == 3) {
+                pages = PdfPages(pdf);  // the report's, printed just before
+            }
+            if (side < 2) {
+                std::filesystem::remove(pdf);
+                AddRequest(side == 0 ? empty : report, db.engine(), db.ProgramName());
+            } else if (side == 2) {
+                // On a session of its own, as the program's run reads: its cache holds nothing of the year.
+                bench::Check(db.Reconnect(), "a new session");
+            }
+        });
+    // The limit's own time, without its process's start.
+    std::sort(limitMs.begin(), limitMs.end());
+    ms[3] = limitMs.empty() ? 0 : limitMs[limitMs.size() / 2];
+    const double fixed = ms[0];
+    const std::string text = PdfText(pdf);
+    const double printed = report.totalLabel != nullptr
+                               ? PrintedTotal(text, report.totalLabel, report.totalLast, report.totalSkip)
+                               : NAN;
+    Measure result;
+    bool ended = started.exitCode == 0;
+    for (const Measured& m : measured) {
+        result.peakKb = std::max(result.peakKb, m.peakKb);
+        ended = ended && m.exitCode == 0;
+    }
+    // The report's own reading (Prepare) in this process, to tell it from its page output.
+    std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+    report.fill(g_reportRequest);
+    bench::Check(db.Reconnect(), "a new session");
+    double readingMs = 0;
+    for (const ReportCatalogRow& row : MirvexCatalog()) {
+        if (std::strcmp(row.program, "002") == 0 && row.code == LeadingInt(report.code) && row.makeReport) {
+            const std::unique_ptr<CReportBase> made = row.makeReport("14.12.2026");
+            char error[kReportErrorSize] = "";
+            const auto t0 = std::chrono::steady_clock::now();
+            bench::Check(made->Prepare(error, sizeof error), std::string(report.code) + " Prepare: " + error);
+            readingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+    }
+    const double net = ms[1] - fixed;
+    const double sqlAlone = ms[2];
+    const double limit = ms[3];
+    result.ratio = limit > 0 ? net / limit : 0;
+    const double limitTotal = limitRows.total;
+    const bool same = report.totalLabel == nullptr ||
+                      std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
+    std::printf("%s %s at %d lines: run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (SQL %.0f ms, "
+                "%d rows, then printed), ratio %5.2f (goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB; reading "
+                "alone %6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
+                db.name(), report.code, lines, ms[1], fixed, net, limit, sqlAlone, limitRows.rows, result.ratio,
+                kGoal, result.ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0,
+                result.peakKb / 1024.0, readingMs, sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal,
+                same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");
+    if (!same) {
+        // What stands around the label, to tell a misread total from a wrong one.
+        const size_t at = text.rfind(report.totalLabel);
+        const size_t from = at == std::string::npos ? 0 : at - std::min<size_t>(at, 300);
+        std::printf("printed around the total's label: [%s]\n", text.substr(from, 600).c_str());
+    }
+    std::fflush(stdout);
+    result.passed = limitRead && ended && same && limit > 0;
+    return result;
+}
 
-    bool passed = true;
+bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only) {
+    char errmsg[kErrMsgSize] = "";
+    if (DbSetString(db.conn(), "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg) != 1 ||
+        !bench::CreateDays(db, kDays)) {
+        std::fprintf(stderr, "%s: %s\n", db.name(), errmsg);
+        return false;
+    }
+    WriteSettings(db.engine());
     const std::vector<Report> reports = Reports();
-    for (size_t reportIndex = 0; reportIndex < reports.size(); ++reportIndex) {
-        const Report& report = reports[reportIndex];
-        if (!Wanted(report, only)) {
+    // Each report on a tenth of the lines first: its ratio and peak memory there.
+    if (!Generated(db, kLines / 10)) {
+        return false;
+    }
+    std::vector<Measure> tenth(reports.size());
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (Wanted(reports[i], only)) {
+            tenth[i] = MeasureReport(db, root, reports[i], kLines / 10);
+        }
+    }
+    if (!Generated(db, kLines)) {
+        return false;
+    }
+    bool passed = true;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (!Wanted(reports[i], only)) {
             continue;
         }
-        // The fixed start, the report's run, its SQL alone and its limit in turn, round after round,
-        // so that a change of the machine's load falls on all alike.
-        std::vector<Measured> measured;
-        Measured started;
-        LimitRows limitRows;
-        bool limitRead = true;
-        int pages = 0;
-        std::vector<double> limitMs;
-        std::vector<double> ms = bench::InterleavedMedians(
-            kRounds,
-            {[&] { started = RunProgram(root.Path(), pdf); },
-             [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
-             [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
-             [&] {
-                 limitMs.push_back(
-                     RunLimit(root.Path(), db.engine(), db.ProgramName(), report, pages, limitPdf));
-                 limitRead = limitMs.back() >= 0 && limitRead;
-             }},
-            [&](size_t side) {
-                if (side == 3) {
-                    pages = PdfPages(pdf);  // the report's, printed just before
-                }
-                if (side < 2) {
-                    std::filesystem::remove(pdf);
-                    AddRequest(side == 0 ? empty : report, db.engine(), db.ProgramName());
-                } else if (side == 2) {
-                    // On a session of its own, as the program's run reads: its cache holds nothing of the year.
-                    bench::Check(db.Reconnect(), "a new session");
-                }
-            });
-        // The limit's own time, without its process's start.
-        std::sort(limitMs.begin(), limitMs.end());
-        ms[3] = limitMs.empty() ? 0 : limitMs[limitMs.size() / 2];
-        const double fixed = ms[0];
-        const std::string text = PdfText(pdf);
-        const double printed = report.totalLabel != nullptr
-                                   ? PrintedTotal(text, report.totalLabel, report.totalLast, report.totalSkip)
-                                   : NAN;
-        long peak = 0;
-        bool ended = started.exitCode == 0;
-        for (const Measured& m : measured) {
-            peak = std::max(peak, m.peakKb);
-            ended = ended && m.exitCode == 0;
-        }
-        // The report's own reading (Prepare) in this process, to tell it from its page output.
-        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
-        report.fill(g_reportRequest);
-        bench::Check(db.Reconnect(), "a new session");
-        double readingMs = 0;
-        for (const ReportCatalogRow& row : MirvexCatalog()) {
-            if (std::strcmp(row.program, "002") == 0 && row.code == LeadingInt(report.code) && row.makeReport) {
-                const std::unique_ptr<CReportBase> made = row.makeReport("14.12.2026");
-                char error[kReportErrorSize] = "";
-                const auto t0 = std::chrono::steady_clock::now();
-                bench::Check(made->Prepare(error, sizeof error), std::string(report.code) + " Prepare: " + error);
-                readingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            }
-        }
-        const double net = ms[1] - fixed;
-        const double sqlAlone = ms[2];
-        const double limit = ms[3];
-        const double ratio = limit > 0 ? net / limit : 0;
-        const double limitTotal = limitRows.total;
-        const bool same = report.totalLabel == nullptr ||
-                          std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
-        const long tenthPeak = tenthPeakKb[reportIndex];
-        const double growth = tenthPeak > 0 ? static_cast<double>(peak) / static_cast<double>(tenthPeak) : 0;
-        const bool bounded = tenthPeak > 0 && growth <= kMemoryGoal;
-        std::printf("%s %s run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (SQL %.0f ms, %d rows, "
-                    "then printed), ratio %5.2f (goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB, at a tenth "
-                    "of the lines %6.1f MB, growth %.2f (goal %.1f)%s; reading alone %6.0f ms (to the SQL %.2f); "
-                    "printed %.2f, limit %.2f%s%s\n",
-                    db.name(), report.code, ms[1], fixed, net, limit, sqlAlone, limitRows.rows, ratio, kGoal,
-                    ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0, peak / 1024.0,
-                    tenthPeak / 1024.0, growth, kMemoryGoal, bounded ? "" : "  MEMORY GROWS", readingMs,
-                    sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal, same ? "" : "  TOTALS DIFFER",
-                    ended ? "" : "  RUN FAILED");
-        if (!same) {
-            // What stands around the label, to tell a misread total from a wrong one.
-            const size_t at = text.rfind(report.totalLabel);
-            const size_t from = at == std::string::npos ? 0 : at - std::min<size_t>(at, 300);
-            std::printf("printed around the total's label: [%s]\n", text.substr(from, 600).c_str());
-        }
+        const Measure whole = MeasureReport(db, root, reports[i], kLines);
+        const double growth =
+            tenth[i].peakKb > 0 ? static_cast<double>(whole.peakKb) / static_cast<double>(tenth[i].peakKb) : 0;
+        const bool bounded = tenth[i].peakKb > 0 && growth <= kMemoryGoal;
+        const bool notWider = tenth[i].ratio > 0 && whole.ratio <= tenth[i].ratio + kRatioNoise;
+        std::printf("%s %s from %d to %d lines: ratio %.2f to %.2f%s; peak %.1f to %.1f MB, growth %.2f (goal "
+                    "%.1f)%s\n",
+                    db.name(), reports[i].code, kLines / 10, kLines, tenth[i].ratio, whole.ratio,
+                    notWider ? "" : "  RATIO WIDENS", tenth[i].peakKb / 1024.0, whole.peakKb / 1024.0, growth,
+                    kMemoryGoal, bounded ? "" : "  MEMORY GROWS");
         std::fflush(stdout);
-        passed = passed && limitRead && ended && same && bounded && ratio <= kGoal && limit > 0 &&
+        passed = passed && whole.passed && tenth[i].passed && whole.ratio <= kGoal && bounded && notWider &&
                  bench::AllPassed();
     }
     return passed;

@@ -4,15 +4,12 @@
 
 #include <libpq-fe.h>
 
-#include <condition_variable>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/process/shared_library.h"
@@ -26,10 +23,11 @@ namespace {
 // its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). One
 // list of the calls made: each is a pointer of libpq's own name, found when the library opens.
 #define BROVAN_LIBPQ_CALLS(X) \
-    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQerrorMessage) X(PQexec) \
+    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQenterPipelineMode) X(PQerrorMessage) \
+    X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
     X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
-    X(PQsendQueryParams) X(PQsetNoticeReceiver) X(PQsetSingleRowMode) X(PQstatus) \
+    X(PQsendQuery) X(PQsendQueryParams) X(PQsetNoticeReceiver) X(PQstatus) \
     X(PQtransactionStatus)
 
 BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
@@ -80,8 +78,7 @@ std::string QuotedName(std::string_view name) {
     return quoted + "\"";
 }
 
-// A notice or warning of the server as one line: "WARNING: text (detail) hint [sqlstate]". It may
-// come on the read-ahead thread.
+// A notice or warning of the server as one line: "WARNING: text (detail) hint [sqlstate]".
 void ReceiveNotice(void*, const PGresult* r) {
     const ServerNoticeSink sink = CurrentServerNoticeSink();
     if (sink == nullptr || r == nullptr) {
@@ -105,124 +102,34 @@ void ReceiveNotice(void*, const PGresult* r) {
     sink(severity == "WARNING" ? ServerNoticeLevel::Warning : ServerNoticeLevel::Notice, line);
 }
 
-// Receives a long query's results on a thread of its own, ahead of the fetches: in single-row mode
-// libpq makes a result of every row, about as much work as the fetch does with the row, and the two
-// then run side by side. The thread has the connection until it has received the query's end (a
-// null result, passed on last); the results not yet taken stay bounded.
-class ReadAhead {
-  public:
-    explicit ReadAhead(PGconn* conn) : thread_([this, conn] { Run(conn); }) {}
-    // Waits for the query's end, dropping what was not taken.
-    ~ReadAhead() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            dropping_ = true;
-        }
-        space_.notify_one();
-        thread_.join();
-        Clear(queue_);
-        Clear(taken_);
-        Clear(spent_);
-        Clear(spentHere_);
-    }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // The next result, nullptr at the query's end (which ends the thread).
-    PGresult* Next() {
-        if (taken_.empty()) {
-            // Results are handed over in batches: a wake-up for every row cost more than the row.
-            std::unique_lock<std::mutex> lock(mutex_);
-            data_.wait(lock, [this] { return queue_.size() >= kBatch || ended_; });
-            taken_.swap(queue_);
-            spent_.swap(spentHere_);
-            lock.unlock();
-            space_.notify_one();
-        }
-        PGresult* r = taken_.front();
-        taken_.pop_front();
-        return r;
-    }
-
-    // A result fetched, to be cleared on the reading thread that made it: freed on this one, each
-    // row's memory went back through malloc's locks, which cost more than the whole read ahead.
-    void Spent(PGresult* r) { spentHere_.push_back(r); }
-
-  private:
-    static constexpr size_t kBatch = 256;
-    static constexpr size_t kBound = 8 * kBatch;
-
-    template <typename Results>
-    static void Clear(const Results& results) {
-        for (PGresult* r : results) {
-            PQclear(r);
-        }
-    }
-
-    void Run(PGconn* conn) {
-        for (;;) {
-            PGresult* r = PQgetResult(conn);
-            std::unique_lock<std::mutex> lock(mutex_);
-            space_.wait(lock, [this] { return queue_.size() < kBound || dropping_; });
-            if (dropping_ && r != nullptr) {
-                lock.unlock();
-                PQclear(r);
-                continue;
-            }
-            queue_.push_back(r);
-            ended_ = r == nullptr;
-            std::vector<PGresult*> spent;
-            spent.swap(spent_);
-            // The fetching thread waits for a batch or the end; a signal no one waits for costs
-            // next to nothing.
-            const bool wake = queue_.size() == kBatch || ended_;
-            lock.unlock();
-            if (wake) {
-                data_.notify_one();
-            }
-            for (PGresult* x : spent) {
-                PQclear(x);
-            }
-            if (r == nullptr) {
-                return;
-            }
-        }
-    }
-
-    // Under mutex_: the results received and not yet taken, the ones fetched and not yet cleared,
-    // and how far the query has come.
-    std::mutex mutex_;
-    std::condition_variable data_;
-    std::condition_variable space_;
-    std::deque<PGresult*> queue_;
-    std::vector<PGresult*> spent_;
-    bool ended_ = false;     // the query's end is queued
-    bool dropping_ = false;  // nothing more is taken
-    // The fetching thread's own: results taken, and fetched since it last took.
-    std::deque<PGresult*> taken_;
-    std::vector<PGresult*> spentHere_;
-    std::thread thread_;  // last: started when the rest is made
-};
-
+// A cursor's rows. A query is read through a cursor of the server, some thousands of rows a
+// FETCH: the connection is free between FETCHes for the other statements of the session, a year's
+// lines are never held whole, and libpq makes one result of each batch, not of each row. The
+// server makes a FETCH's rows whole before it sends them: a query that fails gives the rows of the
+// batches before the failing one, then the failure.
 struct Cursor {
-    Result rows;  // the whole result
+    // A result taken whole: a statement under a savepoint (a tolerant stretch), which a failure
+    // returns to, or one that the server cannot read through a cursor.
+    Result whole;
     int next = 0;
-    // Taken row by row (libpq's single-row mode) while its query has the connection: the rows
-    // received and not yet fetched, whether the server has ended the query, and the failure it
-    // ended with (given after the rows before it).
-    bool streamed = false;
-    std::deque<Result> ahead;
-    int aheadRow = 0;  // of the first result ahead
+    // The cursor on the server: its name there, the batches received and not yet fetched (the row
+    // of the first one next), rows of the next FETCH, whether the server has given its last row,
+    // and the failure that ended it (given after the rows before it).
+    std::string server;
+    std::deque<Result> batches;
+    int row = 0;
+    long batchRows = 0;
     bool ended = false;
-    Result failure;
-    // Rows received so far (-1 when no thread could be made); past kReadAheadAfter the rest come
-    // through a ReadAhead.
-    long received = 0;
-    std::unique_ptr<ReadAhead> readAhead;
+    std::optional<Outcome> failure;
+    // Declared in the caller's transaction, which has not ended yet: its rollback ends the cursor.
+    bool inTransaction = false;
 };
 
-// A query whose rows go on this long is read ahead; a short one costs no thread.
-constexpr long kReadAheadAfter = 1000;
+// The rows of a cursor's first FETCH and the most of a later one: the first answers a short query
+// whole without making many rows that a caller reading one row does not take; the later ones grow
+// to some thousands of rows.
+constexpr long kFirstBatchRows = 100;
+constexpr long kBatchRows = 5000;
 
 // A statement's text with $n placeholders and its parameters as texts.
 struct BoundStatement {
@@ -258,10 +165,10 @@ public:
         return Report(Success(dml && tuples[0] == '0' && tuples[1] == '\0' ? kSqlNoRow : kSqlOk));
     }
 
-    // A cursor takes its rows as the server sends them: a year's lines held whole by libpq took
-    // hundreds of megabytes. Another statement while they come first receives the rest. Under a
-    // savepoint (a tolerant stretch) the whole result is taken at once, so that a failure can
-    // return to it.
+    // Outside a transaction a cursor's query runs in a transaction of its own, begun here and ended
+    // before any other statement (the cursor kept WITH HOLD: the server keeps its rest) or at its
+    // last row, so that the other statements run as they would without it. A transaction holds one
+    // such cursor at most: a failure of its query ends only that cursor.
     int32_t Open(std::string_view cursor, std::string_view text, Params in) override {
         std::string name(cursor);
         if (cursors_.count(name) != 0) {
@@ -272,84 +179,128 @@ public:
         if (int32_t code = Bind(text, in, &st); code != kSqlOk) {
             return code;
         }
-        const bool inTransaction = EngineInTransaction();
-        if (Savepoint()) {
+        const bool guarded = Savepoint();
+        const std::string kw = FirstKeyword(text);
+        if (guarded || (kw != "SELECT" && kw != "WITH" && kw != "VALUES")) {
             Result r;
-            if (int32_t code = ExecuteBound(st, true, &r); code != kSqlOk) {
+            if (int32_t code = ExecuteBound(st, guarded, &r); code != kSqlOk) {
                 return code;
             }
             Cursor whole;
-            whole.rows = std::move(r);
+            whole.whole = std::move(r);
             cursors_[name] = std::move(whole);
             return Report(Success());
         }
-        if (PQsendQueryParams(conn_, st.text.c_str(), static_cast<int>(st.pointers.size()), nullptr,
-                              st.pointers.data(), nullptr, nullptr, 0) == 0) {
-            return Report(ResultFailure(nullptr, conn_));
-        }
-        PQsetSingleRowMode(conn_);
-        streaming_ = name;
-        streamInTransaction_ = inTransaction;
+        const bool own = !EngineInTransaction();
         Cursor c;
-        c.streamed = true;
-        Receive(c);  // the first row, the end or the failure
-        if (c.failure != nullptr) {
-            return Report(ResultFailure(c.failure.get(), conn_));
+        c.server = "brovan_cursor_" + std::to_string(++cursorCount_);
+        c.batchRows = kFirstBatchRows;
+        c.inTransaction = !own;
+        // Its transaction's BEGIN, the DECLARE and the first FETCH go in one round trip.
+        const BoundStatement begin{"BEGIN", {}, {}};
+        const BoundStatement fetch{FetchText(c), {}, {}};
+        st.text = "DECLARE " + c.server + " NO SCROLL CURSOR WITH HOLD FOR " + st.text;
+        std::vector<const BoundStatement*> statements;
+        if (own) {
+            statements.push_back(&begin);
         }
-        cursors_[name] = std::move(c);
+        statements.push_back(&st);
+        statements.push_back(&fetch);
+        std::vector<Result> results = Pipelined(statements);
+        for (const Result& r : results) {
+            if (Failed(r.get())) {
+                // Failed before its first row: no cursor, as a statement that fails.
+                Outcome o = ResultFailure(r.get(), conn_);
+                if (own && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+                    Result back(PQexec(conn_, "ROLLBACK"));
+                }
+                return Report(std::move(o));
+            }
+        }
+        if (own) {
+            own_ = name;
+        }
+        Cursor& opened = cursors_[name] = std::move(c);
+        Result& rows = results.back();
+        const long count = PQntuples(rows.get());
+        if (count > 0) {
+            opened.batches.push_back(std::move(rows));
+        }
+        Received(name, opened, count, std::nullopt);
         return Report(Success());
     }
 
     int32_t Fetch(std::string_view cursor, Targets out) override {
-        auto it = cursors_.find(std::string(cursor));
+        std::string name(cursor);
+        auto it = cursors_.find(name);
         if (it == cursors_.end()) {
-            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is not open"));
+            return Report(Failure(kMsgCursorState, "Cursor " + name + " is not open"));
         }
         Cursor& c = it->second;
-        if (c.streamed) {
-            while (c.ahead.empty() && !c.ended) {
-                Receive(c);
+        if (c.server.empty()) {
+            if (PQresultStatus(c.whole.get()) != PGRES_TUPLES_OK || c.next >= PQntuples(c.whole.get())) {
+                return Report(Success(kSqlNoRow));
             }
-            if (!c.ahead.empty()) {
-                const Result& rows = c.ahead.front();
-                Outcome o = StoreRow(rows.get(), c.aheadRow++, out);
-                if (c.aheadRow >= PQntuples(rows.get())) {
-                    if (c.readAhead != nullptr) {
-                        c.readAhead->Spent(c.ahead.front().release());
+            return Report(StoreRow(c.whole.get(), c.next++, out));
+        }
+        while (c.batches.empty() && !c.ended) {
+            if (fetching_ != name) {
+                Settle(name);
+                if (EngineInTransaction() && statementsTolerant()) {
+                    // A tolerant stretch returns a failed FETCH to its savepoint, as any statement.
+                    const bool guarded = Savepoint();
+                    SendFetch(name, c);
+                    Collect();
+                    if (c.failure && guarded) {
+                        Result back(PQexec(conn_, "ROLLBACK TO SAVEPOINT brovan_stmt"));
+                        savepoint_ = !Failed(back.get());
                     }
-                    c.ahead.pop_front();
-                    c.aheadRow = 0;
+                    continue;
                 }
-                return Report(std::move(o));
+                SendFetch(name, c);
             }
-            if (c.failure != nullptr) {
-                Outcome o = ResultFailure(c.failure.get(), conn_);
+            Collect();
+        }
+        if (c.batches.empty()) {
+            if (c.failure) {
+                Outcome o = std::move(*c.failure);
                 c.failure.reset();
                 return Report(std::move(o));
             }
             return Report(Success(kSqlNoRow));
         }
-        if (PQresultStatus(c.rows.get()) != PGRES_TUPLES_OK || c.next >= PQntuples(c.rows.get())) {
-            return Report(Success(kSqlNoRow));
+        // The next batch is asked for as this one is handed out: the server reads it meanwhile.
+        if (c.batches.size() == 1 && c.row == 0 && !c.ended && fetching_.empty() && !draining_ &&
+            (own_.empty() || own_ == name) && !(EngineInTransaction() && statementsTolerant())) {
+            SendFetch(name, c);
         }
-        return Report(StoreRow(c.rows.get(), c.next++, out));
+        const Result& rows = c.batches.front();
+        Outcome o = StoreRow(rows.get(), c.row++, out);
+        if (c.row >= PQntuples(rows.get())) {
+            c.batches.pop_front();
+            c.row = 0;
+        }
+        return Report(std::move(o));
     }
 
     // Closing a cursor that is not open is harmless: the data access closes after a failed OPEN.
-    // The rest of a query still coming is received and dropped.
+    // The server's cursor is closed before its query has gone on: the rest of the rows are never
+    // read. A batch already asked for is received first.
     int32_t Close(std::string_view cursor) override {
-        auto it = cursors_.find(std::string(cursor));
-        if (it != cursors_.end() && it->first == streaming_) {
-            Cursor& c = it->second;
-            while (!c.ended) {
-                Receive(c);
-                c.ahead.clear();
-                c.aheadRow = 0;
+        std::string name(cursor);
+        auto it = cursors_.find(name);
+        if (it == cursors_.end()) {
+            return Report(Success());
+        }
+        if (!it->second.server.empty()) {
+            while (!fetching_.empty() || draining_) {
+                Collect();
+            }
+            if (!it->second.ended) {
+                CloseOnServer(name, it->second);
             }
         }
-        if (it != cursors_.end()) {
-            cursors_.erase(it);
-        }
+        cursors_.erase(it);
         return Report(Success());
     }
 
@@ -367,22 +318,33 @@ public:
         Settle();
         Result r(PQexec(conn_, "COMMIT"));
         savepoint_ = false;
+        const bool failed = Failed(r.get()) || std::string_view(PQcmdStatus(r.get())) == "ROLLBACK";
+        EndTransactionCursors(!failed);
         if (Failed(r.get())) {
             return Report(ResultFailure(r.get(), conn_));
         }
         // A transaction that the server had already aborted answers COMMIT with ROLLBACK.
-        if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
-            return Report(Failure(SqlStateNumber("40000"), "[40000] The transaction was rolled back by the server"));
+        if (failed) {
+            return Report(RolledBack());
         }
         return Report(Success());
     }
     int32_t EngineRollback() override {
         savepoint_ = false;
-        return Plain("ROLLBACK");
+        const int32_t code = Plain("ROLLBACK");
+        EndTransactionCursors(false);
+        return code;
     }
     bool EngineInTransaction() const override {
-        // While a cursor's query runs the connection is busy, not in or out of a transaction.
-        return streaming_.empty() ? PQtransactionStatus(conn_) != PQTRANS_IDLE : streamInTransaction_;
+        // A cursor's own transaction is none of the caller's; while a statement of the session is
+        // under way the connection is busy, and the caller's state is the one it was sent in.
+        if (!own_.empty()) {
+            return false;
+        }
+        if (!fetching_.empty() || draining_) {
+            return sentInTransaction_;
+        }
+        return PQtransactionStatus(conn_) != PQTRANS_IDLE;
     }
 
     // The end of a tolerant stretch releases its last savepoint: the statements after it are the
@@ -516,48 +478,166 @@ private:
         return &kept_.back().name;
     }
 
-    // One result of the running query of c.
-    void Receive(Cursor& c) {
-        if (c.readAhead == nullptr && c.received >= 0 && ++c.received > kReadAheadAfter) {
-            try {
-                c.readAhead = std::make_unique<ReadAhead>(conn_);
-            } catch (const std::system_error&) {
-                c.received = -1;  // no thread to be had: the rows are received here, as a short query's
-            }
-        }
-        const auto next = [&] { return c.readAhead != nullptr ? c.readAhead->Next() : PQgetResult(conn_); };
-        PGresult* r = next();
-        const bool more = r != nullptr;
-        const ExecStatusType status = more ? PQresultStatus(r) : PGRES_COMMAND_OK;
-        if (status == PGRES_SINGLE_TUPLE) {
-            c.ahead.emplace_back(r);
-            return;
-        }
-        if (status == PGRES_TUPLES_OK && PQntuples(r) > 0) {
-            c.ahead.emplace_back(r);  // the rows in one result after all
-        } else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
-            PQclear(r);
-        } else {
-            c.failure.reset(r);
-        }
-        // The query is over when libpq has no more results for it.
-        while (more && (r = next()) != nullptr) {
-            PQclear(r);
-        }
-        c.readAhead.reset();  // its thread has ended with the query: the connection is free
-        c.ended = true;
-        streaming_.clear();
+    static std::string FetchText(const Cursor& c) {
+        return "FETCH FORWARD " + std::to_string(c.batchRows) + " FROM " + c.server;
     }
 
-    // Receives the rest of a cursor's query so that the connection can take another statement.
-    void Settle() {
-        if (streaming_.empty()) {
+    // Asks the server for the cursor's next batch; Collect receives it.
+    void SendFetch(const std::string& name, Cursor& c) {
+        sentInTransaction_ = EngineInTransaction();
+        if (PQsendQuery(conn_, FetchText(c).c_str()) == 0) {
+            c.failure = ResultFailure(nullptr, conn_);
+            c.ended = true;
             return;
         }
-        // The streaming cursor is open: it is entered before its first row and closed after its end.
-        Cursor& c = cursors_.find(streaming_)->second;
-        while (!c.ended) {
-            Receive(c);
+        fetching_ = name;
+    }
+
+    // Runs the statements in one round trip (libpq's pipeline): the result of each, null where it
+    // could not be sent; the ones after a failure answer PGRES_PIPELINE_ABORTED.
+    std::vector<Result> Pipelined(const std::vector<const BoundStatement*>& statements) {
+        std::vector<Result> results(statements.size());
+        if (PQenterPipelineMode(conn_) == 0) {
+            return results;
+        }
+        size_t sent = 0;
+        while (sent < statements.size()) {
+            const BoundStatement& st = *statements[sent];
+            if (PQsendQueryParams(conn_, st.text.c_str(), static_cast<int>(st.pointers.size()), nullptr,
+                                  st.pointers.data(), nullptr, nullptr, 0) == 0) {
+                break;
+            }
+            ++sent;
+        }
+        if (PQpipelineSync(conn_) != 0) {
+            for (size_t i = 0; i < sent; ++i) {
+                while (PGresult* r = PQgetResult(conn_)) {
+                    if (results[i] == nullptr) {
+                        results[i].reset(r);
+                    } else {
+                        PQclear(r);
+                    }
+                }
+            }
+            while (PGresult* r = PQgetResult(conn_)) {
+                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sync) {
+                    break;
+                }
+            }
+        }
+        PQexitPipelineMode(conn_);
+        return results;
+    }
+
+    // Sends the end of the cursor on the server (with its own transaction, which then has nothing
+    // else), not waiting: the next statement receives the answer.
+    void CloseOnServer(const std::string& name, const Cursor& c) {
+        const bool ownEnds = own_ == name;
+        sentInTransaction_ = EngineInTransaction();
+        const std::string text = "CLOSE " + c.server + (ownEnds ? "; COMMIT" : "");
+        if (ownEnds) {
+            own_.clear();
+        }
+        draining_ = PQsendQuery(conn_, text.c_str()) != 0;
+    }
+
+    // Receives what the session has sent and not yet received: a cursor's batch, or the end of a
+    // cursor.
+    void Collect() {
+        if (draining_) {
+            draining_ = false;
+            while (PGresult* r = PQgetResult(conn_)) {
+                PQclear(r);
+            }
+            return;
+        }
+        if (fetching_.empty()) {
+            return;
+        }
+        const std::string name = std::move(fetching_);
+        fetching_.clear();
+        Cursor& c = cursors_.find(name)->second;
+        long rows = 0;
+        std::optional<Outcome> failure;
+        while (PGresult* r = PQgetResult(conn_)) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+                rows += PQntuples(r);
+                c.batches.emplace_back(r);
+            } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure) {
+                failure = ResultFailure(r, conn_);
+                PQclear(r);
+            } else {
+                PQclear(r);
+            }
+        }
+        Received(name, c, rows, std::move(failure));
+    }
+
+    // A batch of the cursor's has come: `rows` rows, or the failure that ends the cursor.
+    void Received(const std::string& name, Cursor& c, long rows, std::optional<Outcome> failure) {
+        if (failure) {
+            c.failure = std::move(failure);
+            c.ended = true;
+            if (own_ == name) {
+                // The cursor's own transaction has failed with its query; nothing else was in it.
+                own_.clear();
+                sentInTransaction_ = false;
+                draining_ = PQsendQuery(conn_, "ROLLBACK") != 0;
+            }
+            return;
+        }
+        const bool last = rows < c.batchRows;
+        c.batchRows = std::min(c.batchRows * 10, kBatchRows);
+        if (last) {
+            c.ended = true;
+            CloseOnServer(name, c);
+        }
+    }
+
+    // Makes the connection free for another statement: receives what was sent, and ends the own
+    // transaction of a cursor (other than `keep`) before the statement. Ended, that cursor's rest
+    // is kept by the server; a failure of its query on the way is the cursor's.
+    void Settle(const std::string& keep = std::string()) {
+        while (!fetching_.empty() || draining_) {
+            Collect();
+        }
+        if (own_.empty() || own_ == keep) {
+            return;
+        }
+        const std::string name = std::move(own_);
+        own_.clear();
+        Result r(PQexec(conn_, "COMMIT"));
+        if (Failed(r.get()) || std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
+            Cursor& c = cursors_.find(name)->second;
+            c.failure = Failed(r.get()) ? ResultFailure(r.get(), conn_) : RolledBack();
+            c.ended = true;
+            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+                Result back(PQexec(conn_, "ROLLBACK"));
+            }
+        }
+    }
+
+    static Outcome RolledBack() {
+        return Failure(SqlStateNumber("40000"), "[40000] The transaction was rolled back by the server");
+    }
+
+    // The caller's transaction has ended: committed, its cursors are kept by the server (WITH
+    // HOLD); rolled back, the server has dropped them, and each gives its failure after the rows
+    // already received.
+    void EndTransactionCursors(bool committed) {
+        for (auto& [name, c] : cursors_) {
+            if (!c.inTransaction) {
+                continue;
+            }
+            c.inTransaction = false;
+            if (!committed && !c.ended) {
+                c.ended = true;
+                c.failure = Failure(SqlStateNumber("34000"),
+                                    "[34000] Cursor " + name + " ended with the rollback of its transaction");
+            }
         }
     }
 
@@ -584,8 +664,11 @@ private:
     int keptCount_ = 0;
     bool savepoint_ = false;
     std::map<std::string, Cursor> cursors_;
-    std::string streaming_;  // the cursor whose query has the connection
-    bool streamInTransaction_ = false;
+    int cursorCount_ = 0;
+    std::string own_;                 // the cursor whose own transaction is open
+    std::string fetching_;            // the cursor whose batch is asked for and not yet received
+    bool draining_ = false;           // a cursor's end is sent and not yet answered
+    bool sentInTransaction_ = false;  // whether the caller's transaction was open when it was sent
 };
 
 }  // namespace
@@ -635,10 +718,12 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
     // their shortest exact text (a role or database with extra_float_digits 0 sent 15 digits). The
     // programs' schema comes first, so that their functions are found whatever the role's path and
     // ROUND(x) is theirs, not pg_catalog's. A lock another session holds is waited for as long as
-    // SQLite waits for another writer.
-    const std::string settings = "SET jit = off; SET extra_float_digits = 1; SET search_path = " +
-                                 QuotedName(spec.schema) + ", pg_catalog; SET lock_timeout = " +
-                                 std::to_string(spec.busyTimeoutMs > 0 ? spec.busyTimeoutMs : 1);
+    // SQLite waits for another writer. Cursors are planned for all their rows, as the programs read
+    // them (the server's default plans for a tenth).
+    const std::string settings =
+        "SET jit = off; SET cursor_tuple_fraction = 1; SET extra_float_digits = 1; SET search_path = " +
+        QuotedName(spec.schema) + ", pg_catalog; SET lock_timeout = " +
+        std::to_string(spec.busyTimeoutMs > 0 ? spec.busyTimeoutMs : 1);
     Result set(PQexec(conn, settings.c_str()));
     if (Failed(set.get())) {
         outcome = ResultFailure(set.get(), conn);

@@ -46,8 +46,12 @@ public:
 
     // Cursors by name. OPEN gives 0 also for a query without rows; FETCH gives 100 after the
     // last row; CLOSE ends the cursor (a cursor that is not open closes without an error). Rows
-    // come as the engine produces them: a query that fails after some rows gives them, then the
-    // failure at the next FETCH. Other statements may run while a cursor is open.
+    // come as the engine produces them, never held whole: a query that fails after some rows gives
+    // rows before the failure (SQLite all of them, PostgreSQL those of the batches it received
+    // before the failing one), then the failure at the next FETCH, or at OPEN when none came.
+    // Other statements may run while a cursor is open, in or out of a transaction, and a cursor
+    // reads on after the commit of its transaction (a rollback ends it: its next FETCH fails).
+    // A cursor closed early ends its query: the rest of its rows are not made.
     virtual int32_t Open(std::string_view cursor, std::string_view text, Params in = {}) = 0;
     virtual int32_t Fetch(std::string_view cursor, Targets out) = 0;
     virtual int32_t Close(std::string_view cursor) = 0;

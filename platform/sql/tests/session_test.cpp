@@ -427,8 +427,8 @@ TEST_P(SessionTest, ACursorReadsOnWhileOtherStatementsRun) {
     EXPECT_EQ(Count("sifra <> @p1", "x"), 3);
 }
 
-// A query that fails after some rows gives those rows, then the failure at the next fetch; the
-// session goes on.
+// A query that fails after some rows gives rows before the failure (PostgreSQL's batches hold
+// these three rows whole: the failure comes at the OPEN), then the failure; the session goes on.
 TEST_P(SessionTest, AQueryFailingAfterSomeRowsGivesThemFirst) {
     for (const char* code : {"a", "b", "c"}) {
         ASSERT_EQ(Insert(code, code), 0) << session->last().message;
@@ -436,27 +436,21 @@ TEST_P(SessionTest, AQueryFailingAfterSomeRowsGivesThemFirst) {
     char code[11];
     double value = 0;
     HostVar out[] = {Out(code), Out(value)};
-    ASSERT_EQ(
-        session->Open("c1",
-                      "SELECT sifra, ABS(CASE WHEN sifra = 'c' THEN -9223372036854775807 - 1 ELSE 1 END) "
-                      "FROM artikl"),
-        0)
-        << session->last().message;
+    int32_t code0 = session->Open(
+        "c1", "SELECT sifra, ABS(CASE WHEN sifra = 'c' THEN -9223372036854775807 - 1 ELSE 1 END) FROM artikl");
     std::string read;
-    int32_t code0 = 0;
-    while ((code0 = session->Fetch("c1", out)) == 0) {
+    while (code0 == 0 && (code0 = session->Fetch("c1", out)) == 0) {
         read += code;
     }
     EXPECT_LT(code0, 0);
-    EXPECT_EQ(read, "ab");
+    EXPECT_EQ(read, GetParam() == Engine::Sqlite ? "ab" : "");
     EXPECT_EQ(session->Close("c1"), 0);
     EXPECT_EQ(Count("sifra <> @p1", "x"), 3);
 }
 
-// A long query's rows are read ahead of the fetches past its first thousand: they still come whole
-// and in order, another statement in between or a close drops nothing else, and a failure after
-// them comes after the rows.
-TEST_P(SessionTest, ALongQueryReadAheadGivesEveryRowInOrder) {
+// A long query's rows come whole and in order, however they are received; another statement in
+// between or a close drops nothing else, and a failure comes after rows in order, none missing.
+TEST_P(SessionTest, ALongQueryGivesEveryRowInOrder) {
     const std::string numbers =
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) ";
     int32_t i = 0;
@@ -480,7 +474,7 @@ TEST_P(SessionTest, ALongQueryReadAheadGivesEveryRowInOrder) {
         ASSERT_EQ(session->Fetch("c1", out), 0) << k;
         ASSERT_EQ(i, ++last);
     }
-    ASSERT_EQ(Insert("a", "a"), 0) << "a statement while the rest is read ahead: " << session->last().message;
+    ASSERT_EQ(Insert("a", "a"), 0) << "a statement while the rest is to come: " << session->last().message;
     EXPECT_EQ(readAll("c1", &last), kSqlNoRow);
     EXPECT_EQ(last, 5000);
     EXPECT_EQ(value, 2500.0);
@@ -490,7 +484,7 @@ TEST_P(SessionTest, ALongQueryReadAheadGivesEveryRowInOrder) {
     for (int k = 0; k < 1500; ++k) {
         ASSERT_EQ(session->Fetch("c1", out), 0);
     }
-    EXPECT_EQ(session->Close("c1"), 0) << "closed while read ahead";
+    EXPECT_EQ(session->Close("c1"), 0) << "closed before its end";
     EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
 
     ASSERT_EQ(
@@ -499,10 +493,116 @@ TEST_P(SessionTest, ALongQueryReadAheadGivesEveryRowInOrder) {
                                 "FROM n"),
         0);
     last = 0;
-    EXPECT_LT(readAll("c1", &last), 0);
-    EXPECT_EQ(last, 3999) << "the rows before the failure, then the failure";
+    EXPECT_LT(readAll("c1", &last), 0) << "rows in order, then the failure";
+    EXPECT_LT(last, 4000);
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(last, 3999) << "every row before the failure";
+    }
     EXPECT_EQ(session->Close("c1"), 0);
     EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
+}
+
+// A cursor opened in a transaction reads on while the transaction goes on and after its commit;
+// the transaction's statements are its own (none is committed early, a rollback undoes them).
+TEST_P(SessionTest, ACursorReadsOnThroughItsTransaction) {
+    const std::string numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT i FROM n ORDER BY i";
+    int32_t i = 0;
+    HostVar out[] = {Out(i)};
+    for (const bool commit : {false, true}) {
+        ASSERT_EQ(session->Begin(), 0);
+        ASSERT_EQ(session->Open("c1", numbers), 0) << session->last().message;
+        int32_t last = 0;
+        while (last < 1500 && session->Fetch("c1", out) == 0 && i == last + 1) {
+            last = i;
+        }
+        ASSERT_EQ(last, 1500);
+        ASSERT_EQ(Insert(commit ? "kept" : "undone", "x"), 0) << session->last().message;
+        auto other = OpenAnother();
+        int32_t seen = -1;
+        HostVar seenOut[] = {Out(seen)};
+        ASSERT_EQ(other->Execute("SELECT COUNT(*) FROM artikl", {}, seenOut), 0) << other->last().message;
+        EXPECT_EQ(seen, 0) << "nothing committed before the end of the transaction";
+        other.reset();
+        if (!commit) {
+            ASSERT_EQ(session->Rollback(), 0);
+            EXPECT_EQ(Count("sifra <> @p1", "x"), 0);
+            EXPECT_EQ(session->Close("c1"), 0);
+            continue;
+        }
+        ASSERT_EQ(session->Commit(), 0) << session->last().message;
+        int32_t code = 0;
+        while ((code = session->Fetch("c1", out)) == 0 && i == last + 1) {
+            last = i;
+        }
+        EXPECT_EQ(code, kSqlNoRow) << session->last().message;
+        EXPECT_EQ(last, 3000) << "every row after the commit";
+        EXPECT_EQ(session->Close("c1"), 0);
+        EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
+    }
+}
+
+// In a tolerant stretch the failure of a cursor's query, opened before the stretch, undoes only
+// itself: the transaction's statements before and after it are committed.
+TEST_P(SessionTest, ACursorFailingInATolerantStretchFailsOnlyItself) {
+    int32_t i = 0;
+    HostVar out[] = {Out(i)};
+    ASSERT_EQ(session->Begin(), 0);
+    ASSERT_EQ(Insert("a", "x"), 0);
+    ASSERT_EQ(session->Open("c1", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "SELECT ABS(CASE WHEN i = 2000 THEN -9223372036854775807 - 1 ELSE i END) FROM n"),
+              0)
+        << session->last().message;
+    session->SetStatementsTolerant(true);
+    int32_t code = 0;
+    int32_t rows = 0;
+    while ((code = session->Fetch("c1", out)) == 0) {
+        ++rows;
+    }
+    EXPECT_LT(code, 0);
+    EXPECT_LT(rows, 2000);
+    EXPECT_EQ(session->Close("c1"), 0);
+    EXPECT_EQ(Insert("b", "x"), 0) << session->last().message;
+    session->SetStatementsTolerant(false);
+    ASSERT_EQ(session->Commit(), 0) << session->last().message;
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 2);
+}
+
+// A cursor closed after a few rows of a long query ends the query there: the server makes no more
+// of its rows (counted by a sequence, which no rollback undoes), and the next statement runs at
+// once, in a transaction or out of one.
+TEST_P(SessionTest, ACursorClosedEarlyEndsItsQuery) {
+    const bool pg = GetParam() == Engine::Postgres;
+    if (pg) {
+        ASSERT_EQ(session->ExecuteImmediate("CREATE SEQUENCE counted"), 0) << session->last().message;
+    }
+    const std::string query = std::string("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "10000000) SELECT i, ") +
+                              (pg ? "nextval('counted')" : "i") + " FROM n";
+    int32_t i = 0;
+    double made = 0;
+    HostVar out[] = {Out(i), Out(made)};
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "out of one");
+        if (inTransaction) {
+            ASSERT_EQ(session->Begin(), 0);
+        }
+        ASSERT_EQ(session->Open("c1", query), 0) << session->last().message;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(session->Fetch("c1", out), 0) << session->last().message;
+        }
+        EXPECT_EQ(session->Close("c1"), 0);
+        EXPECT_EQ(Insert(inTransaction ? "b" : "a", "x"), 0) << session->last().message;
+        if (inTransaction) {
+            ASSERT_EQ(session->Commit(), 0) << session->last().message;
+        }
+        if (pg) {
+            HostVar counted[] = {Out(made)};
+            ASSERT_EQ(session->Execute("SELECT last_value FROM counted", {}, counted), 0) << session->last().message;
+            EXPECT_LT(made, inTransaction ? 20000 : 10000) << "rows made of the 10,000,000";
+        }
+    }
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 2);
 }
 
 TEST_P(SessionTest, PortableFunctionsGiveTheSameOnBothEngines) {
