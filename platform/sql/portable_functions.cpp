@@ -9,6 +9,7 @@
 
 #include "platform/sql/host_var.h"
 #include "platform/sql/rounding.h"
+#include "platform/sql/sqlite_library.h"
 #include "platform/sql/text.h"
 
 namespace sql {
