@@ -1,10 +1,11 @@
 // The main program's start, from exec to its login window shown, on an installed database (made as
-// a first start makes it, the settings naming it), against a Qt Widgets program that shows one empty
-// window, on the same platform (offscreen), in turn round after round. Both programs end when their
-// first window is shown (BROVAN_FIRST_WINDOW) and print its title, which tells the login window
-// from a message box of a failed start. Goal: the start takes at most 1.3 times the empty window's.
-// Shown beside it: the start against the same program showing one line of text in its window, the
-// least a first window with text costs (fonts read and a font engine made).
+// a first start makes it, the settings naming it), against a Qt Widgets program that shows one line
+// of text in its window, on the same platform (offscreen), in turn round after round. Both programs
+// end when their first window is shown (BROVAN_FIRST_WINDOW) and print its title, which tells the
+// login window from a message box of a failed start. Goal: the start takes at most 1.1 times the
+// window with one line of text, the least a first window with text costs (fonts read and a font
+// engine made). The same program's empty window is printed beside it for information. The exit code
+// is not zero when a goal is missed or a run did not show its window.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr double kGoal = 1.3;
+constexpr double kGoal = 1.1;
 constexpr int kRounds = 21;
 constexpr char kLoginTitle[] = "Operater !!";
 constexpr char kEmptyTitle[] = "Prazan prozor";
@@ -161,14 +162,13 @@ bool RunEngine(bench::Database& db) {
         std::sort(ms.begin(), ms.end());
         medians[i] = ms.empty() ? 0 : ms[ms.size() / 2];
     }
-    const double ratio = medians[1] > 0 ? medians[0] / medians[1] : 0;
-    const double toText = medians[2] > 0 ? medians[0] / medians[2] : 0;
+    const double ratio = medians[2] > 0 ? medians[0] / medians[2] : 0;
     std::printf(
-        "%s start to the login window %6.1f ms, empty window %6.1f ms, ratio %.2f (goal %.1f)%s%s; "
-        "window with one line of text %6.1f ms (%.2f of the empty one), to it %.2f\n",
-        db.name(), medians[0], medians[1], ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-        shown ? "" : "  A RUN DID NOT SHOW ITS WINDOW", medians[2],
-        medians[1] > 0 ? medians[2] / medians[1] : 0, toText);
+        "%s start to the login window %6.1f ms, window with one line of text %6.1f ms, ratio %.2f (goal %.1f)%s%s; "
+        "empty window %6.1f ms (the login %.2f of it, the line of text %.2f)\n",
+        db.name(), medians[0], medians[2], ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+        shown ? "" : "  A RUN DID NOT SHOW ITS WINDOW", medians[1], medians[1] > 0 ? medians[0] / medians[1] : 0,
+        medians[1] > 0 ? medians[2] / medians[1] : 0);
     std::fflush(stdout);
     return shown && ratio > 0 && ratio <= kGoal;
 }

@@ -1,7 +1,8 @@
 // The other side of the start-up benchmark: a Qt Widgets program that shows one empty window of
 // the login window's size, made the way the main program makes its application, and ends when the
 // window is first shown (BROVAN_FIRST_WINDOW). With --text the window shows one line of text in
-// the application's font, the least a window with text costs, which the benchmark shows beside.
+// the application's font, the least a window with text costs: the benchmark's goal is set against
+// it, and the empty window is printed for information.
 
 #include <QApplication>
 #include <QLabel>

@@ -15,12 +15,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brovan developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The libraries the programs link (Qt, ICU, SQLite, ...) are found by dpkg-shlibdeps. Added here:
-# what they open at run time (libpq, libodbc), the Qt platform plugins, and the outside programs
+# The libraries the programs link (Qt, ICU, ...) are found by dpkg-shlibdeps. Added here: what they
+# open at run time (SQLite, libpq, libodbc), the Qt platform plugins, and the outside programs
 # and fonts they use (the runtime half of scripts/install-deps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, libpq5, libodbc2, unixodbc, postgresql-client, p7zip-full, cups-client, fonts-liberation, fonts-dejavu-core, xdg-utils")
+  "qt6-qpa-plugins, libsqlite3-0, libpq5, libodbc2, unixodbc, postgresql-client, p7zip-full, cups-client, fonts-liberation, fonts-dejavu-core, xdg-utils")
 # Started only when asked for (the on-screen keyboard, the calculator); the sqlite3 shell for the
 # extension.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "matchbox-keyboard, gnome-calculator, sqlite3")

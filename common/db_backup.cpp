@@ -18,10 +18,13 @@
 #include "common/text.h"
 #include "platform/process/process.h"
 #include "platform/sql/portable_functions.h"
+#include "platform/sql/sqlite_library.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+BROVAN_SQLITE_CALLS(BROVAN_SQLITE_USING)
 
 std::string TempNameOf(const std::string& path) {
     return path + ".part";
@@ -90,6 +93,10 @@ constexpr int kPagesPerStep = 256;
 // database and does not start over when another program writes meanwhile.
 bool CopyDatabase(const std::string& from, Source kind, const std::string& to, const BackupProgress& progress,
                   std::string* error) {
+    if (const std::string& missing = sql::LoadSqlite(); !missing.empty()) {
+        *error = "sqlite: " + missing;
+        return false;
+    }
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
     auto done = [&](bool ok, const std::string& why) {
@@ -153,6 +160,10 @@ std::string MissingTables(const std::set<std::string>& held, std::span<const std
 // A file is a backup of ours when it passes the integrity check and holds the system's tables and
 // the version row.
 bool CheckBackupFile(const std::string& path, std::span<const std::string> tables, std::string* error) {
+    if (const std::string& missing = sql::LoadSqlite(); !missing.empty()) {
+        *error = "sqlite restore: " + path + ": " + missing;
+        return false;
+    }
     sqlite3* db = nullptr;
     std::string why;
     if (OpenBackupFile(path, &db) != SQLITE_OK || sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {

@@ -15,6 +15,7 @@
 
 #include "platform/sql/engines.h"
 #include "platform/sql/portable_functions.h"
+#include "platform/sql/sqlite_library.h"
 
 namespace sql {
 namespace {
@@ -321,6 +322,10 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome
         if (fd >= 0) {
             close(fd);
         }
+    }
+    if (const std::string& missing = LoadSqlite(); !missing.empty()) {
+        outcome = Failure(SQLITE_CANTOPEN, missing);
+        return nullptr;
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
