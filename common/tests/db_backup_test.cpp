@@ -263,13 +263,14 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     EXPECT_EQ(error, "restore: restore failed: no such database");
 }
 
-// Every table of the connection's PostgreSQL database as "table count:digest" lines.
+// Every table of the connection's PostgreSQL database as "table count:digest" lines; sql_upkeep,
+// which the connect after a restore brings up to date, is no data of the backup's.
 std::string DigestTables() {
     std::vector<std::string> tables;
     char name[128] = "";
     sql::HostVar nameOut[] = {sql::Out(name)};
     if (SqlOpen("tables_cursor", "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                                 "AND table_type = 'BASE TABLE' ORDER BY table_name") != 0)
+                                 "AND table_type = 'BASE TABLE' AND table_name <> 'sql_upkeep' ORDER BY table_name") != 0)
         return std::string("cannot list: ") + SqlErrorText;
     while (SqlFetch("tables_cursor", nameOut) == 0)
         tables.emplace_back(name);
