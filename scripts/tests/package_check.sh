@@ -131,6 +131,16 @@ if [ -n "$old" ]; then
   chmod 600 "$oldcopy"
   print_operator_list DKOLMAR2000 "$work/old-operators.pdf"
   check_with_extension "$oldcopy"
+  # After that connect every component code of the kept database is found once by its key
+  # (BROVAN_PACKAGE_OLD_CODES: the codes, one a line; the kept database of tests/data/compat by default).
+  codes=${BROVAN_PACKAGE_OLD_CODES:-$'É1\nß1\nÖ1\nČ1\nŽ1\nĆ1\nĐ1\nŠ1\nDž1\nLj1\nA-1\nA_1\nA.1\nKb-2\nKb+2\nkb3\nKB4\nx9\nZ10\n0815\nž2\né2'}
+  while IFS= read -r code; do
+    [ -n "$code" ] || continue
+    found=$(sqlite3 -batch "$oldcopy" ".load $programs/brovan" \
+      "SELECT COUNT(*) FROM komponente WHERE sifra_robe = '${code//\'/\'\'}';" 2>&1) ||
+      fail "sqlite3 on the earlier database: $found"
+    [ "$found" = 1 ] || fail "component $code of the earlier database found $found times"
+  done <<<"$codes"
 else
   echo "package check: no earlier database given (BROVAN_PACKAGE_OLD_DATABASE): its step is skipped"
 fi
