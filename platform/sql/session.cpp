@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/sql/engines.h"
+#include "platform/sql/text_order.h"
 
 namespace sql {
 
@@ -253,6 +254,18 @@ Outcome ColumnCountOutcome(int columns, size_t targets) {
 }
 
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
+    std::unique_ptr<Session> session = ConnectEngine(spec, outcome);
+    if (session == nullptr) {
+        return nullptr;
+    }
+    outcome = CheckTextOrder(*session, spec.textOrderProgress);
+    if (outcome.sqlcode != kSqlOk) {
+        return nullptr;
+    }
+    return session;
+}
+
+std::unique_ptr<Session> ConnectEngine(const ConnectSpec& spec, Outcome& outcome) {
     switch (spec.engine) {
         case Engine::Sqlite:
             return ConnectSqlite(spec, outcome);
