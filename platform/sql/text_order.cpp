@@ -476,6 +476,10 @@ Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress) {
     return EndRebuild(session, Rebuild(session, probe, progress));
 }
 
+std::unique_ptr<Session> ConnectAsItStands(const ConnectSpec& spec, Outcome& outcome) {
+    return ConnectEngine(spec, outcome);
+}
+
 bool FindTextOrderCollisions(const ConnectSpec& spec, std::vector<Collision>* found, Outcome& outcome) {
     found->clear();
     std::unique_ptr<Session> s = ConnectEngine(spec, outcome);

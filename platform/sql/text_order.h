@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ struct Collision {
     std::string column;              // the key column whose texts became equal
     std::vector<CollidingRow> rows;  // two or more, the oldest row first
 };
+
+// A session on the database of spec as it stands, without the step of Connect: for the way forward
+// from a refused connect only. Its text indexes may be of another order; SQLite reads a table
+// without them with NOT INDEXED.
+std::unique_ptr<Session> ConnectAsItStands(const ConnectSpec& spec, Outcome& outcome);
 
 // The groups of the database of spec, read without the indexes they concern.
 bool FindTextOrderCollisions(const ConnectSpec& spec, std::vector<Collision>* found, Outcome& outcome);

@@ -1,7 +1,6 @@
 #include "platform/sql/text_order.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/sql/engines.h"
+#include "platform/sql/testing/old_order.h"
 #include "platform/sql/text.h"
 #include "platform/sql/upkeep.h"
 
@@ -28,47 +28,24 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kMovedCodes = {"É1", "ß1", "Ö1", "Č1", "Ž1", "A-1", "A_1", "E1", "F1",
                                               "SS1", "ST1", "O1", "P1", "C1", "Ć1", "D1", "Z1", "B2"};
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int ByteOrder(void*, int alen, const void* a, int blen, const void* b) {
-    const int n = std::memcmp(a, b, static_cast<size_t>(std::min(alen, blen)));
-    return n != 0 ? n : alen - blen;
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << "\n" << sql;
-}
-
-// The database as a program of another text order left it: brovan_ci compared bytes there. The
-// keys are a unique index, a two-column unique constraint and a text primary key.
+// The database as a program of another text order left it. The keys are a unique index, a
+// two-column unique constraint and a text primary key.
 void MakeOldOrderDatabase(const std::string& path, const std::vector<std::string>& codes) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_create_collation_v2(db, "brovan_ci", SQLITE_UTF8, nullptr, ByteOrder, nullptr), SQLITE_OK);
     const auto text = [](const char* name) { return ColumnDefinition(Engine::Sqlite, name, Kind::Text, 21); };
-    Exec(db, "PRAGMA journal_mode=WAL");
-    Exec(db, "CREATE TABLE komponente (id " + IdentityColumnType(Engine::Sqlite) + ", " + text("sifra_robe") +
-                 " NOT NULL, " + text("naziv") + ")");
-    Exec(db, "CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)");
-    Exec(db, "CREATE TABLE grupe (" + text("sifra_blagajne") + ", " + text("sif_grupe") +
-                 ", UNIQUE (sifra_blagajne, sif_grupe))");
-    Exec(db, "CREATE TABLE jedinice (" + text("sifra") + " PRIMARY KEY)");
+    std::vector<std::string> statements = {
+        "PRAGMA journal_mode=WAL",
+        "CREATE TABLE komponente (id " + IdentityColumnType(Engine::Sqlite) + ", " + text("sifra_robe") +
+            " NOT NULL, " + text("naziv") + ")",
+        "CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)",
+        "CREATE TABLE grupe (" + text("sifra_blagajne") + ", " + text("sif_grupe") +
+            ", UNIQUE (sifra_blagajne, sif_grupe))",
+        "CREATE TABLE jedinice (" + text("sifra") + " PRIMARY KEY)"};
     for (const std::string& code : codes) {
-        for (const char* insert : {"INSERT INTO komponente (sifra_robe, naziv) VALUES (?1, 'x')",
-                                   "INSERT INTO grupe (sifra_blagajne, sif_grupe) VALUES ('1', ?1)",
-                                   "INSERT INTO jedinice (sifra) VALUES (?1)"}) {
-            sqlite3_stmt* st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, insert, -1, &st, nullptr), SQLITE_OK);
-            sqlite3_bind_text(st, 1, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
-            ASSERT_EQ(sqlite3_step(st), SQLITE_DONE) << code;
-            sqlite3_finalize(st);
-        }
+        statements.push_back("INSERT INTO komponente (sifra_robe, naziv) VALUES ('" + code + "', 'x')");
+        statements.push_back("INSERT INTO grupe (sifra_blagajne, sif_grupe) VALUES ('1', '" + code + "')");
+        statements.push_back("INSERT INTO jedinice (sifra) VALUES ('" + code + "')");
     }
-    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    ASSERT_EQ(testing::RunUnderByteOrder(path, statements), "");
 }
 
 class SqliteTextOrderTest : public ::testing::Test {
@@ -162,7 +139,7 @@ TEST_F(SqliteTextOrderTest, AnIndexOfAnotherOrderIsRebuiltAtConnect) {
 
 TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileAsItWas) {
     ASSERT_NO_FATAL_FAILURE(MakeOldOrderDatabase(path, {"A1", "B1", "a1", "É1", "X2"}));
-    const std::string before = FileBytes(path);
+    const std::string before = testing::FileBytes(path);
     Outcome outcome;
     EXPECT_FALSE(Open(&outcome));
     EXPECT_EQ(outcome.messageNumber, kMsgTextOrderCollision);
@@ -170,14 +147,14 @@ TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileA
     for (const char* named : {"komponente.sifra_robe: A1 = a1", "grupe.sif_grupe: A1 = a1", "jedinice.sifra: A1 = a1"}) {
         EXPECT_NE(outcome.message.find(named), std::string::npos) << outcome.message;
     }
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(testing::FileBytes(path), before);
     EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
 
     // The way forward: the groups with their rows, and one row of each group given a new code.
     std::vector<Collision> found;
     ASSERT_TRUE(FindTextOrderCollisions(spec, &found, outcome)) << outcome.message;
     ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(testing::FileBytes(path), before);
     std::vector<CodeRename> renames;
     for (const Collision& c : found) {
         ASSERT_EQ(c.rows.size(), 2u);
@@ -190,7 +167,7 @@ TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileA
     taken.back().newCode = "b1";
     EXPECT_FALSE(RenameCodes(spec, taken, {}, outcome));
     EXPECT_NE(outcome.message.find("b1"), std::string::npos) << outcome.message;
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(testing::FileBytes(path), before);
 
     ASSERT_TRUE(RenameCodes(spec, renames, {}, outcome)) << outcome.message;
     std::unique_ptr<Session> s = Open(&outcome);
@@ -209,14 +186,14 @@ TEST_F(SqliteTextOrderTest, AnUnchangedDatabaseIsNotRebuiltAgain) {
     spec.textOrderProgress = [&](uint64_t done, uint64_t) { rebuilds += done == 0 ? 1 : 0; };
     ASSERT_TRUE(Open());
     EXPECT_EQ(rebuilds, 1);
-    const std::string rebuilt = FileBytes(path);
+    const std::string rebuilt = testing::FileBytes(path);
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<Session> s = Open();
         ASSERT_TRUE(s);
         EXPECT_EQ(Text(*s, "SELECT COUNT(*) FROM komponente WHERE sifra_robe = 'ß1'"), "1");
     }
     EXPECT_EQ(rebuilds, 1);
-    EXPECT_EQ(FileBytes(path), rebuilt) << "a connect of an unchanged database writes nothing";
+    EXPECT_EQ(testing::FileBytes(path), rebuilt) << "a connect of an unchanged database writes nothing";
 
     // Another identity stored is another order: rebuilt once more.
     {
@@ -358,6 +335,41 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     ASSERT_TRUE(s);
     EXPECT_NE(fileOf(IndexFiles(*s), "komponente_sifra"), fileOf(files, "komponente_sifra"));
     EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM komponente WHERE sifra_robe IN ('é1', 'a-1')"), "2");
+}
+
+// An index built in byte order and then declared one of the collation (as a server's ICU update
+// leaves it): two codes in it are one code now.
+TEST_F(PgTextOrderTest, CodesThatBecameEqualRefuseTheConnectUntilOneIsRenamed) {
+    Outcome outcome;
+    {
+        std::unique_ptr<Session> raw = ConnectEngine(spec, outcome);
+        ASSERT_TRUE(raw) << outcome.message;
+        ASSERT_EQ(raw->ExecuteImmediate(
+                      "CREATE TABLE sifre (id integer, sifra character(20) COLLATE \"C\" NOT NULL); "
+                      "CREATE UNIQUE INDEX sifre_sifra ON sifre (sifra); "
+                      "INSERT INTO sifre VALUES (1, 'A1'), (2, 'B1'), (3, 'a1'); "
+                      "UPDATE pg_attribute SET attcollation = 'brovan_ci'::regcollation "
+                      "WHERE attrelid = 'sifre'::regclass AND attname = 'sifra'; "
+                      "UPDATE pg_index SET indcollation = CAST(CAST(CAST('brovan_ci'::regcollation AS oid) AS text) "
+                      "AS oidvector) WHERE indexrelid = 'sifre_sifra'::regclass"),
+                  kSqlOk)
+            << raw->last().message;
+    }
+    EXPECT_FALSE(Connect(spec, outcome));
+    EXPECT_EQ(outcome.messageNumber, kMsgTextOrderCollision);
+    EXPECT_NE(outcome.message.find("sifre.sifra: A1 = a1"), std::string::npos) << outcome.message;
+
+    std::vector<Collision> found;
+    ASSERT_TRUE(FindTextOrderCollisions(spec, &found, outcome)) << outcome.message;
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found[0].rows.size(), 2u);
+    ASSERT_TRUE(RenameCodes(spec, {{"sifre", "sifra", found[0].rows[1].rowId, "a1-2"}}, {}, outcome))
+        << outcome.message;
+    std::unique_ptr<Session> s = Connect(spec, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(Value(*s, "SELECT string_agg(CAST(id AS text) || '=' || rtrim(sifra), ' ' ORDER BY id) FROM sifre"),
+              "1=A1 2=B1 3=a1-2");
+    EXPECT_TRUE(IsUniqueViolation(s->Execute("INSERT INTO sifre VALUES (4, 'b1')")));
 }
 
 }  // namespace
