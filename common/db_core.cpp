@@ -135,7 +135,7 @@ bool SqlConnectSpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
 namespace {
 
 // The text order's refusals in the program's words, with the layer's reason (the codes, or the
-// server's statements) after them.
+// server's statements) after them, whole: past SqlErrorFormat's 200 characters.
 void ExplainTextOrderRefusal(const sql::Outcome& outcome) {
     const char* why = nullptr;
     if (outcome.messageNumber == sql::kMsgTextOrderCollision) {
