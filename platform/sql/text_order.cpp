@@ -467,7 +467,14 @@ Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress) {
                            "another user; its owner or the administrator runs: REINDEX SCHEMA " +
                            probe.schema + "; ALTER COLLATION " + probe.collation + " REFRESH VERSION;");
     }
-    if (!BeginRebuild(session, &probe, &failure)) {
+    // Two first connects of a PostgreSQL database may create the table at once; the one that loses
+    // finds it made at its second try.
+    bool begun = BeginRebuild(session, &probe, &failure);
+    if (!begun && session.engine() == Engine::Postgres &&
+        (IsUniqueViolation(failure.sqlcode) || failure.messageNumber == SqlStateNumber("42P07"))) {
+        begun = BeginRebuild(session, &probe, &failure);
+    }
+    if (!begun) {
         return failure;
     }
     if (UpToDate(probe)) {
