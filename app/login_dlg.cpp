@@ -16,6 +16,8 @@
 #include "common/params.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "devices/code_renames.h"
+#include "platform/sql/text_order.h"
 #include "platform/gui/group_frame.h"
 #include "ui/flat_button.h"
 
@@ -216,9 +218,12 @@ void COperatorCodeDlg::OkStep(const std::string* framedCode) {
             if (g_registrySettings.Touch != 0) {
                 StrCopyBounded(op.sifra, QString::fromUtf8(op.sifra).toLower().toStdString());
             }
-            if (QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg) == 0) {
+            if (QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg, RebuildProgress()) == 0) {
                 Message(errmsg);
-                result = 0;
+                result = RenamedCollidingCodes(op.sifra) &&
+                                 QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg, RebuildProgress()) == 1
+                             ? 1
+                             : 0;
             }
         } else if (QDbLogOpe(&g_dbConnection, errmsg) == 0) {
             SetItemText(kStatus, errmsg);
@@ -246,6 +251,27 @@ void COperatorCodeDlg::OkStep(const std::string* framedCode) {
     } else {
         FocusItem(kCodeEdit);
     }
+}
+
+std::function<void(uint64_t, uint64_t)> COperatorCodeDlg::RebuildProgress() {
+    return [this](uint64_t done, uint64_t total) {
+        ShowItem(kStatus, true);
+        SetItemText(kStatus, StrPrintf("Obnova indeksa baze u tijeku: %d %%",
+                                       static_cast<int>(total > 0 ? done * 100 / total : 0)));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+bool COperatorCodeDlg::RenamedCollidingCodes(const std::string& code) {
+    if (SqlLastCode != sql::SqlcodeOf(sql::kMsgTextOrderCollision)) {
+        return false;
+    }
+    const std::string service = ServiceCode();
+    if ((service.empty() || code != service) && !IsAdministratorCode(g_dbConnection, code)) {
+        Message("Šifre može preimenovati samo administrator: prijavite se njegovom šifrom.");
+        return false;
+    }
+    return OfferCodeRenames(host(), g_dbConnection, RebuildProgress());
 }
 
 void COperatorCodeDlg::ShowCard(bool show) {

@@ -5,6 +5,8 @@
 // code. Both dialogs work on the current operator (g_currentOperator); the prompt's caller puts
 // back the previous operator when the prompt does not end in a permission.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/code_entry.h"
@@ -47,6 +49,11 @@ protected:
 private:
     void OnCodeChanged();
     void ShowCard(bool show);
+    // The status line tells how far the connect's rebuild of the text indexes has come.
+    std::function<void(uint64_t, uint64_t)> RebuildProgress();
+    // After a connect refused for codes that the running text order takes for equal: an
+    // administrator's code gives them new codes (devices/code_renames.h). True when renamed.
+    bool RenamedCollidingCodes(const std::string& code);
     void OkStep(const std::string* framedCode);
     void EnterCardStage();
     void EnterPasswordStep();

@@ -106,11 +106,12 @@ std::string ServiceCode() {
     return ProgramSettings().GetString("Params", "ServiceCode", kDefaultServiceCode);
 }
 
-int QDbLogin(DbConnection* conn, ServerDateTime* dt, char* errmsg) {
+int QDbLogin(DbConnection* conn, ServerDateTime* dt, char* errmsg,
+             const std::function<void(uint64_t done, uint64_t total)>& progress) {
     int result = 1;
     errmsg[0] = '\0';
     TraceWrite("QDbLogin(), server = %s, user =%s", conn->host, conn->user);
-    if (conn->connected == 0 && SqlConnect(conn) == 0) {
+    if (conn->connected == 0 && SqlConnect(conn, progress) == 0) {
         TraceWrite("Error connecting at server %s", conn->host);
         StrCopyBounded(errmsg, kErrMsgSize, SqlErrorText);
         result = 0;

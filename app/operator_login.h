@@ -7,6 +7,8 @@
 // Params\ServiceCode (default below; blank switches it off). Its use is written to the monthly
 // log, never the code itself. No login code is traced or put into an error text.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/db_connection.h"
@@ -20,8 +22,10 @@ inline constexpr char kHiddenCode[] = "? ******* ?";
 std::string ServiceCode();
 
 // Connects when the connection is not open, then looks the operator up (or accepts the service
-// code) and reads the server's date and time into dt. 1 / 0 with the error text.
-int QDbLogin(DbConnection* conn, ServerDateTime* dt, char* errmsg);
+// code) and reads the server's date and time into dt. 1 / 0 with the error text. progress is told
+// while the connect rebuilds the database's text indexes (see SqlConnect).
+int QDbLogin(DbConnection* conn, ServerDateTime* dt, char* errmsg,
+             const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 
 // The same lookup on the open connection: no connect, no service code, no date and time.
 int QDbLogOpe(DbConnection* conn, char* errmsg);

@@ -111,10 +111,12 @@ Contents ContentsOf(sql::ConnectSpec spec, const std::string& name, std::string*
     }
     int32_t tables = -1;
     sql::HostVar tablesOut[] = {sql::Out(tables)};
+    // The connect's own table (sql_upkeep, written by every connect) holds none of the system's data.
     const char* count = spec.engine == sql::Engine::Postgres
                             ? "SELECT CAST(COUNT(*) AS INTEGER) FROM information_schema.tables "
-                              "WHERE table_schema NOT IN ('pg_catalog', 'information_schema')"
-                            : "SELECT COUNT(*) FROM sqlite_master";
+                              "WHERE table_schema NOT IN ('pg_catalog', 'information_schema') "
+                              "AND table_name <> 'sql_upkeep'"
+                            : "SELECT COUNT(*) FROM sqlite_master WHERE tbl_name <> 'sql_upkeep'";
     if (session->Execute(count, {}, tablesOut) != sql::kSqlOk) {
         *error = session->last().message;
         return Contents::Unreadable;

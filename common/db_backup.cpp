@@ -19,6 +19,7 @@
 #include "platform/process/process.h"
 #include "platform/sql/portable_functions.h"
 #include "platform/sql/sqlite_library.h"
+#include "platform/sql/text_order.h"
 
 namespace fs = std::filesystem;
 
@@ -157,8 +158,9 @@ std::string MissingTables(const std::set<std::string>& held, std::span<const std
     return why;
 }
 
-// A file is a backup of ours when it passes the integrity check and holds the system's tables and
-// the version row.
+// A file is a backup of ours when its pages are sound and it holds the system's tables and the
+// version row. Its indexes are judged after the copy: a backup taken under another text order has
+// them in that order until the copy's connect rebuilds them (RebuiltCopyIsSound).
 bool CheckBackupFile(const std::string& path, std::span<const std::string> tables, std::string* error) {
     if (const std::string& missing = sql::LoadSqlite(); !missing.empty()) {
         *error = "sqlite restore: " + path + ": " + missing;
@@ -192,7 +194,7 @@ bool CheckBackupFile(const std::string& path, std::span<const std::string> table
             sqlite3_finalize(st);
             return held;
         };
-        const std::string integrity = firstText("PRAGMA integrity_check");
+        const std::string integrity = firstText("PRAGMA quick_check");
         if (integrity != "ok")
             why = "integrity check: " + integrity;
         else if (const std::string missing = MissingTables(heldTables(), tables, ""); !missing.empty())
@@ -206,6 +208,33 @@ bool CheckBackupFile(const std::string& path, std::span<const std::string> table
         return true;
     *error = "sqlite restore: " + path + ": " + why;
     return false;
+}
+
+// The copy of a backup connected as the program connects, so that its text indexes are rebuilt under
+// the running order, then checked whole. Codes that the running order takes for equal leave it as
+// it is, for the program's next connect to name them (the administrator gives them new codes
+// there); the rest of the check then runs without the indexes of those codes.
+bool RebuiltCopyIsSound(const std::string& path, const BackupProgress& progress, std::string* error) {
+    sql::ConnectSpec spec;
+    spec.database = path;
+    spec.textOrderProgress = progress;
+    sql::Outcome outcome;
+    std::unique_ptr<sql::Session> session = sql::Connect(spec, outcome);
+    const bool collide = session == nullptr && outcome.messageNumber == sql::kMsgTextOrderCollision;
+    if (collide)
+        session = sql::ConnectAsItStands(spec, outcome);
+    if (session == nullptr) {
+        *error = "sqlite restore: " + outcome.message;
+        return false;
+    }
+    char result[512] = "";
+    sql::HostVar out[] = {sql::Text(result)};
+    if (session->Execute(collide ? "PRAGMA quick_check" : "PRAGMA integrity_check", {}, out) != sql::kSqlOk ||
+        std::string(result) != "ok") {
+        *error = "sqlite restore: integrity check: " + (result[0] != '\0' ? std::string(result) : session->last().message);
+        return false;
+    }
+    return true;
 }
 
 class SqliteBackup final : public DatabaseBackup {
@@ -226,7 +255,8 @@ public:
         if (!CheckBackupFile(source, tables, error))
             return false;
         const std::string temp = TempNameOf(path_);
-        if (!CopyDatabase(source, Source::BackupFile, temp, progress_, error)) {
+        if (!CopyDatabase(source, Source::BackupFile, temp, progress_, error) ||
+            !RebuiltCopyIsSound(temp, progress_, error)) {
             RemoveSqliteFiles(temp);
             return false;
         }

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "common/trace.h"
 #include "platform/sql/text.h"
+#include "platform/sql/text_order.h"
 
 int32_t SqlLastCode = 0;
 int32_t& LastSqlCode = SqlLastCode;
@@ -139,7 +140,28 @@ bool SqlConnectSpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
     return SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, spec);
 }
 
-int SqlConnect(DbConnection* conn) {
+namespace {
+
+// The text order's refusals in the program's words, with the layer's reason (the codes, or the
+// server's statements) after them, whole: past SqlErrorFormat's 200 characters.
+void ExplainTextOrderRefusal(const sql::Outcome& outcome) {
+    const char* why = nullptr;
+    if (outcome.messageNumber == sql::kMsgTextOrderCollision) {
+        why = "Baza nije otvorena: redoslijed teksta je promijenjen (nova verzija programa ili sustava), a ove "
+              "šifre su u njemu jednake. Baza nije mijenjana; administrator svakom paru daje novu šifru.";
+    } else if (outcome.messageNumber == sql::kMsgTextOrderRefused) {
+        why = "Baza nije otvorena: kolacija brovan_ci na poslužitelju ima drugu verziju ICU-a, a pripada "
+              "drugom korisniku.";
+    }
+    if (why != nullptr) {
+        sql::CopyText(SqlErrorText, sizeof SqlErrorText, std::string(why) + "\n" + outcome.message,
+                      sizeof SqlErrorText);
+    }
+}
+
+}  // namespace
+
+int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress) {
     char target[128];
     std::snprintf(target, sizeof target, "%.63s.%.63s", conn->host, conn->database);
     sql::ConnectSpec spec;
@@ -152,10 +174,12 @@ int SqlConnect(DbConnection* conn) {
                                                            std::string(conn->engine, strnlen(conn->engine, sizeof conn->engine)) +
                                                            "'");
     } else {
+        spec.textOrderProgress = progress;
         session = sql::Connect(spec, outcome);
     }
     if (session == nullptr) {
         Record(outcome);
+        ExplainTextOrderRefusal(outcome);
         TraceWrite("Connection to server %s failed : %s", conn->host, outcome.message.c_str());
         conn->connected = 0;
         return 0;

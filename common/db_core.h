@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,11 @@ int SqlClearConnection(DbConnection* conn);
 // `database`, inside the data folder unless absolute) or "postgresql" (host, port, database,
 // user, password). The user "$INTEGRATED" in any case uses the engine's own OS authentication
 // and no password. A connection name that is not blank registers the session under that name.
-int SqlConnect(DbConnection* conn);
+// The connect brings the database's text indexes to the running text order first
+// (platform/sql/text_order.h), telling progress while it rebuilds; a refusal for codes that the
+// order takes for equal leaves SqlErrorText naming them (SqlLastCode is
+// sql::SqlcodeOf(sql::kMsgTextOrderCollision)).
+int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 int SqlDisconnect(DbConnection* conn);
 
 int SqlBeginTransaction(DbConnection* conn, char* text);

@@ -18,9 +18,11 @@
 #include "common/db_event_log.h"
 #include "common/list.h"
 #include "common/text.h"
+#include "devices/code_renames.h"
 #include "platform/gui/host.h"
 #include "platform/paths/paths.h"
 #include "platform/sql/text.h"
+#include "platform/sql/text_order.h"
 #include "schema/schema.h"
 #include "ui/program_services.h"
 
@@ -321,7 +323,7 @@ int RestoreDatabase(gui::Host& host, BackupProgress progress) {
         host.Message("PODACI ZA RESTORE NISU DOSTUPNI,  !!!");
         return 0;
     }
-    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection, std::move(progress));
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection, progress);
     if (backup == nullptr) {
         host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!");
         return 0;
@@ -331,12 +333,24 @@ int RestoreDatabase(gui::Host& host, BackupProgress progress) {
     const std::string source = MapPath(kRestoreFile);
     std::string error;
     // The restored database must open and hold its version row before the backup may go.
-    const bool restored = backup->Restore(source, schema::TableNames(), &error) && ReadBackVersionRow(&error);
-    if (!restored) {
+    if (!backup->Restore(source, schema::TableNames(), &error)) {
         // The backup stays for another try.
         host.Message("RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + error);
         Program().TerminateApplication(0);
         return 1;
+    }
+    if (!ReadBackVersionRow(&error)) {
+        // A backup of another text order holding codes that are one code now is restored as it was;
+        // it opens once each pair has two codes again.
+        const bool collide = SqlLastCode == sql::SqlcodeOf(sql::kMsgTextOrderCollision);
+        if (!collide || !OfferCodeRenames(host, g_dbConnection, progress) || !ReadBackVersionRow(&error)) {
+            host.Message(collide ? "RESTORE JE NAPRAVLJEN, ALI SE BAZA NE OTVARA DOK ADMINISTRATOR JEDNAKIM "
+                                   "ŠIFRAMA NE DA NOVE ŠIFRE ( PRI PRIJAVI ) !!!\n" +
+                                       error
+                                 : "RESTORE PODATAKA NIJE NAPRAVLJENO !!!!\n" + error);
+            Program().TerminateApplication(0);
+            return 1;
+        }
     }
     ::unlink(source.c_str());
     // The line goes into the restored database.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/login_dlg.h"
 #include "app/operator_login.h"
@@ -19,10 +20,12 @@
 #include "common/reader_settings.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
+#include "devices/code_renames.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/serial/testing/pty.h"
 #include "platform/sql/fake_session.h"
 #include "platform/settings/settings_store.h"
+#include "platform/sql/testing/old_order.h"
 #include "schema/testing/database_test.h"
 
 namespace {
@@ -163,6 +166,52 @@ TEST_P(LoginTest, LoginByTypedCode) {
             SqlAttachSession(&g_dbConnection, session);
         }
     }
+}
+
+// A database stored under another text order whose two component codes are one code now: the login
+// is refused naming them, and only an administrator's code goes on to rename one and log in.
+TEST_P(LoginTest, CodesThatBecameEqualAreRenamedByAnAdministratorAtLogin) {
+    if (GetParam() != sql::Engine::Sqlite)
+        GTEST_SKIP() << "the database of another order is written through SQLite's own library";
+    SqlDisconnect(&g_dbConnection);
+    session.reset();
+    ASSERT_EQ(sql::testing::RunUnderByteOrder(
+                  sqlitePath, {"DELETE FROM sql_upkeep", "INSERT INTO komponente (sifra_robe) VALUES ('A1'), ('a1')"}),
+              "");
+    StrCopyBounded(g_dbConnection.database, sqlitePath.c_str());
+    const std::string adminOnly = "Šifre može preimenovati samo administrator: prijavite se njegovom šifrom.";
+    struct Case {
+        const char* typed;
+        int result;
+        std::vector<std::string> after;  // the messages after the refusal
+    };
+    const Case cases[] = {
+        {"4711", 0, {adminOnly}},
+        {"9000", 1,
+         {"Ove šifre su u novom redoslijedu teksta jednake:\nkomponente.sifra_robe: A1 = a1\n\nDa li želite svakom "
+          "paru dati novu šifru ?\n(Ostali podaci redaka ostaju kakvi jesu.)",
+          "Šifre su preimenovane i indeksi baze obnovljeni."}},
+    };
+    for (const Case& c : cases) {
+        gui::ScriptedHost host;
+        gui::ScopedHost scoped(host);
+        host.QueueYesNo(true);
+        host.OnDialog<CCodeRenameDlg>([](CCodeRenameDlg& dlg) { dlg.PressButton(gui::IDOK); });
+        const int result = RunLogin(host, [&](CLoginDlg& dlg) {
+            Enter(dlg, c.typed);
+            if (!dlg.IsEnded()) {
+                dlg.PressButton(gui::IDCANCEL);
+            }
+        });
+        EXPECT_EQ(result, c.result) << c.typed;
+        const std::vector<std::string> texts = host.Texts();
+        ASSERT_EQ(texts.size(), c.after.size() + 1) << c.typed;
+        EXPECT_EQ(texts[0].rfind("Baza nije otvorena: redoslijed teksta je promijenjen", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("komponente.sifra_robe: A1 = a1"), std::string::npos) << texts[0];
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), c.after) << c.typed;
+    }
+    EXPECT_STREQ(g_currentOperator.id_radnika, "0000008");
+    EXPECT_EQ(dbaccess::ReadCount("SELECT COUNT(*) FROM komponente WHERE sifra_robe IN ('A1', 'a1-2')", {}), 2);
 }
 
 TEST_P(LoginTest, LoginByWedgeScanAndNoWayOutWhenExitIsDisabled) {

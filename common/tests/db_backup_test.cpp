@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/db_access.h"
 #include "common/db_config.h"
 #include "common/launchers.h"
 #include "common/number.h"
@@ -27,6 +29,8 @@
 #include "schema/schema.h"
 #include "platform/settings/settings_store.h"
 #include "platform/sql/portable_functions.h"
+#include "platform/sql/testing/old_order.h"
+#include "platform/sql/text_order.h"
 #include "schema/testing/database_test.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +154,55 @@ TEST_P(SqliteBackupTest, ProgressGrowsStepByStepToTheWholeBackup) {
     EXPECT_EQ(told.back().first, size);
 }
 
+// Makes a backup file one of a program of another text order: there brovan_ci compared bytes, the
+// codes went into the component index in that order, and no identity of the order was kept.
+void AgeBackup(const std::string& path, const std::vector<std::string>& codes) {
+    std::vector<std::string> statements = {"DROP TABLE IF EXISTS sql_upkeep"};
+    for (const std::string& code : codes)
+        statements.push_back("INSERT INTO komponente (sifra_robe) VALUES ('" + code + "')");
+    ASSERT_EQ(sql::testing::RunUnderByteOrder(path, statements), "");
+}
+
+TEST_P(SqliteBackupTest, ABackupOfAnotherTextOrderIsRestoredWithItsIndexesRebuilt) {
+    if (GetParam() != sql::Engine::Sqlite)
+        GTEST_SKIP() << "pg_restore builds the indexes anew on the server";
+    DbConnection settings{};
+    std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
+    std::snprintf(settings.database, sizeof settings.database, "%s", sqlitePath.c_str());
+    auto backup = BackupFor(settings);
+    ASSERT_NE(backup, nullptr);
+    const std::string target = sqlitePath + ".BKP";
+    std::string error;
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    ReleaseDatabase();
+    const std::vector<std::string> codes = {"É1", "ß1", "Ö1", "Č1", "Ž1", "A-1", "A_1", "E1", "Z1", "B1"};
+    ASSERT_NO_FATAL_FAILURE(AgeBackup(target, codes));
+
+    ASSERT_TRUE(backup->Restore(target, schema::TableNames(), &error)) << error;
+    ReattachDatabase();
+    char integrity[256] = "";
+    sql::HostVar out[] = {sql::Text(integrity)};
+    ASSERT_EQ(session->Execute("PRAGMA integrity_check", {}, out), 0) << session->last().message;
+    EXPECT_STREQ(integrity, "ok");
+    for (const std::string& code : codes)
+        EXPECT_EQ(dbaccess::ReadCount("SELECT COUNT(*) FROM komponente WHERE sifra_robe = @p1",
+                                      {sql::InText(code.c_str(), static_cast<uint32_t>(code.size() + 1))}),
+                  1)
+            << code;
+    ReleaseDatabase();
+
+    // Two codes that are one now: the backup is restored as it was, and the connect names them
+    // until the administrator gives one a new code.
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(AgeBackup(target, {"x1", "X1 "}));
+    ASSERT_TRUE(backup->Restore(target, schema::TableNames(), &error)) << error;
+    sql::ConnectSpec spec;
+    spec.database = sqlitePath;
+    sql::Outcome outcome;
+    EXPECT_EQ(sql::Connect(spec, outcome), nullptr);
+    EXPECT_NE(outcome.message.find("komponente.sifra_robe: x1 = X1"), std::string::npos) << outcome.message;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqliteBackupTest, sql::testing::Engines(), sql::testing::EngineName);
 
 // pg_dump and pg_restore replaced by recording scripts.
@@ -269,6 +322,7 @@ std::string DigestTables() {
     std::vector<std::string> tables;
     char name[128] = "";
     sql::HostVar nameOut[] = {sql::Out(name)};
+    // sql_upkeep is the statement layer's own, written by the connect after a restore.
     if (SqlOpen("tables_cursor", "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
                                  "AND table_type = 'BASE TABLE' AND table_name <> 'sql_upkeep' ORDER BY table_name") != 0)
         return std::string("cannot list: ") + SqlErrorText;

@@ -431,8 +431,9 @@ TEST(ConfigFilesPostgres, ABackupThatRestoresNoVersionRowIsRefusedAndKept) {
         char text[200] = "";
         sql::HostVar out[] = {sql::Out(text)};
         for (const char* query :
-             {"SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE "
-              "table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1",
+             {// sql_upkeep is the statement layer's own, written by the connect after a restore.
+              "SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE "
+              "table_schema NOT IN ('pg_catalog', 'information_schema') AND table_name <> 'sql_upkeep' ORDER BY 1",
               "SELECT verzija || '|' || coalesce(opis_verzije, '') FROM data_base_version ORDER BY 1"}) {
             if (SqlOpen("state_cursor", query) != 0)
                 return std::string("cannot read: ") + SqlErrorText;

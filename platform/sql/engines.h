@@ -9,6 +9,8 @@ namespace sql {
 
 std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome);
 std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome);
+// The engine's session as the database stands, without the steps Connect runs after it.
+std::unique_ptr<Session> ConnectEngine(const ConnectSpec& spec, Outcome& outcome);
 
 // Shared by the engines: the first keyword of a statement text (comments and blanks skipped),
 // upper-cased.

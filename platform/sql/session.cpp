@@ -5,6 +5,7 @@
 
 #include "platform/sql/engines.h"
 #include "platform/sql/portable_functions.h"
+#include "platform/sql/text_order.h"
 
 namespace sql {
 
@@ -269,26 +270,33 @@ ServerNoticeSink CurrentServerNoticeSink() {
 }
 
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
-    std::unique_ptr<Session> session;
-    switch (spec.engine) {
-        case Engine::Sqlite:
-            session = ConnectSqlite(spec, outcome);
-            break;
-        case Engine::Postgres:
-            session = ConnectPostgres(spec, outcome);
-            break;
-        case Engine::Fake:
-            outcome = Failure(kMsgConnectFailed, "No engine for this connection");
-            break;
-    }
+    std::unique_ptr<Session> session = ConnectEngine(spec, outcome);
     if (session == nullptr) {
         return nullptr;
     }
-    // What the database keeps for the programs is made current before the caller's first statement.
+    // What the database keeps for the programs is made current before the caller's first statement:
+    // the SQL functions first, then the text indexes (whose rebuild may call them).
     if (!KeepPortableSqlCurrent(*session, outcome)) {
         return nullptr;
     }
+    outcome = CheckTextOrder(*session, spec.textOrderProgress);
+    if (outcome.sqlcode != kSqlOk) {
+        return nullptr;
+    }
     return session;
+}
+
+std::unique_ptr<Session> ConnectEngine(const ConnectSpec& spec, Outcome& outcome) {
+    switch (spec.engine) {
+        case Engine::Sqlite:
+            return ConnectSqlite(spec, outcome);
+        case Engine::Postgres:
+            return ConnectPostgres(spec, outcome);
+        case Engine::Fake:
+            break;
+    }
+    outcome = Failure(kMsgConnectFailed, "No engine for this connection");
+    return nullptr;
 }
 
 }  // namespace sql

@@ -18,6 +18,7 @@
 // more round trip a statement, so that a failure undoes only the statement on both engines.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,10 +117,14 @@ struct ConnectSpec {
     // database never turns into an empty one. Such a connect refuses an empty file as well
     // ("not a database file: <path>") and leaves it as it is.
     bool create = false;
+    // Told while the connect rebuilds the indexes of the texts for a changed text order (see
+    // text_order.h): rows rebuilt so far and rows in all.
+    std::function<void(uint64_t done, uint64_t total)> textOrderProgress;
 };
 
-// Opens a session; nullptr with the reason in `outcome` when it cannot. Before it returns, what the
-// database keeps for the programs is made current (see KeepPortableSqlCurrent).
+// Opens a session; nullptr with the reason in `outcome` when it cannot. Before the session is
+// given out, what the database keeps for the programs is made current: the SQL functions
+// (KeepPortableSqlCurrent) and the text indexes' order (text_order.h).
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
 
 // Where the server's notices and warnings go (PostgreSQL; a collation's version mismatch among

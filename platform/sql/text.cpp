@@ -5,6 +5,7 @@
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unicode/uversion.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -454,6 +455,14 @@ int CollateCompare(std::string_view a, std::string_view b) {
     b = RightTrimBlanks(b);
     const int fast = FastCompare(a, b);
     return fast != kAskIcu ? fast : IcuCompare(a, b);
+}
+
+std::string CollatorVersion() {
+    UVersionInfo version;
+    ucol_getVersion(Collator(), version);
+    char text[U_MAX_VERSION_STRING_LENGTH];
+    u_versionToString(version, text);
+    return text;
 }
 
 std::string CollationKey(std::string_view text) {

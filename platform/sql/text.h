@@ -37,6 +37,14 @@ void AppendUtf8(std::string& out, char32_t cp);
 // š after s, ž after z. Only lj, Lj, LJ (nj, dž likewise) are digraphs: lJ is an l and a j.
 int CollateCompare(std::string_view a, std::string_view b);
 
+// The version of the collation's own rule above (locale, strength, trimming). Raised with every
+// change of the rule: a database keeps the version its indexes were built under and is reindexed
+// when it differs.
+inline constexpr int kCollationRuleVersion = 1;
+
+// ICU's version of the collator the rule uses; it changes when an ICU update changes the order.
+std::string CollatorVersion();
+
 // The key under which texts the collation takes for equal group together: equal keys exactly
 // where CollateCompare gives 0, and keys order as CollateCompare orders their texts. Bytes, not
 // text; it ends in a 0 byte found nowhere else in it, so keys joined one after another stay apart.

@@ -1,6 +1,7 @@
 #pragma once
-// The table in which a database keeps what the connect keeps current in it, one row a part (the
-// SQL functions, the text order its indexes were built under), each with the version it is at.
+// The statement layer's own table in every database: what the database holds of the layer's rules
+// (the text order its indexes were built under, the SQL functions' version), one row a rule. Its
+// key compares bytes, so that reading it never depends on the order it keeps the version of.
 
 #include <string>
 

@@ -1,0 +1,376 @@
+#include "platform/sql/text_order.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sql/engines.h"
+#include "platform/sql/testing/old_order.h"
+#include "platform/sql/text.h"
+#include "platform/sql/upkeep.h"
+
+namespace sql {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The codes whose place the order changed: accented and special letters that byte order puts
+// after every ASCII letter, and punctuation that ICU weighs otherwise.
+const std::vector<std::string> kMovedCodes = {"É1", "ß1", "Ö1", "Č1", "Ž1", "A-1", "A_1", "E1", "F1",
+                                              "SS1", "ST1", "O1", "P1", "C1", "Ć1", "D1", "Z1", "B2"};
+
+// The database as a program of another text order left it. The keys are a unique index, a
+// two-column unique constraint and a text primary key.
+void MakeOldOrderDatabase(const std::string& path, const std::vector<std::string>& codes) {
+    const auto text = [](const char* name) { return ColumnDefinition(Engine::Sqlite, name, Kind::Text, 21); };
+    std::vector<std::string> statements = {
+        "PRAGMA journal_mode=WAL",
+        "CREATE TABLE komponente (id " + IdentityColumnType(Engine::Sqlite) + ", " + text("sifra_robe") +
+            " NOT NULL, " + text("naziv") + ")",
+        "CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)",
+        "CREATE TABLE grupe (" + text("sifra_blagajne") + ", " + text("sif_grupe") +
+            ", UNIQUE (sifra_blagajne, sif_grupe))",
+        "CREATE TABLE jedinice (" + text("sifra") + " PRIMARY KEY)"};
+    for (const std::string& code : codes) {
+        statements.push_back("INSERT INTO komponente (sifra_robe, naziv) VALUES ('" + code + "', 'x')");
+        statements.push_back("INSERT INTO grupe (sifra_blagajne, sif_grupe) VALUES ('1', '" + code + "')");
+        statements.push_back("INSERT INTO jedinice (sifra) VALUES ('" + code + "')");
+    }
+    ASSERT_EQ(testing::RunUnderByteOrder(path, statements), "");
+}
+
+class SqliteTextOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("brovan-order-" + std::to_string(getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        path = (folder_ / "old.db").string();
+        spec.database = path;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Text(Session& s, const std::string& sql, const std::string& key = {}) {
+        char value[256] = "";
+        char k[64];
+        CopyText(k, sizeof k, key, sizeof k);
+        HostVar in[] = {In(k)};
+        HostVar out[] = {sql::Text(value)};
+        const int32_t code = key.empty() ? s.Execute(sql, {}, out) : s.Execute(sql, in, out);
+        EXPECT_EQ(code, kSqlOk) << sql << ": " << s.last().message;
+        return value;
+    }
+
+    int32_t Count(Session& s, const std::string& sql, const std::string& key) {
+        return std::atoi(Text(s, sql, key).c_str());
+    }
+
+    std::unique_ptr<Session> Open(Outcome* outcome = nullptr) {
+        Outcome local;
+        std::unique_ptr<Session> s = Connect(spec, outcome ? *outcome : local);
+        return s;
+    }
+
+    fs::path folder_;
+    std::string path;
+    ConnectSpec spec;
+};
+
+TEST_F(SqliteTextOrderTest, AnIndexOfAnotherOrderIsRebuiltAtConnect) {
+    ASSERT_NO_FATAL_FAILURE(MakeOldOrderDatabase(path, kMovedCodes));
+    // Opened as it stands, the indexes are unsound under the running order.
+    {
+        Outcome raw_outcome;
+        std::unique_ptr<Session> raw = ConnectEngine(spec, raw_outcome);
+        ASSERT_TRUE(raw) << raw_outcome.message;
+        EXPECT_NE(Text(*raw, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(Count(*raw, "SELECT COUNT(*) FROM komponente WHERE sifra_robe = @p1", "É1"), 0);
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    spec.textOrderProgress = [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); };
+    Outcome outcome;
+    std::unique_ptr<Session> s = Open(&outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(Text(*s, "PRAGMA integrity_check"), "ok");
+    for (const std::string& code : kMovedCodes) {
+        EXPECT_EQ(Count(*s, "SELECT COUNT(*) FROM komponente WHERE sifra_robe = @p1", code), 1) << code;
+        EXPECT_EQ(Count(*s, "SELECT COUNT(*) FROM grupe WHERE sifra_blagajne = '1' AND sif_grupe = @p1", code), 1)
+            << code;
+        EXPECT_EQ(Count(*s, "SELECT COUNT(*) FROM jedinice WHERE sifra = @p1", code), 1) << code;
+    }
+    // A code equal to one held under the running order is a duplicate in each key.
+    for (const char* insert : {"INSERT INTO komponente (sifra_robe) VALUES (@p1)",
+                               "INSERT INTO grupe (sifra_blagajne, sif_grupe) VALUES ('1', @p1)",
+                               "INSERT INTO jedinice (sifra) VALUES (@p1)"}) {
+        for (const char* equal : {"é1", "Ss1", "ö1", "a_1"}) {
+            HostVar in[] = {InText(equal, static_cast<uint32_t>(std::strlen(equal) + 1))};
+            EXPECT_TRUE(IsUniqueViolation(s->Execute(insert, in))) << insert << " " << equal << ": "
+                                                                   << s->last().message;
+        }
+    }
+    std::vector<std::string> expected = kMovedCodes;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return CollateCompare(a, b) < 0; });
+    std::vector<std::string> listed;
+    ASSERT_EQ(s->Open("c", "SELECT sifra_robe FROM komponente ORDER BY sifra_robe"), kSqlOk);
+    char code[64];
+    HostVar out[] = {sql::Text(code)};
+    while (s->Fetch("c", out) == kSqlOk) {
+        listed.emplace_back(code);
+    }
+    s->Close("c");
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(Text(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"), TextOrderIdentity());
+    // Index by index, weighted by the rows of each index's table: three indexes of the codes' rows.
+    ASSERT_FALSE(told.empty());
+    const uint64_t rows = 3 * kMovedCodes.size();
+    EXPECT_EQ(told.back(), std::make_pair(rows, rows));
+}
+
+TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(MakeOldOrderDatabase(path, {"A1", "B1", "a1", "É1", "X2"}));
+    const std::string before = testing::FileBytes(path);
+    Outcome outcome;
+    EXPECT_FALSE(Open(&outcome));
+    EXPECT_EQ(outcome.messageNumber, kMsgTextOrderCollision);
+    EXPECT_EQ(outcome.sqlcode, SqlcodeOf(kMsgTextOrderCollision));
+    for (const char* named : {"komponente.sifra_robe: A1 = a1", "grupe.sif_grupe: A1 = a1", "jedinice.sifra: A1 = a1"}) {
+        EXPECT_NE(outcome.message.find(named), std::string::npos) << outcome.message;
+    }
+    EXPECT_EQ(testing::FileBytes(path), before);
+    EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+
+    // The way forward: the groups with their rows, and one row of each group given a new code.
+    std::vector<Collision> found;
+    ASSERT_TRUE(FindTextOrderCollisions(spec, &found, outcome)) << outcome.message;
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(testing::FileBytes(path), before);
+    std::vector<CodeRename> renames;
+    for (const Collision& c : found) {
+        ASSERT_EQ(c.rows.size(), 2u);
+        EXPECT_EQ(c.rows[0].code, "A1");
+        EXPECT_EQ(c.rows[1].code, "a1");
+        renames.push_back({c.table, c.column, c.rows[1].rowId, "a1-2"});
+    }
+    // A new code that the running order takes for one held already changes nothing.
+    std::vector<CodeRename> taken = renames;
+    taken.back().newCode = "b1";
+    EXPECT_FALSE(RenameCodes(spec, taken, {}, outcome));
+    EXPECT_NE(outcome.message.find("b1"), std::string::npos) << outcome.message;
+    EXPECT_EQ(testing::FileBytes(path), before);
+
+    ASSERT_TRUE(RenameCodes(spec, renames, {}, outcome)) << outcome.message;
+    std::unique_ptr<Session> s = Open(&outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(Text(*s, "PRAGMA integrity_check"), "ok");
+    for (const char* code : {"A1", "a1-2", "B1", "É1", "X2"}) {
+        EXPECT_EQ(Count(*s, "SELECT COUNT(*) FROM komponente WHERE sifra_robe = @p1", code), 1) << code;
+        EXPECT_EQ(Count(*s, "SELECT COUNT(*) FROM jedinice WHERE sifra = @p1", code), 1) << code;
+    }
+    EXPECT_EQ(Text(*s, "SELECT naziv FROM komponente WHERE sifra_robe = 'a1-2'"), "x") << "the row kept its data";
+}
+
+TEST_F(SqliteTextOrderTest, AnUnchangedDatabaseIsNotRebuiltAgain) {
+    ASSERT_NO_FATAL_FAILURE(MakeOldOrderDatabase(path, kMovedCodes));
+    int rebuilds = 0;
+    spec.textOrderProgress = [&](uint64_t done, uint64_t) { rebuilds += done == 0 ? 1 : 0; };
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(rebuilds, 1);
+    const std::string rebuilt = testing::FileBytes(path);
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<Session> s = Open();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(Text(*s, "SELECT COUNT(*) FROM komponente WHERE sifra_robe = 'ß1'"), "1");
+    }
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(testing::FileBytes(path), rebuilt) << "a connect of an unchanged database writes nothing";
+
+    // Another identity stored is another order: rebuilt once more.
+    {
+        std::unique_ptr<Session> s = Open();
+        ASSERT_EQ(s->Execute("UPDATE sql_upkeep SET version = 'rule 0' WHERE name = 'text_order'"), kSqlOk);
+    }
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(rebuilds, 2);
+}
+
+TEST_F(SqliteTextOrderTest, ANewDatabaseGetsTheIdentityWithoutARebuild) {
+    spec.create = true;
+    int rebuilds = 0;
+    spec.textOrderProgress = [&](uint64_t, uint64_t) { ++rebuilds; };
+    std::unique_ptr<Session> s = Open();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Text(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"), TextOrderIdentity());
+    EXPECT_EQ(rebuilds, 0);
+}
+
+TEST(UpkeepTableTest, ItsKeyComparesBytesOnBothEngines) {
+    EXPECT_EQ(UpkeepTableSql(Engine::Sqlite),
+              "CREATE TABLE IF NOT EXISTS sql_upkeep (name TEXT PRIMARY KEY, version TEXT NOT NULL)");
+    EXPECT_EQ(UpkeepTableSql(Engine::Postgres),
+              "CREATE TABLE IF NOT EXISTS sql_upkeep (name text COLLATE \"C\" PRIMARY KEY, version text NOT NULL)");
+}
+
+// PostgreSQL: the server's order is its ICU; a rebuild shows as a new file of the index.
+class PgTextOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* conninfo = std::getenv("BROVAN_TEST_PG");
+        if (conninfo == nullptr || conninfo[0] == '\0') {
+            GTEST_SKIP() << "PostgreSQL half skipped: BROVAN_TEST_PG is not set";
+        }
+        schema_ = "t_order_" + std::to_string(getpid());
+        admin_.engine = Engine::Postgres;
+        admin_.conninfo = conninfo;
+        Outcome outcome;
+        std::unique_ptr<Session> s = Connect(admin_, outcome);
+        ASSERT_TRUE(s) << outcome.message;
+        ASSERT_EQ(s->ExecuteImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ +
+                                      "; SET search_path TO " + schema_),
+                  kSqlOk);
+        ASSERT_EQ(s->PrepareDatabase(), kSqlOk) << s->last().message;
+        const std::string text = ColumnType(Engine::Postgres, Kind::Text, 21);
+        ASSERT_EQ(s->ExecuteImmediate("CREATE TABLE komponente (id integer, sifra_robe " + text +
+                                      " NOT NULL, naziv " + text +
+                                      "); CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe); "
+                                      "CREATE INDEX komponente_naziv ON komponente (naziv, id); "
+                                      "CREATE INDEX komponente_id ON komponente (id); "
+                                      "INSERT INTO komponente VALUES (1, 'É1', 'a'), (2, 'ß1', 'b'), (3, 'A-1', 'c')"),
+                  kSqlOk)
+            << s->last().message;
+        spec = admin_;
+        spec.conninfo += std::string(" options='-c search_path=") + schema_ + "'";
+    }
+    void TearDown() override {
+        if (!schema_.empty()) {
+            Outcome outcome;
+            if (std::unique_ptr<Session> s = Connect(admin_, outcome)) {
+                s->ExecuteImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+            }
+        }
+    }
+
+    std::string Value(Session& s, const std::string& sql) {
+        char value[256] = "";
+        HostVar out[] = {Text(value)};
+        EXPECT_EQ(s.Execute(sql, {}, out), kSqlOk) << sql << ": " << s.last().message;
+        return value;
+    }
+
+    // The files of the collated indexes and of the one without texts.
+    std::string IndexFiles(Session& s) {
+        return Value(s, "SELECT string_agg(relname || '=' || relfilenode, ' ' ORDER BY relname) FROM pg_class "
+                        "WHERE relname IN ('komponente_sifra', 'komponente_naziv', 'komponente_id') "
+                        "AND relnamespace = '" + schema_ + "'::regnamespace");
+    }
+
+    ConnectSpec admin_;
+    ConnectSpec spec;
+    std::string schema_;
+};
+
+TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDiffers) {
+    Outcome outcome;
+    std::string files;
+    {
+        std::unique_ptr<Session> raw = ConnectEngine(spec, outcome);
+        ASSERT_TRUE(raw) << outcome.message;
+        files = IndexFiles(*raw);
+    }
+    const auto connect = [&] {
+        std::unique_ptr<Session> s = Connect(spec, outcome);
+        EXPECT_TRUE(s) << outcome.message;
+        return s;
+    };
+    const auto fileOf = [](const std::string& all, const std::string& index) {
+        const size_t at = all.find(index + "=");
+        return all.substr(at, all.find(' ', at) - at);
+    };
+    // No identity stored: the indexes that use the collation are rebuilt, the other is not.
+    std::unique_ptr<Session> s = connect();
+    ASSERT_TRUE(s);
+    std::string now = IndexFiles(*s);
+    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
+    EXPECT_NE(fileOf(now, "komponente_naziv"), fileOf(files, "komponente_naziv"));
+    EXPECT_EQ(fileOf(now, "komponente_id"), fileOf(files, "komponente_id"));
+    EXPECT_NE(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'").find("rule "), std::string::npos);
+    s.reset();
+
+    // Unchanged: not rebuilt.
+    files = now;
+    s = connect();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(IndexFiles(*s), files);
+
+    // The collation's recorded version differs from the server's ICU (superuser's catalog change).
+    ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0' WHERE collname = 'brovan_ci' AND "
+                                  "collnamespace = '" + schema_ + "'::regnamespace"),
+              kSqlOk)
+        << s->last().message;
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
+    now = IndexFiles(*s);
+    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
+    EXPECT_EQ(Value(*s, "SELECT CASE WHEN collversion IS NOT DISTINCT FROM pg_collation_actual_version(oid) "
+                        "THEN 'refreshed' ELSE collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND "
+                        "collnamespace = '" + schema_ + "'::regnamespace"),
+              "refreshed");
+
+    // The identity row removed: rebuilt again, and the codes are found by their keys.
+    files = now;
+    ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
+    EXPECT_NE(fileOf(IndexFiles(*s), "komponente_sifra"), fileOf(files, "komponente_sifra"));
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM komponente WHERE sifra_robe IN ('é1', 'a-1')"), "2");
+}
+
+// An index built in byte order and then declared one of the collation (as a server's ICU update
+// leaves it): two codes in it are one code now.
+TEST_F(PgTextOrderTest, CodesThatBecameEqualRefuseTheConnectUntilOneIsRenamed) {
+    Outcome outcome;
+    {
+        std::unique_ptr<Session> raw = ConnectEngine(spec, outcome);
+        ASSERT_TRUE(raw) << outcome.message;
+        ASSERT_EQ(raw->ExecuteImmediate(
+                      "CREATE TABLE sifre (id integer, sifra character(20) COLLATE \"C\" NOT NULL); "
+                      "CREATE UNIQUE INDEX sifre_sifra ON sifre (sifra); "
+                      "INSERT INTO sifre VALUES (1, 'A1'), (2, 'B1'), (3, 'a1'); "
+                      "UPDATE pg_attribute SET attcollation = 'brovan_ci'::regcollation "
+                      "WHERE attrelid = 'sifre'::regclass AND attname = 'sifra'; "
+                      "UPDATE pg_index SET indcollation = CAST(CAST(CAST('brovan_ci'::regcollation AS oid) AS text) "
+                      "AS oidvector) WHERE indexrelid = 'sifre_sifra'::regclass"),
+                  kSqlOk)
+            << raw->last().message;
+    }
+    EXPECT_FALSE(Connect(spec, outcome));
+    EXPECT_EQ(outcome.messageNumber, kMsgTextOrderCollision);
+    EXPECT_NE(outcome.message.find("sifre.sifra: A1 = a1"), std::string::npos) << outcome.message;
+
+    std::vector<Collision> found;
+    ASSERT_TRUE(FindTextOrderCollisions(spec, &found, outcome)) << outcome.message;
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found[0].rows.size(), 2u);
+    ASSERT_TRUE(RenameCodes(spec, {{"sifre", "sifra", found[0].rows[1].rowId, "a1-2"}}, {}, outcome))
+        << outcome.message;
+    std::unique_ptr<Session> s = Connect(spec, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(Value(*s, "SELECT string_agg(CAST(id AS text) || '=' || rtrim(sifra), ' ' ORDER BY id) FROM sifre"),
+              "1=A1 2=B1 3=a1-2");
+    EXPECT_TRUE(IsUniqueViolation(s->Execute("INSERT INTO sifre VALUES (4, 'b1')")));
+}
+
+}  // namespace
+}  // namespace sql

@@ -1,0 +1,578 @@
+#include "platform/sql/text_order.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "platform/sql/engines.h"
+#include "platform/sql/text.h"
+#include "platform/sql/upkeep.h"
+
+namespace sql {
+namespace {
+
+constexpr char kReadStored[] = "SELECT version FROM sql_upkeep WHERE name = 'text_order'";
+constexpr char kWriteStored[] =
+    "INSERT INTO sql_upkeep (name, version) VALUES ('text_order', @p1) "
+    "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+
+std::string Quoted(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Every row of a query of up to kColumns text columns; the failure in *failure.
+constexpr size_t kColumns = 8;
+bool ReadRows(Session& s, std::string_view text, Params in, size_t columns, Rows* rows, Outcome* failure) {
+    rows->clear();
+    if (s.Open("text_order", text, in) != kSqlOk) {
+        *failure = s.last();
+        return false;
+    }
+    char cells[kColumns][1024];
+    std::vector<HostVar> out;
+    for (size_t i = 0; i < columns && i < kColumns; ++i) {
+        out.push_back(Text(cells[i]));
+    }
+    int32_t code = kSqlOk;
+    while ((code = s.Fetch("text_order", out)) == kSqlOk) {
+        std::vector<std::string>& row = rows->emplace_back();
+        for (size_t i = 0; i < out.size(); ++i) {
+            row.emplace_back(cells[i]);
+        }
+    }
+    *failure = s.last();
+    s.Close("text_order");
+    return code == kSqlNoRow;
+}
+
+// What the database says of its order now.
+struct Probe {
+    bool inUse = true;        // PostgreSQL: the schema has the collation
+    std::string stored;       // the identity stored, "" when none
+    std::string running;      // the identity of the order the session sorts by
+    bool versionStale = false;  // PostgreSQL: the collation's recorded version is not its actual one
+    bool mayRefresh = true;     // PostgreSQL: the user owns the collation
+    std::string collation;      // PostgreSQL: the collation's qualified name
+    std::string schema;         // PostgreSQL: its schema
+};
+
+bool ReadStored(Session& s, std::string* stored) {
+    char version[256] = "";
+    HostVar out[] = {Text(version)};
+    const int32_t code = s.Execute(kReadStored, {}, out);
+    *stored = code == kSqlOk ? version : "";
+    return code == kSqlOk || code == kSqlNoRow;
+}
+
+bool ReadProbe(Session& s, Probe* probe, Outcome* failure) {
+    *probe = Probe{};
+    if (s.engine() != Engine::Postgres) {
+        probe->running = TextOrderIdentity();
+        // No table yet reads as no identity.
+        ReadStored(s, &probe->stored);
+        return true;
+    }
+    Rows rows;
+    if (!ReadRows(s,
+                  "SELECT quote_ident(n.nspname), COALESCE(c.collversion, ''), "
+                  "COALESCE(pg_collation_actual_version(c.oid), ''), "
+                  "CASE WHEN pg_has_role(c.collowner, 'USAGE') THEN '1' ELSE '0' END, "
+                  "CASE WHEN to_regclass('sql_upkeep') IS NULL THEN '0' ELSE '1' END "
+                  "FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace "
+                  "WHERE c.collname = 'brovan_ci' AND n.nspname = current_schema()",
+                  {}, 5, &rows, failure)) {
+        return false;
+    }
+    if (rows.empty()) {
+        probe->inUse = false;
+        return true;
+    }
+    const std::vector<std::string>& r = rows.front();
+    probe->schema = r[0];
+    probe->collation = r[0] + ".brovan_ci";
+    probe->versionStale = r[1] != r[2];
+    probe->mayRefresh = r[3] == "1";
+    probe->running = "rule " + std::to_string(kCollationRuleVersion) + "; server collation " + r[2];
+    if (r[4] == "1" && !ReadStored(s, &probe->stored)) {
+        *failure = s.last();
+        return false;
+    }
+    return true;
+}
+
+bool UpToDate(const Probe& p) {
+    return !p.inUse || (p.stored == p.running && !p.versionStale);
+}
+
+// PostgreSQL: the statements of the transaction read tables without their indexes (off) or with.
+std::string PlansWithoutIndexes(bool without) {
+    const std::string value = without ? "off" : "on";
+    return "SET LOCAL enable_indexscan = " + value + "; SET LOCAL enable_indexonlyscan = " + value +
+           "; SET LOCAL enable_bitmapscan = " + value;
+}
+
+struct Index {
+    std::string name;   // as REINDEX takes it
+    std::string table;  // plain name
+    bool unique = false;
+    std::string predicate;  // of a partial index, "" otherwise
+    uint64_t rows = 0;
+};
+
+// The predicate of a partial index from its CREATE INDEX text: what follows WHERE after the
+// column list.
+std::string PartialPredicate(const std::string& sql) {
+    size_t open = sql.find('(');
+    if (open == std::string::npos) {
+        return {};
+    }
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = open; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            std::string rest = sql.substr(i + 1);
+            const size_t start = rest.find_first_not_of(" \t\r\n");
+            if (start == std::string::npos || rest.size() - start < 5) {
+                return {};
+            }
+            std::string word = rest.substr(start, 5);
+            for (char& w : word) {
+                w = static_cast<char>(std::toupper(static_cast<unsigned char>(w)));
+            }
+            return word == "WHERE" ? rest.substr(start + 5) : std::string();
+        }
+    }
+    return {};
+}
+
+bool CollatedIndexes(Session& s, const TextOrderProgress& progress, std::vector<Index>* indexes, Outcome* failure) {
+    indexes->clear();
+    Rows rows;
+    const bool pg = s.engine() == Engine::Postgres;
+    const char* sql =
+        pg ? "SELECT CAST(i.indexrelid::regclass AS text), t.relname, "
+             "CASE WHEN i.indisunique THEN '1' ELSE '0' END, COALESCE(pg_get_expr(i.indpred, i.indrelid), ''), "
+             "CAST(CAST(GREATEST(t.reltuples, 0) AS bigint) AS text) "
+             "FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
+             "WHERE (SELECT c.oid FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace "
+             "WHERE c.collname = 'brovan_ci' AND n.nspname = current_schema()) = ANY (i.indcollation::oid[]) "
+             "ORDER BY 2, 1"
+           : "SELECT il.name, m.name, CAST(il.\"unique\" AS TEXT), COALESCE(x.sql, ''), '0' "
+             "FROM sqlite_master AS m JOIN pragma_index_list(m.name) AS il "
+             "LEFT JOIN sqlite_master AS x ON x.type = 'index' AND x.name = il.name "
+             "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_index_xinfo(il.name) AS k "
+             "WHERE k.key = 1 AND lower(k.coll) = 'brovan_ci') "
+             "ORDER BY 2, 1";
+    if (!ReadRows(s, sql, {}, 5, &rows, failure)) {
+        return false;
+    }
+    std::map<std::string, uint64_t> counted;
+    for (const std::vector<std::string>& r : rows) {
+        Index index{r[0], r[1], r[2] == "1", pg ? r[3] : PartialPredicate(r[3]),
+                    static_cast<uint64_t>(std::strtoull(r[4].c_str(), nullptr, 10))};
+        // Rows weigh the progress only; SQLite keeps no estimate, so its tables are counted.
+        if (!pg && progress) {
+            auto [it, added] = counted.try_emplace(index.table, 0);
+            if (added) {
+                int32_t n = 0;
+                HostVar out[] = {Out(n)};
+                if (s.Execute("SELECT COUNT(*) FROM " + Quoted(index.table), {}, out) != kSqlOk) {
+                    *failure = s.last();
+                    return false;
+                }
+                it->second = static_cast<uint64_t>(n);
+            }
+            index.rows = it->second;
+        }
+        indexes->push_back(std::move(index));
+    }
+    return true;
+}
+
+// The key columns of a unique index, or none when one of them is an expression (left to the
+// rebuild to judge).
+bool KeyColumns(Session& s, const Index& index, std::vector<std::string>* columns, Outcome* failure) {
+    columns->clear();
+    Rows rows;
+    const bool pg = s.engine() == Engine::Postgres;
+    char name[512];
+    CopyText(name, sizeof name, index.name, sizeof name);
+    HostVar in[] = {In(name)};
+    const char* sql = pg ? "SELECT quote_ident(COALESCE(a.attname, '')), CASE WHEN k.attnum = 0 THEN '' "
+                           "ELSE 'column' END FROM pg_index i CROSS JOIN LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY "
+                           "AS k(attnum, n) LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+                           "WHERE i.indexrelid = CAST(@p1 AS regclass) AND k.n <= i.indnkeyatts ORDER BY k.n"
+                         : "SELECT COALESCE(name, ''), CASE WHEN cid < 0 THEN '' ELSE 'COLLATE \"' || coll || '\"' END "
+                           "FROM pragma_index_xinfo(@p1) WHERE key = 1 ORDER BY seqno";
+    if (!ReadRows(s, sql, in, 2, &rows, failure)) {
+        return false;
+    }
+    for (const std::vector<std::string>& r : rows) {
+        if (r[1].empty()) {
+            columns->clear();
+            return true;
+        }
+        columns->push_back(pg ? r[0] : Quoted(r[0]) + " " + r[1]);
+    }
+    return true;
+}
+
+std::string Unquoted(std::string text) {
+    if (text.size() >= 2 && text.front() == '"') {
+        std::string out;
+        for (size_t i = 1; i + 1 < text.size(); ++i) {
+            out += text[i];
+            if (text[i] == '"') {
+                ++i;
+            }
+        }
+        return out;
+    }
+    return text;
+}
+
+// The groups of rows of a unique index that the running order takes for equal, read from the
+// table alone (the index is what cannot be trusted).
+bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* found, Outcome* failure) {
+    std::vector<std::string> columns;
+    if (!KeyColumns(s, index, &columns, failure)) {
+        return false;
+    }
+    if (columns.empty() || columns.size() + 2 > kColumns) {
+        return true;
+    }
+    const bool pg = s.engine() == Engine::Postgres;
+    std::string keys;
+    std::string where;
+    std::string values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        // The bare column (its collation stripped) for the WHERE and the values.
+        const std::string bare = pg ? columns[i] : columns[i].substr(0, columns[i].rfind(" COLLATE "));
+        keys += (i == 0 ? "" : ", ") + columns[i];
+        where += (i == 0 ? " WHERE " : " AND ") + bare + " IS NOT NULL";
+        values += ", CAST(" + bare + " AS TEXT) AS c" + std::to_string(i);
+    }
+    if (!index.predicate.empty()) {
+        where += " AND (" + index.predicate + ")";
+    }
+    std::string outer = "SELECT CAST(r AS TEXT), CAST(g AS TEXT)";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        outer += ", c" + std::to_string(i);
+    }
+    const std::string sql = outer + " FROM (SELECT " + (pg ? "ctid" : "rowid") + " AS r, dense_rank() OVER (ORDER BY " +
+                            keys + ") AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
+                            Quoted(index.table) + (pg ? "" : " NOT INDEXED") + where +
+                            ") AS x WHERE n > 1 ORDER BY g, r";
+    Rows rows;
+    if (!ReadRows(s, sql, {}, columns.size() + 2, &rows, failure)) {
+        return false;
+    }
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        while (end < rows.size() && rows[end][1] == rows[first][1]) {
+            ++end;
+        }
+        // The column whose texts differ within the group names the codes.
+        size_t column = 0;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            bool differs = false;
+            for (size_t r = first; r < end; ++r) {
+                differs = differs || rows[r][2 + c] != rows[first][2 + c];
+            }
+            if (differs) {
+                column = c;
+                break;
+            }
+        }
+        const std::string& spelled = columns[column];
+        Collision collision{index.table,
+                            Unquoted(pg ? spelled : spelled.substr(0, spelled.rfind(" COLLATE "))),
+                            {}};
+        for (size_t r = first; r < end; ++r) {
+            collision.rows.push_back({rows[r][0], rows[r][2 + column]});
+        }
+        found->push_back(std::move(collision));
+        first = end;
+    }
+    return true;
+}
+
+bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Collision>* found, Outcome* failure) {
+    found->clear();
+    const bool pg = s.engine() == Engine::Postgres;
+    if (pg && s.ExecuteImmediate(PlansWithoutIndexes(true)) != kSqlOk) {
+        *failure = s.last();
+        return false;
+    }
+    for (const Index& index : indexes) {
+        if (index.unique && !IndexCollisions(s, index, found, failure)) {
+            return false;
+        }
+    }
+    if (pg && s.ExecuteImmediate(PlansWithoutIndexes(false)) != kSqlOk) {
+        *failure = s.last();
+        return false;
+    }
+    return true;
+}
+
+Outcome CollisionFailure(const std::vector<Collision>& collisions) {
+    return Failure(kMsgTextOrderCollision,
+                   "texts that the running text order takes for equal stand apart in a unique index; "
+                   "nothing was changed:\n" +
+                       CollisionLines(collisions));
+}
+
+Outcome StepFailure(Outcome o, const std::string& step) {
+    o.message = step + ": " + o.message;
+    if (o.sqlcode >= 0) {
+        o = Failure(kMsgConnectFailed, o.message);
+    }
+    return o;
+}
+
+Outcome StepFailure(Session& s, const std::string& step) {
+    return StepFailure(s.last(), step);
+}
+
+// Inside the caller's transaction: rebuilds the indexes under the running order and stores its
+// identity, or fails naming the codes that collide.
+Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progress) {
+    std::vector<Index> indexes;
+    Outcome failure;
+    if (!CollatedIndexes(s, progress, &indexes, &failure)) {
+        return StepFailure(failure, "text order: indexes");
+    }
+    std::vector<Collision> collisions;
+    if (!AllCollisions(s, indexes, &collisions, &failure)) {
+        return StepFailure(failure, "text order: codes");
+    }
+    if (!collisions.empty()) {
+        return CollisionFailure(collisions);
+    }
+    uint64_t total = 0;
+    for (const Index& index : indexes) {
+        total += index.rows;
+    }
+    uint64_t done = 0;
+    for (const Index& index : indexes) {
+        if (progress) {
+            progress(done, total);
+        }
+        const std::string reindex = s.engine() == Engine::Postgres ? "REINDEX INDEX " + index.name
+                                                                   : "REINDEX " + Quoted(index.name);
+        if (s.ExecuteImmediate(reindex) != kSqlOk) {
+            return StepFailure(s, reindex);
+        }
+        done += index.rows;
+    }
+    if (progress && !indexes.empty()) {
+        progress(total, total);
+    }
+    if (probe.versionStale && s.ExecuteImmediate("ALTER COLLATION " + probe.collation + " REFRESH VERSION") != kSqlOk) {
+        return StepFailure(s, "ALTER COLLATION");
+    }
+    char identity[256];
+    CopyText(identity, sizeof identity, probe.running, sizeof identity);
+    HostVar in[] = {In(identity)};
+    if (s.Execute(kWriteStored, in) != kSqlOk) {
+        return StepFailure(s, "sql_upkeep");
+    }
+    return Success();
+}
+
+// Opens the transaction of a rebuild with the upkeep table there, the probe read again inside it:
+// another program's connect may have rebuilt meanwhile.
+bool BeginRebuild(Session& s, Probe* probe, Outcome* failure) {
+    if (s.Begin() != kSqlOk) {
+        *failure = StepFailure(s, "text order: BEGIN");
+        return false;
+    }
+    const bool pg = s.engine() == Engine::Postgres;
+    if (s.ExecuteImmediate(UpkeepTableSql(s.engine())) != kSqlOk ||
+        (pg && s.ExecuteImmediate("LOCK TABLE sql_upkeep IN SHARE ROW EXCLUSIVE MODE") != kSqlOk)) {
+        *failure = StepFailure(s, "sql_upkeep");
+        s.Rollback();
+        return false;
+    }
+    if (!ReadProbe(s, probe, failure)) {
+        *failure = StepFailure(*failure, "sql_upkeep");
+        s.Rollback();
+        return false;
+    }
+    return true;
+}
+
+Outcome EndRebuild(Session& s, Outcome outcome) {
+    if (outcome.sqlcode != kSqlOk) {
+        s.Rollback();
+        return outcome;
+    }
+    if (s.Commit() != kSqlOk) {
+        return StepFailure(s, "text order: COMMIT");
+    }
+    return Success();
+}
+
+}  // namespace
+
+std::string TextOrderIdentity() {
+    return "rule " + std::to_string(kCollationRuleVersion) + "; ICU collator " + CollatorVersion();
+}
+
+std::string CollisionLines(const std::vector<Collision>& collisions) {
+    std::string text;
+    for (const Collision& c : collisions) {
+        text += c.table + "." + c.column + ":";
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            text += (i == 0 ? " " : " = ") + c.rows[i].code;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress) {
+    Probe probe;
+    Outcome failure;
+    if (!ReadProbe(session, &probe, &failure)) {
+        return failure;
+    }
+    if (UpToDate(probe)) {
+        return Success();
+    }
+    if (probe.versionStale && !probe.mayRefresh) {
+        return Failure(kMsgTextOrderRefused,
+                       "the server's collation " + probe.collation +
+                           " has another version than the one its indexes were built under, and it belongs to "
+                           "another user; its owner or the administrator runs: REINDEX SCHEMA " +
+                           probe.schema + "; ALTER COLLATION " + probe.collation + " REFRESH VERSION;");
+    }
+    // Two first connects of a PostgreSQL database may create the table at once; the one that loses
+    // finds it made at its second try.
+    bool begun = BeginRebuild(session, &probe, &failure);
+    if (!begun && session.engine() == Engine::Postgres &&
+        (IsUniqueViolation(failure.sqlcode) || failure.messageNumber == SqlStateNumber("42P07"))) {
+        begun = BeginRebuild(session, &probe, &failure);
+    }
+    if (!begun) {
+        return failure;
+    }
+    if (UpToDate(probe)) {
+        return EndRebuild(session, Success());
+    }
+    return EndRebuild(session, Rebuild(session, probe, progress));
+}
+
+std::unique_ptr<Session> ConnectAsItStands(const ConnectSpec& spec, Outcome& outcome) {
+    return ConnectEngine(spec, outcome);
+}
+
+bool FindTextOrderCollisions(const ConnectSpec& spec, std::vector<Collision>* found, Outcome& outcome) {
+    found->clear();
+    std::unique_ptr<Session> s = ConnectEngine(spec, outcome);
+    if (s == nullptr) {
+        return false;
+    }
+    std::vector<Index> indexes;
+    Outcome failure;
+    // Read in a transaction so that PostgreSQL's plan settings stay with it.
+    if (s->Begin() != kSqlOk) {
+        failure = s->last();
+    }
+    const bool ok = s->transactionDepth() > 0 && CollatedIndexes(*s, {}, &indexes, &failure) &&
+                    AllCollisions(*s, indexes, found, &failure);
+    outcome = ok ? Success() : StepFailure(failure, "text order: codes");
+    if (s->transactionDepth() > 0) {
+        s->Rollback();
+    }
+    return ok;
+}
+
+bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames, const TextOrderProgress& progress,
+                 Outcome& outcome) {
+    std::unique_ptr<Session> s = ConnectEngine(spec, outcome);
+    if (s == nullptr) {
+        return false;
+    }
+    Probe probe;
+    if (!BeginRebuild(*s, &probe, &outcome)) {
+        return false;
+    }
+    const bool pg = s->engine() == Engine::Postgres;
+    // Changing a row deletes its entry from each index; an entry an index of the old order cannot
+    // find is taken for damage unless the schema is writable. The rebuild below makes every index
+    // anew from the table.
+    auto run = [&]() -> Outcome {
+        if (!pg && s->ExecuteImmediate("PRAGMA writable_schema = ON") != kSqlOk) {
+            return StepFailure(*s, "writable_schema");
+        }
+        if (pg && s->ExecuteImmediate(PlansWithoutIndexes(true)) != kSqlOk) {
+            return StepFailure(*s, "SET");
+        }
+        for (const CodeRename& r : renames) {
+            const std::string table = Quoted(r.table);
+            const std::string column = Quoted(r.column);
+            if (RightTrimBlanks(r.newCode).empty()) {
+                return Failure(kMsgTextOrderCollision, r.table + "." + r.column + ": a new code must not be empty");
+            }
+            char code[1024];
+            char row[128];
+            CopyText(code, sizeof code, r.newCode, sizeof code);
+            CopyText(row, sizeof row, r.rowId, sizeof row);
+            int32_t taken = 0;
+            HostVar codeIn[] = {In(code)};
+            HostVar takenOut[] = {Out(taken)};
+            if (s->Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + (pg ? "" : " NOT INDEXED") + " WHERE " +
+                               column + " = @p1",
+                           codeIn, takenOut) != kSqlOk) {
+                return StepFailure(*s, r.table);
+            }
+            if (taken > 0) {
+                return Failure(kMsgTextOrderCollision,
+                               r.table + "." + r.column + ": the code " + r.newCode + " is taken already");
+            }
+            HostVar in[] = {In(code), In(row)};
+            const std::string update = "UPDATE " + table + " SET " + column + " = @p1 WHERE " +
+                                       (pg ? "ctid = CAST(@p2 AS tid)" : "rowid = CAST(@p2 AS INTEGER)");
+            const int32_t updated = s->Execute(update, in);
+            if (updated == kSqlNoRow) {
+                return Failure(kMsgTextOrderCollision, r.table + ": no row " + r.rowId);
+            }
+            if (updated != kSqlOk) {
+                return StepFailure(*s, r.table);
+            }
+        }
+        if (!pg && s->ExecuteImmediate("PRAGMA writable_schema = OFF") != kSqlOk) {
+            return StepFailure(*s, "writable_schema");
+        }
+        return Rebuild(*s, probe, progress);
+    };
+    Outcome result = run();
+    if (!pg && result.sqlcode != kSqlOk) {
+        s->ExecuteImmediate("PRAGMA writable_schema = OFF");
+    }
+    outcome = EndRebuild(*s, result);
+    return outcome.sqlcode == kSqlOk;
+}
+
+}  // namespace sql

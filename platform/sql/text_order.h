@@ -1,0 +1,80 @@
+#pragma once
+// The text order a database's indexes were built under.
+//
+// Every text column is ordered by the collation brovan_ci (text.h), so every index over texts holds
+// its entries in that order. The order changes with its rule (kCollationRuleVersion) and with ICU
+// (an update of the system's ICU); an index built under another order misses rows looked up by
+// key, lets in a second code equal to one it holds, and lists in the old order. The database keeps
+// the identity of the order its indexes were built under (row 'text_order' of sql_upkeep, see
+// upkeep.h). Every connect compares it with the running order's before the session is given out;
+// when it differs or is missing, every index that uses the collation is rebuilt in one transaction
+// and the new identity stored. On PostgreSQL the order is the server's ICU: the identity holds the
+// collation's actual version, and a collation whose recorded version differs from it has its
+// indexes rebuilt and its version refreshed, or, for a user who does not own it, the connect is
+// refused naming the administrator's two statements.
+//
+// Rows that a unique index held apart and the new order takes for equal are never merged or
+// dropped: the connect is refused naming each table and its codes (kMsgTextOrderCollision), and the
+// database stays as it was. RenameCodes gives one row of each group a new code (by its row id:
+// the code itself now matches both rows) and rebuilds in the same transaction.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/outcome.h"
+#include "platform/sql/session.h"
+
+namespace sql {
+
+inline constexpr int32_t kMsgTextOrderCollision = 30020;  // codes that became equal: see above
+inline constexpr int32_t kMsgTextOrderRefused = 30021;    // PostgreSQL: the collation is another's
+
+using TextOrderProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// The identity of the running order on SQLite: the rule's version and ICU's collator version.
+std::string TextOrderIdentity();
+
+// The step of Connect: brings the database's text indexes to the running order; the failure names
+// why not. One read of the stored identity when nothing changed.
+Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress);
+
+// A row of a group that a unique index holds apart and the running order takes for equal.
+struct CollidingRow {
+    std::string rowId;  // SQLite rowid, PostgreSQL ctid
+    std::string code;   // the row's text in `column`
+};
+
+struct Collision {
+    std::string table;
+    std::string column;              // the key column whose texts became equal
+    std::vector<CollidingRow> rows;  // two or more, the oldest row first
+};
+
+// A session on the database of spec as it stands, without the step of Connect: for the way forward
+// from a refused connect only. Its text indexes may be of another order; SQLite reads a table
+// without them with NOT INDEXED.
+std::unique_ptr<Session> ConnectAsItStands(const ConnectSpec& spec, Outcome& outcome);
+
+// The groups of the database of spec, read without the indexes they concern.
+bool FindTextOrderCollisions(const ConnectSpec& spec, std::vector<Collision>* found, Outcome& outcome);
+
+struct CodeRename {
+    std::string table;
+    std::string column;
+    std::string rowId;
+    std::string newCode;
+};
+
+// Gives each row its new code and rebuilds the indexes under the running order, all in one
+// transaction: nothing changes when a new code is taken already (under the running order) or
+// codes still collide.
+bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames, const TextOrderProgress& progress,
+                 Outcome& outcome);
+
+// "table.column: code = code" lines, one a group.
+std::string CollisionLines(const std::vector<Collision>& collisions);
+
+}  // namespace sql
