@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/sql/text_order.h"
+
 namespace sql::testing {
 namespace {
 
@@ -49,6 +51,10 @@ void EngineTest::SetUp() {
                   0)
             << s->last().message;
         ASSERT_EQ(s->PrepareDatabase(), 0) << s->last().message;
+        // The schema's text order is recorded as a connect records it in a new database, so that
+        // the tables a test makes later are no older database to the sessions it opens beside.
+        const Outcome recorded = CheckTextOrder(*s, {});
+        ASSERT_EQ(recorded.sqlcode, kSqlOk) << recorded.message;
         session = std::move(s);
         return;
     }

@@ -250,6 +250,7 @@ protected:
             << s->last().message;
         spec = admin_;
         spec.conninfo += std::string(" options='-c search_path=") + schema_ + "'";
+        spec.schema = schema_;
     }
     void TearDown() override {
         if (!schema_.empty()) {
