@@ -23,8 +23,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens one more session on the same database (and schema) through Connect; the spec's other
-    // settings (the lock wait) as given.
+    // Opens one more session on the same database (and schema) through Connect; the other settings
+    // of the given ConnectSpec (the lock wait) as given.
     std::shared_ptr<Session> OpenAnother(ConnectSpec spec = {});
 
     std::shared_ptr<Session> session;
