@@ -59,6 +59,9 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
         }
         return nullptr;
     }
+    db->spec_ = spec;
+    db->spec_.create = false;
+    db->spec_.schema = db->schema_.empty() ? db->spec_.schema : db->schema_;
     db->session_ = std::move(s);
     SqlAttachSession(&db->conn_, db->session_);
     return db;

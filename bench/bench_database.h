@@ -36,6 +36,8 @@ class Database {
     // session's cache (the connection is made current). False with the message printed.
     bool Reconnect();
     DbConnection* conn() { return &conn_; }
+    // How another session connects to this database (its file, or its server and schema).
+    const sql::ConnectSpec& spec() const { return spec_; }
     // Runs a statement that must succeed; false with the message printed.
     bool Exec(const std::string& text);
 
