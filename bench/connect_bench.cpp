@@ -1,8 +1,9 @@
 // A connect to a large database whose text order and SQL functions are current: the programs'
 // connect (the engine's, then the check of what the database keeps for them) against the engine's
 // connect alone, as the programs connected before the check, on a database of 1,000,000 lines under
-// a unique and a plain index over texts. Goal: the connect takes at most 1.1 times the engine's
-// alone (medians of interleaved rounds of 20 connects a side). Printed beside it: the rebuild of
+// a unique and a plain index over texts, each followed by a first statement that finds a code by
+// its key, as a program's connect is. Goal: the connect takes at most 1.1 times the engine's alone
+// (medians of interleaved rounds of 20 connects a side). Printed beside it: the rebuild of
 // those indexes when the stored order is gone (a database of an older program), with the number of
 // progress reports it gave; a connect after it must rebuild nothing.
 
@@ -68,7 +69,14 @@ bool Run(bench::Database& db) {
             sql::Outcome outcome;
             std::unique_ptr<sql::Session> s =
                 programs ? sql::Connect(spec, outcome) : sql::ConnectEngine(spec, outcome);
-            failed = failed || s == nullptr;
+            // A program's connect is followed by its first statement, which reads under the
+            // collation too: the server's first use of it is paid on either side.
+            int32_t count = 0;
+            const sql::HostVar out[] = {sql::Out(count)};
+            failed = failed || s == nullptr ||
+                     s->Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM connect_lines WHERE sifra = 'š17'", {}, out) !=
+                         sql::kSqlOk ||
+                     count != 1;
         }
     };
     const std::vector<double> ms =
