@@ -12,6 +12,9 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
 // The engine's session as the database stands, without the steps Connect runs after it.
 std::unique_ptr<Session> ConnectEngine(const ConnectSpec& spec, Outcome& outcome);
 
+// A name (table, schema) as an SQL identifier in double quotes, its own quotes doubled.
+std::string QuotedName(std::string_view name);
+
 // Shared by the engines: the first keyword of a statement text (comments and blanks skipped),
 // upper-cased.
 std::string FirstKeyword(std::string_view text);

@@ -67,17 +67,6 @@ bool Failed(const PGresult* r) {
     return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
 }
 
-std::string QuotedName(std::string_view name) {
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"') {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
 // A notice or warning of the server as one line: "WARNING: text (detail) hint [sqlstate]".
 void ReceiveNotice(void*, const PGresult* r) {
     const ServerNoticeSink sink = CurrentServerNoticeSink();

@@ -215,6 +215,17 @@ int HighestPlaceholder(std::string_view text) {
     return highest;
 }
 
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"') {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
 std::string FirstKeyword(std::string_view t) {
     size_t i = 0;
     while (i < t.size()) {

@@ -19,17 +19,6 @@ constexpr char kWriteStored[] =
     "INSERT INTO sql_upkeep (name, version) VALUES ('text_order', @p1) "
     "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
 
-std::string Quoted(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
-
 using Rows = std::vector<std::vector<std::string>>;
 
 // Every row of a query of up to kColumns text columns; the failure in *failure.
@@ -195,7 +184,7 @@ bool CollatedIndexes(Session& s, const TextOrderProgress& progress, std::vector<
             if (added) {
                 int32_t n = 0;
                 HostVar out[] = {Out(n)};
-                if (s.Execute("SELECT COUNT(*) FROM " + Quoted(index.table), {}, out) != kSqlOk) {
+                if (s.Execute("SELECT COUNT(*) FROM " + QuotedName(index.table), {}, out) != kSqlOk) {
                     *failure = s.last();
                     return false;
                 }
@@ -231,7 +220,7 @@ bool KeyColumns(Session& s, const Index& index, std::vector<std::string>* column
             columns->clear();
             return true;
         }
-        columns->push_back(pg ? r[0] : Quoted(r[0]) + " " + r[1]);
+        columns->push_back(pg ? r[0] : QuotedName(r[0]) + " " + r[1]);
     }
     return true;
 }
@@ -280,7 +269,7 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     }
     const std::string sql = outer + " FROM (SELECT " + (pg ? "ctid" : "rowid") + " AS r, dense_rank() OVER (ORDER BY " +
                             keys + ") AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
-                            Quoted(index.table) + (pg ? "" : " NOT INDEXED") + where +
+                            QuotedName(index.table) + (pg ? "" : " NOT INDEXED") + where +
                             ") AS x WHERE n > 1 ORDER BY g, r";
     Rows rows;
     if (!ReadRows(s, sql, {}, columns.size() + 2, &rows, failure)) {
@@ -379,7 +368,7 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
             progress(done, total);
         }
         const std::string reindex = s.engine() == Engine::Postgres ? "REINDEX INDEX " + index.name
-                                                                   : "REINDEX " + Quoted(index.name);
+                                                                   : "REINDEX " + QuotedName(index.name);
         if (s.ExecuteImmediate(reindex) != kSqlOk) {
             return StepFailure(s, reindex);
         }
@@ -530,8 +519,8 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
             return StepFailure(*s, "SET");
         }
         for (const CodeRename& r : renames) {
-            const std::string table = Quoted(r.table);
-            const std::string column = Quoted(r.column);
+            const std::string table = QuotedName(r.table);
+            const std::string column = QuotedName(r.column);
             if (RightTrimBlanks(r.newCode).empty()) {
                 return Failure(kMsgTextOrderCollision, r.table + "." + r.column + ": a new code must not be empty");
             }
