@@ -162,6 +162,22 @@ bool YearMovements::Add(const YearMovementLine& line) {
     if (!error_.empty()) {
         return false;
     }
+    if (!haveDocument_ || texts_[lastDocument_] != line.broj_ulaza) {
+        lastDocument_ = Intern(line.broj_ulaza);
+        haveDocument_ = true;
+        if (offers_.size() <= lastDocument_) {
+            offers_.resize(texts_.size(), -1);
+        }
+        signed char& offer = offers_[lastDocument_];
+        if (offer < 0) {
+            offer = sql::CollateCompare(FirstChars(texts_[lastDocument_], 3), "PON") == 0 ? 1 : 0;
+        }
+        lastIsOffer_ = offer == 1;
+    }
+    // An offer moves no goods.
+    if (lastIsOffer_) {
+        return true;
+    }
     RawKind raw;
     std::memset(&raw, 0, sizeof raw);
     PlaceText(raw.code, line.sifra_robe);
@@ -179,10 +195,6 @@ bool YearMovements::Add(const YearMovementLine& line) {
     const Kind& kind = kinds_[kindIndex];
     if (kind.trade) {
         trade_[kind.article] = true;
-    }
-    if (!haveDocument_ || texts_[lastDocument_] != line.broj_ulaza) {
-        lastDocument_ = Intern(line.broj_ulaza);
-        haveDocument_ = true;
     }
     Bucket& bucket = buckets_[kind.article % kBuckets];
     bucket.pending.push_back({kind.article, line.id, lastDocument_, line.dnevnik_knjizenja, kindIndex,

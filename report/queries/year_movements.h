@@ -1,6 +1,6 @@
 #pragma once
 // The movements of a cost centre's trade goods over a year as the yearly walk takes them (an article
-// is trade goods when one of its lines is): one row per article,
+// is trade goods when one of its lines outside offers is): one row per article,
 // journal, document, retail price, register, deposit, rates, unit, name and group, its quantity the
 // lines' sum and its cijena_dva their quantity-weighted mean (the plain sum of quantity times price
 // where the quantities add up to 0); each article's rows in that key order. Codes and other texts
@@ -74,7 +74,8 @@ class YearMovements {
     YearMovements(const YearMovements&) = delete;
     YearMovements& operator=(const YearMovements&) = delete;
 
-    // Takes the next line; false when the temporary file failed (error() says why).
+    // Takes the next line; a line of an offer (a document beginning with PON, in the text
+    // collation) is left out. False when the temporary file failed (error() says why).
     bool Add(const YearMovementLine& line);
     // The rows of every trade article; false when the temporary file failed.
     bool Finish();
@@ -171,9 +172,12 @@ class YearMovements {
     // keys, not texts.
     mutable std::vector<std::string> keys_;
     std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
-    // Lines come document by document: the previous line's document, most often the same.
+    // Lines come document by document: the previous line's document, most often the same, and
+    // whether it is an offer; each document's offer mark by texts_ index (-1 not yet told).
     uint32_t lastDocument_ = 0;
     bool haveDocument_ = false;
+    bool lastIsOffer_ = false;
+    std::vector<signed char> offers_;
     std::vector<Kind> kinds_;
     std::vector<RawKind> rawKinds_;  // by kinds_ index
     // A slot: a kind's hash in the upper half, its kinds_ index + 1 in the lower (0: free); the

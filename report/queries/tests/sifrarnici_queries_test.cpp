@@ -310,7 +310,11 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         {"H1", 5, 1, "ZAK240000010"},
         {"K1", 5, 1, "ZAK240000010"},
         {"L1", 5, 1, "ZAK240000010"},
+        {"B1", 5, 1, "Pon240000003", 20240110},  // an offer in another spelling
+        {"M1", 5, 1, "PON240000004"},  // trade goods in an offer alone: no rows
+        {"M1", 5, 1, "ZAK240000010"},
     };
+    lines[23].group = "PJ";
     // Group and recipe mark compare case-blind, not accent-blind.
     lines[17].group = "tb";  // trade goods
     lines[17].recipe = "ne";
