@@ -23,8 +23,8 @@ namespace {
 // its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). One
 // list of the calls made: each is a pointer of libpq's own name, found when the library opens.
 #define BROVAN_LIBPQ_CALLS(X) \
-    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQenterPipelineMode) X(PQerrorMessage) \
-    X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
+    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQenterPipelineMode) \
+    X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
     X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
     X(PQsendQuery) X(PQsendQueryParams) X(PQsetNoticeReceiver) X(PQstatus) \
@@ -118,6 +118,8 @@ struct Cursor {
 // whole without making many rows that a caller reading one row does not take; the later ones grow
 // to some thousands of rows.
 constexpr long kFirstBatchRows = 100;
+// How often the rows of a batch being received are taken off the socket while one is handed out.
+constexpr int kDrainRows = 256;
 constexpr long kBatchRows = 5000;
 
 // A statement's text with $n placeholders and its parameters as texts.
@@ -264,6 +266,12 @@ public:
             SendFetch(name, c);
         }
         const Result& rows = c.batches.front();
+        // While this batch is handed out, what has come of the next one is taken off the socket
+        // now and then: a full socket would stop the server until the whole batch had been handed
+        // out, and both would wait for each other in turn.
+        if (!fetching_.empty() && c.row % kDrainRows == 0) {
+            PQconsumeInput(conn_);
+        }
         Outcome o = StoreRow(rows.get(), c.row++, out);
         if (c.row >= PQntuples(rows.get())) {
             c.batches.pop_front();

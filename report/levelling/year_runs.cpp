@@ -129,6 +129,12 @@ bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* no
                {[&](DbConnection* c, char* e) {
                     std::vector<const char*> levelled;
                     std::vector<ReportItemRec> pairs;
+                    // Items are wide and a year has thousands: copied once, into one allocation.
+                    size_t count = 0;
+                    for (const WalkedArticle& w : walked) {
+                        count += w.pairs.size();
+                    }
+                    pairs.reserve(count);
                     for (const WalkedArticle& w : walked) {
                         if (w.pairs.empty()) {
                             continue;  // its earlier items of the year stay

@@ -316,16 +316,14 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
                      const std::function<void(const ReportItemRec&, bool)>& onMovement, char* errmsg) {
     // The lines come as the server finds them: YearMovements groups them article by article
     // itself, so that the server sorts nothing (on PostgreSQL its sort of the year's wide lines
-    // blocked the read for a second). The cost centre is the key's.
+    // blocked the read for a second), and tells the trade goods from their group and recipe mark,
+    // and the offers from their number, once a kind of line or a document, not the server once a
+    // line. The cost centre is the key's.
     static const Statement st(
         "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
-        "SELECT " + sql::ColumnList(kYearMovementLineFields, "aktivna") +
-            ", CASE WHEN substr(sif_gr, 1, 1) COLLATE brovan_ci = 'T' AND "
-            "substr(sif_gr, 1, 2) COLLATE brovan_ci <> 'TU' AND " +
-            kNoRecipe +
-            " THEN 1 ELSE 0 END FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND "
-            "substr(broj_ulaza, 4, 2) = @p2 AND substr(broj_ulaza, 1, 3) COLLATE brovan_ci <> 'PON' AND "
-            "aktivna >= 0 AND aktivna < 100",
+        "SELECT " + sql::ColumnList(kYearMovementLineFields) +
+            " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND "
+            "substr(broj_ulaza, 4, 2) = @p2 AND aktivna >= 0 AND aktivna < 100",
         ReadingError("mkobr_mt_cursor"));
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;

@@ -37,6 +37,25 @@ int CompareInts(int32_t a, int32_t b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The first characters of a text, as substr takes them.
+std::string_view FirstChars(std::string_view text, size_t chars) {
+    return text.substr(0, sql::Utf8PrefixBytes(text, text.size(), chars));
+}
+
+// Trade goods as the readers of the cost centre's goods tell them, in the text collation: a group
+// beginning with T but not with TU, without the recipe mark D.
+bool IsTradeGoods(std::string_view group, std::string_view recipe) {
+    return sql::CollateCompare(FirstChars(group, 1), "T") == 0 &&
+           sql::CollateCompare(FirstChars(group, 2), "TU") != 0 &&
+           sql::CollateCompare(FirstChars(recipe, 1), "D") != 0;
+}
+
+// A zero-filled text of a kind.
+template <size_t N>
+std::string_view TextOf(const char (&text)[N]) {
+    return {text, strnlen(text, N)};
+}
+
 }  // namespace
 
 YearMovements::YearMovements(const char* costCentre, std::function<void(const ReportItemRec&, bool)> onRow)
@@ -50,9 +69,17 @@ YearMovements::~YearMovements() {
     }
 }
 
-bool YearMovements::SameKind::operator()(const RawKind& a, const RawKind& b) const {
-    static_assert(sizeof(RawKind) == 88 + 2 * sizeof(int32_t) + 4 * sizeof(double), "a kind has no padding");
-    return std::memcmp(&a, &b, sizeof a) == 0;
+uint64_t YearMovements::HashKind(const RawKind& raw) {
+    static_assert(sizeof(RawKind) == 92 + sizeof(int32_t) + 4 * sizeof(double) && sizeof(RawKind) % 8 == 0,
+                  "a kind has no padding");
+    uint64_t words[sizeof raw / 8];
+    std::memcpy(words, &raw, sizeof raw);
+    uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (const uint64_t w : words) {
+        h = (h ^ w) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 29;
+    }
+    return h;
 }
 
 uint32_t YearMovements::Intern(std::string_view text) {
@@ -67,28 +94,55 @@ uint32_t YearMovements::Intern(std::string_view text) {
 }
 
 uint32_t YearMovements::KindOf(const RawKind& raw) {
-    if (!kinds_.empty() && SameKind{}(raw, lastKind_)) {
-        return lastKindIndex_;
+    const uint64_t hash = HashKind(raw);
+    const uint64_t tag = hash & ~kSlotIndex;
+    const size_t mask = kindSlots_.size() - 1;
+    for (size_t i = hash & mask; !kindSlots_.empty() && kindSlots_[i] != 0; i = (i + 1) & mask) {
+        const uint64_t slot = kindSlots_[i];
+        const auto kind = static_cast<uint32_t>((slot & kSlotIndex) - 1);
+        if ((slot & ~kSlotIndex) == tag && std::memcmp(&rawKinds_[kind], &raw, sizeof raw) == 0) {
+            return kind;
+        }
     }
-    const auto [at, added] = kindIndex_.try_emplace(raw, static_cast<uint32_t>(kinds_.size()));
-    if (added) {
-        Kind kind{};
-        kind.code = Intern(raw.code);
-        kind.article = ArticleOf(kind.code);
-        kind.till = Intern(raw.till);
-        kind.unit = Intern(raw.unit);
-        kind.name = Intern(raw.name);
-        kind.group = Intern(raw.group);
-        kind.depositCount = raw.depositCount;
-        kind.retail = raw.retail;
-        kind.tax = raw.tax;
-        kind.consumption = raw.consumption;
-        kind.depositPrice = raw.depositPrice;
-        kinds_.push_back(kind);
+    return AddKind(raw, hash);
+}
+
+uint32_t YearMovements::AddKind(const RawKind& raw, uint64_t hash) {
+    const auto index = static_cast<uint32_t>(kinds_.size());
+    Kind kind{};
+    kind.code = Intern(TextOf(raw.code));
+    kind.article = ArticleOf(kind.code);
+    kind.till = Intern(TextOf(raw.till));
+    kind.unit = Intern(TextOf(raw.unit));
+    kind.name = Intern(TextOf(raw.name));
+    kind.group = Intern(TextOf(raw.group));
+    kind.trade = IsTradeGoods(TextOf(raw.group), TextOf(raw.recipe));
+    kind.depositCount = raw.depositCount;
+    kind.retail = raw.retail;
+    kind.tax = raw.tax;
+    kind.consumption = raw.consumption;
+    kind.depositPrice = raw.depositPrice;
+    kinds_.push_back(kind);
+    rawKinds_.push_back(raw);
+    // Kept at most half full: a look-up meets a free slot soon.
+    if (kinds_.size() * 2 > kindSlots_.size()) {
+        std::vector<uint64_t>(std::max<size_t>(1024, kindSlots_.size() * 2)).swap(kindSlots_);
+        for (uint32_t k = 0; k < kinds_.size(); ++k) {
+            Place(HashKind(rawKinds_[k]), k);
+        }
+    } else {
+        Place(hash, index);
     }
-    lastKind_ = raw;
-    lastKindIndex_ = at->second;
-    return at->second;
+    return index;
+}
+
+void YearMovements::Place(uint64_t hash, uint32_t kind) {
+    const size_t mask = kindSlots_.size() - 1;
+    size_t i = hash & mask;
+    while (kindSlots_[i] != 0) {
+        i = (i + 1) & mask;
+    }
+    kindSlots_[i] = (hash & ~kSlotIndex) | (static_cast<uint64_t>(kind) + 1);
 }
 
 uint32_t YearMovements::ArticleOf(uint32_t code) {
@@ -108,6 +162,22 @@ bool YearMovements::Add(const YearMovementLine& line) {
     if (!error_.empty()) {
         return false;
     }
+    if (!haveDocument_ || texts_[lastDocument_] != line.broj_ulaza) {
+        lastDocument_ = Intern(line.broj_ulaza);
+        haveDocument_ = true;
+        if (offers_.size() <= lastDocument_) {
+            offers_.resize(texts_.size(), -1);
+        }
+        signed char& offer = offers_[lastDocument_];
+        if (offer < 0) {
+            offer = sql::CollateCompare(FirstChars(texts_[lastDocument_], 3), "PON") == 0 ? 1 : 0;
+        }
+        lastIsOffer_ = offer == 1;
+    }
+    // An offer moves no goods.
+    if (lastIsOffer_) {
+        return true;
+    }
     RawKind raw;
     std::memset(&raw, 0, sizeof raw);
     PlaceText(raw.code, line.sifra_robe);
@@ -115,7 +185,7 @@ bool YearMovements::Add(const YearMovementLine& line) {
     PlaceText(raw.name, line.roba);
     PlaceText(raw.unit, line.jedinica_mjere);
     PlaceText(raw.group, line.sif_gr);
-    raw.trade = line.aktivna;
+    PlaceText(raw.recipe, line.ima_normativ);
     raw.depositCount = line.nak_broj_komada;
     raw.retail = line.prodajna;
     raw.tax = line.posto_poreza;
@@ -123,12 +193,8 @@ bool YearMovements::Add(const YearMovementLine& line) {
     raw.depositPrice = line.nak_jedinicna_cijena;
     const uint32_t kindIndex = KindOf(raw);
     const Kind& kind = kinds_[kindIndex];
-    if (line.aktivna == 1) {
+    if (kind.trade) {
         trade_[kind.article] = true;
-    }
-    if (!haveDocument_ || texts_[lastDocument_] != line.broj_ulaza) {
-        lastDocument_ = Intern(line.broj_ulaza);
-        haveDocument_ = true;
     }
     Bucket& bucket = buckets_[kind.article % kBuckets];
     bucket.pending.push_back({kind.article, line.id, lastDocument_, line.dnevnik_knjizenja, kindIndex,
@@ -183,6 +249,8 @@ bool YearMovements::Finish() {
         if (!ReadBucket(bucket, &lines)) {
             return false;
         }
+        // The lines of articles that are no trade goods give no rows: not sorted either.
+        std::erase_if(lines, [&](const Line& l) { return !trade_[l.article]; });
         // By article, each article's lines as stored (the server's reading order is not).
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
             return a.article != b.article ? a.article < b.article : a.id < b.id;

@@ -1,6 +1,6 @@
 #pragma once
 // The movements of a cost centre's trade goods over a year as the yearly walk takes them (an article
-// is trade goods when one of its lines is): one row per article,
+// is trade goods when one of its lines outside offers is): one row per article,
 // journal, document, retail price, register, deposit, rates, unit, name and group, its quantity the
 // lines' sum and its cijena_dva their quantity-weighted mean (the plain sum of quantity times price
 // where the quantities add up to 0); each article's rows in that key order. Codes and other texts
@@ -24,8 +24,8 @@
 
 namespace mirvex {
 
-// One line as read: the columns of the grouping, the quantity, cijena_dva and aktivna (1 on a
-// trade-goods movement, else 0; the rows given carry 1). Texts as wide as in ReportItemRec.
+// One line as read: the columns of the grouping, the quantity, cijena_dva and ima_normativ (with
+// sif_gr, what tells a trade-goods movement). Texts as wide as in ReportItemRec.
 struct YearMovementLine {
     int32_t id;
     char sifra_robe[17];
@@ -42,10 +42,10 @@ struct YearMovementLine {
     int32_t dnevnik_knjizenja;
     char broj_ulaza[21];
     double cijena_dva;
-    int32_t aktivna;
+    char ima_normativ[6];
 };
 
-// In the order the read selects them; aktivna, computed by the read, is last.
+// In the order the read selects them.
 inline constexpr sql::Field kYearMovementLineFields[] = {
     sql::Col<&YearMovementLine::id>("id"),
     sql::Col<&YearMovementLine::sifra_robe>("sifra_robe"),
@@ -62,7 +62,7 @@ inline constexpr sql::Field kYearMovementLineFields[] = {
     sql::Col<&YearMovementLine::dnevnik_knjizenja>("dnevnik_knjizenja"),
     sql::Col<&YearMovementLine::broj_ulaza>("broj_ulaza"),
     sql::Col<&YearMovementLine::cijena_dva>("cijena_dva"),
-    sql::Col<&YearMovementLine::aktivna>("aktivna"),
+    sql::Col<&YearMovementLine::ima_normativ>("ima_normativ"),
 };
 
 class YearMovements {
@@ -74,7 +74,8 @@ class YearMovements {
     YearMovements(const YearMovements&) = delete;
     YearMovements& operator=(const YearMovements&) = delete;
 
-    // Takes the next line; false when the temporary file failed (error() says why).
+    // Takes the next line; a line of an offer (a document beginning with PON, in the text
+    // collation) is left out. False when the temporary file failed (error() says why).
     bool Add(const YearMovementLine& line);
     // The rows of every trade article; false when the temporary file failed.
     bool Finish();
@@ -82,7 +83,7 @@ class YearMovements {
 
   private:
     // What a line shares with the article's other lines as a rule, as read: its code's spelling,
-    // register, name, unit and group (each zero-filled after its text), its trade mark, deposit and
+    // register, name, unit, group and recipe mark (each zero-filled after its text), deposit and
     // rates. No padding: one look-up by its bytes finds the kind of a line.
     struct RawKind {
         char code[17];
@@ -90,15 +91,16 @@ class YearMovements {
         char name[26];
         char unit[6];
         char group[21];
-        char zero[7];
-        int32_t trade;
+        char recipe[6];
+        char zero[5];
         int32_t depositCount;
         double retail;
         double tax;
         double consumption;
         double depositPrice;
     };
-    // A kind as kept: texts are texts_ indexes, the article that of its code.
+    // A kind as kept: texts are texts_ indexes, the article that of its code; trade when its group
+    // and recipe mark make it trade goods.
     struct Kind {
         uint32_t code;
         uint32_t article;
@@ -106,6 +108,7 @@ class YearMovements {
         uint32_t unit;
         uint32_t name;
         uint32_t group;
+        bool trade;
         int32_t depositCount;
         double retail;
         double tax;
@@ -131,18 +134,19 @@ class YearMovements {
     struct BytesHash {
         using is_transparent = void;
         size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
-        size_t operator()(const RawKind& k) const {
-            return (*this)(std::string_view(reinterpret_cast<const char*>(&k), sizeof k));
-        }
-    };
-    struct SameKind {
-        bool operator()(const RawKind& a, const RawKind& b) const;
     };
 
     // A text's index.
     uint32_t Intern(std::string_view text);
-    // The kind of a line, the previous line's when it is the same.
+    // The kind of a line: every line looks its kind up, so the kinds are found by an open table of
+    // their hashes, not by a map of nodes.
     uint32_t KindOf(const RawKind& raw);
+    // A new kind kept, with its slot in the table.
+    uint32_t AddKind(const RawKind& raw, uint64_t hash);
+    static uint64_t HashKind(const RawKind& raw);
+    // The kind's slot from the free one its hash leads to.
+    void Place(uint64_t hash, uint32_t kind);
+    static constexpr uint64_t kSlotIndex = 0xffffffffULL;
     // The article of a code's spelling: spellings the collation takes for one are one article.
     uint32_t ArticleOf(uint32_t code);
     // A texts_ entry's collation key, made when first compared: most lines differ by journal
@@ -168,13 +172,17 @@ class YearMovements {
     // keys, not texts.
     mutable std::vector<std::string> keys_;
     std::unordered_map<std::string, uint32_t, BytesHash, std::equal_to<>> index_;
-    // Lines come document by document: the previous line's document, most often the same.
+    // Lines come document by document: the previous line's document, most often the same, and
+    // whether it is an offer; each document's offer mark by texts_ index (-1 not yet told).
     uint32_t lastDocument_ = 0;
     bool haveDocument_ = false;
+    bool lastIsOffer_ = false;
+    std::vector<signed char> offers_;
     std::vector<Kind> kinds_;
-    std::unordered_map<RawKind, uint32_t, BytesHash, SameKind> kindIndex_;
-    RawKind lastKind_{};
-    uint32_t lastKindIndex_ = 0;
+    std::vector<RawKind> rawKinds_;  // by kinds_ index
+    // A slot: a kind's hash in the upper half, its kinds_ index + 1 in the lower (0: free); the
+    // table is at most half full.
+    std::vector<uint64_t> kindSlots_;
     // Articles: the article of each code spelling (by texts_ index) and of each collation key, and
     // whether one of an article's lines is trade goods.
     std::unordered_map<uint32_t, uint32_t> articleOfSpelling_;

@@ -306,7 +306,21 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         {"E1", 5, 2, "DRP240000008"},
         {"E1", 5, 1, "ZAK240000008"},
         {"F1", 5, 1, "ZAK240000009"},
+        {"G1", 5, 1, "ZAK240000010"},
+        {"H1", 5, 1, "ZAK240000010"},
+        {"K1", 5, 1, "ZAK240000010"},
+        {"L1", 5, 1, "ZAK240000010"},
+        {"B1", 5, 1, "Pon240000003", 20240110},  // an offer in another spelling
+        {"M1", 5, 1, "PON240000004"},  // trade goods in an offer alone: no rows
+        {"M1", 5, 1, "ZAK240000010"},
     };
+    lines[23].group = "PJ";
+    // Group and recipe mark compare case-blind, not accent-blind.
+    lines[17].group = "tb";  // trade goods
+    lines[17].recipe = "ne";
+    lines[18].group = "tU";  // a service
+    lines[19].recipe = "dA";  // a recipe article
+    lines[20].group = "ŤB";  // no T group
     lines[16].recipe = "DA";  // a recipe article: no trade goods, no rows
     lines[10].recipe = "DA";  // grouped with a line without recipe: trade goods
     lines[14].recipe = "DA";  // its first row tells the article's kind, which a later row makes trade goods
@@ -352,7 +366,8 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
               "MT1/B1 ZAK240000003 20240110 2@6/6 T, MT1/B1 ZAK240000003 20240110 1@7/7 T, "
               "MT1/B1 ZAK240000001 20240301 1@5/5 T, MT1/C1 ZAK240000005 20240305 0@5/-2 T, "
               "MT1/Č1 ZAK240000006 20240305 1@5/5 T, MT1/D1 ZAK240000007 20240305 2@5/5 T, "
-              "MT1/E1 DRP240000008 20240305 2@5/5 T, MT1/E1 ZAK240000008 20240305 1@5/5 T");
+              "MT1/E1 DRP240000008 20240305 2@5/5 T, MT1/E1 ZAK240000008 20240305 1@5/5 T, "
+              "MT1/G1 ZAK240000010 20240305 1@5/5 T");
 }
 
 // Lines in any order and more of one article than a bucket holds in memory: each article's rows
@@ -394,7 +409,6 @@ TEST(YearMovementsTest, GroupsLinesReadBackFromTheTemporaryFile) {
         l.kolicina = 1;
         l.prodajna = 5;
         l.cijena_dva = i % 2 == 0 ? 2 : 4;
-        l.aktivna = i % 4 == 2 ? 0 : 1;
         ASSERT_TRUE(movements.Add(l)) << movements.error();
     }
     ASSERT_TRUE(movements.Finish()) << movements.error();
@@ -431,8 +445,8 @@ TEST(YearMovementsTest, AFailedTemporaryFileStopsWithItsReason) {
         mirvex::YearMovementLine l{};
         l.id = i;
         std::snprintf(l.sifra_robe, sizeof l.sifra_robe, "A1");
+        std::snprintf(l.sif_gr, sizeof l.sif_gr, "TB");
         l.kolicina = 1;
-        l.aktivna = 1;
         taken = movements.Add(l);
     }
     setrlimit(RLIMIT_FSIZE, &limit);
