@@ -12,16 +12,18 @@
 namespace schema {
 namespace {
 
-// The indexes each revision added, by name: their statements are the tables' own.
+// The indexes each revision added or changed, by name: their statements are the tables' own.
 struct AddedIndex {
     int32_t revision;
     const char* name;
+    bool changed;  // made anew: an earlier revision has it with another definition
 };
 constexpr AddedIndex kAddedIndexes[] = {
-    {1, "iz_placanja_arhiva_operater"},
-    {1, "stavke_dokumenata_mt_godina"},
-    {1, "nivelacije_stavke_mt_godina"},
-    {1, "knjiga_popisa_nabave_mt_godina"},
+    {1, "iz_placanja_arhiva_operater", false},
+    {1, "stavke_dokumenata_mt_godina", false},
+    {1, "nivelacije_stavke_mt_godina", false},
+    {1, "knjiga_popisa_nabave_mt_godina", false},
+    {1, "stavke_dokumenata_prodaja", true},
 };
 
 constexpr char kReadRevision[] = "SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'";
@@ -31,6 +33,7 @@ constexpr char kWriteRevision[] =
 
 struct Pending {
     const TableDef* table;
+    std::string drop;  // empty for an index that is only added
     std::string statement;
     uint64_t rows = 0;
 };
@@ -45,8 +48,8 @@ bool ReadRevision(sql::Session& s, int32_t* revision) {
     return code == sql::kSqlOk || code == sql::kSqlNoRow;
 }
 
-// The statements of the indexes added after `revision`, made to create only what is missing (a
-// connect cut short before its commit left none; an administrator may have made one by hand).
+// The statements of the indexes added or changed after `revision`; an added one is made only where
+// it is missing (an administrator may have made it by hand), a changed one is made anew.
 std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
     std::vector<Pending> pending;
     for (const AddedIndex& added : kAddedIndexes) {
@@ -57,8 +60,9 @@ std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
         for (const TableDef* t : AllTables()) {
             for (const char* index : t->indexes) {
                 if (std::strncmp(index, head.c_str(), head.size()) == 0) {
-                    pending.push_back({t, IndexSql(engine, std::string("CREATE INDEX IF NOT EXISTS ") +
-                                                               (index + std::strlen("CREATE INDEX ")))});
+                    pending.push_back({t, added.changed ? std::string("DROP INDEX IF EXISTS ") + added.name : "",
+                                       IndexSql(engine, std::string("CREATE INDEX IF NOT EXISTS ") +
+                                                            (index + std::strlen("CREATE INDEX ")))});
                 }
             }
         }
@@ -132,7 +136,8 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, st
         if (progress) {
             progress(done, total);
         }
-        if (session.ExecuteImmediate(p.statement) != sql::kSqlOk) {
+        if ((!p.drop.empty() && session.ExecuteImmediate(p.drop) != sql::kSqlOk) ||
+            session.ExecuteImmediate(p.statement) != sql::kSqlOk) {
             return failed(p.statement);
         }
         done += p.rows;

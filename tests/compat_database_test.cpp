@@ -386,6 +386,14 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
             dbaccess::CopyKey(key, name);
             EXPECT_EQ(dbaccess::ReadCount(countIndex.c_str(), {sql::In(key)}), 1) << name << ", connect " << connect;
         }
+        // The index of the sales by article made anew with its register and closing compared bytewise.
+        const char* byteKeys = GetParam() == sql::Engine::Sqlite
+                                   ? "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stavke_dokumenata_prodaja' "
+                                     "AND sql LIKE '%(sifra_blagajne COLLATE \"C\", broj_ulaza COLLATE \"C\",%'"
+                                   : "SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = "
+                                     "'stavke_dokumenata_prodaja' AND indexdef LIKE "
+                                     "'%(sifra_blagajne COLLATE \"C\", broj_ulaza COLLATE \"C\",%'";
+        EXPECT_EQ(dbaccess::ReadCount(byteKeys, {}), 1) << "connect " << connect;
         char revision[16] = "";
         ASSERT_EQ(SqlExec("SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'", {},
                           dbaccess::HostList{sql::Out(revision)}),
