@@ -31,6 +31,7 @@
 #include "platform/process/instance_mark.h"
 #include "platform/process/process.h"
 #include "platform/settings/settings_store.h"
+#include "schema/schema.h"
 #include "schema/system_database.h"
 
 namespace {
@@ -222,6 +223,7 @@ bool CBrovanApp::InitInstance() {
     StrCopyBounded(qparams.CardReaderName, fromSettings.CardReaderName);
     gui::SetTouchMode(g_registrySettings.Touch != 0);
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
+    SqlSetConnectUpkeep(schema::KeepIndexesCurrent);
     ProtectDataFolders();
     if (g_settingsFlags.bHideTask != 0 || g_settingsFlags.bHideSart != 0) {
         ShowTaskbar(0);

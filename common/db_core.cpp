@@ -159,7 +159,16 @@ void ExplainTextOrderRefusal(const sql::Outcome& outcome) {
     }
 }
 
+ConnectUpkeep& TheConnectUpkeep() {
+    static ConnectUpkeep upkeep;
+    return upkeep;
+}
+
 }  // namespace
+
+void SqlSetConnectUpkeep(ConnectUpkeep upkeep) {
+    TheConnectUpkeep() = std::move(upkeep);
+}
 
 int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress) {
     char target[128];
@@ -176,6 +185,11 @@ int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint6
     } else {
         spec.textOrderProgress = progress;
         session = sql::Connect(spec, outcome);
+        std::string why;
+        if (session != nullptr && TheConnectUpkeep() && !TheConnectUpkeep()(*session, progress, &why)) {
+            outcome = sql::Failure(sql::kMsgConnectFailed, why);
+            session.reset();
+        }
     }
     if (session == nullptr) {
         Record(outcome);

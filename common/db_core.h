@@ -43,7 +43,13 @@ int SqlClearConnection(DbConnection* conn);
 // (platform/sql/text_order.h), telling progress while it rebuilds; a refusal for codes that the
 // order takes for equal leaves SqlErrorText naming them (SqlLastCode is
 // sql::SqlcodeOf(sql::kMsgTextOrderCollision)).
+// Then the connect's further step, when a program has set one (SqlSetConnectUpkeep: the schema's
+// indexes), with the same progress; its failure closes the session and fails the connect.
 int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress = {});
+using ConnectUpkeep = std::function<bool(sql::Session& session,
+                                         const std::function<void(uint64_t done, uint64_t total)>& progress,
+                                         std::string* error)>;
+void SqlSetConnectUpkeep(ConnectUpkeep upkeep);
 int SqlDisconnect(DbConnection* conn);
 
 int SqlBeginTransaction(DbConnection* conn, char* text);

@@ -28,7 +28,8 @@ const std::string kOrderLinesSql =
     std::string("/* stav_rnal_cursor 8 nohold */ SELECT id, sifra_mjesta_troska, sifra_robe, roba, kolicina,"
                 " prodajna, posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena,"
                 " sifra_partnera, rabat_ulaz_izlaz, cijena_pr, marza, cijena_dva, opis_popusta") +
-    kOrderLinesWhere + " ORDER BY sifra_mjesta_troska, sifra_robe";
+    // Lines of one article in the order they were entered, whichever index the engine reads them by.
+    kOrderLinesWhere + " ORDER BY sifra_mjesta_troska, sifra_robe, id";
 
 constexpr char kInvoiceLinesSql[] =
     "/* stav_fakt_cursor 17 nohold */ SELECT id, sifra_mjesta_troska, sifra_robe, roba, kolicina, marza,"

@@ -35,13 +35,22 @@ const std::string kPurchaseIndex = std::string("CREATE INDEX stavke_dokumenata_n
 const char* const kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
+    // A cost centre's year (characters 4 and 5 of the number, whatever its kind), the yearly
+    // readers' condition as they write it: a range of numbers would need one per kind. Its articles
+    // in order, so that the year's articles are listed without a sort, which the article index
+    // offers SQLite for every year of the cost centre.
+    "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, substr(broj_ulaza, 4, 2), "
+    "sifra_robe)",
     // With the date and id, the newest line of an article up to a day is the first entry walking back.
     "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe, "
     "datum_promjene, id)",
     // Holds every column the sales-by-article reports read over a run of closings, so that a year's
-    // lines are summed from the index alone.
-    "CREATE INDEX stavke_dokumenata_prodaja ON stavke_dokumenata (sifra_blagajne, broj_ulaza, aktivna, "
-    "ima_normativ, sifra_robe, sif_gr, sif_pod, roba, kolicina, prodajna)",
+    // lines are summed from the index alone. The register and the closing are compared byte for
+    // byte: both are written in one spelling (register codes are digits, document numbers are made
+    // by the program in capitals), and among other registers' lines the walk over the register's
+    // entries compares them at every entry.
+    "CREATE INDEX stavke_dokumenata_prodaja ON stavke_dokumenata (sifra_blagajne COLLATE \"C\", broj_ulaza "
+    "COLLATE \"C\", aktivna, ima_normativ, sifra_robe, sif_gr, sif_pod, roba, kolicina, prodajna)",
     kPurchaseIndex.c_str()};
 constexpr const char* kComponentLineIndexes[] = {
     "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)",

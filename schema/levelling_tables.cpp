@@ -12,7 +12,10 @@ namespace {
 constexpr const char* kLevellingIndexes[] = {
     "CREATE INDEX nivelacije_stavke_broj ON nivelacije_stavke (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX nivelacije_stavke_mt ON nivelacije_stavke (sifra_mjesta_troska, broj_ulaza)",
-    "CREATE INDEX nivelacije_stavke_artikl ON nivelacije_stavke (sifra_mjesta_troska, sifra_robe)"};
+    "CREATE INDEX nivelacije_stavke_artikl ON nivelacije_stavke (sifra_mjesta_troska, sifra_robe)",
+    // A cost centre's year, its levellings in order (else SQLite takes the index above for them).
+    "CREATE INDEX nivelacije_stavke_mt_godina ON nivelacije_stavke (sifra_mjesta_troska, substr(broj_ulaza, 4, 2), "
+    "broj_ulaza)"};
 
 const TableDef kLevellingTables[] = {
     {"nivelacije_stavke", kReportItemFields, true, {}, kLevellingIndexes},

@@ -17,7 +17,11 @@ constexpr const char* kPaymentIndexes[] = {
     "CREATE INDEX iz_placanja_racun ON iz_placanja (sifra_blagajne, broj_racuna)"};
 constexpr const char* kArchivedPaymentIndexes[] = {
     "CREATE INDEX iz_placanja_arhiva_zak ON iz_placanja_arhiva (sifra_blagajne, br_ulaz)",
-    "CREATE INDEX iz_placanja_arhiva_racun ON iz_placanja_arhiva (sifra_blagajne, broj_racuna)"};
+    "CREATE INDEX iz_placanja_arhiva_racun ON iz_placanja_arhiva (sifra_blagajne, broj_racuna)",
+    // Holds every column an operator's payment sums read over a run of closings, so that they are
+    // summed from the index alone, without the other registers' rows of the table's pages.
+    "CREATE INDEX iz_placanja_arhiva_operater ON iz_placanja_arhiva (sifra_blagajne, id_operater, br_ulaz) "
+    "INCLUDE (sifra_np, sifra_vrste_poreza, status, iznos, id)"};
 constexpr const char* kReceiptHeaderIndexes[] = {
     "CREATE INDEX glava_dnevnih_racuna_zak ON glava_dnevnih_racuna (sifra_blagajne, br_ulaz)",
     "CREATE INDEX glava_dnevnih_racuna_racun ON glava_dnevnih_racuna (sifra_blagajne, arhivski_racun)"};

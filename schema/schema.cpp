@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/sql/upkeep.h"
+
 namespace schema {
 
 std::string CreateTableSql(sql::Engine engine, const TableDef& table) {
@@ -26,6 +28,15 @@ std::string CreateTableSql(sql::Engine engine, const TableDef& table) {
     return out;
 }
 
+std::string IndexSql(sql::Engine engine, const std::string& statement) {
+    constexpr std::string_view kInclude = ") INCLUDE (";
+    const size_t at = statement.find(kInclude);
+    if (engine == sql::Engine::Postgres || at == std::string::npos) {
+        return statement;
+    }
+    return statement.substr(0, at) + ", " + statement.substr(at + kInclude.size());
+}
+
 bool CreateDatabase(sql::Session& session, std::string* error) {
     auto failed = [&](const std::string& step) {
         *error = step + ": " + session.last().message;
@@ -45,7 +56,7 @@ bool CreateDatabase(sql::Session& session, std::string* error) {
             return failed(t->name);
         }
         for (const char* index : t->indexes) {
-            if (session.ExecuteImmediate(index) != 0) {
+            if (session.ExecuteImmediate(IndexSql(session.engine(), index)) != 0) {
                 return failed(index);
             }
         }
@@ -60,6 +71,9 @@ bool CreateDatabase(sql::Session& session, std::string* error) {
     if (session.Execute("INSERT INTO data_base_version (id, verzija, opis_verzije) VALUES (@p1, @p2, @p3)", row) !=
         0) {
         return failed("data_base_version");
+    }
+    if (!RecordIndexRevision(session)) {
+        return failed("sql_upkeep");
     }
     if (session.Commit() != 0) {
         return failed("COMMIT");

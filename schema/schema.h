@@ -7,6 +7,8 @@
 // A later area adds its tables (and views) in a file of its own and lists that file's group in
 // catalog.cpp.
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@ namespace schema {
 
 inline constexpr const char kDatabaseVersion[] = "F.0.0.0";
 inline constexpr const char kDatabaseVersionText[] = "";
+// The revision of the schema's indexes. The program's version above is the one its start compares
+// and stays; a database records the indexes it has in row 'schema_indexes' of sql_upkeep, and its
+// connect adds those of a later revision (KeepIndexesCurrent).
+inline constexpr int32_t kIndexRevision = 1;
 
 struct TableDef {
     const char* name;
@@ -25,7 +31,9 @@ struct TableDef {
     // true: the column "id" is an integer assigned by the database, growing with insertion
     bool identity;
     std::span<const char* const> constraints;  // table constraints, e.g. "UNIQUE (a, b)"
-    std::span<const char* const> indexes;      // "CREATE INDEX ..." statements
+    // "CREATE INDEX ..." statements; "INCLUDE (...)" after the keys holds columns for reading only
+    // (PostgreSQL), which SQLite keeps as further keys (IndexSql).
+    std::span<const char* const> indexes;
 };
 
 // A view: a table that nothing writes, derived from others by one SELECT (portable SQL).
@@ -46,9 +54,22 @@ std::span<const ViewDef* const> AllViews();
 std::span<const TableDef> CoreTables();
 
 std::string CreateTableSql(sql::Engine engine, const TableDef& table);
+// An index statement of a TableDef as the engine takes it.
+std::string IndexSql(sql::Engine engine, const std::string& statement);
 
 // Creates the whole database in one transaction on an empty database (or PostgreSQL schema).
 // false with the server's message in `error`.
 bool CreateDatabase(sql::Session& session, std::string* error);
+
+using IndexProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// The step of the programs' connect after the statement layer's own: a database of an earlier
+// index revision gets the indexes added since, in one transaction, with progress weighted by the
+// rows of their tables, and the revision is recorded. One read when it is current. false with the
+// reason in `error` (nothing changed).
+bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, std::string* error);
+// Records kIndexRevision (a database that has every index of this program), inside the caller's
+// transaction.
+bool RecordIndexRevision(sql::Session& session);
 
 }  // namespace schema

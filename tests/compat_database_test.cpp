@@ -118,8 +118,11 @@ protected:
             GTEST_SKIP() << "BROVAN_TEST_PG is not set";
         if (GetParam() == sql::Engine::Sqlite)
             StrCopyBounded(g_dbConnection.engine, "sqlite");
+        // As both programs connect.
+        SqlSetConnectUpkeep(schema::KeepIndexesCurrent);
     }
     void TearDown() override {
+        SqlSetConnectUpkeep({});
         if (g_dbConnection.connected != 0)
             SqlDisconnect(&g_dbConnection);
         SqlSetDataFolder("");
@@ -167,6 +170,29 @@ protected:
             lines += line + "\n";
         EXPECT_EQ(lines, "0\n") << "report " << code << ": exit code 0 and no message";
         return lines == "0\n" ? print_testing::PdfText(pdf) : std::string();
+    }
+
+    // g_dbConnection names a copy of the kept database: never the kept file, since a connect may
+    // rebuild what it finds outdated.
+    void UseKeptDatabase(std::unique_ptr<OwnPostgresDatabase>* own) {
+        const std::string fixture = FixturePath(GetParam());
+        ASSERT_TRUE(fs::exists(fixture)) << fixture;
+        if (GetParam() == sql::Engine::Sqlite) {
+            const std::string copy = MapPath(kDataFolder) + "/" + kSqliteName;
+            fs::copy_file(fixture, copy);
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+            StrCopyBounded(g_dbConnection.database, kSqliteName);
+        } else {
+            // The program's own restore of its backup, into a database of the test's own.
+            *own = std::make_unique<OwnPostgresDatabase>("brovan_compat");
+            ASSERT_TRUE((*own)->ok()) << (*own)->why();
+            const DbConnection conn = (*own)->Connection();
+            std::unique_ptr<DatabaseBackup> backup = BackupFor(conn);
+            ASSERT_NE(backup, nullptr);
+            std::string error;
+            ASSERT_TRUE(backup->Restore(fixture, schema::TableNames(), &error)) << error;
+            g_dbConnection = conn;
+        }
     }
 
     std::string root_;
@@ -290,28 +316,10 @@ TEST_P(CompatDatabase, MakeFixture) {
     }
 }
 
-// The kept database opened by the program of the day: a copy, never the kept file, since a connect may
-// rebuild what it finds outdated.
+// The kept database opened by the program of the day.
 TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsItsTotals) {
-    const std::string fixture = FixturePath(GetParam());
-    ASSERT_TRUE(fs::exists(fixture)) << fixture;
     std::unique_ptr<OwnPostgresDatabase> own;
-    if (GetParam() == sql::Engine::Sqlite) {
-        const std::string copy = MapPath(kDataFolder) + "/" + kSqliteName;
-        fs::copy_file(fixture, copy);
-        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-        StrCopyBounded(g_dbConnection.database, kSqliteName);
-    } else {
-        // The program's own restore of its backup, into a database of the test's own.
-        own = std::make_unique<OwnPostgresDatabase>("brovan_compat");
-        ASSERT_TRUE(own->ok()) << own->why();
-        const DbConnection conn = own->Connection();
-        std::unique_ptr<DatabaseBackup> backup = BackupFor(conn);
-        ASSERT_NE(backup, nullptr);
-        std::string error;
-        ASSERT_TRUE(backup->Restore(fixture, schema::TableNames(), &error)) << error;
-        g_dbConnection = conn;
-    }
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
     ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
 
     if (GetParam() == sql::Engine::Sqlite) {
@@ -355,6 +363,51 @@ TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsI
     EXPECT_NE(wholesale.find("Rekapitulacija izlaza ( porez 25.00 % )"), std::string::npos) << wholesale;
     EXPECT_EQ(TotalsLine(wholesale), "UKUPNO: 169.00 35.00 204.00 51.00 0.00 0.00 255.00") << wholesale;
     EXPECT_EQ(wholesale.find("Error šifra"), std::string::npos) << "every article found its purchase";
+}
+
+// The kept database has the indexes of its day: its first connect adds the later ones, telling
+// progress, and records the revision; the next connect finds it current and tells nothing.
+TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDoesNothing) {
+    std::unique_ptr<OwnPostgresDatabase> own;
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
+    const char* const added[] = {"iz_placanja_arhiva_operater", "stavke_dokumenata_mt_godina",
+                                 "nivelacije_stavke_mt_godina", "knjiga_popisa_nabave_mt_godina"};
+    const std::string countIndex = GetParam() == sql::Engine::Sqlite
+                                       ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = @p1"
+                                       : "SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = @p1";
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    const auto progress = [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); };
+
+    for (int connect = 1; connect <= 2; ++connect) {
+        told.clear();
+        ASSERT_EQ(SqlConnect(&g_dbConnection, progress), 1) << SqlLastMessage();
+        for (const char* name : added) {
+            char key[64];
+            dbaccess::CopyKey(key, name);
+            EXPECT_EQ(dbaccess::ReadCount(countIndex.c_str(), {sql::In(key)}), 1) << name << ", connect " << connect;
+        }
+        // The index of the sales by article made anew with its register and closing compared bytewise.
+        const char* byteKeys = GetParam() == sql::Engine::Sqlite
+                                   ? "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stavke_dokumenata_prodaja' "
+                                     "AND sql LIKE '%(sifra_blagajne COLLATE \"C\", broj_ulaza COLLATE \"C\",%'"
+                                   : "SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = "
+                                     "'stavke_dokumenata_prodaja' AND indexdef LIKE "
+                                     "'%(sifra_blagajne COLLATE \"C\", broj_ulaza COLLATE \"C\",%'";
+        EXPECT_EQ(dbaccess::ReadCount(byteKeys, {}), 1) << "connect " << connect;
+        char revision[16] = "";
+        ASSERT_EQ(SqlExec("SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'", {},
+                          dbaccess::HostList{sql::Out(revision)}),
+                  0)
+            << SqlLastMessage();
+        EXPECT_EQ(std::atoi(revision), schema::kIndexRevision);
+        if (connect == 1) {
+            ASSERT_FALSE(told.empty()) << "the indexes added with progress";
+            EXPECT_EQ(told.back().first, told.back().second) << "the last report is the whole";
+        } else {
+            EXPECT_TRUE(told.empty()) << "a current database is left as it is";
+        }
+        SqlDisconnect(&g_dbConnection);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompatDatabase, ::testing::Values(sql::Engine::Sqlite, sql::Engine::Postgres),

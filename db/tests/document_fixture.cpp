@@ -65,7 +65,7 @@ std::string DocumentTest::Numbers() const {
     return out;
 }
 
-std::string DocumentTest::SqlitePlanOf(const char* cursor) {
+std::string DocumentTest::PlanOf(const char* cursor) {
     const std::string text = fake->OpenedText(cursor);
     if (text.empty()) {
         return "";
@@ -76,17 +76,27 @@ std::string DocumentTest::SqlitePlanOf(const char* cursor) {
         count = std::max<size_t>(count, LeadingInt(text.c_str() + at + 2));
     }
     const std::vector<sql::HostVar> params(count, sql::In(kBlank));
-    EXPECT_EQ(fake->Open("plan_cursor", "EXPLAIN QUERY PLAN " + text, params), 0) << fake->last().message;
+    const bool sqlite = fake->engine() == sql::Engine::Sqlite;
+    if (!sqlite) {
+        EXPECT_EQ(fake->ExecuteImmediate("SET enable_seqscan = off"), 0) << fake->last().message;
+    }
+    EXPECT_EQ(fake->Open("plan_cursor", (sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + text, params), 0)
+        << fake->last().message;
     std::string plan;
     int32_t id = 0;
     int32_t parent = 0;
     int32_t unused = 0;
-    char detail[256] = "";
-    const std::vector<sql::HostVar> row{sql::Out(id), sql::Out(parent), sql::Out(unused), sql::Out(detail)};
+    char detail[1024] = "";
+    const std::vector<sql::HostVar> row =
+        sqlite ? std::vector<sql::HostVar>{sql::Out(id), sql::Out(parent), sql::Out(unused), sql::Out(detail)}
+               : std::vector<sql::HostVar>{sql::Out(detail)};
     while (fake->Fetch("plan_cursor", row) == 0) {
         plan += std::string(detail) + "\n";
     }
     fake->Close("plan_cursor");
+    if (!sqlite) {
+        EXPECT_EQ(fake->ExecuteImmediate("RESET enable_seqscan"), 0) << fake->last().message;
+    }
     return plan;
 }
 

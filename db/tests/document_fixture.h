@@ -39,9 +39,10 @@ protected:
 
     // The document numbers of the list's headers, separated by blanks.
     std::string Numbers() const;
-    // SQLite's query plan of the statement the cursor opened last, one detail a line (the plan does
-    // not depend on the values: its parameters are bound empty); "" where nothing was opened.
-    std::string SqlitePlanOf(const char* cursor);
+    // The query plan of the statement the cursor opened last, one step a line (its parameters are
+    // bound empty); "" where nothing was opened. PostgreSQL's with sequential scans priced out, so
+    // that a fixture's few rows still show which index would serve the statement.
+    std::string PlanOf(const char* cursor);
 };
 
 }  // namespace dbtest

@@ -207,7 +207,7 @@ TEST_P(NewestLinesTest, PurchaseReadersGoThroughThePurchaseIndex) {
         if (fake->engine() != sql::Engine::Sqlite) {
             continue;  // the plan is asked of SQLite; PostgreSQL's depends on its statistics
         }
-        const std::string plan = SqlitePlanOf(c.cursor);
+        const std::string plan = PlanOf(c.cursor);
         ASSERT_FALSE(plan.empty());
         EXPECT_THAT(plan, testing::HasSubstr("INDEX stavke_dokumenata_nabava")) << fake->OpenedText(c.cursor);
     }

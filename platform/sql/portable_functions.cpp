@@ -129,6 +129,21 @@ int Collate(void*, int alen, const void* a, int blen, const void* b) {
                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(blen)));
 }
 
+// PostgreSQL's "C" on the programs' fixed-width texts: byte order, trailing blanks ignored. For keys
+// the program writes in one spelling (register codes, document numbers), which an index compares
+// far faster than under the collation of the language.
+int CompareBytes(void*, int alen, const void* a, int blen, const void* b) {
+    const auto trimmed = [](const void* text, int length) {
+        std::string_view v(static_cast<const char*>(text), static_cast<size_t>(length));
+        while (!v.empty() && v.back() == ' ') {
+            v.remove_suffix(1);
+        }
+        return v;
+    };
+    const int order = trimmed(a, alen).compare(trimmed(b, blen));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 }  // namespace
 
 int RegisterSqlitePortableSql(sqlite3* db) {
@@ -158,7 +173,8 @@ int RegisterSqlitePortableSql(sqlite3* db) {
             return rc;
         }
     }
-    return sqlite3_create_collation_v2(db, "brovan_ci", SQLITE_UTF8, nullptr, Collate, nullptr);
+    const int rc = sqlite3_create_collation_v2(db, "brovan_ci", SQLITE_UTF8, nullptr, Collate, nullptr);
+    return rc != SQLITE_OK ? rc : sqlite3_create_collation_v2(db, "C", SQLITE_UTF8, nullptr, CompareBytes, nullptr);
 }
 
 std::string PostgresPortableSqlDdl() {

@@ -6,7 +6,9 @@
 // compare case-insensitively (Croatian letters included) and blind to trailing blanks through
 // their collation brovan_ci, so compare a column directly (sifra_blagajne = @p1); RTRIM around a
 // column is not needed, and on SQLite it loses the column's collation. Prefix and pattern searches
-// use LIKE_CI, never LIKE (PostgreSQL cannot run LIKE on such a column).
+// use LIKE_CI, never LIKE (PostgreSQL cannot run LIKE on such a column). COLLATE "C" compares
+// bytes, trailing blanks ignored, on both engines (PostgreSQL's own; on SQLite registered here):
+// for keys the program writes in one spelling only, in an index and in the statements it serves.
 //
 // Functions the layer gives both engines, for what SQL Server had built in:
 //
@@ -53,7 +55,8 @@ namespace sql {
 
 class Session;
 
-// Registers the functions and the collation brovan_ci on a SQLite connection; SQLite result code.
+// Registers the functions and the collations brovan_ci and "C" on a SQLite connection; SQLite
+// result code.
 int RegisterSqlitePortableSql(sqlite3* db);
 
 // The PostgreSQL statements that create the functions and the collation in the current schema.

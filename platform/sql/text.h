@@ -37,9 +37,9 @@ void AppendUtf8(std::string& out, char32_t cp);
 // š after s, ž after z. Only lj, Lj, LJ (nj, dž likewise) are digraphs: lJ is an l and a j.
 int CollateCompare(std::string_view a, std::string_view b);
 
-// The version of the collation's own rule above (locale, strength, trimming). Raised with every
-// change of the rule: a database keeps the version its indexes were built under and is reindexed
-// when it differs.
+// The version of the collation's own rule above (locale, strength, trimming), and of SQLite's
+// byte-order "C" (portable_functions.h). Raised with every change of either rule: a database keeps
+// the version its indexes were built under and is reindexed when it differs.
 inline constexpr int kCollationRuleVersion = 1;
 
 // ICU's version of the collator the rule uses; it changes when an ICU update changes the order.

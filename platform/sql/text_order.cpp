@@ -169,7 +169,7 @@ bool CollatedIndexes(Session& s, const TextOrderProgress& progress, std::vector<
              "FROM sqlite_master AS m JOIN pragma_index_list(m.name) AS il "
              "LEFT JOIN sqlite_master AS x ON x.type = 'index' AND x.name = il.name "
              "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_index_xinfo(il.name) AS k "
-             "WHERE k.key = 1 AND lower(k.coll) = 'brovan_ci') "
+             "WHERE k.key = 1 AND lower(k.coll) IN ('brovan_ci', 'c')) "
              "ORDER BY 2, 1";
     if (!ReadRows(s, sql, {}, 5, &rows, failure)) {
         return false;

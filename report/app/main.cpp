@@ -2,13 +2,16 @@
 
 #include <QApplication>
 
+#include "common/db_core.h"
 #include "platform/gui/application.h"
 #include "report/app/catalog.h"
 #include "report/shell/mirvex_app.h"
+#include "schema/schema.h"
 
 int main(int argc, char** argv) {
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvex"));
+    SqlSetConnectUpkeep(schema::KeepIndexesCurrent);
     CMirvexApp app(argc > 0 ? argv[0] : "mirvex", MirvexCatalog());
     return app.Run();
 }

@@ -47,6 +47,12 @@ inline constexpr char kRecipe[] = "substr(ima_normativ, 1, 1) COLLATE brovan_ci 
 inline constexpr char kQuantityAndAveragePrice[] =
     "ROUND(SUM(kolicina), 6), ROUND(SUM(kolicina * prodajna), 6) / COALESCE(NULLIF(ROUND(SUM(kolicina), 6), 0), 1)";
 
+// A register's lines of a run of day closings (@p1 the register, @p2 and @p3 the first and last
+// closing), compared byte for byte as the index of the sales by article keeps them
+// (stavke_dokumenata_prodaja): both codes are written in one spelling.
+inline constexpr char kRegisterClosings[] =
+    "sifra_blagajne COLLATE \"C\" = @p1 AND broj_ulaza COLLATE \"C\" >= @p2 AND broj_ulaza COLLATE \"C\" <= @p3";
+
 // The text (a column or expression) compared byte for byte, as the program compares codes, not under
 // the case-blind collation of its column; on the engine of the current session.
 std::string ByteWise(const char* text);

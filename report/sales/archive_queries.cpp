@@ -47,10 +47,8 @@ std::string SummedLinesSql(const char* table, const char* where) {
 
 std::string GroupSalesSql(const char* added) {
     return std::string(
-               "SELECT SUM(ROUND(kolicina * prodajna, 2)), sif_gr, sif_pod FROM stavke_dokumenata "
-               "WHERE sifra_blagajne = @p1 AND broj_ulaza >= @p2 AND broj_ulaza <= @p3 "
-               "AND aktivna >= 0 AND aktivna <= 100 AND ") +
-           kNoRecipe + added + " GROUP BY sif_gr, sif_pod ORDER BY sif_gr, sif_pod";
+               "SELECT SUM(ROUND(kolicina * prodajna, 2)), sif_gr, sif_pod FROM stavke_dokumenata WHERE ") +
+           kRegisterClosings + " AND aktivna >= 0 AND aktivna <= 100 AND " + kNoRecipe + added + " GROUP BY sif_gr, sif_pod ORDER BY sif_gr, sif_pod";
 }
 
 const std::vector<sql::Field>& GroupSalesFields() {

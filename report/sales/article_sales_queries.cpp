@@ -94,8 +94,7 @@ int ReadMember(Which which, ListAnchor* list, const char* firstClosing, const ch
             all[i] =
                 Statement(m.name, m.cursor, m.statement,
                           std::string("SELECT sifra_robe, ") + kQuantityAndAveragePrice +
-                              ", roba FROM stavke_dokumenata "
-                              "WHERE sifra_blagajne = @p1 AND broj_ulaza >= @p2 AND broj_ulaza <= @p3 AND " +
+                              ", roba FROM stavke_dokumenata WHERE " + kRegisterClosings + " AND " +
                               ConditionOf(m) +
                               " GROUP BY sifra_robe, sif_gr, sif_pod, roba"
                               " ORDER BY sifra_robe, sif_gr, sif_pod, roba",

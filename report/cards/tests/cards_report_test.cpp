@@ -584,7 +584,7 @@ TEST_P(CardsReportTest, TradeGoodsStockFormsTakeEachRowsNewestPurchase) {
             EXPECT_TRUE(host.Texts().empty());
         }
         if (fake->engine() == sql::Engine::Sqlite) {
-            EXPECT_THAT(SqlitePlanOf(f.cursor), testing::HasSubstr("INDEX stavke_dokumenata_nabava"));
+            EXPECT_THAT(PlanOf(f.cursor), testing::HasSubstr("INDEX stavke_dokumenata_nabava"));
         }
     }
 }

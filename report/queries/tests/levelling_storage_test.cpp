@@ -304,6 +304,8 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
     }
     EXPECT_EQ(mirvex::QDbGetNivObrada(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
     EXPECT_EQ(Listed(+[](const ReportItemRec& r) { return std::string(r.sifra_robe); }), "A1; B1");
+    // Each yearly reader takes the cost centre's year through its index.
+    EXPECT_THAT(PlanOf("niv_obrada_cursor"), testing::HasSubstr("stavke_dokumenata_mt_godina"));
 
     const Ln items[] = {
         {"A1", "ZAK140000005N", -2, 5, 20140305},
@@ -319,6 +321,7 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
     }
     ListClear(list);
     EXPECT_EQ(mirvex::QDbGetGroupNive(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
+    EXPECT_THAT(PlanOf("group_nive_cursor"), testing::HasSubstr("nivelacije_stavke_mt_godina"));
     auto group = +[](const ReportItemRec& r) {
         return std::string(r.broj_ulaza) + " " + r.sifra_blagajne + " " + r.sifra_mjesta_troska + " " +
                r.datum_promjene + " " + r.roba_duzi_naziv + " " + Num(r.prodajna);
@@ -330,6 +333,7 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
 
     ListClear(list);
     EXPECT_EQ(mirvex::QDbGetAllNive(&conn, list, "MT1", "14", errmsg), 1) << errmsg;
+    EXPECT_THAT(PlanOf("all_nive_cursor"), testing::HasSubstr("nivelacije_stavke_mt_godina"));
     auto item = +[](const ReportItemRec& r) {
         return std::string(r.broj_ulaza) + " " + r.sifra_robe + " " + Num(r.kolicina) + "@" +
                Num(r.prodajna) + " " + r.datum_promjene + " " + r.roba_duzi_naziv;

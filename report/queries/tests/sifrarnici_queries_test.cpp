@@ -354,6 +354,8 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         },
         errmsg);
     ASSERT_EQ(ok, 1) << errmsg;
+    // The cost centre's year through its index, not along every year of the cost centre.
+    EXPECT_THAT(PlanOf("mkobr_mt_cursor"), testing::HasSubstr("stavke_dokumenata_mt_godina"));
     std::sort(articles.begin(), articles.end(), [](const auto& a, const auto& b) {
         return sql::CollateCompare(a.first.c_str(), b.first.c_str()) < 0;
     });

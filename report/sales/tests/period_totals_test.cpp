@@ -1,5 +1,6 @@
 #include "report/sales/period_totals.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -251,6 +252,11 @@ TEST_P(PeriodTotalsTest, OperatorPaymentsAsTheirLinesSumThem) {
             leftOut += p->leftOut != 0 ? 1 : 0;
         }
         EXPECT_EQ(leftOut, 0);
+        // Summed from the index that holds every column the sums read, not from the table's pages.
+        EXPECT_THAT(PlanOf("kon_pernp_cursor"),
+                    testing::HasSubstr(fake->engine() == sql::Engine::Sqlite
+                                           ? "COVERING INDEX iz_placanja_arhiva_operater"
+                                           : "Index Only Scan using iz_placanja_arhiva_operater"));
 
         StrCopyBounded(g_reportRequest.key1, c.first);
         StrCopyBounded(g_reportRequest.key2, c.last);

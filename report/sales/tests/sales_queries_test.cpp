@@ -176,6 +176,12 @@ TEST_P(SalesQueriesTest, TheFourteenMembersAsOneTable) {
     EXPECT_STREQ(row->sif_gr, "") << "group and subgroup are grouped by, not returned";
     EXPECT_STREQ(row->broj_ulaza, "");
 
+    // The register's closings are walked in the index that holds every column the sums read, its
+    // keys compared byte for byte as the statement compares them.
+    EXPECT_THAT(PlanOf("arh3_mstav_cursor"), ::testing::HasSubstr(fake->engine() == sql::Engine::Sqlite
+                                                                      ? "COVERING INDEX stavke_dokumenata_prodaja"
+                                                                      : "Index Only Scan using stavke_dokumenata_prodaja"));
+
     ListClear(list);
     fake->FailFetchAfter("arh11_mstav_cursor", 3);  // the line without a code, L1, A1
     EXPECT_EQ(mirvex::QDbGetArhMStav11(&conn, list, kFirst, kLast, "01", errmsg), 0);

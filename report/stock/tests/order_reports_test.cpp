@@ -74,14 +74,14 @@ TEST_P(OrderReportsTest, ArticlesOfAnOrderAndOfAPeriod) {
     EXPECT_EQ(RowTexts(*page), "MT1|A1|Kruh|kom|K1|25.00|3.000|1.10|3.30|MT1|A2|Pecivo|kom|K2|25.00|4.000|0.50|2.00");
     EXPECT_EQ(TotalText(*page), "PRODAJNA VRIJEDNOST NALOGA (EUR):           5.30");
 
-    // A manual order lists its lines one by one.
+    // A manual order lists its lines one by one, an article's in the order they were entered.
     StrCopyBounded(g_reportRequest.key1, "GPI240000001");
     run = Run<CRptProductionOrder>();
     ASSERT_TRUE(run.prepared) << run.errorText;
     page = &run.pages.at(0);
     EXPECT_NE(page->FindText("NALOG ZA PROIZVODNJU: GPI240000001  DAT: 31.03.2024"), nullptr);
     EXPECT_EQ(RowTexts(*page),
-              "MT1|A1|Kruh|kom|K1|25.00|1.000|1.30|1.30|MT1|A1|Kruh|kom|K1|25.00|2.000|1.00|2.00|"
+              "MT1|A1|Kruh|kom|K1|25.00|2.000|1.00|2.00|MT1|A1|Kruh|kom|K1|25.00|1.000|1.30|1.30|"
               "MT1|A2|Pecivo|kom|K2|25.00|4.000|0.50|2.00");
 
     // The period sums both orders (posted 05.03.2024); the customer's list has its line.

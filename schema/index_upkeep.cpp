@@ -1,0 +1,157 @@
+// The indexes a database made by an earlier program lacks, added at its connect.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sql/upkeep.h"
+#include "schema/schema.h"
+
+namespace schema {
+namespace {
+
+// The indexes each revision added or changed, by name: their statements are the tables' own.
+struct AddedIndex {
+    int32_t revision;
+    const char* name;
+    bool changed;  // made anew: an earlier revision has it with another definition
+};
+constexpr AddedIndex kAddedIndexes[] = {
+    {1, "iz_placanja_arhiva_operater", false},
+    {1, "stavke_dokumenata_mt_godina", false},
+    {1, "nivelacije_stavke_mt_godina", false},
+    {1, "knjiga_popisa_nabave_mt_godina", false},
+    {1, "stavke_dokumenata_prodaja", true},
+};
+
+constexpr char kReadRevision[] = "SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'";
+constexpr char kWriteRevision[] =
+    "INSERT INTO sql_upkeep (name, version) VALUES ('schema_indexes', @p1) "
+    "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+
+struct Pending {
+    const TableDef* table;
+    std::string drop;  // empty for an index that is only added
+    std::string statement;
+    uint64_t rows = 0;
+};
+
+// The stored revision; 0 for none (a database of the programs before the row, or no upkeep table
+// yet). false on a failure other than a missing table.
+bool ReadRevision(sql::Session& s, int32_t* revision) {
+    char text[32] = "";
+    sql::HostVar out[] = {sql::Out(text)};
+    const int32_t code = s.Execute(kReadRevision, {}, out);
+    *revision = code == sql::kSqlOk ? std::atoi(text) : 0;
+    return code == sql::kSqlOk || code == sql::kSqlNoRow;
+}
+
+// The statements of the indexes added or changed after `revision`; an added one is made only where
+// it is missing (an administrator may have made it by hand), a changed one is made anew.
+std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
+    std::vector<Pending> pending;
+    for (const AddedIndex& added : kAddedIndexes) {
+        if (added.revision <= revision) {
+            continue;
+        }
+        const std::string head = std::string("CREATE INDEX ") + added.name + " ON ";
+        for (const TableDef* t : AllTables()) {
+            for (const char* index : t->indexes) {
+                if (std::strncmp(index, head.c_str(), head.size()) == 0) {
+                    pending.push_back({t, added.changed ? std::string("DROP INDEX IF EXISTS ") + added.name : "",
+                                       IndexSql(engine, std::string("CREATE INDEX IF NOT EXISTS ") +
+                                                            (index + std::strlen("CREATE INDEX ")))});
+                }
+            }
+        }
+    }
+    return pending;
+}
+
+// A database the programs made (its version table): an empty one, or another's, is left to its
+// creation.
+bool HoldsTheSchema(sql::Session& s) {
+    int32_t found = 0;
+    sql::HostVar out[] = {sql::Out(found)};
+    const char* probe = s.engine() == sql::Engine::Postgres
+                            ? "SELECT CASE WHEN to_regclass('data_base_version') IS NULL THEN 0 ELSE 1 END"
+                            : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'data_base_version'";
+    return s.Execute(probe, {}, out) == sql::kSqlOk && found != 0;
+}
+
+}  // namespace
+
+bool RecordIndexRevision(sql::Session& session) {
+    char revision[16];
+    std::snprintf(revision, sizeof revision, "%d", kIndexRevision);
+    sql::HostVar in[] = {sql::In(revision)};
+    return session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) == sql::kSqlOk &&
+           session.Execute(kWriteRevision, in) == sql::kSqlOk;
+}
+
+bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, std::string* error) {
+    int32_t revision = 0;
+    if ((ReadRevision(session, &revision) && revision >= kIndexRevision) || !HoldsTheSchema(session)) {
+        return true;
+    }
+    auto failed = [&](const std::string& step) {
+        *error = "indexes: " + step + ": " + session.last().message;
+        if (session.transactionDepth() > 0) {
+            session.Rollback();
+        }
+        return false;
+    };
+    if (session.Begin() != sql::kSqlOk) {
+        return failed("BEGIN");
+    }
+    const bool pg = session.engine() == sql::Engine::Postgres;
+    // Connects that find the same old revision add the indexes one after another; the second finds
+    // the revision recorded.
+    if (session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) != sql::kSqlOk ||
+        (pg && session.ExecuteImmediate(sql::UpkeepLockSql()) != sql::kSqlOk)) {
+        return failed("sql_upkeep");
+    }
+    if (!ReadRevision(session, &revision)) {
+        return failed("sql_upkeep");
+    }
+    std::vector<Pending> pending = PendingIndexes(revision, session.engine());
+    uint64_t total = 0;
+    for (Pending& p : pending) {
+        // Rows weigh the progress only: PostgreSQL's estimate, SQLite's count.
+        const std::string count =
+            pg ? std::string("SELECT CAST(GREATEST(reltuples, 0) AS double precision) FROM pg_class WHERE oid = "
+                             "to_regclass('") + p.table->name + "')"
+               : std::string("SELECT CAST(COUNT(*) AS REAL) FROM ") + p.table->name;
+        double rows = 0;
+        sql::HostVar out[] = {sql::Out(rows)};
+        if (progress && session.Execute(count, {}, out) == sql::kSqlOk && rows > 0) {
+            p.rows = static_cast<uint64_t>(rows);
+        }
+        total += p.rows;
+    }
+    uint64_t done = 0;
+    for (const Pending& p : pending) {
+        if (progress) {
+            progress(done, total);
+        }
+        if ((!p.drop.empty() && session.ExecuteImmediate(p.drop) != sql::kSqlOk) ||
+            session.ExecuteImmediate(p.statement) != sql::kSqlOk) {
+            return failed(p.statement);
+        }
+        done += p.rows;
+    }
+    if (!RecordIndexRevision(session)) {
+        return failed("sql_upkeep");
+    }
+    if (session.Commit() != sql::kSqlOk) {
+        return failed("COMMIT");
+    }
+    if (progress && !pending.empty()) {
+        progress(total, total);
+    }
+    return true;
+}
+
+}  // namespace schema
