@@ -39,41 +39,71 @@ std::string PostgresPortableSqlSetup() {
            kMadeRoundId + ") ON CONFLICT (name) DO UPDATE SET version = EXCLUDED.version;\n";
 }
 
+namespace {
+
+// One row whether or not the schema is the programs': its collation (found by name in the pinned
+// schema, through the catalog's cache), what the catalog says of it, the version the functions
+// there would have, and the stored rows. The collation's actual version opens an ICU collator:
+// ICU keeps the collator's data for the server process, and the server opens the same one at the
+// collation's first use (the caller's first statement), so the check adds no second load.
+std::string UpkeepProbeSql(bool withTable) {
+    const auto stored = [withTable](const char* row) {
+        return withTable ? std::string("COALESCE((SELECT version FROM sql_upkeep WHERE name = '") + row + "'), '')"
+                         : std::string("''");
+    };
+    return std::string("SELECT COALESCE(quote_ident(current_schema()), ''), CASE WHEN c.oid IS NULL THEN 0 ELSE 1 END, "
+                       "CASE WHEN COALESCE(c.collversion, '') = v.actual THEN 0 ELSE 1 END, "
+                       "CASE WHEN COALESCE(c.collversion, '') <> v.actual AND pg_has_role(c.collowner, 'USAGE') "
+                       "THEN 1 ELSE 0 END, ") +
+           PostgresTextOrderIdentitySql("v.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
+           ", " + stored("text_order") +
+           " FROM (SELECT to_regcollation(quote_ident(current_schema()) || '.brovan_ci') AS oid) AS found "
+           "LEFT JOIN pg_collation c ON c.oid = found.oid "
+           "CROSS JOIN LATERAL (SELECT COALESCE(pg_collation_actual_version(c.oid), '') AS actual) AS v";
+}
+
+}  // namespace
+
+bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure) {
+    *found = PostgresUpkeep{};
+    char schema[256] = "";
+    int32_t programs = 0;
+    int32_t stale = 0;
+    int32_t owner = 0;
+    char textOrder[256] = "";
+    char made[24] = "";
+    char storedFunctions[256] = "";
+    char storedTextOrder[256] = "";
+    HostVar out[] = {Out(schema),   Out(programs), Out(stale),           Out(owner),
+                     Out(textOrder), Out(made),    Out(storedFunctions), Out(storedTextOrder)};
+    int32_t code = session.Execute(UpkeepProbeSql(true), {}, out);
+    // A database of an older program, the server's maintenance database or a new one: no table yet.
+    if (code != kSqlOk && session.transactionDepth() == 0 &&
+        session.last().messageNumber == SqlStateNumber("42P01")) {
+        code = session.Execute(UpkeepProbeSql(false), {}, out);
+    }
+    if (code != kSqlOk) {
+        *failure = session.last();
+        return false;
+    }
+    found->programs = programs != 0;
+    found->schema = schema;
+    found->storedFunctions = storedFunctions;
+    found->storedTextOrder = storedTextOrder;
+    found->functions = PortableSqlVersion() + "/" + made;
+    found->textOrder = textOrder;
+    found->versionStale = stale != 0;
+    found->mayRefresh = owner != 0;
+    return true;
+}
+
 bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     outcome = Success();
     if (session.engine() != Engine::Postgres) {
         return true;
     }
-    // A database without the collation is none of the programs' yet (a new one, the server's
-    // maintenance database): its creation makes the functions.
-    // The version found, and the one the current functions would have there.
-    const auto stored = [&](bool* program, std::string* version, std::string* current) {
-        int32_t collations = 0;
-        int32_t upkeep = 0;
-        char made[24] = "";
-        HostVar found[] = {Out(collations), Out(upkeep), Out(made)};
-        if (session.Execute(std::string("SELECT CAST(COUNT(*) AS INTEGER), CASE WHEN to_regclass('sql_upkeep') IS "
-                                        "NULL THEN 0 ELSE 1 END, ") +
-                                kMadeRoundId +
-                                " FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = "
-                                "CAST(current_schema() AS regnamespace)",
-                            {}, found) != kSqlOk) {
-            return false;
-        }
-        *program = collations > 0;
-        *current = PortableSqlVersion() + "/" + made;
-        version->clear();
-        if (!*program || upkeep == 0) {
-            return true;
-        }
-        char text[64] = "";
-        HostVar row[] = {Out(text)};
-        const int32_t code = session.Execute("SELECT version FROM sql_upkeep WHERE name = 'functions'", {}, row);
-        *version = code == kSqlOk ? text : "";
-        return code == kSqlOk || code == kSqlNoRow;
-    };
-    const auto failed = [&](const char* step) {
-        outcome = session.last();
+    const auto failed = [&](const char* step, const Outcome& why) {
+        outcome = why;
         outcome.message = std::string("The SQL functions of the database cannot be renewed (") + step +
                           "): " + outcome.message;
         while (session.transactionDepth() > 0) {
@@ -81,31 +111,35 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
         }
         return false;
     };
-    bool program = false;
-    std::string version;
-    std::string current;
-    if (!stored(&program, &version, &current)) {
-        return failed("read");
+    // A database without the collation is none of the programs' yet (a new one, the server's
+    // maintenance database): its creation makes the functions.
+    PostgresUpkeep found;
+    Outcome why;
+    if (!ReadPostgresUpkeep(session, &found, &why)) {
+        return failed("read", why);
     }
-    if (!program || version == current) {
+    if (FunctionsCurrent(found)) {
         return true;
     }
     // Connects that find the same old version renew it one after another; the later ones find it
     // done.
     if (session.Begin() != kSqlOk) {
-        return failed("begin");
+        return failed("begin", session.last());
     }
     if (session.Execute(UpkeepLockSql()) != kSqlOk) {
-        return failed("lock");
+        return failed("lock", session.last());
     }
-    if (!stored(&program, &version, &current)) {
-        return failed("read");
+    if (session.ExecuteImmediate(UpkeepTableSql(Engine::Postgres)) != kSqlOk) {
+        return failed("sql_upkeep", session.last());
     }
-    if (version != current && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {
-        return failed("create");
+    if (!ReadPostgresUpkeep(session, &found, &why)) {
+        return failed("read", why);
+    }
+    if (!FunctionsCurrent(found) && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {
+        return failed("create", session.last());
     }
     if (session.Commit() != kSqlOk) {
-        return failed("commit");
+        return failed("commit", session.last());
     }
     return true;
 }

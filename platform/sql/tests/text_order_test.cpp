@@ -245,7 +245,9 @@ protected:
                                       "); CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe); "
                                       "CREATE INDEX komponente_naziv ON komponente (naziv, id); "
                                       "CREATE INDEX komponente_id ON komponente (id); "
-                                      "INSERT INTO komponente VALUES (1, 'É1', 'a'), (2, 'ß1', 'b'), (3, 'A-1', 'c')"),
+                                      "INSERT INTO komponente VALUES (1, 'É1', 'a'), (2, 'ß1', 'b'), (3, 'A-1', 'c'); "
+                                      // A database of an older program: no order recorded.
+                                      "DELETE FROM sql_upkeep WHERE name = 'text_order'"),
                   kSqlOk)
             << s->last().message;
         spec = admin_;
