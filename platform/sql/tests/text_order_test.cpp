@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -258,7 +260,8 @@ protected:
         if (!schema_.empty()) {
             Outcome outcome;
             if (std::unique_ptr<Session> s = Connect(admin_, outcome)) {
-                s->ExecuteImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+                s->ExecuteImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; DROP SCHEMA IF EXISTS " +
+                                    NewSchema() + " CASCADE");
             }
         }
     }
@@ -276,6 +279,9 @@ protected:
                         "WHERE relname IN ('komponente_sifra', 'komponente_naziv', 'komponente_id') "
                         "AND relnamespace = '" + schema_ + "'::regnamespace");
     }
+
+    // ANewDatabaseIsNotRebuiltAtItsFirstConnect's own.
+    std::string NewSchema() const { return schema_ + "_new"; }
 
     ConnectSpec admin_;
     ConnectSpec spec;
@@ -330,6 +336,18 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
                         "collnamespace = '" + schema_ + "'::regnamespace"),
               "refreshed");
 
+    // The identity names another ICU of the server (a database restored from another server, or a
+    // collation's version refreshed without its indexes): rebuilt.
+    files = now;
+    ASSERT_EQ(s->Execute("UPDATE sql_upkeep SET version = 'rule " + std::to_string(kCollationRuleVersion) +
+                         "; server collation 0.0' WHERE name = 'text_order'"),
+              kSqlOk);
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
+    now = IndexFiles(*s);
+    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
+
     // The identity row removed: rebuilt again, and the codes are found by their keys.
     files = now;
     ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
@@ -338,6 +356,78 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     ASSERT_TRUE(s);
     EXPECT_NE(fileOf(IndexFiles(*s), "komponente_sifra"), fileOf(files, "komponente_sifra"));
     EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM komponente WHERE sifra_robe IN ('é1', 'a-1')"), "2");
+}
+
+// A database of a program before the upkeep table: six starts at once make the table, renew the
+// functions and rebuild the indexes one after another; one of them rebuilds, and every one connects.
+TEST_F(PgTextOrderTest, ConnectsAtOnceToADatabaseOfAnOlderProgramRebuildItOnce) {
+    Outcome outcome;
+    {
+        std::unique_ptr<Session> raw = ConnectEngine(spec, outcome);
+        ASSERT_TRUE(raw) << outcome.message;
+        ASSERT_EQ(raw->ExecuteImmediate("DROP TABLE sql_upkeep"), kSqlOk);
+    }
+    std::vector<std::thread> starts;
+    std::vector<std::string> failures(6);
+    std::atomic<int> rebuilding{0};
+    for (size_t i = 0; i < failures.size(); ++i) {
+        starts.emplace_back([&, i] {
+            ConnectSpec mine = spec;
+            bool reported = false;
+            mine.textOrderProgress = [&](uint64_t, uint64_t) { reported = true; };
+            Outcome why;
+            failures[i] = Connect(mine, why) ? "" : why.message;
+            rebuilding += reported ? 1 : 0;
+        });
+    }
+    for (std::thread& t : starts) {
+        t.join();
+    }
+    for (const std::string& f : failures) {
+        EXPECT_EQ(f, "");
+    }
+    EXPECT_EQ(rebuilding.load(), 1);
+    std::unique_ptr<Session> s = Connect(spec, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep"), "2");
+}
+
+// A database as its creation makes it (the functions and the collation, then its tables and
+// indexes, in one transaction): its first connect finds its order recorded and rebuilds nothing.
+TEST_F(PgTextOrderTest, ANewDatabaseIsNotRebuiltAtItsFirstConnect) {
+    Outcome outcome;
+    std::string files;
+    {
+        std::unique_ptr<Session> s = Connect(admin_, outcome);
+        ASSERT_TRUE(s) << outcome.message;
+        ASSERT_EQ(s->ExecuteImmediate("CREATE SCHEMA " + NewSchema() + "; SET search_path TO " + NewSchema()), kSqlOk);
+        ASSERT_EQ(s->Begin(), kSqlOk);
+        ASSERT_EQ(s->PrepareDatabase(), kSqlOk) << s->last().message;
+        ASSERT_EQ(s->ExecuteImmediate("CREATE TABLE sifre (id integer, sifra " + ColumnType(Engine::Postgres, Kind::Text, 21) +
+                                      " NOT NULL); CREATE UNIQUE INDEX sifre_sifra ON sifre (sifra); "
+                                      "INSERT INTO sifre VALUES (1, 'É1'), (2, 'A-1')"),
+                  kSqlOk)
+            << s->last().message;
+        ASSERT_EQ(s->Commit(), kSqlOk);
+        files = Value(*s, "SELECT CAST(relfilenode AS text) FROM pg_class WHERE oid = 'sifre_sifra'::regclass");
+    }
+    ConnectSpec fresh = admin_;
+    fresh.conninfo += std::string(" options='-c search_path=") + NewSchema() + "'";
+    fresh.schema = NewSchema();
+    int reports = 0;
+    fresh.textOrderProgress = [&](uint64_t, uint64_t) { ++reports; };
+    std::unique_ptr<Session> s = Connect(fresh, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(Value(*s, "SELECT CAST(relfilenode AS text) FROM pg_class WHERE oid = 'sifre_sifra'::regclass"), files);
+    EXPECT_EQ(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"),
+              Value(*s, "SELECT 'rule " + std::to_string(kCollationRuleVersion) +
+                            "; server collation ' || pg_collation_actual_version('brovan_ci'::regcollation)"));
+
+    // A schema whose indexes use the collation already is no new database: nothing is recorded.
+    ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
+    ASSERT_EQ(s->PrepareDatabase(), kSqlOk) << s->last().message;
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep WHERE name = 'text_order'"), "0");
 }
 
 // An index built in byte order and then declared one of the collation (as a server's ICU update
