@@ -41,25 +41,25 @@ std::string PostgresPortableSqlSetup() {
 
 namespace {
 
-// One row whether or not the schema is the programs': its collation (found by name in the pinned
-// schema, through the catalog's cache), what the catalog says of it, the version the functions
-// there would have, and the stored rows. The collation's actual version opens an ICU collator:
-// ICU keeps the collator's data for the server process, and the server opens the same one at the
-// collation's first use (the caller's first statement), so the check adds no second load.
+// One row when the pinned schema holds the programs' collation (found by name through the
+// catalog's cache): what the catalog says of it, the version the functions there have, and the
+// stored rows. The collation's actual version opens an ICU collator: ICU keeps the collator's data
+// for the server process, and the server opens the same one at the collation's first use (the
+// caller's first statement, and its own check of the recorded version there), so the check costs
+// no second load. The subquery with the volatile call is not merged into the outer one: the call
+// runs once.
 std::string UpkeepProbeSql(bool withTable) {
     const auto stored = [withTable](const char* row) {
         return withTable ? std::string("COALESCE((SELECT version FROM sql_upkeep WHERE name = '") + row + "'), '')"
                          : std::string("''");
     };
-    return std::string("SELECT COALESCE(quote_ident(current_schema()), ''), CASE WHEN c.oid IS NULL THEN 0 ELSE 1 END, "
-                       "CASE WHEN COALESCE(c.collversion, '') = v.actual THEN 0 ELSE 1 END, "
-                       "CASE WHEN COALESCE(c.collversion, '') <> v.actual AND pg_has_role(c.collowner, 'USAGE') "
-                       "THEN 1 ELSE 0 END, ") +
-           PostgresTextOrderIdentitySql("v.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
+    return std::string("SELECT quote_ident(current_schema()), CASE WHEN c.collversion = c.actual THEN 0 ELSE 1 END, "
+                       "CASE WHEN c.collversion <> c.actual AND pg_has_role(c.collowner, 'USAGE') THEN 1 ELSE 0 END, ") +
+           PostgresTextOrderIdentitySql("c.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
            ", " + stored("text_order") +
-           " FROM (SELECT to_regcollation(quote_ident(current_schema()) || '.brovan_ci') AS oid) AS found "
-           "LEFT JOIN pg_collation c ON c.oid = found.oid "
-           "CROSS JOIN LATERAL (SELECT COALESCE(pg_collation_actual_version(c.oid), '') AS actual) AS v";
+           " FROM (SELECT COALESCE(collversion, '') AS collversion, collowner, "
+           "COALESCE(pg_collation_actual_version(oid), '') AS actual FROM pg_collation "
+           "WHERE oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci')) AS c";
 }
 
 }  // namespace
@@ -67,26 +67,28 @@ std::string UpkeepProbeSql(bool withTable) {
 bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure) {
     *found = PostgresUpkeep{};
     char schema[256] = "";
-    int32_t programs = 0;
     int32_t stale = 0;
     int32_t owner = 0;
     char textOrder[256] = "";
     char made[24] = "";
     char storedFunctions[256] = "";
     char storedTextOrder[256] = "";
-    HostVar out[] = {Out(schema),   Out(programs), Out(stale),           Out(owner),
-                     Out(textOrder), Out(made),    Out(storedFunctions), Out(storedTextOrder)};
+    HostVar out[] = {Out(schema),    Out(stale), Out(owner),           Out(textOrder),
+                     Out(made),      Out(storedFunctions), Out(storedTextOrder)};
     int32_t code = session.Execute(UpkeepProbeSql(true), {}, out);
     // A database of an older program, the server's maintenance database or a new one: no table yet.
     if (code != kSqlOk && session.transactionDepth() == 0 &&
         session.last().messageNumber == SqlStateNumber("42P01")) {
         code = session.Execute(UpkeepProbeSql(false), {}, out);
     }
+    if (code == kSqlNoRow) {
+        return true;
+    }
     if (code != kSqlOk) {
         *failure = session.last();
         return false;
     }
-    found->programs = programs != 0;
+    found->programs = true;
     found->schema = schema;
     found->storedFunctions = storedFunctions;
     found->storedTextOrder = storedTextOrder;
