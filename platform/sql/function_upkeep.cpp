@@ -43,11 +43,19 @@ namespace {
 
 // One row when the pinned schema holds the programs' collation (found by name through the
 // catalog's cache): what the catalog says of it, the version the functions there have, and the
-// stored rows. The collation's actual version opens an ICU collator: ICU keeps the collator's data
-// for the server process, and the server opens the same one at the collation's first use (the
-// caller's first statement, and its own check of the recorded version there), so the check costs
-// no second load. The subquery with the volatile call is not merged into the outer one: the call
-// runs once.
+// stored rows.
+//
+// The collation's actual version is asked of ICU only when this server has not checked it yet:
+// asking opens a collator of its own, which costs more than the rest of the statement. The server's
+// ICU is loaded when the server starts (its processes are forked from the first, never started
+// anew), so while it runs the actual version stays what it was. A connect that asked and found the
+// database current records the server's start with the recorded version it found equal
+// (row 'collation_checked'); later connects that find the same start and the same recorded version
+// take that as the actual one. A server started with another ICU has another start, so its first
+// connect asks ICU, and a changed recorded version (a refresh, a restore) is no longer the one
+// checked.
+constexpr char kCollationChecked[] = "collation_checked";
+
 std::string UpkeepProbeSql(bool withTable) {
     const auto stored = [withTable](const char* row) {
         return withTable ? std::string("COALESCE((SELECT version FROM sql_upkeep WHERE name = '") + row + "'), '')"
@@ -57,9 +65,13 @@ std::string UpkeepProbeSql(bool withTable) {
                        "CASE WHEN c.collversion <> c.actual AND pg_has_role(c.collowner, 'USAGE') THEN 1 ELSE 0 END, ") +
            PostgresTextOrderIdentitySql("c.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
            ", " + stored("text_order") +
-           " FROM (SELECT COALESCE(collversion, '') AS collversion, collowner, "
-           "COALESCE(pg_collation_actual_version(oid), '') AS actual FROM pg_collation "
-           "WHERE oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci')) AS c";
+           ", c.mark, CASE WHEN c.checked = c.mark THEN 1 ELSE 0 END FROM (SELECT f.*, CASE WHEN f.checked = f.mark "
+           "THEN f.collversion ELSE COALESCE(pg_collation_actual_version(f.oid), '') END AS actual FROM "
+           "(SELECT oid, COALESCE(collversion, '') AS collversion, collowner, "
+           "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) || ' ' || COALESCE(collversion, '') AS mark, " +
+           stored(kCollationChecked) +
+           " AS checked FROM pg_collation WHERE oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci')) "
+           "AS f) AS c";
 }
 
 }  // namespace
@@ -73,8 +85,10 @@ bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failur
     char made[24] = "";
     char storedFunctions[256] = "";
     char storedTextOrder[256] = "";
-    HostVar out[] = {Out(schema),    Out(stale), Out(owner),           Out(textOrder),
-                     Out(made),      Out(storedFunctions), Out(storedTextOrder)};
+    char mark[128] = "";
+    int32_t checked = 0;
+    HostVar out[] = {Out(schema),          Out(stale),           Out(owner), Out(textOrder), Out(made),
+                     Out(storedFunctions), Out(storedTextOrder), Out(mark),  Out(checked)};
     int32_t code = session.Execute(UpkeepProbeSql(true), {}, out);
     // A database of an older program, the server's maintenance database or a new one: no table yet.
     if (code != kSqlOk && session.transactionDepth() == 0 &&
@@ -96,7 +110,24 @@ bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failur
     found->textOrder = textOrder;
     found->versionStale = stale != 0;
     found->mayRefresh = owner != 0;
+    found->serverMark = mark;
+    found->checkedHere = checked != 0;
     return true;
+}
+
+void RecordCollationChecked(Session& session, const PostgresUpkeep& found) {
+    if (!found.programs || found.checkedHere) {
+        return;
+    }
+    char mark[128];
+    CopyText(mark, sizeof mark, found.serverMark, sizeof mark);
+    char name[32];
+    CopyText(name, sizeof name, kCollationChecked, sizeof name);
+    HostVar in[] = {In(name), In(mark)};
+    // Not recorded (a server that only reads, a user who may not write): the next connect asks ICU again.
+    session.Execute("INSERT INTO sql_upkeep (name, version) VALUES (@p1, @p2) "
+                    "ON CONFLICT (name) DO UPDATE SET version = excluded.version",
+                    in);
 }
 
 bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {

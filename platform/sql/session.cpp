@@ -293,6 +293,7 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
         PostgresUpkeep found;
         Outcome failure;
         if (ReadPostgresUpkeep(*session, &found, &failure) && FunctionsCurrent(found) && TextOrderCurrent(found)) {
+            RecordCollationChecked(*session, found);
             outcome = Success();
             return session;
         }

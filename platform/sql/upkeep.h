@@ -42,11 +42,18 @@ struct PostgresUpkeep {
     std::string textOrder;        // the identity of the order the server sorts by now
     bool versionStale = false;    // the collation's recorded version is not its actual one
     bool mayRefresh = false;      // the user owns the collation (read when versionStale)
+    std::string serverMark;       // this server's start and the collation's recorded version
+    bool checkedHere = false;     // the actual version was checked under that mark (function_upkeep.cpp)
 };
 
 // Outside a transaction a database without sql_upkeep reads as none stored; inside one the caller
 // has made the table.
 bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure);
+
+// After a read that found the database current: records that this server found the collation's
+// recorded version to be its actual one, so that later connects need not ask ICU. A failure is
+// left to the next connect.
+void RecordCollationChecked(Session& session, const PostgresUpkeep& found);
 
 // Nothing to renew: the usual connect ends with the read above.
 inline bool FunctionsCurrent(const PostgresUpkeep& u) {

@@ -315,11 +315,38 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     EXPECT_NE(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'").find("rule "), std::string::npos);
     s.reset();
 
-    // Unchanged: not rebuilt.
+    // Unchanged: not rebuilt; this server's check of the collation's version is recorded.
     files = now;
     s = connect();
     ASSERT_TRUE(s);
     EXPECT_EQ(IndexFiles(*s), files);
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep WHERE name = 'collation_checked'"), "1");
+    s.reset();
+
+    // A database left by a server with another ICU: its collation's recorded version, the order
+    // stored and the check recorded all of that server (which started at another time). This
+    // server's ICU is asked again: rebuilt and refreshed.
+    ASSERT_TRUE(s = connect());
+    ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0.0' WHERE collname = 'brovan_ci' AND "
+                                  "collnamespace = '" + schema_ + "'::regnamespace; "
+                                  "UPDATE sql_upkeep SET version = 'rule " + std::to_string(kCollationRuleVersion) +
+                                  "; server collation 0.0' WHERE name = 'text_order'; "
+                                  "UPDATE sql_upkeep SET version = '1 0.0' WHERE name = 'collation_checked'"),
+              kSqlOk)
+        << s->last().message;
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
+    now = IndexFiles(*s);
+    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
+    EXPECT_EQ(Value(*s, "SELECT CASE WHEN collversion = pg_collation_actual_version(oid) THEN 'refreshed' ELSE "
+                        "collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = '" +
+                            schema_ + "'::regnamespace"),
+              "refreshed");
+    files = now;
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
 
     // The collation's recorded version differs from the server's ICU (superuser's catalog change).
     ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0' WHERE collname = 'brovan_ci' AND "
@@ -389,7 +416,8 @@ TEST_F(PgTextOrderTest, ConnectsAtOnceToADatabaseOfAnOlderProgramRebuildItOnce) 
     EXPECT_EQ(rebuilding.load(), 1);
     std::unique_ptr<Session> s = Connect(spec, outcome);
     ASSERT_TRUE(s) << outcome.message;
-    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep"), "2");
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep WHERE name IN ('functions', 'text_order')"),
+              "2");
 }
 
 // A database as its creation makes it (the functions and the collation, then its tables and
