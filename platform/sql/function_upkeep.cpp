@@ -42,7 +42,7 @@ std::string PostgresPortableSqlSetup() {
 namespace {
 
 // One row when the pinned schema holds the programs' collation (found by name through the
-// catalog's cache): what the catalog says of it, the version the functions there have, and the
+// catalog's cache, in the search path: the schema, then pg_catalog, which has none of that name): what the catalog says of it, the version the functions there have, and the
 // stored rows.
 //
 // The collation's actual version is asked of ICU only when this server has not checked it yet:
@@ -61,16 +61,16 @@ std::string UpkeepProbeSql(bool withTable) {
         return withTable ? std::string("COALESCE((SELECT version FROM sql_upkeep WHERE name = '") + row + "'), '')"
                          : std::string("''");
     };
-    return std::string("SELECT quote_ident(current_schema()), CASE WHEN c.collversion = c.actual THEN 0 ELSE 1 END, "
+    return std::string("SELECT CAST(CAST(c.collnamespace AS regnamespace) AS text), CASE WHEN c.collversion = c.actual THEN 0 ELSE 1 END, "
                        "CASE WHEN c.collversion <> c.actual AND pg_has_role(c.collowner, 'USAGE') THEN 1 ELSE 0 END, ") +
            PostgresTextOrderIdentitySql("c.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
            ", " + stored("text_order") +
            ", c.mark, CASE WHEN c.checked = c.mark THEN 1 ELSE 0 END FROM (SELECT f.*, CASE WHEN f.checked = f.mark "
            "THEN f.collversion ELSE COALESCE(pg_collation_actual_version(f.oid), '') END AS actual FROM "
-           "(SELECT oid, COALESCE(collversion, '') AS collversion, collowner, "
+           "(SELECT oid, collnamespace, COALESCE(collversion, '') AS collversion, collowner, "
            "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) || ' ' || COALESCE(collversion, '') AS mark, " +
            stored(kCollationChecked) +
-           " AS checked FROM pg_collation WHERE oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci')) "
+           " AS checked FROM pg_collation WHERE oid = to_regcollation('brovan_ci')) "
            "AS f) AS c";
 }
 
