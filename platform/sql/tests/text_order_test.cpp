@@ -273,6 +273,13 @@ protected:
         return value;
     }
 
+    // "refreshed" when the collation's recorded version is the server's ICU's, else the recorded one.
+    std::string CollationVersion(Session& s) {
+        return Value(s, "SELECT CASE WHEN collversion IS NOT DISTINCT FROM pg_collation_actual_version(oid) "
+                        "THEN 'refreshed' ELSE collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND "
+                        "collnamespace = '" + schema_ + "'::regnamespace");
+    }
+
     // The files of the collated indexes and of the one without texts.
     std::string IndexFiles(Session& s) {
         return Value(s, "SELECT string_agg(relname || '=' || relfilenode, ' ' ORDER BY relname) FROM pg_class "
@@ -339,10 +346,7 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     ASSERT_TRUE(s);
     now = IndexFiles(*s);
     EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
-    EXPECT_EQ(Value(*s, "SELECT CASE WHEN collversion = pg_collation_actual_version(oid) THEN 'refreshed' ELSE "
-                        "collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = '" +
-                            schema_ + "'::regnamespace"),
-              "refreshed");
+    EXPECT_EQ(CollationVersion(*s), "refreshed");
     files = now;
     s.reset();
     s = connect();
@@ -358,10 +362,7 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     ASSERT_TRUE(s);
     now = IndexFiles(*s);
     EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
-    EXPECT_EQ(Value(*s, "SELECT CASE WHEN collversion IS NOT DISTINCT FROM pg_collation_actual_version(oid) "
-                        "THEN 'refreshed' ELSE collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND "
-                        "collnamespace = '" + schema_ + "'::regnamespace"),
-              "refreshed");
+    EXPECT_EQ(CollationVersion(*s), "refreshed");
 
     // The identity names another ICU of the server (a database restored from another server, or a
     // collation's version refreshed without its indexes): rebuilt.
