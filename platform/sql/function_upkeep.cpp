@@ -39,41 +39,104 @@ std::string PostgresPortableSqlSetup() {
            kMadeRoundId + ") ON CONFLICT (name) DO UPDATE SET version = EXCLUDED.version;\n";
 }
 
+namespace {
+
+// One row when the pinned schema holds the programs' collation (found by name through the
+// catalog's cache, in the search path: the schema, then pg_catalog, which has none of that name): what the catalog says of it, the version the functions there have, and the
+// stored rows.
+//
+// The collation's actual version is asked of ICU only when this server has not checked it yet:
+// asking opens a collator of its own, which costs more than the rest of the statement. The server's
+// ICU is loaded when the server starts (its processes are forked from the first, never started
+// anew), so while it runs the actual version stays what it was. A connect that asked and found the
+// database current records the server's start with the recorded version it found equal
+// (row 'collation_checked'); later connects that find the same start and the same recorded version
+// take that as the actual one. A server started with another ICU has another start, so its first
+// connect asks ICU, and a changed recorded version (a refresh, a restore) is no longer the one
+// checked.
+constexpr char kCollationChecked[] = "collation_checked";
+
+std::string UpkeepProbeSql(bool withTable) {
+    const auto stored = [withTable](const char* row) {
+        return withTable ? std::string("COALESCE((SELECT version FROM sql_upkeep WHERE name = '") + row + "'), '')"
+                         : std::string("''");
+    };
+    return std::string("SELECT CAST(CAST(c.collnamespace AS regnamespace) AS text), CASE WHEN c.collversion = c.actual THEN 0 ELSE 1 END, "
+                       "CASE WHEN c.collversion <> c.actual AND pg_has_role(c.collowner, 'USAGE') THEN 1 ELSE 0 END, ") +
+           PostgresTextOrderIdentitySql("c.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
+           ", " + stored("text_order") +
+           ", c.mark, CASE WHEN c.checked = c.mark THEN 1 ELSE 0 END FROM (SELECT f.*, CASE WHEN f.checked = f.mark "
+           "THEN f.collversion ELSE COALESCE(pg_collation_actual_version(f.oid), '') END AS actual FROM "
+           "(SELECT oid, collnamespace, COALESCE(collversion, '') AS collversion, collowner, "
+           "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text) || ' ' || COALESCE(collversion, '') AS mark, " +
+           stored(kCollationChecked) +
+           " AS checked FROM pg_collation WHERE oid = to_regcollation('brovan_ci')) "
+           "AS f) AS c";
+}
+
+}  // namespace
+
+bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure) {
+    *found = PostgresUpkeep{};
+    char schema[256] = "";
+    int32_t stale = 0;
+    int32_t owner = 0;
+    char textOrder[256] = "";
+    char made[24] = "";
+    char storedFunctions[256] = "";
+    char storedTextOrder[256] = "";
+    char mark[128] = "";
+    int32_t checked = 0;
+    HostVar out[] = {Out(schema),          Out(stale),           Out(owner), Out(textOrder), Out(made),
+                     Out(storedFunctions), Out(storedTextOrder), Out(mark),  Out(checked)};
+    int32_t code = session.Execute(UpkeepProbeSql(true), {}, out);
+    // A database of an older program, the server's maintenance database or a new one: no table yet.
+    if (code != kSqlOk && session.transactionDepth() == 0 &&
+        session.last().messageNumber == SqlStateNumber("42P01")) {
+        code = session.Execute(UpkeepProbeSql(false), {}, out);
+    }
+    if (code == kSqlNoRow) {
+        return true;
+    }
+    if (code != kSqlOk) {
+        *failure = session.last();
+        return false;
+    }
+    found->programs = true;
+    found->schema = schema;
+    found->storedFunctions = storedFunctions;
+    found->storedTextOrder = storedTextOrder;
+    found->functions = PortableSqlVersion() + "/" + made;
+    found->textOrder = textOrder;
+    found->versionStale = stale != 0;
+    found->mayRefresh = owner != 0;
+    found->serverMark = mark;
+    found->checkedHere = checked != 0;
+    return true;
+}
+
+void RecordCollationChecked(Session& session, const PostgresUpkeep& found) {
+    if (!found.programs || found.checkedHere) {
+        return;
+    }
+    char mark[128];
+    CopyText(mark, sizeof mark, found.serverMark, sizeof mark);
+    char name[32];
+    CopyText(name, sizeof name, kCollationChecked, sizeof name);
+    HostVar in[] = {In(name), In(mark)};
+    // Not recorded (a server that only reads, a user who may not write): the next connect asks ICU again.
+    session.Execute("INSERT INTO sql_upkeep (name, version) VALUES (@p1, @p2) "
+                    "ON CONFLICT (name) DO UPDATE SET version = excluded.version",
+                    in);
+}
+
 bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     outcome = Success();
     if (session.engine() != Engine::Postgres) {
         return true;
     }
-    // A database without the collation is none of the programs' yet (a new one, the server's
-    // maintenance database): its creation makes the functions.
-    // The version found, and the one the current functions would have there.
-    const auto stored = [&](bool* program, std::string* version, std::string* current) {
-        int32_t collations = 0;
-        int32_t upkeep = 0;
-        char made[24] = "";
-        HostVar found[] = {Out(collations), Out(upkeep), Out(made)};
-        if (session.Execute(std::string("SELECT CAST(COUNT(*) AS INTEGER), CASE WHEN to_regclass('sql_upkeep') IS "
-                                        "NULL THEN 0 ELSE 1 END, ") +
-                                kMadeRoundId +
-                                " FROM pg_collation WHERE collname = 'brovan_ci' AND collnamespace = "
-                                "CAST(current_schema() AS regnamespace)",
-                            {}, found) != kSqlOk) {
-            return false;
-        }
-        *program = collations > 0;
-        *current = PortableSqlVersion() + "/" + made;
-        version->clear();
-        if (!*program || upkeep == 0) {
-            return true;
-        }
-        char text[64] = "";
-        HostVar row[] = {Out(text)};
-        const int32_t code = session.Execute("SELECT version FROM sql_upkeep WHERE name = 'functions'", {}, row);
-        *version = code == kSqlOk ? text : "";
-        return code == kSqlOk || code == kSqlNoRow;
-    };
-    const auto failed = [&](const char* step) {
-        outcome = session.last();
+    const auto failed = [&](const char* step, const Outcome& why) {
+        outcome = why;
         outcome.message = std::string("The SQL functions of the database cannot be renewed (") + step +
                           "): " + outcome.message;
         while (session.transactionDepth() > 0) {
@@ -81,31 +144,35 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
         }
         return false;
     };
-    bool program = false;
-    std::string version;
-    std::string current;
-    if (!stored(&program, &version, &current)) {
-        return failed("read");
+    // A database without the collation is none of the programs' yet (a new one, the server's
+    // maintenance database): its creation makes the functions.
+    PostgresUpkeep found;
+    Outcome why;
+    if (!ReadPostgresUpkeep(session, &found, &why)) {
+        return failed("read", why);
     }
-    if (!program || version == current) {
+    if (FunctionsCurrent(found)) {
         return true;
     }
     // Connects that find the same old version renew it one after another; the later ones find it
     // done.
     if (session.Begin() != kSqlOk) {
-        return failed("begin");
+        return failed("begin", session.last());
     }
     if (session.Execute(UpkeepLockSql()) != kSqlOk) {
-        return failed("lock");
+        return failed("lock", session.last());
     }
-    if (!stored(&program, &version, &current)) {
-        return failed("read");
+    if (session.ExecuteImmediate(UpkeepTableSql(Engine::Postgres)) != kSqlOk) {
+        return failed("sql_upkeep", session.last());
     }
-    if (version != current && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {
-        return failed("create");
+    if (!ReadPostgresUpkeep(session, &found, &why)) {
+        return failed("read", why);
+    }
+    if (!FunctionsCurrent(found) && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {
+        return failed("create", session.last());
     }
     if (session.Commit() != kSqlOk) {
-        return failed("commit");
+        return failed("commit", session.last());
     }
     return true;
 }

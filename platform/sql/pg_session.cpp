@@ -15,6 +15,7 @@
 #include "platform/process/shared_library.h"
 #include "platform/sql/engines.h"
 #include "platform/sql/portable_functions.h"
+#include "platform/sql/upkeep.h"
 
 namespace sql {
 namespace {
@@ -308,7 +309,11 @@ public:
         return Finish(r, guarded);
     }
 
-    int32_t PrepareDatabase() override { return ExecuteImmediate(PostgresPortableSqlSetup()); }
+    // A new database: its text order is recorded before its first index, so that its first connect
+    // finds it current.
+    int32_t PrepareDatabase() override {
+        return ExecuteImmediate(PostgresPortableSqlSetup() + PostgresNewTextOrderSql());
+    }
 
     int32_t EngineBegin() override { return Plain("BEGIN"); }
     int32_t EngineCommit() override {

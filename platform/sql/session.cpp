@@ -6,6 +6,7 @@
 #include "platform/sql/engines.h"
 #include "platform/sql/portable_functions.h"
 #include "platform/sql/text_order.h"
+#include "platform/sql/upkeep.h"
 
 namespace sql {
 
@@ -286,7 +287,17 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
         return nullptr;
     }
     // What the database keeps for the programs is made current before the caller's first statement:
-    // the SQL functions first, then the text indexes (whose rebuild may call them).
+    // the SQL functions first, then the text indexes (whose rebuild may call them). PostgreSQL: one
+    // statement finds both current in the usual connect; the steps read again for themselves.
+    if (session->engine() == Engine::Postgres) {
+        PostgresUpkeep found;
+        Outcome failure;
+        if (ReadPostgresUpkeep(*session, &found, &failure) && FunctionsCurrent(found) && TextOrderCurrent(found)) {
+            RecordCollationChecked(*session, found);
+            outcome = Success();
+            return session;
+        }
+    }
     if (!KeepPortableSqlCurrent(*session, outcome)) {
         return nullptr;
     }

@@ -73,31 +73,17 @@ bool ReadProbe(Session& s, Probe* probe, Outcome* failure) {
         ReadStored(s, &probe->stored);
         return true;
     }
-    Rows rows;
-    if (!ReadRows(s,
-                  "SELECT quote_ident(n.nspname), COALESCE(c.collversion, ''), "
-                  "COALESCE(pg_collation_actual_version(c.oid), ''), "
-                  "CASE WHEN pg_has_role(c.collowner, 'USAGE') THEN '1' ELSE '0' END, "
-                  "CASE WHEN to_regclass('sql_upkeep') IS NULL THEN '0' ELSE '1' END "
-                  "FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace "
-                  "WHERE c.collname = 'brovan_ci' AND n.nspname = current_schema()",
-                  {}, 5, &rows, failure)) {
+    PostgresUpkeep found;
+    if (!ReadPostgresUpkeep(s, &found, failure)) {
         return false;
     }
-    if (rows.empty()) {
-        probe->inUse = false;
-        return true;
-    }
-    const std::vector<std::string>& r = rows.front();
-    probe->schema = r[0];
-    probe->collation = r[0] + ".brovan_ci";
-    probe->versionStale = r[1] != r[2];
-    probe->mayRefresh = r[3] == "1";
-    probe->running = "rule " + std::to_string(kCollationRuleVersion) + "; server collation " + r[2];
-    if (r[4] == "1" && !ReadStored(s, &probe->stored)) {
-        *failure = s.last();
-        return false;
-    }
+    probe->inUse = found.programs;
+    probe->stored = found.storedTextOrder;
+    probe->running = found.textOrder;
+    probe->versionStale = found.versionStale;
+    probe->mayRefresh = found.mayRefresh;
+    probe->schema = found.schema;
+    probe->collation = found.schema + ".brovan_ci";
     return true;
 }
 
@@ -390,15 +376,15 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
 }
 
 // Opens the transaction of a rebuild with the upkeep table there, the probe read again inside it:
-// another program's connect may have rebuilt meanwhile.
+// another program's connect may have rebuilt meanwhile. PostgreSQL: under the upkeep's lock, taken
+// before the table is made, so that two first connects do not make it at once.
 bool BeginRebuild(Session& s, Probe* probe, Outcome* failure) {
     if (s.Begin() != kSqlOk) {
         *failure = StepFailure(s, "text order: BEGIN");
         return false;
     }
     const bool pg = s.engine() == Engine::Postgres;
-    if (s.ExecuteImmediate(UpkeepTableSql(s.engine())) != kSqlOk ||
-        (pg && s.ExecuteImmediate("LOCK TABLE sql_upkeep IN SHARE ROW EXCLUSIVE MODE") != kSqlOk)) {
+    if ((pg && s.Execute(UpkeepLockSql()) != kSqlOk) || s.ExecuteImmediate(UpkeepTableSql(s.engine())) != kSqlOk) {
         *failure = StepFailure(s, "sql_upkeep");
         s.Rollback();
         return false;
@@ -423,6 +409,14 @@ Outcome EndRebuild(Session& s, Outcome outcome) {
 }
 
 }  // namespace
+
+std::string PostgresNewTextOrderSql() {
+    return "INSERT INTO sql_upkeep (name, version) SELECT 'text_order', " +
+           PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')") +
+           " FROM pg_collation c WHERE c.oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci') "
+           "AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE c.oid = ANY (CAST(i.indcollation AS oid[]))) "
+           "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+}
 
 std::string TextOrderIdentity() {
     return "rule " + std::to_string(kCollationRuleVersion) + "; ICU collator " + CollatorVersion();
@@ -456,14 +450,7 @@ Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress) {
                            "another user; its owner or the administrator runs: REINDEX SCHEMA " +
                            probe.schema + "; ALTER COLLATION " + probe.collation + " REFRESH VERSION;");
     }
-    // Two first connects of a PostgreSQL database may create the table at once; the one that loses
-    // finds it made at its second try.
-    bool begun = BeginRebuild(session, &probe, &failure);
-    if (!begun && session.engine() == Engine::Postgres &&
-        (IsUniqueViolation(failure.sqlcode) || failure.messageNumber == SqlStateNumber("42P07"))) {
-        begun = BeginRebuild(session, &probe, &failure);
-    }
-    if (!begun) {
+    if (!BeginRebuild(session, &probe, &failure)) {
         return failure;
     }
     if (UpToDate(probe)) {

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "platform/sql/outcome.h"
 #include "platform/sql/session.h"
+#include "platform/sql/text.h"
 
 namespace sql {
 
@@ -16,10 +18,55 @@ inline std::string UpkeepTableSql(Engine engine) {
     return "CREATE TABLE IF NOT EXISTS sql_upkeep (name TEXT PRIMARY KEY, version TEXT NOT NULL)";
 }
 
-// PostgreSQL: taken inside the transaction of a connect that renews a part, so that connects which
-// find the same old version renew it one after another.
+// PostgreSQL: taken inside the transaction of a connect that renews a part (the functions or the
+// text indexes), so that connects which find the same old version renew it one after another. One
+// lock a schema: the functions, the collation and the table are the schema's own, and the lock is
+// there before the table is.
 inline const char* UpkeepLockSql() {
-    return "SELECT pg_advisory_xact_lock(7306916547)";
+    return "SELECT pg_advisory_xact_lock(730691654, hashtext(current_schema()))";
 }
+
+// PostgreSQL: the identity of the order the server sorts by, from an SQL expression of the
+// collation's actual version: the server's ICU orders the indexes there.
+inline std::string PostgresTextOrderIdentitySql(const std::string& actualVersion) {
+    return "'rule " + std::to_string(kCollationRuleVersion) + "; server collation ' || " + actualVersion;
+}
+
+// PostgreSQL: what a connect compares, read in one statement.
+struct PostgresUpkeep {
+    bool programs = false;        // the schema holds the programs' collation (otherwise its creation does the rest)
+    std::string schema;           // quoted
+    std::string storedFunctions;  // the rows of sql_upkeep, "" when none
+    std::string storedTextOrder;
+    std::string functions;        // the version the functions found there have (PortableSqlVersion and round's id)
+    std::string textOrder;        // the identity of the order the server sorts by now
+    bool versionStale = false;    // the collation's recorded version is not its actual one
+    bool mayRefresh = false;      // the user owns the collation (read when versionStale)
+    std::string serverMark;       // this server's start and the collation's recorded version
+    bool checkedHere = false;     // the actual version was checked under that mark (function_upkeep.cpp)
+};
+
+// Outside a transaction a database without sql_upkeep reads as none stored; inside one the caller
+// has made the table.
+bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure);
+
+// After a read that found the database current: records that this server found the collation's
+// recorded version to be its actual one, so that later connects need not ask ICU. A failure is
+// left to the next connect.
+void RecordCollationChecked(Session& session, const PostgresUpkeep& found);
+
+// Nothing to renew: the usual connect ends with the read above.
+inline bool FunctionsCurrent(const PostgresUpkeep& u) {
+    return !u.programs || u.storedFunctions == u.functions;
+}
+inline bool TextOrderCurrent(const PostgresUpkeep& u) {
+    return !u.programs || (u.storedTextOrder == u.textOrder && !u.versionStale);
+}
+
+// PostgreSQL: a new database's statements that record its text order, to run after the programs'
+// collation is made and before any index uses it (every index then is built under the running
+// order, so its first connect rebuilds nothing). A schema whose indexes use the collation already
+// gets no record.
+std::string PostgresNewTextOrderSql();
 
 }  // namespace sql

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -245,7 +247,9 @@ protected:
                                       "); CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe); "
                                       "CREATE INDEX komponente_naziv ON komponente (naziv, id); "
                                       "CREATE INDEX komponente_id ON komponente (id); "
-                                      "INSERT INTO komponente VALUES (1, 'É1', 'a'), (2, 'ß1', 'b'), (3, 'A-1', 'c')"),
+                                      "INSERT INTO komponente VALUES (1, 'É1', 'a'), (2, 'ß1', 'b'), (3, 'A-1', 'c'); "
+                                      // A database of an older program: no order recorded.
+                                      "DELETE FROM sql_upkeep WHERE name = 'text_order'"),
                   kSqlOk)
             << s->last().message;
         spec = admin_;
@@ -256,7 +260,8 @@ protected:
         if (!schema_.empty()) {
             Outcome outcome;
             if (std::unique_ptr<Session> s = Connect(admin_, outcome)) {
-                s->ExecuteImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+                s->ExecuteImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; DROP SCHEMA IF EXISTS " +
+                                    NewSchema() + " CASCADE");
             }
         }
     }
@@ -268,12 +273,22 @@ protected:
         return value;
     }
 
+    // "refreshed" when the collation's recorded version is the server's ICU's, else the recorded one.
+    std::string CollationVersion(Session& s) {
+        return Value(s, "SELECT CASE WHEN collversion IS NOT DISTINCT FROM pg_collation_actual_version(oid) "
+                        "THEN 'refreshed' ELSE collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND "
+                        "collnamespace = '" + schema_ + "'::regnamespace");
+    }
+
     // The files of the collated indexes and of the one without texts.
     std::string IndexFiles(Session& s) {
         return Value(s, "SELECT string_agg(relname || '=' || relfilenode, ' ' ORDER BY relname) FROM pg_class "
                         "WHERE relname IN ('komponente_sifra', 'komponente_naziv', 'komponente_id') "
                         "AND relnamespace = '" + schema_ + "'::regnamespace");
     }
+
+    // ANewDatabaseIsNotRebuiltAtItsFirstConnect's own.
+    std::string NewSchema() const { return schema_ + "_new"; }
 
     ConnectSpec admin_;
     ConnectSpec spec;
@@ -307,11 +322,35 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     EXPECT_NE(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'").find("rule "), std::string::npos);
     s.reset();
 
-    // Unchanged: not rebuilt.
+    // Unchanged: not rebuilt; this server's check of the collation's version is recorded.
     files = now;
     s = connect();
     ASSERT_TRUE(s);
     EXPECT_EQ(IndexFiles(*s), files);
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep WHERE name = 'collation_checked'"), "1");
+    s.reset();
+
+    // A database left by a server with another ICU: its collation's recorded version, the order
+    // stored and the check recorded all of that server (which started at another time). This
+    // server's ICU is asked again: rebuilt and refreshed.
+    ASSERT_TRUE(s = connect());
+    ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0.0' WHERE collname = 'brovan_ci' AND "
+                                  "collnamespace = '" + schema_ + "'::regnamespace; "
+                                  "UPDATE sql_upkeep SET version = 'rule " + std::to_string(kCollationRuleVersion) +
+                                  "; server collation 0.0' WHERE name = 'text_order'; "
+                                  "UPDATE sql_upkeep SET version = '1 0.0' WHERE name = 'collation_checked'"),
+              kSqlOk)
+        << s->last().message;
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
+    now = IndexFiles(*s);
+    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
+    EXPECT_EQ(CollationVersion(*s), "refreshed");
+    files = now;
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
 
     // The collation's recorded version differs from the server's ICU (superuser's catalog change).
     ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0' WHERE collname = 'brovan_ci' AND "
@@ -323,10 +362,19 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     ASSERT_TRUE(s);
     now = IndexFiles(*s);
     EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
-    EXPECT_EQ(Value(*s, "SELECT CASE WHEN collversion IS NOT DISTINCT FROM pg_collation_actual_version(oid) "
-                        "THEN 'refreshed' ELSE collversion END FROM pg_collation WHERE collname = 'brovan_ci' AND "
-                        "collnamespace = '" + schema_ + "'::regnamespace"),
-              "refreshed");
+    EXPECT_EQ(CollationVersion(*s), "refreshed");
+
+    // The identity names another ICU of the server (a database restored from another server, or a
+    // collation's version refreshed without its indexes): rebuilt.
+    files = now;
+    ASSERT_EQ(s->Execute("UPDATE sql_upkeep SET version = 'rule " + std::to_string(kCollationRuleVersion) +
+                         "; server collation 0.0' WHERE name = 'text_order'"),
+              kSqlOk);
+    s.reset();
+    s = connect();
+    ASSERT_TRUE(s);
+    now = IndexFiles(*s);
+    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
 
     // The identity row removed: rebuilt again, and the codes are found by their keys.
     files = now;
@@ -336,6 +384,79 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     ASSERT_TRUE(s);
     EXPECT_NE(fileOf(IndexFiles(*s), "komponente_sifra"), fileOf(files, "komponente_sifra"));
     EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM komponente WHERE sifra_robe IN ('é1', 'a-1')"), "2");
+}
+
+// A database of a program before the upkeep table: six starts at once make the table, renew the
+// functions and rebuild the indexes one after another; one of them rebuilds, and every one connects.
+TEST_F(PgTextOrderTest, ConnectsAtOnceToADatabaseOfAnOlderProgramRebuildItOnce) {
+    Outcome outcome;
+    {
+        std::unique_ptr<Session> raw = ConnectEngine(spec, outcome);
+        ASSERT_TRUE(raw) << outcome.message;
+        ASSERT_EQ(raw->ExecuteImmediate("DROP TABLE sql_upkeep"), kSqlOk);
+    }
+    std::vector<std::thread> starts;
+    std::vector<std::string> failures(6);
+    std::atomic<int> rebuilding{0};
+    for (size_t i = 0; i < failures.size(); ++i) {
+        starts.emplace_back([&, i] {
+            ConnectSpec mine = spec;
+            bool reported = false;
+            mine.textOrderProgress = [&](uint64_t, uint64_t) { reported = true; };
+            Outcome why;
+            failures[i] = Connect(mine, why) ? "" : why.message;
+            rebuilding += reported ? 1 : 0;
+        });
+    }
+    for (std::thread& t : starts) {
+        t.join();
+    }
+    for (const std::string& f : failures) {
+        EXPECT_EQ(f, "");
+    }
+    EXPECT_EQ(rebuilding.load(), 1);
+    std::unique_ptr<Session> s = Connect(spec, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep WHERE name IN ('functions', 'text_order')"),
+              "2");
+}
+
+// A database as its creation makes it (the functions and the collation, then its tables and
+// indexes, in one transaction): its first connect finds its order recorded and rebuilds nothing.
+TEST_F(PgTextOrderTest, ANewDatabaseIsNotRebuiltAtItsFirstConnect) {
+    Outcome outcome;
+    std::string files;
+    {
+        std::unique_ptr<Session> s = Connect(admin_, outcome);
+        ASSERT_TRUE(s) << outcome.message;
+        ASSERT_EQ(s->ExecuteImmediate("CREATE SCHEMA " + NewSchema() + "; SET search_path TO " + NewSchema()), kSqlOk);
+        ASSERT_EQ(s->Begin(), kSqlOk);
+        ASSERT_EQ(s->PrepareDatabase(), kSqlOk) << s->last().message;
+        ASSERT_EQ(s->ExecuteImmediate("CREATE TABLE sifre (id integer, sifra " + ColumnType(Engine::Postgres, Kind::Text, 21) +
+                                      " NOT NULL); CREATE UNIQUE INDEX sifre_sifra ON sifre (sifra); "
+                                      "INSERT INTO sifre VALUES (1, 'É1'), (2, 'A-1')"),
+                  kSqlOk)
+            << s->last().message;
+        ASSERT_EQ(s->Commit(), kSqlOk);
+        files = Value(*s, "SELECT CAST(relfilenode AS text) FROM pg_class WHERE oid = 'sifre_sifra'::regclass");
+    }
+    ConnectSpec fresh = admin_;
+    fresh.conninfo += std::string(" options='-c search_path=") + NewSchema() + "'";
+    fresh.schema = NewSchema();
+    int reports = 0;
+    fresh.textOrderProgress = [&](uint64_t, uint64_t) { ++reports; };
+    std::unique_ptr<Session> s = Connect(fresh, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(Value(*s, "SELECT CAST(relfilenode AS text) FROM pg_class WHERE oid = 'sifre_sifra'::regclass"), files);
+    EXPECT_EQ(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"),
+              Value(*s, "SELECT 'rule " + std::to_string(kCollationRuleVersion) +
+                            "; server collation ' || pg_collation_actual_version('brovan_ci'::regcollation)"));
+
+    // A schema whose indexes use the collation already is no new database: nothing is recorded.
+    ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
+    ASSERT_EQ(s->PrepareDatabase(), kSqlOk) << s->last().message;
+    EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM sql_upkeep WHERE name = 'text_order'"), "0");
 }
 
 // An index built in byte order and then declared one of the collation (as a server's ICU update
