@@ -240,7 +240,7 @@ Throughput WritersThroughput(bench::Database& db) {
             const int written = WrittenLines(2);
             bench::Check(written == kWrites, StrPrintf("writers: %d of %d lines found", written, kWrites));
             ok = RemoveWrittenLines(db) && written == kWrites && ok;
-            if (side == 1) {
+            if (side == 1 && !dropped.empty()) {
                 for (const auto& [name, definition] : dropped) {
                     ok = db.Exec(definition) && ok;
                 }
@@ -407,32 +407,40 @@ bool Judge(const std::vector<Chain>& chains, const bench::Report& report, const 
 }
 
 // 605 in the chain while four other registers write sales lines as fast as they can: its time
-// against the same without them, every printed total right, every line written there afterwards.
+// against the same runs just before them, every printed total right, every line written there
+// afterwards.
 bool ItemsSoldWhileWriting(const bench::ProgramRoot& root, bench::Database& chain, const bench::Report& report,
-                           double quietMs, double total, double linesPerSecond) {
+                           double total, double linesPerSecond) {
     const int count = std::clamp(static_cast<int>(linesPerSecond * kBusyWritingS), 1000, 2000000);
-    std::printf("%s 605 while %d registers write sales lines (at most %d each)...\n", chain.name(), kBusyWriters,
-                count);
+    std::printf("%s 605 quiet, then while %d registers write sales lines (at most %d each)...\n", chain.name(),
+                kBusyWriters, count);
     std::fflush(stdout);
     chain.MakeCurrent();
     bool ok = RemoveWrittenLines(chain);
+    const std::string pdf = root.Path() + "/busy.pdf";
+    bool totalsRight = true;
+    // The median of the report's runs, each printed total checked.
+    const auto runs = [&] {
+        std::vector<double> ms;
+        for (int round = 0; round < kRounds; ++round) {
+            Request(report, chain, pdf);
+            const auto start = std::chrono::steady_clock::now();
+            ok = bench::RunProgram(root.Path(), pdf).exitCode == 0 && ok;
+            ms.push_back(1000 * Seconds(start));
+            const double printed = bench::PrintedTotal(bench::PdfText(pdf), report);
+            totalsRight = totalsRight && std::fabs(printed - total) <= 0.005 + 1e-12 * std::fabs(total);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    const double quietMs = runs();
     std::vector<pid_t> writers;
     for (int w = 0; w < kBusyWriters; ++w) {
         std::filesystem::remove(WrittenFile(root.Path(), 2 + w));
         writers.push_back(StartWriter(root.Path(), chain, 2 + w, count));
     }
     const auto writing = std::chrono::steady_clock::now();
-    const std::string pdf = root.Path() + "/busy.pdf";
-    std::vector<double> ms;
-    bool totalsRight = true;
-    for (int round = 0; round < kRounds; ++round) {
-        Request(report, chain, pdf);
-        const auto start = std::chrono::steady_clock::now();
-        ok = bench::RunProgram(root.Path(), pdf).exitCode == 0 && ok;
-        ms.push_back(1000 * Seconds(start));
-        const double printed = bench::PrintedTotal(bench::PdfText(pdf), report);
-        totalsRight = totalsRight && std::fabs(printed - total) <= 0.005 + 1e-12 * std::fabs(total);
-    }
+    const double median = runs();
     // The writers told to stop, then each one's lines counted against what it wrote.
     int stillWriting = 0;
     for (pid_t pid : writers) {
@@ -460,8 +468,6 @@ bool ItemsSoldWhileWriting(const bench::ProgramRoot& root, bench::Database& chai
     }
     const double writingS = Seconds(writing);
     ok = RemoveWrittenLines(chain) && ok;
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
     std::printf("%s 605 while writing: %.0f ms against %.0f ms quiet, ratio %.2f; %d of %d writers still writing at "
                 "the end, %ld lines in %.0f s (%.0f lines/s together); totals %s; writes %s\n",
                 chain.name(), median, quietMs, quietMs > 0 ? median / quietMs : 0, stillWriting, kBusyWriters, all,
@@ -531,7 +537,6 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
                     chain->name(), kLargeChain, largeEstimate, kChain, chainS, kLargeChainBudgetS);
     }
     bool passed = true;
-    double quiet605 = 0;
     double total605 = NAN;
     const std::vector<bench::Report> reports = bench::Reports();
     for (const char* code : kReportCodes) {
@@ -542,7 +547,6 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
         const ReportTimes t = MeasureReport(root, chains, *report);
         passed = Judge(chains, *report, t) && passed;
         if (std::strcmp(code, "605") == 0) {
-            quiet605 = t.runMs[1];
             total605 = t.total;
         }
     }
@@ -551,7 +555,7 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
     passed = writers.passed && passed;
     const auto itemsSold = std::find_if(reports.begin(), reports.end(),
                                         [](const bench::Report& r) { return std::strcmp(r.code, "605") == 0; });
-    passed = ItemsSoldWhileWriting(root, *chain, *itemsSold, quiet605, total605, writers.withIndexes) && passed;
+    passed = ItemsSoldWhileWriting(root, *chain, *itemsSold, total605, writers.withIndexes) && passed;
     g_dbConnection = DbConnection{};
     return passed && bench::AllPassed();
 }
