@@ -522,8 +522,11 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
         return false;
     }
     std::vector<Chain> chains{{1, alone.get()}, {kChain, chain.get()}};
-    // The large chain when its year can be made in the time allowed, as the five's took.
-    const double largeEstimate = chainS * kLargeChain / kChain;
+    // The large chain when its year can be made in the time allowed. A register's rows cost more to
+    // write the more rows the tables hold: the cost a register is taken to rise again from five to
+    // twenty as it rose from one to five.
+    const double perRegisterRise = aloneS > 0 ? std::max(1.0, chainS / (kChain * aloneS)) : 1.0;
+    const double largeEstimate = chainS * kLargeChain / kChain * perRegisterRise;
     std::unique_ptr<bench::Database> large;
     if (largeEstimate <= kLargeChainBudgetS) {
         large = Built(engine, kLargeChain, lines, "_20", &largeS);
