@@ -20,6 +20,16 @@
 
 namespace bench {
 
+namespace {
+
+// Each database's connection by a name of its own: an unnamed one would take the place of another.
+void NameConnection(DbConnection* conn) {
+    static int count = 0;
+    StrCopyBounded(conn->connectionName, StrPrintf("bench%d", ++count));
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error) {
     auto db = std::unique_ptr<Database>(new Database());
     db->engine_ = engine;
@@ -63,6 +73,7 @@ std::unique_ptr<Database> Database::Open(sql::Engine engine, std::string* error)
     db->spec_.create = false;
     db->spec_.schema = db->schema_.empty() ? db->spec_.schema : db->schema_;
     db->session_ = std::move(s);
+    NameConnection(&db->conn_);
     SqlAttachSession(&db->conn_, db->session_);
     return db;
 }
@@ -91,7 +102,7 @@ sql::ConnectSpec ProgramSpec(sql::Engine engine, const std::string& dataFolder, 
 }  // namespace
 
 std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
-                                                        std::string* error) {
+                                                        std::string* error, const std::string& variant) {
     auto db = std::unique_ptr<Database>(new Database());
     db->engine_ = engine;
     sql::Outcome outcome;
@@ -105,14 +116,14 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
         server.engine = engine;
         server.conninfo = conninfo;
         db->server_ = sql::Connect(server, outcome);
-        db->programName_ = StrPrintf("bench_runs_%d", static_cast<int>(getpid()));
+        db->programName_ = StrPrintf("bench_runs_%d", static_cast<int>(getpid())) + variant;
         if (db->server_ == nullptr || db->server_->ExecuteImmediate("CREATE DATABASE " + db->programName_) != 0) {
             *error = db->server_ != nullptr ? db->server_->last().message : outcome.message;
             db->server_.reset();
             return nullptr;
         }
     } else {
-        db->programName_ = "DKOLMAR2024";
+        db->programName_ = "DKOLMAR2024" + variant;
         db->folder_ = dataFolder + "/" + db->programName_;  // removed at the end
     }
     sql::ConnectSpec spec = ProgramSpec(engine, dataFolder, db->programName_);
@@ -131,6 +142,7 @@ std::unique_ptr<Database> Database::OpenProgramDatabase(sql::Engine engine, cons
     db->session_ = std::move(s);
     db->spec_ = spec;
     db->spec_.create = false;  // a later session finds the file
+    NameConnection(&db->conn_);
     SqlAttachSession(&db->conn_, db->session_);
     return db;
 }
@@ -147,8 +159,14 @@ std::unique_ptr<Database> Database::AttachProgramDatabase(sql::Engine engine, co
         *error = outcome.message;
         return nullptr;
     }
+    NameConnection(&db->conn_);
     SqlAttachSession(&db->conn_, db->session_);
     return db;
+}
+
+void Database::MakeCurrent() {
+    SqlAttachSession(&conn_, session_);
+    g_dbConnection = conn_;
 }
 
 bool Database::Reconnect() {

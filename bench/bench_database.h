@@ -19,9 +19,9 @@ class Database {
     static std::unique_ptr<Database> Open(sql::Engine engine, std::string* error);
     // A database the programs open by its name, as a first start creates it for register 01: a file
     // in the data folder, or a database of its own on the server of BROVAN_TEST_PG (dropped at the
-    // end). nullptr as Open.
+    // end). nullptr as Open. A variant (letters, digits, '_') names another such database beside it.
     static std::unique_ptr<Database> OpenProgramDatabase(sql::Engine engine, const std::string& dataFolder,
-                                                         std::string* error);
+                                                         std::string* error, const std::string& variant = "");
     // The database OpenProgramDatabase made (in another process), by the name it gave; left as it
     // is at the end. nullptr as Open.
     static std::unique_ptr<Database> AttachProgramDatabase(sql::Engine engine, const std::string& dataFolder,
@@ -36,6 +36,9 @@ class Database {
     // session's cache (the connection is made current). False with the message printed.
     bool Reconnect();
     DbConnection* conn() { return &conn_; }
+    // Makes this database the one the statements without a connection run on (g_dbConnection too):
+    // each database is a named connection of its own, so several can be open at once.
+    void MakeCurrent();
     // How another session connects to this database (its file, or its server and schema).
     const sql::ConnectSpec& spec() const { return spec_; }
     // Runs a statement that must succeed; false with the message printed.
