@@ -75,11 +75,11 @@ constexpr double kBusyWritingS = 300;
 constexpr int kBusyWriters = 4;
 constexpr char kWriterClosing[] = "ZAK250000001";
 
-// The indexes added for the chain, dropped for the writers' throughput without them. THE NAMES ARE
-// GUESSED: they are being added beside this benchmark; a name the database lacks is skipped (printed).
+// The indexes added for the chain, dropped for the writers' throughput without them (the sales
+// index's keys only changed their collation, so it stays). A name the database lacks is skipped.
 const char* const kChainIndexes[] = {
-    "iz_placanja_arhiva_operater",  // 611: register, closing, operator and the columns it reads
-    "stavke_dokumenata_godina",     // a cost centre's year of document lines
+    "iz_placanja_arhiva_operater",  // 611: register, operator, closing and the columns it reads
+    "stavke_dokumenata_mt_godina",  // a cost centre's year of document lines
 };
 
 const char* const kReportCodes[] = {"605", "611", "350", "50082"};
