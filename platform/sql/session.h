@@ -135,7 +135,7 @@ using ServerNoticeSink = void (*)(ServerNoticeLevel level, std::string_view line
 void SetServerNoticeSink(ServerNoticeSink sink);
 ServerNoticeSink CurrentServerNoticeSink();
 
-// SQLite: the database file the spec names (a relative name lies in dataFolder).
+// SQLite: the database file the ConnectSpec names (a relative name lies in dataFolder).
 std::string SqliteFilePath(const ConnectSpec& spec);
 
 // Engine types of the schema for a column of this kind and width (texts: characters incl. the
