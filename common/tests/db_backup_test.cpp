@@ -69,16 +69,22 @@ std::string DumpTables(const std::string& path) {
     return out;
 }
 
-class SqliteBackupTest : public schema::testing::DataAccessTest {};
+class SqliteBackupTest : public schema::testing::DataAccessTest {
+protected:
+    // The backup of the fixture's SQLite database, as the settings of an installation name it.
+    auto SqliteBackup() {
+        DbConnection settings{};
+        std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
+        std::snprintf(settings.database, sizeof settings.database, "%s", sqlitePath.c_str());
+        return BackupFor(settings);
+    }
+};
 
 TEST_P(SqliteBackupTest, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     if (GetParam() != sql::Engine::Sqlite)
         GTEST_SKIP() << "the PostgreSQL way runs on a database of its own: see PostgresBackupRoundTrip";
     ASSERT_EQ(QDbSaveConfig(&conn, "0", "params", "a", "1", "k1", "before", 0, 2, errmsg), 1) << errmsg;
-    DbConnection settings{};
-    std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
-    std::snprintf(settings.database, sizeof settings.database, "%s", sqlitePath.c_str());
-    auto backup = BackupFor(settings);
+    auto backup = SqliteBackup();
     ASSERT_NE(backup, nullptr);
     const std::string target = sqlitePath + ".BKP";
     std::string error;
@@ -166,10 +172,7 @@ void AgeBackup(const std::string& path, const std::vector<std::string>& codes) {
 TEST_P(SqliteBackupTest, ABackupOfAnotherTextOrderIsRestoredWithItsIndexesRebuilt) {
     if (GetParam() != sql::Engine::Sqlite)
         GTEST_SKIP() << "pg_restore builds the indexes anew on the server";
-    DbConnection settings{};
-    std::snprintf(settings.engine, sizeof settings.engine, "sqlite");
-    std::snprintf(settings.database, sizeof settings.database, "%s", sqlitePath.c_str());
-    auto backup = BackupFor(settings);
+    auto backup = SqliteBackup();
     ASSERT_NE(backup, nullptr);
     const std::string target = sqlitePath + ".BKP";
     std::string error;

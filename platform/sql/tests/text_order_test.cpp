@@ -314,8 +314,18 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     };
     // No identity stored: the indexes that use the collation are rebuilt, the other is not.
     std::unique_ptr<Session> s = connect();
+    std::string now;
+    // The next connect rebuilds the collated indexes and refreshes the collation's version.
+    const auto reconnectRebuiltAndRefreshed = [&] {
+        s.reset();
+        s = connect();
+        ASSERT_TRUE(s);
+        now = IndexFiles(*s);
+        EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
+        EXPECT_EQ(CollationVersion(*s), "refreshed");
+    };
     ASSERT_TRUE(s);
-    std::string now = IndexFiles(*s);
+    now = IndexFiles(*s);
     EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
     EXPECT_NE(fileOf(now, "komponente_naziv"), fileOf(files, "komponente_naziv"));
     EXPECT_EQ(fileOf(now, "komponente_id"), fileOf(files, "komponente_id"));
@@ -341,12 +351,7 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
                                   "UPDATE sql_upkeep SET version = '1 0.0' WHERE name = 'collation_checked'"),
               kSqlOk)
         << s->last().message;
-    s.reset();
-    s = connect();
-    ASSERT_TRUE(s);
-    now = IndexFiles(*s);
-    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
-    EXPECT_EQ(CollationVersion(*s), "refreshed");
+    ASSERT_NO_FATAL_FAILURE(reconnectRebuiltAndRefreshed());
     files = now;
     s.reset();
     s = connect();
@@ -357,12 +362,7 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
                                   "collnamespace = '" + schema_ + "'::regnamespace"),
               kSqlOk)
         << s->last().message;
-    s.reset();
-    s = connect();
-    ASSERT_TRUE(s);
-    now = IndexFiles(*s);
-    EXPECT_NE(fileOf(now, "komponente_sifra"), fileOf(files, "komponente_sifra"));
-    EXPECT_EQ(CollationVersion(*s), "refreshed");
+    ASSERT_NO_FATAL_FAILURE(reconnectRebuiltAndRefreshed());
 
     // The identity names another ICU of the server (a database restored from another server, or a
     // collation's version refreshed without its indexes): rebuilt.
