@@ -49,8 +49,10 @@ bool Run(bench::Database& db) {
         return false;
     }
     const sql::ConnectSpec spec = db.spec();
-    // A database of an older program: no order recorded, so its text indexes are rebuilt once.
-    if (!db.Exec("DELETE FROM sql_upkeep WHERE name = 'text_order'")) {
+    // A database of an older program: no order recorded (nor the mark of a connect that found it
+    // current), so its text indexes are rebuilt once.
+    if (!db.Exec("DELETE FROM sql_upkeep WHERE name = 'text_order'") ||
+        (db.engine() == sql::Engine::Postgres && !db.Exec("DROP FUNCTION IF EXISTS sql_upkeep_mark()"))) {
         return false;
     }
     double rebuildMs = 0;

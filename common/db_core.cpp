@@ -159,15 +159,20 @@ void ExplainTextOrderRefusal(const sql::Outcome& outcome) {
     }
 }
 
-ConnectUpkeep& TheConnectUpkeep() {
-    static ConnectUpkeep upkeep;
+struct TheUpkeep {
+    ConnectUpkeep step;
+    std::string mark;
+};
+
+TheUpkeep& TheConnectUpkeep() {
+    static TheUpkeep upkeep;
     return upkeep;
 }
 
 }  // namespace
 
-void SqlSetConnectUpkeep(ConnectUpkeep upkeep) {
-    TheConnectUpkeep() = std::move(upkeep);
+void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark) {
+    TheConnectUpkeep() = {std::move(upkeep), std::move(mark)};
 }
 
 int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress) {
@@ -184,12 +189,9 @@ int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint6
                                                            "'");
     } else {
         spec.textOrderProgress = progress;
+        spec.upkeep = TheConnectUpkeep().step;
+        spec.upkeepMark = TheConnectUpkeep().mark;
         session = sql::Connect(spec, outcome);
-        std::string why;
-        if (session != nullptr && TheConnectUpkeep() && !TheConnectUpkeep()(*session, progress, &why)) {
-            outcome = sql::Failure(sql::kMsgConnectFailed, why);
-            session.reset();
-        }
     }
     if (session == nullptr) {
         Record(outcome);

@@ -44,12 +44,13 @@ int SqlClearConnection(DbConnection* conn);
 // order takes for equal leaves SqlErrorText naming them (SqlLastCode is
 // sql::SqlcodeOf(sql::kMsgTextOrderCollision)).
 // Then the connect's further step, when a program has set one (SqlSetConnectUpkeep: the schema's
-// indexes), with the same progress; its failure closes the session and fails the connect.
+// indexes, and the mark of what it keeps current: sql::ConnectSpec::upkeep), with the same
+// progress; its failure closes the session and fails the connect.
 int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 using ConnectUpkeep = std::function<bool(sql::Session& session,
                                          const std::function<void(uint64_t done, uint64_t total)>& progress,
                                          std::string* error)>;
-void SqlSetConnectUpkeep(ConnectUpkeep upkeep);
+void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark);
 int SqlDisconnect(DbConnection* conn);
 
 int SqlBeginTransaction(DbConnection* conn, char* text);

@@ -83,6 +83,10 @@ bool HoldsTheSchema(sql::Session& s) {
 
 }  // namespace
 
+std::string IndexUpkeepMark() {
+    return "schema indexes " + std::to_string(kIndexRevision);
+}
+
 bool RecordIndexRevision(sql::Session& session) {
     char revision[16];
     std::snprintf(revision, sizeof revision, "%d", kIndexRevision);

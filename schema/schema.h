@@ -68,6 +68,8 @@ using IndexProgress = std::function<void(uint64_t done, uint64_t total)>;
 // rows of their tables, and the revision is recorded. One read when it is current. false with the
 // reason in `error` (nothing changed).
 bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, std::string* error);
+// What KeepIndexesCurrent keeps current, for the connect's mark.
+std::string IndexUpkeepMark();
 // Records kIndexRevision (a database that has every index of this program), inside the caller's
 // transaction.
 bool RecordIndexRevision(sql::Session& session);

@@ -119,10 +119,10 @@ protected:
         if (GetParam() == sql::Engine::Sqlite)
             StrCopyBounded(g_dbConnection.engine, "sqlite");
         // As both programs connect.
-        SqlSetConnectUpkeep(schema::KeepIndexesCurrent);
+        SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark());
     }
     void TearDown() override {
-        SqlSetConnectUpkeep({});
+        SqlSetConnectUpkeep({}, {});
         if (g_dbConnection.connected != 0)
             SqlDisconnect(&g_dbConnection);
         SqlSetDataFolder("");

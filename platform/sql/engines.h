@@ -2,6 +2,8 @@
 // Construction of the engine sessions, for Connect.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/sql/session.h"
 
@@ -9,6 +11,11 @@ namespace sql {
 
 std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome);
 std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome);
+// PostgreSQL, with `first` (one statement of one row) sent in the round trip of the session's
+// settings: its values as text in *row (NULL as ""), none when it gave no row or failed; a failure
+// of `first` is no failure of the connect (the settings are made again alone).
+std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome, const std::string& first,
+                                         std::vector<std::string>* row);
 // The engine's session as the database stands, without the steps Connect runs after it.
 std::unique_ptr<Session> ConnectEngine(const ConnectSpec& spec, Outcome& outcome);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/sql/portable_functions.h"
 #include "platform/sql/session.h"
@@ -128,6 +129,52 @@ void RecordCollationChecked(Session& session, const PostgresUpkeep& found) {
     session.Execute("INSERT INTO sql_upkeep (name, version) VALUES (@p1, @p2) "
                     "ON CONFLICT (name) DO UPDATE SET version = excluded.version",
                     in);
+}
+
+namespace {
+
+constexpr char kServerStart[] = "CAST(extract(epoch FROM pg_postmaster_start_time()) AS text)";
+
+std::string UpkeepMark(const std::string& serverStart, const std::string& roundId, const std::string& callerMark) {
+    return serverStart + " functions " + PortableSqlVersion() + "/" + roundId + "; rule " +
+           std::to_string(kCollationRuleVersion) + "; " + callerMark;
+}
+
+}  // namespace
+
+std::string UpkeepMarkProbeSql() {
+    return std::string("SELECT sql_upkeep_mark(), ") + kServerStart + ", COALESCE(" + kMadeRoundId + ", '')";
+}
+
+bool UpkeepMarkCurrent(const std::vector<std::string>& probeRow, const std::string& callerMark) {
+    return probeRow.size() == 3 && !probeRow[1].empty() && !probeRow[2].empty() &&
+           probeRow[0] == UpkeepMark(probeRow[1], probeRow[2], callerMark);
+}
+
+void RecordUpkeepMark(Session& session, const std::string& callerMark) {
+    if (session.Begin() != kSqlOk) {
+        return;
+    }
+    char start[64] = "";
+    char roundId[24] = "";
+    HostVar out[] = {Out(start), Out(roundId)};
+    // Under the schema's lock, as every renewal: two connects replacing the function at once fail.
+    bool recorded = session.Execute(UpkeepLockSql()) == kSqlOk &&
+                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId, {}, out) == kSqlOk;
+    if (recorded) {
+        std::string literal = UpkeepMark(start, roundId, callerMark);
+        for (size_t at = literal.find('\''); at != std::string::npos; at = literal.find('\'', at + 2)) {
+            literal.insert(at, 1, '\'');
+        }
+        recorded = session.ExecuteImmediate("CREATE OR REPLACE FUNCTION sql_upkeep_mark() RETURNS text LANGUAGE sql "
+                                            "IMMUTABLE PARALLEL SAFE AS $mark$ SELECT text '" +
+                                            literal + "' $mark$") == kSqlOk;
+    }
+    if (!recorded || session.Commit() != kSqlOk) {
+        while (session.transactionDepth() > 0) {
+            session.Rollback();
+        }
+    }
 }
 
 bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {

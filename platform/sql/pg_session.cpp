@@ -676,6 +676,14 @@ private:
 }  // namespace
 
 std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome) {
+    return ConnectPostgres(spec, outcome, std::string(), nullptr);
+}
+
+std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outcome, const std::string& first,
+                                         std::vector<std::string>* row) {
+    if (row != nullptr) {
+        row->clear();
+    }
     if (const std::string& failure = LoadLibpq(); !failure.empty()) {
         outcome = Failure(SqlStateNumber("08001"), "[08001] " + failure);
         return nullptr;
@@ -726,7 +734,18 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
         "SET jit = off; SET cursor_tuple_fraction = 1; SET extra_float_digits = 1; SET search_path = " +
         QuotedName(spec.schema) + ", pg_catalog; SET lock_timeout = " +
         std::to_string(spec.busyTimeoutMs > 0 ? spec.busyTimeoutMs : 1);
-    Result set(PQexec(conn, settings.c_str()));
+    const bool withFirst = !first.empty() && row != nullptr;
+    Result set(PQexec(conn, (withFirst ? settings + "; " + first : settings).c_str()));
+    if (withFirst && !Failed(set.get())) {
+        if (PQntuples(set.get()) > 0) {
+            for (int i = 0; i < PQnfields(set.get()); ++i) {
+                row->emplace_back(PQgetvalue(set.get(), 0, i));
+            }
+        }
+    } else if (withFirst) {
+        // The statements ran as one implicit transaction, so the settings went with the failure.
+        set.reset(PQexec(conn, settings.c_str()));
+    }
     if (Failed(set.get())) {
         outcome = ResultFailure(set.get(), conn);
         PQfinish(conn);

@@ -282,29 +282,51 @@ ServerNoticeSink CurrentServerNoticeSink() {
 }
 
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
-    std::unique_ptr<Session> session = ConnectEngine(spec, outcome);
+    const bool pg = spec.engine == Engine::Postgres;
+    std::vector<std::string> probe;
+    std::unique_ptr<Session> session =
+        pg ? ConnectPostgres(spec, outcome, UpkeepMarkProbeSql(), &probe) : ConnectEngine(spec, outcome);
     if (session == nullptr) {
         return nullptr;
     }
+    if (pg && UpkeepMarkCurrent(probe, spec.upkeepMark)) {
+        outcome = Success();
+        return session;
+    }
     // What the database keeps for the programs is made current before the caller's first statement:
-    // the SQL functions first, then the text indexes (whose rebuild may call them). PostgreSQL: one
-    // statement finds both current in the usual connect; the steps read again for themselves.
-    if (session->engine() == Engine::Postgres) {
+    // the SQL functions first, then the text indexes (whose rebuild may call them), then the
+    // caller's step. PostgreSQL: one statement finds the first two current; the steps read again
+    // for themselves.
+    bool programs = true;
+    bool current = false;
+    if (pg) {
         PostgresUpkeep found;
         Outcome failure;
-        if (ReadPostgresUpkeep(*session, &found, &failure) && FunctionsCurrent(found) && TextOrderCurrent(found)) {
+        const bool read = ReadPostgresUpkeep(*session, &found, &failure);
+        programs = read && found.programs;
+        current = read && FunctionsCurrent(found) && TextOrderCurrent(found);
+        if (current) {
             RecordCollationChecked(*session, found);
-            outcome = Success();
-            return session;
         }
     }
-    if (!KeepPortableSqlCurrent(*session, outcome)) {
+    if (!current) {
+        if (!KeepPortableSqlCurrent(*session, outcome)) {
+            return nullptr;
+        }
+        outcome = CheckTextOrder(*session, spec.textOrderProgress);
+        if (outcome.sqlcode != kSqlOk) {
+            return nullptr;
+        }
+    }
+    std::string why;
+    if (spec.upkeep && !spec.upkeep(*session, spec.textOrderProgress, &why)) {
+        outcome = Failure(kMsgConnectFailed, why);
         return nullptr;
     }
-    outcome = CheckTextOrder(*session, spec.textOrderProgress);
-    if (outcome.sqlcode != kSqlOk) {
-        return nullptr;
+    if (pg && programs) {
+        RecordUpkeepMark(*session, spec.upkeepMark);
     }
+    outcome = Success();
     return session;
 }
 

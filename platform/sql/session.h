@@ -120,11 +120,20 @@ struct ConnectSpec {
     // Told while the connect rebuilds the indexes of the texts for a changed text order (see
     // text_order.h): rows rebuilt so far and rows in all.
     std::function<void(uint64_t done, uint64_t total)> textOrderProgress;
+    // The caller's own step after the statement layer's (a program's schema: the indexes an earlier
+    // program lacks), told the same progress; false with the reason fails the connect. upkeepMark
+    // names what it keeps current: on PostgreSQL a connect that finds the mark a connect of the
+    // same server left, with the same caller's mark, runs neither the layer's checks nor the step.
+    std::function<bool(Session& session, const std::function<void(uint64_t done, uint64_t total)>& progress,
+                       std::string* error)>
+        upkeep;
+    std::string upkeepMark;
 };
 
 // Opens a session; nullptr with the reason in `outcome` when it cannot. Before the session is
 // given out, what the database keeps for the programs is made current: the SQL functions
-// (KeepPortableSqlCurrent) and the text indexes' order (text_order.h).
+// (KeepPortableSqlCurrent), the text indexes' order (text_order.h) and the caller's step
+// (ConnectSpec::upkeep).
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
 
 // Where the server's notices and warnings go (PostgreSQL; a collation's version mismatch among

@@ -4,6 +4,7 @@
 // key compares bytes, so that reading it never depends on the order it keeps the version of.
 
 #include <string>
+#include <vector>
 
 #include "platform/sql/outcome.h"
 #include "platform/sql/session.h"
@@ -62,6 +63,20 @@ inline bool FunctionsCurrent(const PostgresUpkeep& u) {
 inline bool TextOrderCurrent(const PostgresUpkeep& u) {
     return !u.programs || (u.storedTextOrder == u.textOrder && !u.versionStale);
 }
+
+// PostgreSQL: the usual connect's one look, sent with the session's settings. A connect that found
+// (or made) everything current records it as the schema's function sql_upkeep_mark(): this
+// server's start, the functions' version with round(x, n)'s object id, the text order's rule and the
+// caller's own mark (ConnectSpec::upkeepMark). A later connect of the same server that reads the
+// same mark has nothing to check: the server's ICU stays as it started, any restore or older
+// program that makes the functions anew gives round another id or its own version, and a
+// database without the function (an older program's, a new one) is looked at in full.
+std::string UpkeepMarkProbeSql();
+// The probe's row names everything current for a caller whose own mark is `callerMark`.
+bool UpkeepMarkCurrent(const std::vector<std::string>& probeRow, const std::string& callerMark);
+// After a connect that found or made everything current; a failure (a user who may not create
+// functions there) is left to the next connect, which looks in full again.
+void RecordUpkeepMark(Session& session, const std::string& callerMark);
 
 // PostgreSQL: a new database's statements that record its text order, to run after the programs'
 // collation is made and before any index uses it (every index then is built under the running

@@ -35,6 +35,10 @@ private:
     std::string folder_;
 };
 
+// PostgreSQL: what a database's state stands for when a test edits what the connect keeps (an
+// older program's, another server's) holds no mark of this server's connects.
+inline constexpr char kForgetUpkeepMark[] = "DROP FUNCTION IF EXISTS sql_upkeep_mark(); ";
+
 ::testing::internal::ParamGenerator<Engine> Engines();
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
 

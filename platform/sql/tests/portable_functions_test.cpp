@@ -319,16 +319,17 @@ protected:
 
 TEST_P(KeptFunctionsTest, AnOlderBodyIsRenewedAtTheNextConnect) {
     EXPECT_EQ(StoredVersion(*session), CurrentVersion(*session)) << "a new database records its version";
-    const char* olderStates[] = {
-        "UPDATE sql_upkeep SET version = 'older' WHERE name = 'functions'",
-        "DELETE FROM sql_upkeep WHERE name = 'functions'",
-        "DROP TABLE sql_upkeep",  // a database of a program from before the table
+    const std::string olderStates[] = {
+        std::string(testing::kForgetUpkeepMark) + "UPDATE sql_upkeep SET version = 'older' WHERE name = 'functions'",
+        std::string(testing::kForgetUpkeepMark) + "DELETE FROM sql_upkeep WHERE name = 'functions'",
+        std::string(testing::kForgetUpkeepMark) + "DROP TABLE sql_upkeep",  // a program from before the table
         // What a restore of a backup from before the table does (pg_restore --clean): the function
-        // dropped and made again with the older body, the table left as it was.
+        // dropped and made again with the older body, the table and the last connect's mark left as
+        // they were.
         "DROP FUNCTION round(double precision, integer); CREATE FUNCTION round(x double precision, n integer) "
         "RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ SELECT round(x::numeric, n)::double precision $$",
     };
-    for (const char* state : olderStates) {
+    for (const std::string& state : olderStates) {
         GiveOlderRound();
         ASSERT_EQ(session->ExecuteImmediate(state), 0) << session->last().message;
         EXPECT_EQ(Rounded(*session), "1234567.9");
@@ -361,6 +362,39 @@ TEST_P(KeptFunctionsTest, ACurrentDatabaseIsLeftAsItIs) {
     EXPECT_EQ(Text(*session, "SELECT COALESCE(CAST(to_regclass('" + empty + ".sql_upkeep') AS TEXT), 'none')"),
               "none");
     session->ExecuteImmediate("DROP SCHEMA " + empty + " CASCADE");
+}
+
+// A connect that finds the database current leaves its mark; the next connect of the same server
+// with the same caller's step reads the mark alone: it connects while another session holds the
+// upkeep table, and the step does not run. Another step's mark is looked at in full.
+TEST_P(KeptFunctionsTest, AConnectAfterACurrentOneReadsOnlyTheMark) {
+    int steps = 0;
+    ConnectSpec spec;
+    spec.upkeepMark = "test step 1";
+    spec.upkeep = [&steps](Session&, const auto&, std::string*) {
+        ++steps;
+        return true;
+    };
+    ASSERT_NE(OpenAnother(spec), nullptr);
+    EXPECT_EQ(steps, 1);
+    ASSERT_NE(OpenAnother(spec), nullptr);
+    EXPECT_EQ(steps, 1) << "the mark stands for the step";
+
+    ASSERT_EQ(session->Begin(), 0);
+    ASSERT_EQ(session->ExecuteImmediate("LOCK TABLE sql_upkeep IN ACCESS EXCLUSIVE MODE"), 0);
+    spec.busyTimeoutMs = 300;
+    EXPECT_NE(OpenAnother(spec), nullptr) << "the mark's connect reads nothing else";
+    ConnectSpec other = spec;
+    other.engine = Engine::Postgres;
+    other.conninfo = std::getenv("BROVAN_TEST_PG");
+    other.schema = pgSchema;
+    other.upkeepMark = "test step 2";
+    Outcome outcome;
+    EXPECT_EQ(Connect(other, outcome), nullptr) << "another step's connect reads the table";
+    EXPECT_TRUE(IsLockFailure(outcome.sqlcode)) << outcome.message;
+    ASSERT_EQ(session->Rollback(), 0);
+    ASSERT_NE(OpenAnother(other), nullptr);
+    EXPECT_EQ(steps, 2);
 }
 
 // Connects that find the same old version at once renew it one after another.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sql/engines.h"
+#include "platform/sql/testing/engine_test.h"
 #include "platform/sql/testing/old_order.h"
 #include "platform/sql/text.h"
 #include "platform/sql/upkeep.h"
@@ -332,8 +333,16 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     EXPECT_NE(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'").find("rule "), std::string::npos);
     s.reset();
 
-    // Unchanged: not rebuilt; this server's check of the collation's version is recorded.
+    // Unchanged: not rebuilt, the connect's mark left for the next. Without the mark (another
+    // caller's connect replaced it) the connect looks in full, rebuilds nothing and records this
+    // server's check of the collation's version.
     files = now;
+    s = connect();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(IndexFiles(*s), files);
+    EXPECT_EQ(Value(*s, "SELECT CAST(count(*) AS text) FROM pg_proc WHERE proname = 'sql_upkeep_mark'"), "1");
+    ASSERT_EQ(s->ExecuteImmediate(testing::kForgetUpkeepMark), kSqlOk);
+    s.reset();
     s = connect();
     ASSERT_TRUE(s);
     EXPECT_EQ(IndexFiles(*s), files);
@@ -341,10 +350,10 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     s.reset();
 
     // A database left by a server with another ICU: its collation's recorded version, the order
-    // stored and the check recorded all of that server (which started at another time). This
-    // server's ICU is asked again: rebuilt and refreshed.
+    // stored, the check recorded and the mark all of that server (which started at another time).
+    // This server's ICU is asked again: rebuilt and refreshed.
     ASSERT_TRUE(s = connect());
-    ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0.0' WHERE collname = 'brovan_ci' AND "
+    ASSERT_EQ(s->ExecuteImmediate(std::string(testing::kForgetUpkeepMark) + "UPDATE pg_collation SET collversion = '0.0' WHERE collname = 'brovan_ci' AND "
                                   "collnamespace = '" + schema_ + "'::regnamespace; "
                                   "UPDATE sql_upkeep SET version = 'rule " + std::to_string(kCollationRuleVersion) +
                                   "; server collation 0.0' WHERE name = 'text_order'; "
@@ -357,8 +366,9 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     s = connect();
     ASSERT_TRUE(s);
 
-    // The collation's recorded version differs from the server's ICU (superuser's catalog change).
-    ASSERT_EQ(s->ExecuteImmediate("UPDATE pg_collation SET collversion = '0' WHERE collname = 'brovan_ci' AND "
+    // The collation's recorded version differs from the server's ICU (a catalog of another server's
+    // making: pg_upgrade).
+    ASSERT_EQ(s->ExecuteImmediate(std::string(testing::kForgetUpkeepMark) + "UPDATE pg_collation SET collversion = '0' WHERE collname = 'brovan_ci' AND "
                                   "collnamespace = '" + schema_ + "'::regnamespace"),
               kSqlOk)
         << s->last().message;
@@ -367,8 +377,8 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     // The identity names another ICU of the server (a database restored from another server, or a
     // collation's version refreshed without its indexes): rebuilt.
     files = now;
-    ASSERT_EQ(s->Execute("UPDATE sql_upkeep SET version = 'rule " + std::to_string(kCollationRuleVersion) +
-                         "; server collation 0.0' WHERE name = 'text_order'"),
+    ASSERT_EQ(s->ExecuteImmediate(std::string(testing::kForgetUpkeepMark) + "UPDATE sql_upkeep SET version = 'rule " +
+                                  std::to_string(kCollationRuleVersion) + "; server collation 0.0' WHERE name = 'text_order'"),
               kSqlOk);
     s.reset();
     s = connect();
@@ -378,7 +388,8 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
 
     // The identity row removed: rebuilt again, and the codes are found by their keys.
     files = now;
-    ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
+    ASSERT_EQ(s->ExecuteImmediate(std::string(testing::kForgetUpkeepMark) + "DELETE FROM sql_upkeep WHERE name = 'text_order'"),
+              kSqlOk);
     s.reset();
     s = connect();
     ASSERT_TRUE(s);
