@@ -36,11 +36,10 @@ const char* const kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
     // A cost centre's year (characters 4 and 5 of the number, whatever its kind), the yearly
-    // readers' condition as they write it: a range of numbers would need one per kind. Its articles
-    // in order, so that the year's articles are listed without a sort, which the article index
-    // offers SQLite for every year of the cost centre.
-    "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, substr(broj_ulaza, 4, 2), "
-    "sifra_robe)",
+    // readers' condition as they write it: a range of numbers would need one per kind. No further
+    // key: a year's entries then follow the lines as stored, so the year is read page after page
+    // of the table (among other registers' days as well), not an article's lines from all over it.
+    "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, substr(broj_ulaza, 4, 2))",
     // With the date and id, the newest line of an article up to a day is the first entry walking back.
     "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe, "
     "datum_promjene, id)",

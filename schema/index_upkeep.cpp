@@ -1,5 +1,6 @@
 // The indexes a database made by an earlier program lacks, added at its connect.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@ constexpr AddedIndex kAddedIndexes[] = {
     {1, "nivelacije_stavke_mt_godina", false},
     {1, "knjiga_popisa_nabave_mt_godina", false},
     {1, "stavke_dokumenata_prodaja", true},
+    {2, "stavke_dokumenata_mt_godina", true},
 };
 
 constexpr char kReadRevision[] = "SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'";
@@ -54,6 +56,13 @@ std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
     std::vector<Pending> pending;
     for (const AddedIndex& added : kAddedIndexes) {
         if (added.revision <= revision) {
+            continue;
+        }
+        // An index changed again later is made once, as the latest revision has it.
+        const auto later = [&](const AddedIndex& other) {
+            return other.revision > added.revision && std::strcmp(other.name, added.name) == 0;
+        };
+        if (std::any_of(std::begin(kAddedIndexes), std::end(kAddedIndexes), later)) {
             continue;
         }
         const std::string head = std::string("CREATE INDEX ") + added.name + " ON ";

@@ -378,8 +378,29 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
     std::vector<std::pair<uint64_t, uint64_t>> told;
     const auto progress = [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); };
 
-    for (int connect = 1; connect <= 2; ++connect) {
+    // The year's index of the document lines as revision 1 made it: the articles its third key.
+    const std::string yearIndexWithArticles =
+        GetParam() == sql::Engine::Sqlite
+            ? "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stavke_dokumenata_mt_godina' AND sql LIKE "
+              "'%sifra_robe%'"
+            : "SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = 'stavke_dokumenata_mt_godina' "
+              "AND indexdef LIKE '%sifra_robe%'";
+
+    // The third connect finds a database of revision 1.
+    for (int connect = 1; connect <= 3; ++connect) {
         told.clear();
+        if (connect == 3) {
+            ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+            for (const char* step :
+                 {"DROP INDEX stavke_dokumenata_mt_godina",
+                  "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, "
+                  "substr(broj_ulaza, 4, 2), sifra_robe)",
+                  "UPDATE sql_upkeep SET version = '1' WHERE name = 'schema_indexes'"}) {
+                ASSERT_EQ(SqlExec(step), 0) << step << ": " << SqlLastMessage();
+            }
+            ASSERT_EQ(dbaccess::ReadCount(yearIndexWithArticles.c_str(), {}), 1);
+            SqlDisconnect(&g_dbConnection);
+        }
         ASSERT_EQ(SqlConnect(&g_dbConnection, progress), 1) << SqlLastMessage();
         for (const char* name : added) {
             char key[64];
@@ -394,14 +415,16 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
                                      "'stavke_dokumenata_prodaja' AND indexdef LIKE "
                                      "'%(sifra_blagajne COLLATE \"C\", broj_ulaza COLLATE \"C\",%'";
         EXPECT_EQ(dbaccess::ReadCount(byteKeys, {}), 1) << "connect " << connect;
+        // The year's index made as the latest revision has it, also where an earlier one had it.
+        EXPECT_EQ(dbaccess::ReadCount(yearIndexWithArticles.c_str(), {}), 0) << "connect " << connect;
         char revision[16] = "";
         ASSERT_EQ(SqlExec("SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'", {},
                           dbaccess::HostList{sql::Out(revision)}),
                   0)
             << SqlLastMessage();
         EXPECT_EQ(std::atoi(revision), schema::kIndexRevision);
-        if (connect == 1) {
-            ASSERT_FALSE(told.empty()) << "the indexes added with progress";
+        if (connect != 2) {
+            ASSERT_FALSE(told.empty()) << "the indexes added with progress, connect " << connect;
             EXPECT_EQ(told.back().first, told.back().second) << "the last report is the whole";
         } else {
             EXPECT_TRUE(told.empty()) << "a current database is left as it is";

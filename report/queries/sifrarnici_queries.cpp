@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/db_core.h"
 #include "common/number.h"
 #include "common/operators.h"
 #include "common/report_request.h"
 #include "common/text.h"
+#include "common/transaction_steps.h"
 #include "db/doc_header.h"
 #include "db/doc_header_lists.h"
 #include "db/item_row.h"
@@ -312,27 +314,48 @@ int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const c
     return ReadCard(st, fields, list, article, costCentre, yearCode.c_str(), {}, errmsg);
 }
 
-int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText,
+int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
                      const std::function<void(const ReportItemRec&, bool)>& onMovement, char* errmsg) {
     // The lines come as the server finds them: YearMovements groups them article by article
     // itself, so that the server sorts nothing (on PostgreSQL its sort of the year's wide lines
     // blocked the read for a second), and tells the trade goods from their group and recipe mark,
     // and the offers from their number, once a kind of line or a document, not the server once a
-    // line. The cost centre is the key's.
+    // line. The cost centre is the key's. The year's index gives them as stored, page after page;
+    // `+aktivna` keeps SQLite, once it has statistics, from walking every register's entries of the
+    // sales index for the range of aktivna and reading each line's page.
     static const Statement st(
         "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
         "SELECT " + sql::ColumnList(kYearMovementLineFields) +
             " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND "
-            "substr(broj_ulaza, 4, 2) = @p2 AND aktivna >= 0 AND aktivna < 100",
+            "substr(broj_ulaza, 4, 2) = @p2 AND +aktivna >= 0 AND +aktivna < 100",
         ReadingError("mkobr_mt_cursor"));
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
     YearMovements movements(costCentre, onMovement);
-    if (dbaccess::ReadList<YearMovementLine>(st.Spec(), kYearMovementLineFields, nullptr,
-                                             {Key(costCentre), Key(yearCode.c_str())}, errmsg,
-                                             [&](YearMovementLine& r) {
-                                                 return movements.Add(r) ? RowAction::Skip : RowAction::Stop;
-                                             }) == 0) {
+    const auto read = [&](DbConnection*, char* e) {
+        return dbaccess::ReadList<YearMovementLine>(st.Spec(), kYearMovementLineFields, nullptr,
+                                                    {Key(costCentre), Key(yearCode.c_str())}, e,
+                                                    [&](YearMovementLine& r) {
+                                                        return movements.Add(r) ? RowAction::Skip : RowAction::Stop;
+                                                    });
+    };
+    // PostgreSQL's estimate takes a cost centre's lines for spread over the whole table, where
+    // among other registers they lie in runs of a closing each: it would read every register's
+    // lines. Through the year's index it reads only the pages that hold the cost centre's year.
+    const sql::Session* session = SqlCurrentSession();
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const int ok = postgres ? SqlRunInTransaction(conn,
+                                                  {[&](DbConnection*, char* e) {
+                                                       if (SqlExecImmediate("SET LOCAL enable_seqscan = off") < 0) {
+                                                           dbaccess::SetError(e, st.Spec().errorText);
+                                                           return 0;
+                                                       }
+                                                       return 1;
+                                                   },
+                                                   read},
+                                                  errmsg)
+                            : read(conn, errmsg);
+    if (ok == 0) {
         return 0;
     }
     if (!movements.Finish()) {

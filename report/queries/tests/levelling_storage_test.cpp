@@ -304,8 +304,11 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
     }
     EXPECT_EQ(mirvex::QDbGetNivObrada(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
     EXPECT_EQ(Listed(+[](const ReportItemRec& r) { return std::string(r.sifra_robe); }), "A1; B1");
-    // Each yearly reader takes the cost centre's year through its index.
-    EXPECT_THAT(PlanOf("niv_obrada_cursor"), testing::HasSubstr("stavke_dokumenata_mt_godina"));
+    // Each yearly reader takes the cost centre's lines through an index led by it. This one lists
+    // the articles in order, which the article index gives without a sort (the year's index keeps
+    // the lines as stored, for the year walk).
+    EXPECT_THAT(PlanOf("niv_obrada_cursor"), testing::AnyOf(testing::HasSubstr("(sifra_mjesta_troska=?"),
+                                                            testing::HasSubstr("Index Cond: (sifra_mjesta_troska =")));
 
     const Ln items[] = {
         {"A1", "ZAK140000005N", -2, 5, 20140305},

@@ -354,8 +354,30 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         },
         errmsg);
     ASSERT_EQ(ok, 1) << errmsg;
+    if (fake->engine() == sql::Engine::Postgres) {
+        // The read's own planner setting ends with it: the session's later statements plan as before.
+        char seqscan[8] = "";
+        ASSERT_EQ(SqlExec("SELECT current_setting('enable_seqscan')", {}, dbaccess::HostList{sql::Out(seqscan)}), 0)
+            << SqlLastMessage();
+        EXPECT_STREQ(seqscan, "on");
+    }
     // The cost centre's year through its index, not along every year of the cost centre.
     EXPECT_THAT(PlanOf("mkobr_mt_cursor"), testing::HasSubstr("stavke_dokumenata_mt_godina"));
+    if (fake->engine() == sql::Engine::Sqlite) {
+        // Statistics of five registers' years (ANALYZE): SQLite would then rather walk every
+        // register's entries of the sales index over aktivna's range and read each line's page.
+        Exec("ANALYZE");
+        Exec("DELETE FROM sqlite_stat1 WHERE tbl = 'stavke_dokumenata'");
+        Exec("INSERT INTO sqlite_stat1 VALUES "
+             "('stavke_dokumenata', 'stavke_dokumenata_prodaja', '5030000 1006000 1316 673 389 1 1 1 1 1 1'), "
+             "('stavke_dokumenata', 'stavke_dokumenata_mt_godina', '5030000 1006000 1006000'), "
+             "('stavke_dokumenata', 'stavke_dokumenata_artikl', '5030000 1006000 336 1 1'), "
+             "('stavke_dokumenata', 'stavke_dokumenata_mt', '5030000 1006000 1316'), "
+             "('stavke_dokumenata', 'stavke_dokumenata_broj', '5030000 1006000 1316')");
+        Exec("ANALYZE sqlite_schema");
+        EXPECT_THAT(PlanOf("mkobr_mt_cursor"),
+                    testing::HasSubstr("stavke_dokumenata_mt_godina (sifra_mjesta_troska=? AND <expr>=?)"));
+    }
     std::sort(articles.begin(), articles.end(), [](const auto& a, const auto& b) {
         return sql::CollateCompare(a.first.c_str(), b.first.c_str()) < 0;
     });
