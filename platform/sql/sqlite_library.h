@@ -12,7 +12,7 @@
 #define BROVAN_SQLITE_CALLS(X) \
     X(sqlite3_backup_finish) X(sqlite3_backup_init) X(sqlite3_backup_pagecount) X(sqlite3_backup_remaining) \
     X(sqlite3_backup_step) X(sqlite3_bind_double) X(sqlite3_bind_int) X(sqlite3_bind_null) \
-    X(sqlite3_bind_parameter_index) X(sqlite3_bind_text) X(sqlite3_busy_timeout) X(sqlite3_clear_bindings) \
+    X(sqlite3_bind_parameter_index) X(sqlite3_bind_text) X(sqlite3_busy_handler) X(sqlite3_busy_timeout) X(sqlite3_clear_bindings) \
     X(sqlite3_close_v2) X(sqlite3_column_bytes) X(sqlite3_column_count) X(sqlite3_column_double) \
     X(sqlite3_column_int64) X(sqlite3_column_text) X(sqlite3_column_type) X(sqlite3_create_collation_v2) \
     X(sqlite3_create_function_v2) X(sqlite3_errmsg) X(sqlite3_errstr) X(sqlite3_exec) \

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,18 @@ Outcome EngineFailure(sqlite3* db) {
 class SqliteSession final : public Session {
 public:
     explicit SqliteSession(sqlite3* db) : db_(db) {}
+
+    // SQLite's own wait sleeps up to 100 ms between tries, so a writer behind others that commit
+    // one short transaction after another rarely finds the lock free and gives up at the bound
+    // while they write on. Trying again every millisecond gives it its turn.
+    void WaitWhenBusy(int32_t timeoutMs) {
+        busyTimeout_ = std::chrono::milliseconds(timeoutMs);
+        if (timeoutMs > 0) {
+            sqlite3_busy_handler(db_, &SqliteSession::OnBusy, this);
+        } else {
+            sqlite3_busy_timeout(db_, 0);
+        }
+    }
     ~SqliteSession() override {
         for (auto& [name, stmt] : cursors_) {
             sqlite3_finalize(stmt);
@@ -280,7 +293,22 @@ private:
         return Success();
     }
 
+    static int OnBusy(void* self, int tries) {
+        auto* session = static_cast<SqliteSession*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (tries == 0) {
+            session->busySince_ = now;
+        }
+        if (now - session->busySince_ >= session->busyTimeout_) {
+            return 0;
+        }
+        ::usleep(1000);
+        return 1;
+    }
+
     sqlite3* db_;
+    std::chrono::milliseconds busyTimeout_{0};
+    std::chrono::steady_clock::time_point busySince_;
     std::map<std::string, sqlite3_stmt*> cursors_;
     std::vector<Kept> kept_;  // the most recently run last
 };
@@ -336,9 +364,9 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectSpec& spec, Outcome& outcome
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, spec.busyTimeoutMs);
     rc = RegisterSqlitePortableSql(db);
     auto session = std::make_unique<SqliteSession>(db);
+    session->WaitWhenBusy(spec.busyTimeoutMs);
     if (rc != SQLITE_OK) {
         outcome = Failure(rc, sqlite3_errstr(rc));
         return nullptr;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -245,6 +246,53 @@ TEST_P(PortableFunctionsTest, AStatementBehindAnotherSessionsLockGivesUpAfterThe
     EXPECT_FALSE(IsLockFailure(0));
     EXPECT_FALSE(IsLockFailure(SqlcodeOf(2067)));
     EXPECT_FALSE(IsLockFailure(SqlcodeOf(SqlStateNumber("23505"))));
+}
+
+// Writers that each commit one short transaction after another (registers writing sales lines):
+// every one gets its turn within the bound; none gives up while the others go on writing.
+TEST_P(PortableFunctionsTest, WritersOneAfterAnotherEachGetTheirTurn) {
+    ASSERT_EQ(session->ExecuteImmediate("CREATE TABLE prodaja (blagajna INTEGER, redak INTEGER)"), 0)
+        << session->last().message;
+    constexpr int kWriters = 4;
+    ConnectSpec bounded;
+    bounded.busyTimeoutMs = 1000;
+    std::vector<std::shared_ptr<Session>> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.push_back(OpenAnother(bounded));
+        ASSERT_NE(writers.back(), nullptr);
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::string> failures(kWriters);
+    std::vector<int> written(kWriters, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i) {
+        threads.emplace_back([&, i] {
+            Session& s = *writers[i];
+            while (!stop.load()) {
+                int32_t line = written[i];
+                int32_t reg = i;
+                HostVar in[] = {In(reg), In(line)};
+                if (s.Begin() != 0 || s.Execute("INSERT INTO prodaja (blagajna, redak) VALUES (@p1, @p2)", in) != 0 ||
+                    s.Commit() != 0) {
+                    failures[i] = s.last().message;
+                    while (s.transactionDepth() > 0) {
+                        s.Rollback();
+                    }
+                    return;
+                }
+                ++written[i];
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    stop = true;
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_EQ(failures[i], "") << "writer " << i << " after " << written[i] << " lines";
+        EXPECT_GT(written[i], 0) << "writer " << i;
+    }
 }
 
 // A server notice or warning reaches the program's sink, with its level.
