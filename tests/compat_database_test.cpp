@@ -391,11 +391,16 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
         told.clear();
         if (connect == 3) {
             ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
-            for (const char* step :
-                 {"DROP INDEX stavke_dokumenata_mt_godina",
-                  "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, "
-                  "substr(broj_ulaza, 4, 2), sifra_robe)",
-                  "UPDATE sql_upkeep SET version = '1' WHERE name = 'schema_indexes'"}) {
+            std::vector<const char*> steps = {
+                "DROP INDEX stavke_dokumenata_mt_godina",
+                "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, "
+                "substr(broj_ulaza, 4, 2), sifra_robe)",
+                "UPDATE sql_upkeep SET version = '1' WHERE name = 'schema_indexes'"};
+            // The build of revision 1 left no mark of its connects.
+            if (GetParam() == sql::Engine::Postgres) {
+                steps.push_back("DROP FUNCTION IF EXISTS sql_upkeep_mark()");
+            }
+            for (const char* step : steps) {
                 ASSERT_EQ(SqlExec(step), 0) << step << ": " << SqlLastMessage();
             }
             ASSERT_EQ(dbaccess::ReadCount(yearIndexWithArticles.c_str(), {}), 1);
