@@ -1,6 +1,6 @@
 # The Debian package (cpack -G DEB from a Release build; scripts/package makes it). Its version is
 # the project's version, the one place it is set. It installs programs only: settings and data stay
-# in the user's XDG folders, and no maintainer script touches a database.
+# in the user's XDG folders, and the package has no maintainer script (below).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brovan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
