@@ -172,11 +172,8 @@ void CStockStateDlgBase::OnInitDialog() {
         return;
     }
     if (shape_.kind != Kind::kGoods) {
-        char errmsg[kErrMsgSize] = "";
-        version_ = -1;
-        if (QDbGetIfMtActiv(&g_dbConnection, costCentre_, "", &version_, errmsg) == 0) {
-            Message(errmsg);
-        }
+        // The component list tells a missing version as it loads.
+        version_ = ActiveRecipeVersion(costCentre_, shape_.kind != Kind::kComponents);
     }
     LoadList();
     SetItemText(kCostCentreCode, costCentre_);
@@ -195,6 +192,19 @@ bool CStockStateDlgBase::ResolveCostCentre(const char* preferred) {
     caption_ = found.caption;
     StrCopyBounded(possibleRegisters_, found.possibleRegisters);
     return true;
+}
+
+// A cost centre without an active recipe version is no failure of the read: it is told in the
+// dialog's own words (when asked), and only a read that failed with the database's.
+int32_t CStockStateDlgBase::ActiveRecipeVersion(const char* costCentre, bool tellMissing) {
+    int32_t version = -1;
+    char errmsg[kErrMsgSize] = "";
+    if (QDbGetIfMtActiv(&g_dbConnection, costCentre, "", &version, errmsg) == 0 && SqlLastCode != sql::kSqlNoRow) {
+        Message(errmsg);
+    } else if (version < 1 && tellMissing) {
+        Message(kNoVersion);
+    }
+    return version;
 }
 
 void CStockStateDlgBase::ShowVersion() {
@@ -397,11 +407,7 @@ void CStockStateDlgBase::OnPickCostCentre() {
         return;
     }
     if (!trade) {
-        int32_t version = -1;
-        char errmsg[kErrMsgSize] = "";
-        if (QDbGetIfMtActiv(&g_dbConnection, picker.m_szMtSif, "", &version, errmsg) == 0 && errmsg[0] != '\0') {
-            Message(errmsg);
-        }
+        const int32_t version = ActiveRecipeVersion(picker.m_szMtSif, true);
         if (version < 1) {
             return;
         }

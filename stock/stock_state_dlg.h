@@ -108,6 +108,8 @@ protected:
 private:
     void Fill();
     bool ResolveCostCentre(const char* preferred);
+    // The active recipe version of the cost centre, -1 when it has none.
+    int32_t ActiveRecipeVersion(const char* costCentre, bool tellMissing);
     void AfterComputation();
 
     Shape shape_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a shop's machine meets it: built by scripts/package, unpacked into a
-# throwaway root (dpkg-deb -x), its dependencies read (none a -dev package), the unpacked main
+# throwaway root (dpkg-deb -x), its dependencies read (none a -dev package), its Debian documents
+# checked (and the whole package by lintian where it is installed), the unpacked main
 # program started offscreen with empty settings and data folders until its first-start message (the
 # database made, the access codes shown), the unpacked report program printing a request into a PDF,
 # and the sqlite3 shell checking that database with the unpacked extension.
@@ -54,6 +55,28 @@ icon=$root/usr/share/icons/hicolor/32x32/apps/brovan.png
 [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 0 32 0 0 0 32" ] ||
   fail "the icon is not 32 x 32"
 [ -f "$root/usr/share/doc/brovan/README.md" ] || fail "no README"
+# Debian's documents: the copyright, the changelog and both manual pages (gzipped, as man reads
+# them), and no maintainer script (nothing to run at install or removal).
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$root/usr/share/doc/brovan/copyright" || fail "no machine-readable copyright file"
+for document in usr/share/doc/brovan/changelog usr/share/man/man1/kelmo.1 usr/share/man/man1/mirvex.1; do
+  gzip -t "$root/$document.gz" 2>/dev/null || fail "no gzipped /$document.gz"
+done
+zcat "$root/usr/share/doc/brovan/changelog.gz" | head -n 1 | grep -qF "brovan ($(dpkg-deb --field "$package" Version))" ||
+  fail "the changelog's first entry is not the package's version"
+scripts=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sed 's|^\./||' | grep -Ex 'preinst|postinst|prerm|postrm' || true)
+[ -z "$scripts" ] || fail "maintainer scripts in the package: $scripts"
+# lintian, where it is installed: an error fails the check, a warning is shown.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$package" >"$work/lintian.out" 2>"$work/lintian.err" ||
+    fail "lintian: $(cat "$work/lintian.out" "$work/lintian.err")"
+  if [ -s "$work/lintian.out" ]; then
+    echo "package check: lintian:"
+    sed 's/^/  /' "$work/lintian.out"
+  fi
+else
+  echo "package check: lintian is not installed: its step is skipped"
+fi
 
 # Empty settings and data folders, the programs offscreen as a session without a display runs them.
 export QT_QPA_PLATFORM=offscreen

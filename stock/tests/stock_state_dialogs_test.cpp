@@ -235,6 +235,44 @@ TEST_P(StockStateTest, ARememberedCostCentreOfNoFirmOpensOnTheFirmsFirst) {
     }
 }
 
+// A cost centre without a recipe is no failed read: each way to it says so once, in the dialog's
+// words. A read that does fail is told with the database's answer.
+TEST_P(StockStateTest, ACostCentreWithoutARecipeIsToldOnceAndAFailedReadWithItsError) {
+    Exec("INSERT INTO mjesto_troska (sifra, opis, sif_ps, djelatnost, blg_dflt, blg_possible, aktivan) VALUES "
+         "('4001', 'Pekara', 'F1', '', '01', '01', 1)");
+    const std::string noRecipe = "Ne postojeći ID normativa ??";
+    for (const char* section : {"StanjeKomp", "ProizvodNab"}) {
+        ProgramSettings().SetString(section, "m_sMtSifra", "4001");
+    }
+    CComponentStockDlg components;
+    CProductCostDlg products;
+    for (CStockStateDlgBase* dlg : std::initializer_list<CStockStateDlgBase*>{&components, &products}) {
+        host.Clear();
+        dlg->Begin();
+        EXPECT_STREQ(dlg->CostCentre(), "4001");
+        EXPECT_THAT(host.Texts(), ElementsAre(noRecipe));
+        EXPECT_EQ(dlg->ItemText(CStockStateDlgBase::kVersion), "* Error *");
+    }
+
+    // Picked from 2001, which has version 3: the dialog stays on 2001.
+    ProgramSettings().SetString("StanjeKomp", "m_sMtSifra", "2001");
+    CComponentStockDlg picking;
+    picking.Begin();
+    host.Clear();
+    CostCentrePicked("4001");
+    picking.OnPickCostCentre();
+    EXPECT_THAT(host.Texts(), ElementsAre(noRecipe));
+    EXPECT_STREQ(picking.CostCentre(), "2001");
+    EXPECT_EQ(picking.Version(), 3);
+
+    host.Clear();
+    fake->Fail(sql::FakeOp::Execute, "normativi_arhivski_broj");
+    picking.OnPickCostCentre();
+    ASSERT_EQ(host.Texts().size(), 1U);
+    EXPECT_THAT(host.Texts()[0], HasSubstr("QDbGetIfMtActiv (QDbNormId ?), MT=4001"));
+    EXPECT_STREQ(picking.CostCentre(), "2001");
+}
+
 TEST_P(StockStateTest, ComponentListStopsAt51ButComputesAllAndTheYearIsClamped) {
     Exec("INSERT INTO normativi (arhivski_broj, sifra_mjesta_troska, sifra_artikla, sifra_komponente, "
          "naziv_komponente, udio_komponente) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
