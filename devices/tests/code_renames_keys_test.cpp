@@ -183,6 +183,9 @@ TEST_P(CodeRenameKeysTest, CodesThatLookAlikeShowWhatTellsThemApart) {
                   std::to_string(10 + id) + ", '" + c.second + "')";
     }
     ASSERT_NO_FATAL_FAILURE(Collide({"komponente"}, {"INSERT INTO komponente (id, sifra_robe) VALUES " + values}));
+    // A row changed since stands last in PostgreSQL's table; it was still added first.
+    ASSERT_EQ(session->ExecuteImmediate("UPDATE komponente SET roba = 'x' WHERE id = 1"), sql::kSqlOk)
+        << session->last().message;
     sql::Outcome outcome;
     EXPECT_FALSE(sql::Connect(Spec(), outcome));
     std::vector<std::string> prompts;
