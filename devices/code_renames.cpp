@@ -56,18 +56,11 @@ std::string ProposedCode(const std::string& code, size_t n, size_t maxBytes, siz
 
 namespace {
 
-const sql::Field* SchemaColumn(const std::string& table, const std::string& column) {
-    for (const schema::TableDef* t : schema::AllTables()) {
-        if (table != t->name) {
-            continue;
-        }
-        for (const sql::Field& f : t->columns) {
-            if (column == f.name) {
-                return &f;
-            }
-        }
-    }
-    return nullptr;
+// A text column of a table of the schema, nullptr when it has none of that name.
+const sql::Field* TextColumn(const schema::TableDef& table, const std::string& column) {
+    const auto f = std::find_if(table.columns.begin(), table.columns.end(),
+                                [&](const sql::Field& field) { return column == field.name; });
+    return f != table.columns.end() && f->kind == sql::Kind::Text ? &*f : nullptr;
 }
 
 // The names the schema gives a code elsewhere than its key column's ("" table: a key column of
@@ -91,8 +84,10 @@ constexpr OtherName kOtherNames[] = {
 }  // namespace
 
 bool CodeColumnBounds(const std::string& table, const std::string& column, size_t* maxBytes, size_t* maxChars) {
-    const sql::Field* f = SchemaColumn(table, column);
-    if (f == nullptr || f->kind != sql::Kind::Text) {
+    const auto t = std::find_if(schema::AllTables().begin(), schema::AllTables().end(),
+                                [&](const schema::TableDef* def) { return table == def->name; });
+    const sql::Field* f = t != schema::AllTables().end() ? TextColumn(**t, column) : nullptr;
+    if (f == nullptr) {
         *maxBytes = 0;
         *maxChars = 0;
         return false;
@@ -119,11 +114,7 @@ std::vector<sql::CodeReference> CodeReferences(const std::string& table, const s
         if (table == t->name) {
             continue;
         }
-        const auto has = [&](const std::string& name) {
-            return std::any_of(t->columns.begin(), t->columns.end(), [&](const sql::Field& f) {
-                return name == f.name && f.kind == sql::Kind::Text;
-            });
-        };
+        const auto has = [&](const std::string& name) { return TextColumn(*t, name) != nullptr; };
         for (const std::string& name : names) {
             if (!has(name)) {
                 continue;
