@@ -289,10 +289,15 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
         outer += ", c" + std::to_string(i);
     }
     const std::string row = pg ? "ctid" : "rowid";
-    const std::string sql = outer + " FROM (SELECT " + row + " AS r, " + (hasId ? "id" : row) +
-                            " AS added, dense_rank() OVER (ORDER BY " + keys + ") AS g, COUNT(*) OVER (PARTITION BY " +
-                            keys + ") AS n" + values + " FROM " + QuotedName(index.table) + (pg ? "" : " NOT INDEXED") +
-                            where + ") AS x WHERE n > 1 ORDER BY x.g, x.added";
+    const std::string added = hasId ? "id" : row;
+    // A group is named by its first row, over the same window as the count: the table is sorted
+    // once. (PostgreSQL before 14 has no MIN of a ctid.)
+    const std::string group = hasId || !pg ? "MIN(" + added + ") OVER (PARTITION BY " + keys + ")"
+                                           : "dense_rank() OVER (ORDER BY " + keys + ")";
+    const std::string sql = outer + " FROM (SELECT " + row + " AS r, " + added + " AS added, " + group +
+                            " AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
+                            QuotedName(index.table) + (pg ? "" : " NOT INDEXED") + where +
+                            ") AS x WHERE n > 1 ORDER BY x.g, x.added";
     Rows rows;
     if (!ReadRows(s, sql, {}, columns.size() + 2, &rows, failure)) {
         return false;
@@ -329,6 +334,9 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     return true;
 }
 
+// The weight of a row in the search for equal codes, against 1 in an index's rebuild.
+constexpr uint64_t kSearchWeight = 2;
+
 // The search for the groups, index by unique index; the progress counts the rows read of its
 // share of total.
 bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Collision>* found, Outcome* failure,
@@ -350,7 +358,7 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
             return false;
         }
         if (done != nullptr) {
-            *done += index.rows;
+            *done += kSearchWeight * index.rows;
         }
     }
     if (pg && s.ExecuteImmediate(PlansWithoutIndexes(false)) != kSqlOk) {
@@ -387,11 +395,12 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
     if (!CollatedIndexes(s, progress, &indexes, &failure)) {
         return StepFailure(failure, "text order: indexes");
     }
-    // One progress over the search for equal codes (a read of each unique index's table) and the
-    // rebuild of every index.
+    // One progress over the search for equal codes and the rebuild of every index. The search of a
+    // unique index (its table sorted by the key, a count and a name for each group) takes about
+    // twice the index's rebuild: it weighs twice the rows.
     uint64_t total = 0;
     for (const Index& index : indexes) {
-        total += index.unique ? 2 * index.rows : index.rows;
+        total += index.rows * (index.unique ? 1 + kSearchWeight : 1);
     }
     uint64_t done = 0;
     std::vector<Collision> collisions;

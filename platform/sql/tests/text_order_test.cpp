@@ -135,12 +135,12 @@ TEST_F(SqliteTextOrderTest, AnIndexOfAnotherOrderIsRebuiltAtConnect) {
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Text(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"), TextOrderIdentity());
     // One progress over the search for equal codes and the rebuild, index by index, weighted by the
-    // rows of each index's table: three unique indexes of the codes' rows, searched and rebuilt.
+    // rows of each index's table (a row searched weighs two): three unique indexes of the codes'
+    // rows, searched and rebuilt.
     const uint64_t rows = kMovedCodes.size();
-    std::vector<std::pair<uint64_t, uint64_t>> progressTold;
-    for (uint64_t done = 0; done <= 6 * rows; done += rows) {
-        progressTold.emplace_back(done, 6 * rows);
-    }
+    const std::vector<std::pair<uint64_t, uint64_t>> progressTold = {
+        {0, 9 * rows}, {2 * rows, 9 * rows}, {4 * rows, 9 * rows}, {6 * rows, 9 * rows},
+        {7 * rows, 9 * rows}, {8 * rows, 9 * rows}, {9 * rows, 9 * rows}};
     EXPECT_EQ(told, progressTold);
 }
 
