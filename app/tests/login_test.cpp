@@ -188,7 +188,8 @@ TEST_P(LoginTest, CodesThatBecameEqualAreRenamedByAnAdministratorAtLogin) {
     const Case cases[] = {
         {"4711", 0, {adminOnly}},
         {"9000", 1,
-         {"Ove šifre su u novom redoslijedu teksta jednake:\nkomponente.sifra_robe: A1 = a1\n\nDa li želite svakom "
+         {"Ove šifre su u novom redoslijedu teksta jednake:\nkomponente.sifra_robe: A1 = a1 (novu šifru dobiva kasnije "
+          "dodana: a1)\n\nDa li želite svakom "
           "paru dati novu šifru ?\n(Ostali podaci redaka ostaju kakvi jesu.)",
           "Šifre su preimenovane i indeksi baze obnovljeni."}},
     };

@@ -66,13 +66,15 @@ TEST_F(CodeRenamesTest, TheAdministratorGivesOneCodeOfEachPairANewCode) {
     int told = 0;
     EXPECT_TRUE(OfferCodeRenames(host_, conn_, [&](uint64_t, uint64_t) { ++told; }));
     ASSERT_EQ(host_.Texts().size(), 2u);
-    EXPECT_NE(host_.Texts()[0].find("komponente.sifra_robe: A1 = a1\nkomponente.sifra_robe: X2 = x2"),
+    EXPECT_NE(host_.Texts()[0].find("komponente.sifra_robe: A1 = a1 (novu šifru dobiva kasnije dodana: a1)\n"
+                                    "komponente.sifra_robe: X2 = x2 (novu šifru dobiva kasnije dodana: x2)"),
               std::string::npos)
         << host_.Texts()[0];
     EXPECT_EQ(host_.Texts()[1], "Šifre su preimenovane i indeksi baze obnovljeni.");
     EXPECT_EQ(proposed, (std::vector<std::string>{"a1-2", "x2-2"}));
     ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(prompts[0], "Tablica komponente, stupac sifra_robe:\nšifra \"a1\" je jednaka šifri \"A1\". Nova šifra:");
+    EXPECT_EQ(prompts[0],
+              "Tablica komponente, stupac sifra_robe:\nšifra \"a1\" (dodana kasnije) jednaka je šifri \"A1\". Nova šifra:");
     EXPECT_GT(told, 0) << "the rebuild tells its progress";
 
     sql::ConnectSpec spec;
@@ -103,7 +105,7 @@ TEST_F(CodeRenamesTest, NothingChangesWhenTheAdministratorStopsOrANewCodeIsTaken
         {"the question answered No", false, 0, "", ""},
         {"the second code cancelled", true, 2, "", "Šifre nisu preimenovane, baza nije mijenjana."},
         {"a code the order takes for B1", true, 0, "b1", "Šifre nisu preimenovane, baza nije mijenjana:\n"
-                                                         "komponente.sifra_robe: the code b1 is taken already"},
+                                                         "komponente.sifra_robe: šifra b1 je već zauzeta"},
     };
     for (const Case& c : cases) {
         host_.Clear();

@@ -1,9 +1,12 @@
 #include "platform/sql/text.h"
 
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
+#include <unicode/utext.h>
 #include <unicode/utf16.h>
 #include <unicode/uversion.h>
 
@@ -403,6 +406,51 @@ size_t Utf8PrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars) 
         ++chars;
     }
     return pos;
+}
+
+size_t GraphemePrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars) {
+    const size_t limit = Utf8PrefixBytes(text, maxBytes, maxChars);
+    if (limit == text.size()) {
+        return limit;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UText, decltype(&utext_close)> ut(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
+    std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> letters(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status),
+                                                                   &ubrk_close);
+    if (U_FAILURE(status)) {
+        return 0;
+    }
+    ubrk_setUText(letters.get(), ut.get(), &status);
+    // The last boundary at or before the limit, which stands between code points (native offsets
+    // are bytes of the UTF-8 text).
+    const auto end = static_cast<int32_t>(limit);
+    const int32_t at = ubrk_isBoundary(letters.get(), end) ? end : ubrk_preceding(letters.get(), end);
+    return U_FAILURE(status) || at == UBRK_DONE ? 0 : static_cast<size_t>(at);
+}
+
+std::string VisibleText(std::string_view text) {
+    const size_t kept = RightTrimBlanks(text).size();
+    std::string out;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t c = DecodeUtf8(text, pos);
+        const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+        const bool unseen = start >= kept || type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+                            type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR || type == U_CONTROL_CHAR ||
+                            type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE ||
+                            type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+                            (type == U_SPACE_SEPARATOR && c != U' ') ||
+                            u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+        if (unseen) {
+            char mark[16];
+            std::snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(c));
+            out += mark;
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
 }
 
 void CopyText(char* dest, size_t destSize, std::string_view text, size_t maxChars) {

@@ -13,6 +13,15 @@ namespace sql {
 // without cutting a character.
 size_t Utf8PrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars);
 
+// The same prefix ended where one letter ends and the next begins: a letter keeps its combining
+// marks (e + U+0301 stays whole or goes whole), so a cut never leaves a mark without its letter.
+size_t GraphemePrefixBytes(std::string_view text, size_t maxBytes, size_t maxChars);
+
+// The text with what print does not show spelled out as "<U+00AD>": combining marks, format and
+// control characters, blanks other than the space, and blanks at the end. Two texts that look
+// alike show what tells them apart.
+std::string VisibleText(std::string_view text);
+
 // Copies text into dest[destSize] (always NUL-terminated when destSize > 0), at most maxChars
 // characters and destSize - 1 bytes, cut only between characters.
 void CopyText(char* dest, size_t destSize, std::string_view text, size_t maxChars);

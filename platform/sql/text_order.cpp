@@ -1,11 +1,14 @@
 #include "platform/sql/text_order.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "platform/sql/engines.h"
 #include "platform/sql/text.h"
@@ -225,6 +228,33 @@ std::string Unquoted(std::string text) {
     return text;
 }
 
+// Whether the table has the column (false for a table the database does not have: one of a later
+// program).
+bool HasColumn(Session& s, const std::string& table, const std::string& column, bool* has, Outcome* failure) {
+    char names[2][512];
+    CopyText(names[0], sizeof names[0], table, sizeof names[0]);
+    CopyText(names[1], sizeof names[1], column, sizeof names[1]);
+    HostVar in[] = {In(names[0]), In(names[1])};
+    int32_t n = 0;
+    HostVar out[] = {Out(n)};
+    const char* sql = s.engine() == Engine::Postgres
+                          ? "SELECT CAST(COUNT(*) AS integer) FROM pg_attribute WHERE attrelid = "
+                            "to_regclass(quote_ident(current_schema()) || '.' || quote_ident(@p1)) "
+                            "AND attname = @p2 AND NOT attisdropped"
+                          : "SELECT COUNT(*) FROM pragma_table_info(@p1) WHERE name = @p2";
+    if (s.Execute(sql, in, out) != kSqlOk) {
+        *failure = s.last();
+        return false;
+    }
+    *has = n > 0;
+    return true;
+}
+
+// The key column as the index spells it, and bare (its collation stripped).
+std::string BareColumn(bool pg, const std::string& spelled) {
+    return pg ? spelled : spelled.substr(0, spelled.rfind(" COLLATE "));
+}
+
 // The groups of rows of a unique index that the running order takes for equal, read from the
 // table alone (the index is what cannot be trusted).
 bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* found, Outcome* failure) {
@@ -236,12 +266,17 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
         return true;
     }
     const bool pg = s.engine() == Engine::Postgres;
+    // The order the rows were added in: PostgreSQL's ctid is where a row stands now, which an
+    // update moves.
+    bool hasId = false;
+    if (!HasColumn(s, index.table, "id", &hasId, failure)) {
+        return false;
+    }
     std::string keys;
     std::string where;
     std::string values;
     for (size_t i = 0; i < columns.size(); ++i) {
-        // The bare column (its collation stripped) for the WHERE and the values.
-        const std::string bare = pg ? columns[i] : columns[i].substr(0, columns[i].rfind(" COLLATE "));
+        const std::string bare = BareColumn(pg, columns[i]);
         keys += (i == 0 ? "" : ", ") + columns[i];
         where += (i == 0 ? " WHERE " : " AND ") + bare + " IS NOT NULL";
         values += ", CAST(" + bare + " AS TEXT) AS c" + std::to_string(i);
@@ -249,14 +284,20 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     if (!index.predicate.empty()) {
         where += " AND (" + index.predicate + ")";
     }
-    std::string outer = "SELECT CAST(r AS TEXT), CAST(g AS TEXT)";
+    std::string outer = "SELECT CAST(r AS TEXT) AS row_text, CAST(g AS TEXT) AS group_text";
     for (size_t i = 0; i < columns.size(); ++i) {
         outer += ", c" + std::to_string(i);
     }
-    const std::string sql = outer + " FROM (SELECT " + (pg ? "ctid" : "rowid") + " AS r, dense_rank() OVER (ORDER BY " +
-                            keys + ") AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
+    const std::string row = pg ? "ctid" : "rowid";
+    const std::string added = hasId ? "id" : row;
+    // A group is named by its first row, over the same window as the count: the table is sorted
+    // once. (PostgreSQL before 14 has no MIN of a ctid.)
+    const std::string group = hasId || !pg ? "MIN(" + added + ") OVER (PARTITION BY " + keys + ")"
+                                           : "dense_rank() OVER (ORDER BY " + keys + ")";
+    const std::string sql = outer + " FROM (SELECT " + row + " AS r, " + added + " AS added, " + group +
+                            " AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
                             QuotedName(index.table) + (pg ? "" : " NOT INDEXED") + where +
-                            ") AS x WHERE n > 1 ORDER BY g, r";
+                            ") AS x WHERE n > 1 ORDER BY x.g, x.added";
     Rows rows;
     if (!ReadRows(s, sql, {}, columns.size() + 2, &rows, failure)) {
         return false;
@@ -266,7 +307,7 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
         while (end < rows.size() && rows[end][1] == rows[first][1]) {
             ++end;
         }
-        // The column whose texts differ within the group names the codes.
+        // The column whose texts differ within the group names the codes; the others name the key.
         size_t column = 0;
         for (size_t c = 0; c < columns.size(); ++c) {
             bool differs = false;
@@ -278,10 +319,12 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
                 break;
             }
         }
-        const std::string& spelled = columns[column];
-        Collision collision{index.table,
-                            Unquoted(pg ? spelled : spelled.substr(0, spelled.rfind(" COLLATE "))),
-                            {}};
+        Collision collision{index.table, Unquoted(BareColumn(pg, columns[column])), {}, {}};
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (c != column) {
+                collision.key.push_back({Unquoted(BareColumn(pg, columns[c])), rows[first][2 + c]});
+            }
+        }
         for (size_t r = first; r < end; ++r) {
             collision.rows.push_back({rows[r][0], rows[r][2 + column]});
         }
@@ -291,7 +334,13 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     return true;
 }
 
-bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Collision>* found, Outcome* failure) {
+// The weight of a row in the search for equal codes, against 1 in an index's rebuild.
+constexpr uint64_t kSearchWeight = 2;
+
+// The search for the groups, index by unique index; the progress counts the rows read of its
+// share of total.
+bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Collision>* found, Outcome* failure,
+                   const TextOrderProgress& progress = {}, uint64_t* done = nullptr, uint64_t total = 0) {
     found->clear();
     const bool pg = s.engine() == Engine::Postgres;
     if (pg && s.ExecuteImmediate(PlansWithoutIndexes(true)) != kSqlOk) {
@@ -299,8 +348,17 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
         return false;
     }
     for (const Index& index : indexes) {
-        if (index.unique && !IndexCollisions(s, index, found, failure)) {
+        if (!index.unique) {
+            continue;
+        }
+        if (progress) {
+            progress(*done, total);
+        }
+        if (!IndexCollisions(s, index, found, failure)) {
             return false;
+        }
+        if (done != nullptr) {
+            *done += kSearchWeight * index.rows;
         }
     }
     if (pg && s.ExecuteImmediate(PlansWithoutIndexes(false)) != kSqlOk) {
@@ -312,8 +370,8 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
 
 Outcome CollisionFailure(const std::vector<Collision>& collisions) {
     return Failure(kMsgTextOrderCollision,
-                   "texts that the running text order takes for equal stand apart in a unique index; "
-                   "nothing was changed:\n" +
+                   "šifre koje su u novom redoslijedu teksta jednake stoje odvojeno u jedinstvenom ključu; "
+                   "ništa nije mijenjano:\n" +
                        CollisionLines(collisions));
 }
 
@@ -337,18 +395,21 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
     if (!CollatedIndexes(s, progress, &indexes, &failure)) {
         return StepFailure(failure, "text order: indexes");
     }
+    // One progress over the search for equal codes and the rebuild of every index. The search of a
+    // unique index (its table sorted by the key, a count and a name for each group) takes about
+    // twice the index's rebuild: it weighs twice the rows.
+    uint64_t total = 0;
+    for (const Index& index : indexes) {
+        total += index.rows * (index.unique ? 1 + kSearchWeight : 1);
+    }
+    uint64_t done = 0;
     std::vector<Collision> collisions;
-    if (!AllCollisions(s, indexes, &collisions, &failure)) {
+    if (!AllCollisions(s, indexes, &collisions, &failure, progress, &done, total)) {
         return StepFailure(failure, "text order: codes");
     }
     if (!collisions.empty()) {
         return CollisionFailure(collisions);
     }
-    uint64_t total = 0;
-    for (const Index& index : indexes) {
-        total += index.rows;
-    }
-    uint64_t done = 0;
     for (const Index& index : indexes) {
         if (progress) {
             progress(done, total);
@@ -422,14 +483,44 @@ std::string TextOrderIdentity() {
     return "rule " + std::to_string(kCollationRuleVersion) + "; ICU collator " + CollatorVersion();
 }
 
+bool CodeFits(std::string_view code, size_t maxBytes, size_t maxChars) {
+    const size_t bytes = maxBytes == 0 ? code.size() : maxBytes;
+    const size_t chars = maxChars == 0 ? code.size() : maxChars;
+    return Utf8PrefixBytes(code, bytes, chars) == code.size();
+}
+
+std::string CodeLimitText(size_t maxBytes, size_t maxChars) {
+    std::string text = "najviše ";
+    if (maxChars != 0 && (maxBytes == 0 || maxChars < maxBytes)) {
+        text += std::to_string(maxChars) + " znakova";
+        if (maxBytes != 0) {
+            text += " i " + std::to_string(maxBytes) + " bajtova";
+        }
+    } else {
+        text += std::to_string(maxBytes) + " bajtova";
+    }
+    return text + " (slovo s kvačicom ili naglaskom zauzima dva bajta ili više)";
+}
+
+std::string CodePlace(const std::string& table, const std::string& column, const std::vector<KeyValue>& key) {
+    std::string text = table + "." + column;
+    for (const KeyValue& k : key) {
+        text += ", " + k.column + " " + VisibleText(k.value);
+    }
+    return text;
+}
+
 std::string CollisionLines(const std::vector<Collision>& collisions) {
     std::string text;
     for (const Collision& c : collisions) {
-        text += c.table + "." + c.column + ":";
+        text += CodePlace(c.table, c.column, c.key) + ":";
+        std::string renamed;
         for (size_t i = 0; i < c.rows.size(); ++i) {
-            text += (i == 0 ? " " : " = ") + c.rows[i].code;
+            text += (i == 0 ? " " : " = ") + VisibleText(c.rows[i].code);
+            renamed += (i <= 1 ? "" : ", ") + (i == 0 ? std::string() : VisibleText(c.rows[i].code));
         }
-        text += "\n";
+        text += (c.rows.size() > 2 ? " (novu šifru dobivaju kasnije dodane: " : " (novu šifru dobiva kasnije dodana: ") +
+                renamed + ")\n";
     }
     return text;
 }
@@ -484,8 +575,152 @@ bool FindTextOrderCollisions(const ConnectSpec& spec, std::vector<Collision>* fo
     return ok;
 }
 
+namespace {
+
+// Whether a row other than the renamed one holds a code equal to newCode in a unique index over the
+// column, its other key columns equal to the renamed row's (a register's code is taken only in that
+// register). Read without the indexes: they are of the old order.
+bool CodeTaken(Session& s, const std::vector<Index>& indexes, const CodeRename& r, bool* taken, Outcome* failure) {
+    *taken = false;
+    const bool pg = s.engine() == Engine::Postgres;
+    const std::string table = QuotedName(r.table);
+    const std::string row = pg ? "ctid" : "rowid";
+    const std::string rowIn = pg ? "CAST(@p2 AS tid)" : "CAST(@p2 AS INTEGER)";
+    for (const Index& index : indexes) {
+        if (!index.unique || index.table != r.table) {
+            continue;
+        }
+        std::vector<std::string> columns;
+        if (!KeyColumns(s, index, &columns, failure)) {
+            return false;
+        }
+        const bool holdsColumn = std::any_of(columns.begin(), columns.end(), [&](const std::string& c) {
+            return Unquoted(BareColumn(pg, c)) == r.column;
+        });
+        if (!holdsColumn) {
+            continue;
+        }
+        std::string where = " WHERE " + row + " <> " + rowIn;
+        for (const std::string& c : columns) {
+            const std::string bare = BareColumn(pg, c);
+            where += " AND " + c + " = " +
+                     (Unquoted(bare) == r.column ? std::string("@p1")
+                                                 : "(SELECT o." + bare + " FROM " + table + " AS o WHERE o." + row +
+                                                       " = " + rowIn + ")");
+        }
+        if (!index.predicate.empty()) {
+            where += " AND (" + index.predicate + ")";
+        }
+        char code[1024];
+        char rowId[128];
+        CopyText(code, sizeof code, r.newCode, sizeof code);
+        CopyText(rowId, sizeof rowId, r.rowId, sizeof rowId);
+        HostVar in[] = {In(code), In(rowId)};
+        int32_t n = 0;
+        HostVar out[] = {Out(n)};
+        if (s.Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + (pg ? "" : " NOT INDEXED") + where, in, out) !=
+            kSqlOk) {
+            *failure = s.last();
+            return false;
+        }
+        if (n > 0) {
+            *taken = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+// One statement a referring column for all the renames that name it: the rows whose text is the
+// old code byte for byte, within the same key columns.
+bool CountReferringRows(Session& s, const std::vector<CodeRename>& renames, std::vector<ReferringRows>* referring,
+                        Outcome* failure) {
+    const bool pg = s.engine() == Engine::Postgres;
+    std::map<std::string, std::vector<std::pair<size_t, const CodeReference*>>> byColumn;
+    for (size_t i = 0; i < renames.size(); ++i) {
+        for (const CodeReference& ref : renames[i].references) {
+            std::string id = ref.table + "." + ref.column;
+            for (const std::string& k : ref.sameKey) {
+                id += "," + k;
+            }
+            byColumn[id].emplace_back(i, &ref);
+        }
+    }
+    const auto bytes = [pg](const std::string& e) {
+        return pg ? "convert_to(CAST(" + e + " AS text), 'UTF8')" : "CAST(" + e + " AS BLOB)";
+    };
+    for (const auto& [id, uses] : byColumn) {
+        // An older database may lack a later program's table or column.
+        CodeReference ref;
+        bool has = false;
+        if (!HasColumn(s, uses.front().second->table, uses.front().second->column, &has, failure)) {
+            return false;
+        }
+        if (!has) {
+            continue;
+        }
+        ref = *uses.front().second;
+        ref.sameKey.clear();
+        for (const std::string& k : uses.front().second->sameKey) {
+            if (!HasColumn(s, ref.table, k, &has, failure)) {
+                return false;
+            }
+            if (has) {
+                ref.sameKey.push_back(k);
+            }
+        }
+        std::vector<std::string> values;
+        std::string rowsOf;
+        for (const auto& [rename, r] : uses) {
+            const CodeRename& renamed = renames[rename];
+            rowsOf += std::string(rowsOf.empty() ? "" : ", ") + "(CAST(@p" + std::to_string(values.size() + 1) +
+                      " AS TEXT), CAST(@p" + std::to_string(values.size() + 2) + " AS TEXT)";
+            values.push_back(std::to_string(rename));
+            values.push_back(renamed.oldCode);
+            for (const std::string& k : ref.sameKey) {
+                const auto kv = std::find_if(renamed.key.begin(), renamed.key.end(),
+                                             [&](const KeyValue& v) { return v.column == k; });
+                rowsOf += ", CAST(@p" + std::to_string(values.size() + 1) + " AS TEXT)";
+                values.push_back(kv == renamed.key.end() ? std::string() : kv->value);
+            }
+            rowsOf += ")";
+        }
+        std::string names = "n, code";
+        std::string on = "x." + QuotedName(ref.column) + " = v.code AND " + bytes("x." + QuotedName(ref.column)) +
+                         " = " + bytes("v.code");
+        for (size_t k = 0; k < ref.sameKey.size(); ++k) {
+            names += ", k" + std::to_string(k);
+            on += " AND x." + QuotedName(ref.sameKey[k]) + " = v.k" + std::to_string(k);
+        }
+        std::vector<HostVar> in;
+        for (const std::string& v : values) {
+            in.push_back(InText(v.c_str(), static_cast<uint32_t>(v.size() + 1)));
+        }
+        Rows rows;
+        if (!ReadRows(s,
+                      "WITH v(" + names + ") AS (VALUES " + rowsOf + ") SELECT v.n, CAST(COUNT(*) AS TEXT) FROM v JOIN " +
+                          QuotedName(ref.table) + " AS x ON " + on + " GROUP BY v.n",
+                      in, 2, &rows, failure)) {
+            return false;
+        }
+        for (const std::vector<std::string>& r : rows) {
+            referring->push_back({static_cast<size_t>(std::strtoull(r[0].c_str(), nullptr, 10)), ref.table,
+                                  ref.column, std::strtoull(r[1].c_str(), nullptr, 10)});
+        }
+    }
+    std::sort(referring->begin(), referring->end(), [](const ReferringRows& a, const ReferringRows& b) {
+        return std::tie(a.rename, a.table, a.column) < std::tie(b.rename, b.table, b.column);
+    });
+    return true;
+}
+
+}  // namespace
+
 bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames, const TextOrderProgress& progress,
-                 Outcome& outcome) {
+                 Outcome& outcome, std::vector<ReferringRows>* referring) {
+    if (referring != nullptr) {
+        referring->clear();
+    }
     std::unique_ptr<Session> s = ConnectEngine(spec, outcome);
     if (s == nullptr) {
         return false;
@@ -499,6 +734,11 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
     // find is taken for damage unless the schema is writable. The rebuild below makes every index
     // anew from the table.
     auto run = [&]() -> Outcome {
+        std::vector<Index> indexes;
+        Outcome failure;
+        if (!CollatedIndexes(*s, {}, &indexes, &failure)) {
+            return StepFailure(failure, "text order: indexes");
+        }
         if (!pg && s->ExecuteImmediate("PRAGMA writable_schema = ON") != kSqlOk) {
             return StepFailure(*s, "writable_schema");
         }
@@ -506,33 +746,32 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
             return StepFailure(*s, "SET");
         }
         for (const CodeRename& r : renames) {
-            const std::string table = QuotedName(r.table);
-            const std::string column = QuotedName(r.column);
+            const std::string place = CodePlace(r.table, r.column, r.key) + ": ";
+            const std::string shown = VisibleText(r.newCode);
             if (RightTrimBlanks(r.newCode).empty()) {
-                return Failure(kMsgTextOrderCollision, r.table + "." + r.column + ": a new code must not be empty");
+                return Failure(kMsgTextOrderCollision, place + "nova šifra ne smije biti prazna");
+            }
+            if (!CodeFits(r.newCode, r.maxBytes, r.maxChars)) {
+                return Failure(kMsgTextOrderCollision, place + "šifra " + shown + " je preduga, stupac prima " +
+                                                           CodeLimitText(r.maxBytes, r.maxChars));
+            }
+            bool taken = false;
+            if (!CodeTaken(*s, indexes, r, &taken, &failure)) {
+                return StepFailure(failure, r.table);
+            }
+            if (taken) {
+                return Failure(kMsgTextOrderCollision, place + "šifra " + shown + " je već zauzeta");
             }
             char code[1024];
             char row[128];
             CopyText(code, sizeof code, r.newCode, sizeof code);
             CopyText(row, sizeof row, r.rowId, sizeof row);
-            int32_t taken = 0;
-            HostVar codeIn[] = {In(code)};
-            HostVar takenOut[] = {Out(taken)};
-            if (s->Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + (pg ? "" : " NOT INDEXED") + " WHERE " +
-                               column + " = @p1",
-                           codeIn, takenOut) != kSqlOk) {
-                return StepFailure(*s, r.table);
-            }
-            if (taken > 0) {
-                return Failure(kMsgTextOrderCollision,
-                               r.table + "." + r.column + ": the code " + r.newCode + " is taken already");
-            }
             HostVar in[] = {In(code), In(row)};
-            const std::string update = "UPDATE " + table + " SET " + column + " = @p1 WHERE " +
-                                       (pg ? "ctid = CAST(@p2 AS tid)" : "rowid = CAST(@p2 AS INTEGER)");
+            const std::string update = "UPDATE " + QuotedName(r.table) + " SET " + QuotedName(r.column) +
+                                       " = @p1 WHERE " + (pg ? "ctid = CAST(@p2 AS tid)" : "rowid = CAST(@p2 AS INTEGER)");
             const int32_t updated = s->Execute(update, in);
             if (updated == kSqlNoRow) {
-                return Failure(kMsgTextOrderCollision, r.table + ": no row " + r.rowId);
+                return Failure(kMsgTextOrderCollision, place + "redak " + r.rowId + " više ne postoji");
             }
             if (updated != kSqlOk) {
                 return StepFailure(*s, r.table);
@@ -541,7 +780,11 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
         if (!pg && s->ExecuteImmediate("PRAGMA writable_schema = OFF") != kSqlOk) {
             return StepFailure(*s, "writable_schema");
         }
-        return Rebuild(*s, probe, progress);
+        Outcome rebuilt = Rebuild(*s, probe, progress);
+        if (rebuilt.sqlcode == kSqlOk && referring != nullptr && !CountReferringRows(*s, renames, referring, &failure)) {
+            return StepFailure(failure, "text order: references");
+        }
+        return rebuilt;
     };
     Outcome result = run();
     if (!pg && result.sqlcode != kSqlOk) {

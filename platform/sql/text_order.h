@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sql/outcome.h"
@@ -47,10 +48,17 @@ struct CollidingRow {
     std::string code;   // the row's text in `column`
 };
 
+// A column of a key beside the one whose texts became equal, with its value.
+struct KeyValue {
+    std::string column;
+    std::string value;
+};
+
 struct Collision {
     std::string table;
     std::string column;              // the key column whose texts became equal
-    std::vector<CollidingRow> rows;  // two or more, the oldest row first
+    std::vector<KeyValue> key;       // the key's other columns (the register, ...), the group's values
+    std::vector<CollidingRow> rows;  // two or more, the row added first first (by id where the table has one)
 };
 
 // A session on the database of spec as it stands, without the step of Connect: for the way forward
@@ -61,20 +69,54 @@ std::unique_ptr<Session> ConnectAsItStands(const ConnectSpec& spec, Outcome& out
 // The groups of the database of spec, read without the indexes they concern.
 bool FindTextOrderCollisions(const ConnectSpec& spec, std::vector<Collision>* found, Outcome& outcome);
 
+// A column of another table that holds codes of a renamed column by their text, and the renamed
+// key's other columns that it holds as well (a line of register 02 names register 02's partner).
+struct CodeReference {
+    std::string table;
+    std::string column;
+    std::vector<std::string> sameKey;
+};
+
 struct CodeRename {
     std::string table;
     std::string column;
     std::string rowId;
     std::string newCode;
+    std::string oldCode;
+    std::vector<KeyValue> key;  // the row's key's other columns, as its Collision names them
+    // What the column takes: bytes the programs read and characters it holds (0: no bound).
+    size_t maxBytes = 0;
+    size_t maxChars = 0;
+    std::vector<CodeReference> references;
+};
+
+// Rows of another table whose text is byte for byte a renamed row's old code: they meant that row
+// and find the code it was equal to now.
+struct ReferringRows {
+    size_t rename;  // index into the renames
+    std::string table;
+    std::string column;
+    uint64_t rows = 0;
 };
 
 // Gives each row its new code and rebuilds the indexes under the running order, all in one
-// transaction: nothing changes when a new code is taken already (under the running order) or
-// codes still collide.
+// transaction: nothing changes when a new code does not fit its column, is taken already within
+// its key (under the running order) or codes still collide. The rows of the references that hold
+// an old code are counted in the same transaction, into *referring (none listed with 0 rows).
 bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames, const TextOrderProgress& progress,
-                 Outcome& outcome);
+                 Outcome& outcome, std::vector<ReferringRows>* referring = nullptr);
 
-// "table.column: code = code" lines, one a group.
+// Whether a code fits a column of maxBytes bytes and maxChars characters (0: no bound), and the
+// bound in words.
+bool CodeFits(std::string_view code, size_t maxBytes, size_t maxChars);
+std::string CodeLimitText(size_t maxBytes, size_t maxChars);
+
+// "table.column" with the key's other columns and values after it: "partneri.sifra_partnera,
+// sifra_blagajne 01".
+std::string CodePlace(const std::string& table, const std::string& column, const std::vector<KeyValue>& key);
+
+// One line a group: its place, its codes with what tells them apart (VisibleText) and the codes
+// that get a new one.
 std::string CollisionLines(const std::vector<Collision>& collisions);
 
 }  // namespace sql

@@ -134,10 +134,14 @@ TEST_F(SqliteTextOrderTest, AnIndexOfAnotherOrderIsRebuiltAtConnect) {
     s->Close("c");
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Text(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"), TextOrderIdentity());
-    // Index by index, weighted by the rows of each index's table: three indexes of the codes' rows.
-    ASSERT_FALSE(told.empty());
-    const uint64_t rows = 3 * kMovedCodes.size();
-    EXPECT_EQ(told.back(), std::make_pair(rows, rows));
+    // One progress over the search for equal codes and the rebuild, index by index, weighted by the
+    // rows of each index's table (a row searched weighs two): three unique indexes of the codes'
+    // rows, searched and rebuilt.
+    const uint64_t rows = kMovedCodes.size();
+    const std::vector<std::pair<uint64_t, uint64_t>> progressTold = {
+        {0, 9 * rows}, {2 * rows, 9 * rows}, {4 * rows, 9 * rows}, {6 * rows, 9 * rows},
+        {7 * rows, 9 * rows}, {8 * rows, 9 * rows}, {9 * rows, 9 * rows}};
+    EXPECT_EQ(told, progressTold);
 }
 
 TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileAsItWas) {
@@ -147,7 +151,7 @@ TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileA
     EXPECT_FALSE(Open(&outcome));
     EXPECT_EQ(outcome.messageNumber, kMsgTextOrderCollision);
     EXPECT_EQ(outcome.sqlcode, SqlcodeOf(kMsgTextOrderCollision));
-    for (const char* named : {"komponente.sifra_robe: A1 = a1", "grupe.sif_grupe: A1 = a1", "jedinice.sifra: A1 = a1"}) {
+    for (const char* named : {"komponente.sifra_robe: A1 = a1", "grupe.sif_grupe, sifra_blagajne 1: A1 = a1", "jedinice.sifra: A1 = a1"}) {
         EXPECT_NE(outcome.message.find(named), std::string::npos) << outcome.message;
     }
     EXPECT_EQ(testing::FileBytes(path), before);
@@ -163,7 +167,7 @@ TEST_F(SqliteTextOrderTest, CodesThatBecameEqualRefuseTheConnectAndLeaveTheFileA
         ASSERT_EQ(c.rows.size(), 2u);
         EXPECT_EQ(c.rows[0].code, "A1");
         EXPECT_EQ(c.rows[1].code, "a1");
-        renames.push_back({c.table, c.column, c.rows[1].rowId, "a1-2"});
+        renames.push_back({c.table, c.column, c.rows[1].rowId, "a1-2", c.rows[1].code, c.key, 0, 0, {}});
     }
     // A new code that the running order takes for one held already changes nothing.
     std::vector<CodeRename> taken = renames;
@@ -496,7 +500,7 @@ TEST_F(PgTextOrderTest, CodesThatBecameEqualRefuseTheConnectUntilOneIsRenamed) {
     ASSERT_TRUE(FindTextOrderCollisions(spec, &found, outcome)) << outcome.message;
     ASSERT_EQ(found.size(), 1u);
     ASSERT_EQ(found[0].rows.size(), 2u);
-    ASSERT_TRUE(RenameCodes(spec, {{"sifre", "sifra", found[0].rows[1].rowId, "a1-2"}}, {}, outcome))
+    ASSERT_TRUE(RenameCodes(spec, {{"sifre", "sifra", found[0].rows[1].rowId, "a1-2", "a1", {}, 0, 0, {}}}, {}, outcome))
         << outcome.message;
     std::unique_ptr<Session> s = Connect(spec, outcome);
     ASSERT_TRUE(s) << outcome.message;

@@ -33,6 +33,49 @@ TEST(TextTest, CopyTextNeverCutsACharacterNorOverflows) {
     }
 }
 
+TEST(TextTest, GraphemePrefixKeepsALetterWithItsMarks) {
+    struct Case {
+        const char* text;
+        size_t maxBytes;
+        size_t maxChars;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKL\u00e9", 14, 14, "ABCDEFGHIJKL\u00e9"},   // é as one code point fits whole
+        {"ABCDEFGHIJKLe\u0301", 14, 14, "ABCDEFGHIJKL"},         // e + U+0301: the e goes with its mark
+        {"ABCDEFGHIJKLe\u0301", 15, 13, "ABCDEFGHIJKL"},         // 13 code points end inside the letter
+        {"ABCDEFGHIJKLe\u0301", 15, 15, "ABCDEFGHIJKLe\u0301"},
+        {"e\u0301\u0323x", 4, 4, ""},                            // two marks on one letter: none cut off
+        {"ab\u010d", 3, 10, "ab"},                               // no code point split
+        {"abc", 10, 10, "abc"},
+        {"abc", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        EXPECT_EQ(text.substr(0, GraphemePrefixBytes(text, c.maxBytes, c.maxChars)), c.expected) << c.text;
+    }
+}
+
+TEST(TextTest, VisibleTextSpellsOutWhatPrintDoesNotShow) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Eab", "Eab"},
+        {"Ea\u00adb", "Ea<U+00AD>b"},             // soft hyphen
+        {"E\u00e91", "E\u00e91"},                  // é as one code point
+        {"Ee\u03011", "Ee<U+0301>1"},              // e + combining acute
+        {"A\u200b1", "A<U+200B>1"},                // zero width space
+        {"A\u00a01", "A<U+00A0>1"},                // no-break space
+        {"A 1", "A 1"},
+        {"A1 ", "A1<U+0020>"},                      // a blank at the end
+        {"\u0161\u0110\u017e", "\u0161\u0110\u017e"},  // Croatian letters as they are
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VisibleText(c.text), c.shown) << c.text;
+    }
+}
+
 TEST(TextTest, Utf8FixTailDropsAHalfCharacter) {
     char text[] = "ab\xC4";  // first byte of Č
     Utf8FixTail(text);
