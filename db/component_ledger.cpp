@@ -38,14 +38,14 @@ int QDbGetKrmKomp(DbConnection*, ListAnchor* list, const char* costCentre, const
     static const std::vector<sql::Field> fields =
         db::PickFields(kItemFields, {"dnevnik_knjizenja", "broj_ulaza", "sifra_blagajne", "sifra_robe", "roba",
                                      "jedinica_mjere", "kolicina", "cijena_dva"});
-    static const dbaccess::ReadSpec spec{
-        "QDbGetKrmKomp", "krm_komp_cursor",
+    static const std::string sql =
         "/* krm_komp_cursor 112 nohold */ SELECT dnevnik_knjizenja, broj_ulaza, sifra_blagajne, sifra_robe, roba, "
-        "jedinica_mjere, SUM(kolicina), SUM(kolicina*cijena_dva)/COALESCE(NULLIF(SUM(kolicina),0),1) FROM "
-        "komponente_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND aktivna >= 0 AND "
+        "jedinica_mjere, " + db::QuantityAndMeanPrice("cijena_dva") +
+        " FROM komponente_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND aktivna >= 0 AND "
         "dnevnik_knjizenja >= @p3 AND dnevnik_knjizenja <= @p4 GROUP BY dnevnik_knjizenja, broj_ulaza, "
-        "sifra_blagajne, sifra_robe, roba, jedinica_mjere ORDER BY dnevnik_knjizenja, broj_ulaza, sifra_blagajne",
-        "Error reading krm_komp_cursor :\n %s", "", ""};
+        "sifra_blagajne, sifra_robe, roba, jedinica_mjere ORDER BY dnevnik_knjizenja, broj_ulaza, sifra_blagajne";
+    static const dbaccess::ReadSpec spec{"QDbGetKrmKomp", "krm_komp_cursor", sql.c_str(),
+                                         "Error reading krm_komp_cursor :\n %s", "", ""};
     return dbaccess::ReadList<ItemRec>(
         spec, fields, list, {Key(costCentre), Key(componentCode), sql::In(firstDay), sql::In(lastDay)}, errmsg,
         [&](ItemRec& r) {
@@ -160,14 +160,15 @@ int QDbGetKompNalog(DbConnection*, ListAnchor* list, const char* documentNumber,
     static const std::vector<sql::Field> fields = db::PickFields(
         kItemFields, {"sifra_mjesta_troska", "sifra_robe", "roba", "kolicina", "prodajna", "posto_poreza",
                       "posto_potrosnje", "jedinica_mjere", "nak_broj_komada", "nak_jedinicna_cijena", "sifra_partnera"});
-    static const dbaccess::ReadSpec spec{
-        "QDbGetKompNalog", "komp_nalog_cursor",
-        "/* komp_nalog_cursor 134 nohold */ SELECT sifra_mjesta_troska, sifra_robe, roba, SUM(kolicina), "
-        "SUM(kolicina*prodajna)/COALESCE(NULLIF(SUM(kolicina),0),1), posto_poreza, posto_potrosnje, jedinica_mjere, "
-        "nak_broj_komada, nak_jedinicna_cijena, sifra_partnera FROM komponente_stavke WHERE sifra_blagajne = @p1 AND "
-        "broj_ulaza = @p2 GROUP BY sifra_mjesta_troska, sifra_robe, roba, posto_poreza, posto_potrosnje, "
-        "jedinica_mjere, nak_jedinicna_cijena, nak_broj_komada, sifra_partnera ORDER BY sifra_mjesta_troska, sifra_robe",
-        "Error reading komp_nalog_cursor :\n %s", "", ""};
+    static const std::string sql =
+        "/* komp_nalog_cursor 134 nohold */ SELECT sifra_mjesta_troska, sifra_robe, roba, " +
+        db::QuantityAndMeanPrice("prodajna") +
+        ", posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sifra_partnera FROM "
+        "komponente_stavke WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2 GROUP BY sifra_mjesta_troska, sifra_robe, "
+        "roba, posto_poreza, posto_potrosnje, jedinica_mjere, nak_jedinicna_cijena, nak_broj_komada, sifra_partnera "
+        "ORDER BY sifra_mjesta_troska, sifra_robe";
+    static const dbaccess::ReadSpec spec{"QDbGetKompNalog", "komp_nalog_cursor", sql.c_str(),
+                                         "Error reading komp_nalog_cursor :\n %s", "", ""};
     return dbaccess::ReadList<ItemRec>(spec, fields, list, {Key(registerCode), Key(documentNumber)}, errmsg,
                                        [&](ItemRec& r) {
                                            TrimItemRec(&r);

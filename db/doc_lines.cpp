@@ -7,6 +7,7 @@
 #include "common/db_access.h"
 #include "common/text.h"
 #include "db/item_row.h"
+#include "db/state_lists.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ constexpr char kOrderLinesWhere[] =
     " AND STRLEFT(sif_gr, 1) COLLATE brovan_ci <> 'T' AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D'";
 
 const std::string kSummedLinesSql =
-    std::string("/* stav_nal_cursor 7 nohold */ SELECT sifra_mjesta_troska, sifra_robe, roba, SUM(kolicina),"
-                " SUM(kolicina*prodajna)/COALESCE(NULLIF(SUM(kolicina),0),1), posto_poreza, posto_potrosnje,"
-                " jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sifra_partnera") +
+    "/* stav_nal_cursor 7 nohold */ SELECT sifra_mjesta_troska, sifra_robe, roba, " +
+    db::QuantityAndMeanPrice("prodajna") + ", posto_poreza, posto_potrosnje,"
+                " jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sifra_partnera" +
     kOrderLinesWhere +
     " GROUP BY sifra_mjesta_troska, sifra_robe, roba, posto_poreza, posto_potrosnje, jedinica_mjere,"
     " nak_jedinicna_cijena, nak_broj_komada, sifra_partnera ORDER BY sifra_mjesta_troska, sifra_robe";

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "common/trace.h"
 #include "db/doc_writes.h"
+#include "platform/sql/portable_functions.h"
 
 namespace {
 
@@ -208,14 +209,18 @@ int QDbSaveVelKnjPop(DbConnection* conn, const char* number, const char* registe
         w.Run("DELETE FROM knjiga_popisa_nabave WHERE mkd = @p1 AND broj_ulaza = @p2",
               {Key(registerCode), Key(number)}, "Error - QDbSaveVelKnjPop delete knjiga_popisa_nabave :\n %s", {},
               dbaccess::Rows::Optional);
-        // One row per cost centre of the document's trade goods, as one statement.
-        w.Run("INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska,"
-              " broj_ulaza, mkd, zaduzenje)"
-              " SELECT @p1, @p2, 'Povratak u veleprodaju', sifra_mjesta_troska, @p3, @p4, -SUM(kolicina * prodajna)"
-              " FROM stavke_dokumenata WHERE broj_ulaza = @p5 AND sifra_blagajne = @p6"
-              " AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D' AND aktivna >= 0 AND aktivna < 100"
-              " AND STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T'"
-              " GROUP BY sifra_mjesta_troska HAVING SUM(kolicina * prodajna) <> 0.0",
+        // One row per cost centre of the document's trade goods, as one statement; lines that cancel
+        // leave no row (a decimal sum: no residue of the additions).
+        static const std::string value = sql::ExactSum("kolicina * prodajna");
+        static const std::string insert =
+            "INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska,"
+            " broj_ulaza, mkd, zaduzenje)"
+            " SELECT @p1, @p2, 'Povratak u veleprodaju', sifra_mjesta_troska, @p3, @p4, -" + value +
+            " FROM stavke_dokumenata WHERE broj_ulaza = @p5 AND sifra_blagajne = @p6"
+            " AND STRLEFT(ima_normativ, 1) COLLATE brovan_ci <> 'D' AND aktivna >= 0 AND aktivna < 100"
+            " AND STRLEFT(sif_gr, 1) COLLATE brovan_ci = 'T'"
+            " GROUP BY sifra_mjesta_troska HAVING " + value + " <> 0.0";
+        w.Run(insert.c_str(),
               {DateKey(date), DateKey(date), Key(number), Key(registerCode), Key(number), Key(registerCode)},
               "Error - QDbSaveVelKnjPop INSERT knjiga_popisa_nabave :\n %s", {}, dbaccess::Rows::Optional);
     });

@@ -5,6 +5,7 @@
 
 #include "common/db_core.h"
 #include "common/trace.h"
+#include "platform/sql/portable_functions.h"
 #include "platform/sql/record.h"
 #include "platform/sql/text.h"
 
@@ -115,6 +116,10 @@ std::string GoodsListSelect(bool withGroup, const char* condition) {
 std::string GoodsListSql(const char* comment, bool withGroup, const char* condition) {
     return std::string("/* ") + comment + " nohold */ " + GoodsListSelect(withGroup, condition) +
            " ORDER BY sifra_robe";
+}
+
+std::string QuantityAndMeanPrice(const char* price) {
+    return sql::ExactSum("kolicina") + ", " + sql::ExactMean("kolicina", price);
 }
 
 }  // namespace db

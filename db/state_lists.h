@@ -42,6 +42,11 @@ int ReadStateList(const dbaccess::ReadSpec& spec, sql::Fields fields, ListAnchor
         all);
 }
 
+// The summed quantity and the quantity-weighted mean of a price column of grouped lines (the summed
+// value itself where the quantities sum to 0), both sums decimal (sql::ExactSum): the engines add a
+// year's lines in other orders, and a value on a half cent must print the same on both.
+std::string QuantityAndMeanPrice(const char* price);
+
 // How many host variables one statement that lists many rows' values takes on the current engine.
 size_t ValuesPerStatement();
 // The same for an INSERT of many rows: on PostgreSQL the engine's limit (each statement costs a

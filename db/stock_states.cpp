@@ -8,9 +8,11 @@
 
 #include "common/dates.h"
 #include "common/db_access.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "db/last_receipts.h"
 #include "db/state_lists.h"
+#include "platform/sql/portable_functions.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ struct DayTexts {
     }
 };
 
-// One COALESCE(SUM(kolicina), 0.0): 1, or 0 with the error text ("no row" fails too).
+// One decimal sum of the quantities (0.0 without lines): 1, or 0 with the error text ("no row" fails too).
 int Sum(const std::string& sql, dbaccess::HostList params, double* value, const char* errorText, char* errmsg,
         bool trace = true) {
     const dbaccess::RowSpec spec{.name = "",
@@ -73,7 +75,7 @@ int Sum(const std::string& sql, dbaccess::HostList params, double* value, const 
 }
 
 std::string SumSql(const char* table, const std::string& where) {
-    return std::string("SELECT COALESCE(SUM(kolicina), 0.0) FROM ") + table +
+    return "SELECT COALESCE(" + sql::ExactSum("kolicina") + ", 0.0) FROM " + table +
            " WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND " + where;
 }
 
@@ -120,6 +122,12 @@ const std::string& GoodsDailySql() {
                std::string("datum_promjene >= @p3 AND datum_promjene <= @p4 AND dnevni <> 'NAR' AND ") +
                    kGoodsOut + " AND " + db::kTradeGoodsLines + " AND " + kNoRecipe);
     return s;
+}
+
+// A stock as the decimals its lines hold: the sums are decimal, but adding them (and a recipe's
+// shares) in doubles leaves a residue where they cancel, which printed as -0.000.
+double StockQuantity(double value) {
+    return RoundDec(value, sql::kExactDecimals);
 }
 
 sql::HostVar DateVar(const char (&text)[32]) {
@@ -350,13 +358,15 @@ int QDbGetKompStanjeList(DbConnection*, ListAnchor* components, int32_t version,
     // Component lines: received and used in one pass.
     // received and received + used: the kind is tested once in the sums.
     static const std::string movedSql =
-        std::string("SELECT sifra_robe, SUM(CASE WHEN ") + KindIn(4, 2) +
-        " THEN kolicina ELSE 0.0 END), SUM(kolicina) FROM komponente_stavke WHERE " + kCostCentreScan + " AND " +
+        "SELECT sifra_robe, " + sql::ExactSum("CASE WHEN " + KindIn(4, 2) + " THEN kolicina ELSE 0.0 END") + ", " +
+        sql::ExactSum("kolicina") + " FROM komponente_stavke WHERE " + kCostCentreScan + " AND " +
         Range(2) + " AND " + KindIn(4, 6) + " GROUP BY sifra_robe";
-    static const std::string soldSql = std::string("SELECT sifra_robe, SUM(kolicina) FROM stavke_dokumenata WHERE ") +
+    static const std::string soldSql = "SELECT sifra_robe, " + sql::ExactSum("kolicina") +
+                                       " FROM stavke_dokumenata WHERE " +
                                        kCostCentreScan + " AND " + Range(2) + " AND " + KindIn(4, 4) + " AND " +
                                        kSoldLine + " AND grupa_ponude <> 7 GROUP BY sifra_robe";
-    static const std::string dailySql = std::string("SELECT sifra_robe, SUM(kolicina) FROM dnevni_racuni WHERE ") +
+    static const std::string dailySql = "SELECT sifra_robe, " + sql::ExactSum("kolicina") +
+                                        " FROM dnevni_racuni WHERE " +
                                         kCostCentreScan +
                                         " AND datum_promjene >= @p2 AND datum_promjene <= @p3 AND dnevni <> 'NAR' AND " +
                                         kSoldLine + " GROUP BY sifra_robe";
@@ -401,7 +411,8 @@ int QDbGetKompStanjeList(DbConnection*, ListAnchor* components, int32_t version,
             const std::string key = db::CodeKey(n->sifra_komponente);
             const auto m = moved.find(key);
             const auto t = taken.find(key);
-            n->number_1 += (m != moved.end() ? 2 * m->second.a - m->second.b : 0.0) - (t != taken.end() ? t->second : 0.0);
+            n->number_1 = StockQuantity(n->number_1 + (m != moved.end() ? 2 * m->second.a - m->second.b : 0.0) -
+                                        (t != taken.end() ? t->second : 0.0));
         }
     }
     return ok;
@@ -494,7 +505,7 @@ int AddGoodsStock(const GoodsStockQuery& q, double* quantity, char* failText, si
                  &daily, "Error reading dnevne količine :\n %s", errmsg, q.trace);
     }
     if (ok == 1) {
-        *quantity = received + *quantity - issued - daily;
+        *quantity = StockQuantity(received + *quantity - issued - daily);
     } else {
         Fail(failText, failTextSize, quantity, "Error reading stanje trgovačke robe !!");
     }
@@ -570,7 +581,8 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
     // and the daily lines (0, daily) grouped together in one statement, so that the server may
     // read both tables at once.
     static const std::string sql =
-        std::string("SELECT sifra_robe, SUM(received), SUM(moved) FROM (SELECT sifra_robe, CASE WHEN ") +
+        "SELECT sifra_robe, " + sql::ExactSum("received") + ", " + sql::ExactSum("moved") +
+        " FROM (SELECT sifra_robe, CASE WHEN " +
         KindIn(4, 2) +
         " THEN kolicina ELSE 0.0 END AS received, kolicina AS moved FROM stavke_dokumenata WHERE " +
         kCostCentreScan + " AND " + Range(2) + " AND " + db::kTradeGoodsLines + " AND (" + KindIn(4, 2) +
@@ -590,7 +602,7 @@ int QDbGetRobaPrometList(DbConnection*, ListAnchor* articles, int32_t year, cons
             }
             const auto it = sums.find(db::CodeKey(n->sifra_robe));
             if (it != sums.end()) {
-                n->ulazna_kolicina += 2 * it->second.a - it->second.b;
+                n->ulazna_kolicina = StockQuantity(n->ulazna_kolicina + 2 * it->second.a - it->second.b);
             }
         }
     }

@@ -1,13 +1,17 @@
+#include "common/decimal_sum.h"
 #include "common/number.h"
 #include "common/text.h"
+#include "platform/sql/testing/drifting_sums.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstring>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,29 @@ TEST(RoundDec, OutOfRangeInputsComeBackUnchanged) {
 TEST(RoundDec, TinyNegativeRoundsToPlainZero) {
     EXPECT_FALSE(std::signbit(RoundDec(-0.004, 2)));
     EXPECT_EQ(FormatFixed(-0.004, 2, 0), "0.00");
+}
+
+// Totals a sum of doubles drifts off or leaves a residue on, and a term no count of millionths
+// holds.
+TEST(DecimalSum, TotalsTheDecimalsTheTermsHold) {
+    std::vector<sql::testing::DriftingSum> cases(std::begin(sql::testing::kDriftingSums),
+                                                 std::end(sql::testing::kDriftingSums));
+    cases.push_back({1, 1e13, 0.5, 1e13 + 0.5, 1e13 + 0.5});
+    for (const sql::testing::DriftingSum& c : cases) {
+        DecimalSum sum;
+        for (int i = 0; i < c.count; ++i) {
+            sum += c.line;
+        }
+        sum += c.last;
+        EXPECT_EQ(sum.Value(), c.total) << c.count << " x " << c.line << " + " << c.last;
+        EXPECT_EQ(RoundDec(sum.Value(), 2), c.cents) << c.count << " x " << c.line << " + " << c.last;
+    }
+    DecimalSum cancelled;
+    cancelled += 0.3;
+    cancelled -= 0.1;
+    cancelled -= 0.2;
+    EXPECT_EQ(cancelled.Value(), 0.0);
+    EXPECT_FALSE(std::signbit(cancelled.Value()));
 }
 
 TEST(DoubleNear, ComparesAgainstTheToleranceMagnitude) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/number.h"
@@ -35,6 +36,18 @@ int32_t DocumentTest::Insert(const char* table, sql::Fields fields, const void* 
     w.Run(sql::InsertSql(table, fields, "id", "id").c_str(), sql::BindAll(fields, rec, "id"),
           "Error INSERT :\n %s", {sql::Out(id)});
     return w.Finish() == 1 ? id : 0;
+}
+
+void DocumentTest::Repeat(const char* table, sql::Fields fields, int32_t id, int copies) {
+    std::string columns;
+    for (const sql::Field& f : fields) {
+        if (std::string_view(f.name) != "id") {
+            columns += (columns.empty() ? "" : ", ") + std::string(f.name);
+        }
+    }
+    Exec(std::string("INSERT INTO ") + table + " (" + columns + ") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL " +
+         "SELECT i + 1 FROM n WHERE i < " + std::to_string(copies) + ") SELECT " + columns + " FROM " + table +
+         ", n WHERE id = " + std::to_string(id));
 }
 
 int32_t DocumentTest::AddHeader(const char* table, const HeaderSpec& spec) {

@@ -33,6 +33,8 @@ protected:
     // Inserts a record into the table through the field table; returns the new id (0 on failure).
     int32_t Insert(const char* table, sql::Fields fields, const void* rec);
     int32_t AddHeader(const char* table, const HeaderSpec& spec);
+    // Copies the row of the id copies times, in one statement (a recursive count).
+    void Repeat(const char* table, sql::Fields fields, int32_t id, int copies);
     // Runs a statement that must succeed (fixture changes such as NULL columns).
     void Exec(const std::string& text);
     int32_t Count(const std::string& text);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -231,6 +232,44 @@ TEST_P(StockStatesTest, ComponentStatePerComponentAndListAgree) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM normativi WHERE sifra_komponente = 'K1' AND number_1 = 46.5"), 3);
     ASSERT_EQ(QDbGetNormTraKomp(&conn, list, 1, "k1", 1, kVersion, kCentre, 0, errmsg), 1) << errmsg;
     EXPECT_EQ(Take<RecipeLineRec>().size(), 1u);
+}
+
+// Goods received as 2 x 1.500 kg and sold as 30 x 0.100 kg (20 closing lines, 10 daily lines), and a
+// component received as 0.3 kg and used by 3 articles of 0.1 kg each: a sum of doubles leaves
+// -1.78e-15 or so, stored and printed as -0.000. Each stock is 0, the same on both engines.
+TEST_P(StockStatesTest, StocksOfLinesThatCancelAreZero) {
+    const char* S = "stavke_dokumenata";
+    Add({S, "W1", "DRP240000001", kFirst, 1.5});
+    Add({S, "W1", "DRP240000002", kFirst, 1.5});
+    const ItemRec sold = MakeLine({S, "W1", "ZAK240000001", 20240301, 0.1});
+    Repeat(S, kItemFields, Insert(S, kItemFields, &sold), 19);
+    const ItemRec daily = MakeLine({"dnevni_racuni", "W1", "", 0, 0.1});
+    Repeat("dnevni_racuni", kItemFields, Insert("dnevni_racuni", kItemFields, &daily), 9);
+    AddPrice("W1", "TB", 18.90);
+    Add({"komponente_stavke", "C1", "DKP240000001", kFirst, 0.3});
+    Add({S, "P5", "ZAK240000099", 20240301, 3, "2_"});
+    AddRecipe("P5", "C1", 0.1, 0);
+
+    ItemRec one{};
+    ASSERT_EQ(QDbGetRobaPromet(&conn, &one, kYear, kCentre, "W1", kFirst, kLast, errmsg), 1) << errmsg;
+    EXPECT_EQ(one.ulazna_kolicina, 0.0);
+    EXPECT_FALSE(std::signbit(one.ulazna_kolicina));
+    ASSERT_EQ(QDbGetTrgRobaMt(&conn, list, kCentre, 1, errmsg), 1) << errmsg;
+    ASSERT_EQ(QDbGetRobaPrometList(&conn, list, kYear, kCentre, kFirst, kLast, errmsg), 1) << errmsg;
+    const ItemRec* listed = ListFirstAs<ItemRec>(list);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->ulazna_kolicina, 0.0);
+    EXPECT_FALSE(std::signbit(listed->ulazna_kolicina));
+    ASSERT_EQ(QDbSaveStanjeRobeList(&conn, list, kCentre, errmsg), 1) << errmsg;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE sifra_robe = 'W1' AND ulazna_kolicina = 0"), 1);
+    ListClear(list);
+
+    ASSERT_EQ(QDbGetNormKomp(&conn, list, kVersion, kCentre, 1, errmsg), 1) << errmsg;
+    ASSERT_EQ(QDbGetKompStanjeList(&conn, list, kVersion, kYear, kCentre, kFirst, kLast, errmsg), 1) << errmsg;
+    const auto comps = Take<RecipeLineRec>();
+    ASSERT_EQ(comps.size(), 1u);
+    EXPECT_EQ(comps[0].number_1, 0.0);
+    EXPECT_FALSE(std::signbit(comps[0].number_1));
 }
 
 TEST_P(StockStatesTest, SumFailuresMarkTheRecord) {

@@ -124,6 +124,18 @@ void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     });
 }
 
+// As PostgreSQL's body below, so that both engines add the same whole numbers.
+void MillionthsFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Scalar(ctx, argc, argv, [&] {
+        int64_t units = 0;
+        if (!Millionths(sqlite3_value_double(argv[0]), &units)) {
+            sqlite3_result_error(ctx, "bigint out of range", -1);
+            return;
+        }
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(units));
+    });
+}
+
 int Collate(void*, int alen, const void* a, int blen, const void* b) {
     return CollateCompare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(alen)),
                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(blen)));
@@ -165,6 +177,7 @@ int RegisterSqlitePortableSql(sqlite3* db) {
         {"DIGITS_VALUE", 1, DigitsValueFn, true},
         {"ROUND", 1, Round, true},
         {"ROUND", 2, Round, true},
+        {"MILLIONTHS", 1, MillionthsFn, true},
     };
     for (const Fn& f : kFunctions) {
         int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -281,9 +294,20 @@ CREATE OR REPLACE FUNCTION round(x double precision, n integer) RETURNS double p
                   ELSE 0 END, 0), 0) END $$;
 CREATE OR REPLACE FUNCTION round(x double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT round(x, 0) $$;
+CREATE OR REPLACE FUNCTION millionths(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CAST(pg_catalog.round(x * 1000000::float8) AS bigint) $$;
 CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN (x COLLATE "C") ~ '^[0-9]{1,18} *$' THEN CAST(rtrim(x COLLATE "C", ' ') AS bigint) END $$;
 )SQL";
+}
+
+std::string ExactSum(std::string_view value) {
+    return "(CAST(SUM(MILLIONTHS(" + std::string(value) + ")) AS DOUBLE PRECISION) / 1000000)";
+}
+
+std::string ExactMean(std::string_view weight, std::string_view value) {
+    return ExactSum(std::string(weight) + " * " + std::string(value)) + " / COALESCE(NULLIF(" + ExactSum(weight) +
+           ", 0), 1)";
 }
 
 }  // namespace sql

@@ -34,6 +34,8 @@
 // |                      | place of each engine's own round of a floating number; the same       |
 // |                      | whatever the PostgreSQL session's settings (extra_float_digits)       |
 // | ROUND(x)             | ROUND(x, 0), on both engines (not PostgreSQL's half to even)          |
+// | MILLIONTHS(x)        | x in whole millionths, the nearest (ties to even), as a 64-bit        |
+// |                      | integer; an error beyond its range. Summed by ExactSum below          |
 //
 // The names LEFT and RIGHT cannot be functions on SQLite (they are join keywords). Every function
 // gives NULL for a NULL argument. Host variables of kind Date are converted by the layer, so a
@@ -46,6 +48,7 @@
 // program holds older bodies: every connect renews them when the version differs.
 
 #include <string>
+#include <string_view>
 
 #include "platform/sql/outcome.h"
 
@@ -66,6 +69,18 @@ std::string PostgresPortableSqlDdl();
 std::string PortableSqlVersion();
 // The whole setup of a database: sql_upkeep, the statements above and their version.
 std::string PostgresPortableSqlSetup();
+
+// SUM(value) as the decimal sum of the values to six decimals (every quantity, amount and line
+// value the programs store), the same on both engines whatever order they add in: each value is
+// added as a whole number of millionths. A sum of doubles drifts below the last decimal (thirty
+// lines of 0.1 give 3.0000000000000013, a year of weighings 29882.544999999896 where the lines hold
+// 29882.545), and a printed rounding then decides on the drift. NULL where SUM is.
+std::string ExactSum(std::string_view value);
+// The decimals ExactSum keeps.
+inline constexpr int kExactDecimals = 6;
+// The weighted mean of value by weight over those sums (the summed weight times value where the
+// weights sum to 0).
+std::string ExactMean(std::string_view weight, std::string_view value);
 
 // The connect's step: on PostgreSQL, a database of the programs (one holding brovan_ci in the
 // current schema) whose functions are of another version, or of none recorded, gets the current

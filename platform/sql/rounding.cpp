@@ -1,6 +1,7 @@
 #include "platform/sql/rounding.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace sql {
@@ -33,6 +34,15 @@ double RoundDecimals(double value, int decimals) {
     }
     // A small negative amount that rounds to nothing must not print as "-0.00".
     return result == 0.0 ? 0.0 : result;
+}
+
+bool Millionths(double value, int64_t* units) {
+    const double scaled = std::rint(value * 1e6);
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) {
+        return false;
+    }
+    *units = static_cast<int64_t>(scaled);
+    return true;
 }
 
 }  // namespace sql

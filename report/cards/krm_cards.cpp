@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/dates.h"
+#include "common/decimal_sum.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -80,7 +81,8 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
     const int32_t firstPrinted = shape_.component ? LeadingInt(ReportRequestLine(12)) : 0;
     const int32_t last = shape_.component ? LeadingInt(ReportRequestLine(14)) : INT32_MAX;
     LedgerWalk walk;
-    periodEntries = periodUsage = 0;
+    DecimalSum entries;
+    DecimalSum usage;
     int number = 0;
     for (const auto* r = ListFirstAs<ReportItemRec>(rows[kSource]); r != nullptr; r = ListNextAs(r)) {
         if (r->dnevnik_knjizenja > last) {
@@ -91,10 +93,12 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
         if (r->dnevnik_knjizenja < firstPrinted) {
             continue;
         }
-        (entry ? periodEntries : periodUsage) += r->kolicina;
+        (entry ? entries : usage) += r->kolicina;
         const CardLine l = MakeCardLine(*r, step, ++number);
         ListAppendCopy(rows[kPrinted], &l, sizeof l);
     }
+    periodEntries = entries.Value();
+    periodUsage = usage.Value();
     stock = walk.stock;
     value = walk.value;
     if (NoRows(kPrinted, kNoDocumentLinesText, errorText, errorSize)) {

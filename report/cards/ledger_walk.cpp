@@ -18,12 +18,14 @@ LedgerStep LedgerWalk::Step(bool entry, double quantity, double price, double va
     s.quantity = quantity;
     if (entry) {
         average = AvgPrice(price, quantity, average, stock);
-        entries += quantity;
+        entryTotal_ += quantity;
+        entries = entryTotal_.Value();
         lastEntryPrice = price;
         vat = vatRate;
         s.price = price;
     } else {
-        usages += quantity;
+        usageTotal_ += quantity;
+        usages = usageTotal_.Value();
         s.price = average;
     }
     s.vat = vat;

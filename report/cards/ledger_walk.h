@@ -3,6 +3,8 @@
 // average price of the entries, the last entry price and the stock and its value after each row.
 // The cards, the component usage recapitulation and the material card walk their rows through it.
 
+#include "common/decimal_sum.h"
+
 namespace cards {
 
 // A component line is an entry when its document number begins with 'D'; every other is usage.
@@ -32,6 +34,11 @@ class LedgerWalk {
     double stock = 0;
     double value = 0;
     double vat = 0;
+
+  private:
+    // Decimal totals: a stock that came back to nothing is 0, not -0.000.
+    DecimalSum entryTotal_;
+    DecimalSum usageTotal_;
 };
 
 }  // namespace cards

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/decimal_sum.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
@@ -22,9 +23,9 @@ namespace {
 struct Component {
     RecapLine line{};
     LedgerWalk walk;
-    double periodEntries = 0;
-    double periodEntryValue = 0;
-    double periodUsage = 0;
+    DecimalSum periodEntries;
+    DecimalSum periodEntryValue;
+    DecimalSum periodUsage;
     bool inPeriod = false;
 };
 
@@ -40,11 +41,11 @@ RecapLine Close(const Component& c) {
     l.lastAverage = RoundDec(c.walk.average, 2);
     l.closingStock = RoundDec(c.walk.stock, 3);
     l.closingValue = RoundDec(c.walk.value, 2);
-    l.periodEntries = RoundDec(c.periodEntries, 3);
-    l.periodEntryValue = RoundDec(c.periodEntryValue, 2);
+    l.periodEntries = RoundDec(c.periodEntries.Value(), 3);
+    l.periodEntryValue = RoundDec(c.periodEntryValue.Value(), 2);
     l.entriesSinceStart = RoundDec(c.walk.entries, 3);
-    if (c.periodUsage != 0) {
-        l.usage = RoundDec(c.periodUsage, 3);
+    if (c.periodUsage.Value() != 0) {
+        l.usage = RoundDec(c.periodUsage.Value(), 3);
         l.usageValue = l.openingValue + l.periodEntryValue - l.closingValue;
         l.usageAverage = RoundDec(l.usageValue / l.usage, 2);
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/db_core.h"
+#include "common/decimal_sum.h"
 #include "common/month_log.h"
 #include "common/number.h"
 #include "common/report_request.h"
@@ -237,7 +238,9 @@ bool CRptRetailStock::Prepare(char* errorText, size_t errorSize) {
     ListClear(articles);
     ListAnchor* recap = rows[kRecap];
     ListClear(recap);
-    purchaseValueTotal = marginTotal = retailValueTotal = 0;
+    purchaseValueTotal = marginTotal = 0;
+    // Quantities at retail prices hold their decimals; the purchase and net prices are derived.
+    DecimalSum retail;
     int number = 0;
     for (const WalkedArticle& w : walked) {
         ReportItemRec a = w.walk.article;
@@ -245,7 +248,7 @@ bool CRptRetailStock::Prepare(char* errorText, size_t errorSize) {
         char number12[13];
         StrLeft(number12, a.broj_ulaza, 12);
         StrCopyBounded(a.broj_ulaza, number12);
-        retailValueTotal += a.kolicina * a.prodajna;
+        retail += a.kolicina * a.prodajna;
         purchaseValueTotal += a.kolicina * (average_ ? a.cijena_nabave : a.cijena_dva);
         Price(&a);
         marginTotal += (a.porezna_osnovica - a.cijena_dva) * a.kolicina;
@@ -254,6 +257,7 @@ bool CRptRetailStock::Prepare(char* errorText, size_t errorSize) {
         ListAppendCopy(articles, &a, sizeof a);
     }
     TaxRecapAddCoded(recap, 0, 0, 0, 0, "", 1);
+    retailValueTotal = retail.Value();
     SetTabs(kYearTabs);
     log.Line("OBRADA: Stanje završetak -> %s - %s");
     return true;

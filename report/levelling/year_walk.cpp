@@ -65,7 +65,7 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
         if (kind == 'Z') {
             a.cijena_pr = AvgPrice(m.prodajna, m.kolicina, a.cijena_pr, a.kolicina);
         }
-        a.kolicina = walk.inQty - walk.outQty;
+        a.kolicina = walk.inQty.Value() - walk.outQty.Value();
     } else {
         walk.inQty += m.kolicina;
         bool levelled = false;
@@ -86,10 +86,10 @@ void WalkMovement(ArticleWalk& walk, const ReportItemRec& m, std::vector<ReportI
         }
         a.cijena_nabave = AvgPrice(m.cijena_dva, m.kolicina, a.cijena_nabave, a.kolicina);
         a.cijena_dva = m.cijena_dva;
-        a.kolicina = walk.inQty - walk.outQty;
+        a.kolicina = walk.inQty.Value() - walk.outQty.Value();
         a.prodajna = m.prodajna;
         StrCopyBounded(a.broj_ulaza, levelled ? levelling : m.broj_ulaza);
-        a.ulazna_kolicina = walk.inQty;
+        a.ulazna_kolicina = walk.inQty.Value();
     }
     if (walk.negativeDay == 0 && RoundDec(a.kolicina, 3) < 0) {
         walk.negativeDay = m.dnevnik_knjizenja;

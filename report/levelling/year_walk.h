@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/decimal_sum.h"
 #include "db/item_row.h"
 
 struct ArticleWalk {
     ReportItemRec article{};  // the running state (kolicina = stock, prodajna = current price, ...)
-    double inQty = 0;
-    double outQty = 0;
+    // Decimal totals: a stock that came back to nothing is 0, not a residue that levels.
+    DecimalSum inQty;
+    DecimalSum outQty;
     // The first movement after which the stock came out below zero (to three decimals), if any.
     int32_t negativeDay = 0;
     double negativeStock = 0;

@@ -40,13 +40,6 @@ class DayRange {
 inline constexpr char kNoRecipe[] = "COALESCE(substr(ima_normativ, 1, 1), '') COLLATE brovan_ci <> 'D'";
 inline constexpr char kRecipe[] = "substr(ima_normativ, 1, 1) COLLATE brovan_ci = 'D'";
 
-// The summed quantity and the quantity-weighted average price of grouped lines (the summed value
-// itself where the quantities sum to 0). The sums are rounded to 6 decimals, more than a line's
-// quantity times its price carries: the engines add a year's lines in other orders, whose last bits
-// differ, and a value on a half cent then printed a cent apart on the two.
-inline constexpr char kQuantityAndAveragePrice[] =
-    "ROUND(SUM(kolicina), 6), ROUND(SUM(kolicina * prodajna), 6) / COALESCE(NULLIF(ROUND(SUM(kolicina), 6), 0), 1)";
-
 // A register's lines of a run of day closings (@p1 the register, @p2 and @p3 the first and last
 // closing), compared byte for byte as the index of the sales by article keeps them
 // (stavke_dokumenata_prodaja): both codes are written in one spelling.

@@ -12,6 +12,8 @@
 #include "db/doc_header.h"
 #include "db/item_row.h"
 #include "db/record_fields.h"
+#include "db/state_lists.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 
 namespace mirvex {
@@ -133,7 +135,7 @@ std::string StatementOf(const Member& m) {
         grouping += std::string(", ") + extra;
     }
     return std::string("SELECT sifra_mjesta_troska, sifra_robe, roba, ") +
-           (m.byPrice ? "SUM(kolicina), prodajna" : kQuantityAndAveragePrice) +
+           (m.byPrice ? sql::ExactSum("kolicina") + ", prodajna" : db::QuantityAndMeanPrice("prodajna")) +
            ", posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena" +
            (extra != nullptr ? std::string(", ") + extra : std::string()) + " FROM " +
            (m.counted == Counted::Components ? "komponente_stavke" : "stavke_dokumenata") + " WHERE " +

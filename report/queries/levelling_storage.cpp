@@ -15,6 +15,7 @@
 #include "db/record_fields.h"
 #include "db/state_lists.h"
 #include "db/stock_states.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 
 namespace mirvex {
@@ -258,9 +259,8 @@ int QDbGetUslVelStav(DbConnection*, ListAnchor* list, const char* docNumber, con
                      char* errmsg) {
     static const Statement st(
         "QDbGetUslVelStav", "usl_velstav_cursor", 46,
-        std::string(
-            "SELECT sifra_mjesta_troska, posto_poreza, SUM(kolicina * prodajna) FROM stavke_dokumenata WHERE "
-            "sifra_blagajne = @p1 AND broj_ulaza = @p2 AND aktivna < 100 AND ") +
+        "SELECT sifra_mjesta_troska, posto_poreza, " + sql::ExactSum("kolicina * prodajna") +
+            " FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2 AND aktivna < 100 AND " +
             kNoRecipe +
             " AND STRLEFT(sif_gr, 2) COLLATE brovan_ci = 'TU' GROUP BY sifra_mjesta_troska, posto_poreza "
             "ORDER BY "
@@ -296,8 +296,8 @@ int QDbGetNivObrada(DbConnection*, ListAnchor* list, const char* costCentre, con
 int QDbGetGroupNive(DbConnection*, ListAnchor* list, const char* costCentre, const char* year, char* errmsg) {
     static const Statement st(
         "QDbGetGroupNive", "group_nive_cursor", 63,
-        "SELECT broj_ulaza, sifra_blagajne, dnevnik_knjizenja, SUM(kolicina * prodajna) FROM "
-        "nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND " +
+        "SELECT broj_ulaza, sifra_blagajne, dnevnik_knjizenja, " + sql::ExactSum("kolicina * prodajna") +
+            " FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND " +
             YearCodeIs(2) +
             " GROUP BY broj_ulaza, sifra_blagajne, dnevnik_knjizenja ORDER BY "
             "dnevnik_knjizenja, broj_ulaza, sifra_blagajne",

@@ -10,6 +10,7 @@
 #include "db/item_row.h"
 #include "db/last_receipts.h"
 #include "db/record_fields.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 #include "report/queries/sifrarnici_queries.h"
 
@@ -205,9 +206,12 @@ int ReadVatLineSums(ListAnchor* list, const HeadSelection& heads, double vatPerc
     static std::array<Statement, kHeadListCount> statements;
     const Statement& st = StatementFor(statements, heads.list(), [&] {
         return Statement("ReadVatLineSums", "stav_por_cursor", 10,
-                         "SELECT broj_ulaza, SUM(ROUND(qt * c, 2)), SUM(ROUND(qt * zd, 2)), SUM(ROUND(c * rb / 100 * "
-                         "qt, 2)), SUM(dep * q), SUM(q * zk), SUM(pu * q), SUM(vu * q), SUM(CASE WHEN pp = 0 THEN "
-                         "(pu + (mp - dep - ct - vu - pu)) * q ELSE 0.0 END), SUM(ROUND(q * mp, 2)) FROM (" +
+                         // The unit taxes and prices derived by division hold no decimals of their own.
+                         "SELECT broj_ulaza, " + sql::ExactSum("ROUND(qt * c, 2)") + ", " +
+                             sql::ExactSum("ROUND(qt * zd, 2)") + ", " + sql::ExactSum("ROUND(c * rb / 100 * qt, 2)") +
+                             ", " + sql::ExactSum("dep * q") + ", " + sql::ExactSum("q * zk") +
+                             ", SUM(pu * q), SUM(vu * q), SUM(CASE WHEN pp = 0 THEN (pu + (mp - dep - ct - vu - pu)) * "
+                             "q ELSE 0.0 END), " + sql::ExactSum("ROUND(q * mp, 2)") + " FROM (" +
                              vat + unit + lines + VatLinesFrom(heads) + ") u) v) w GROUP BY broj_ulaza",
                          ReadingError("stav_por_cursor"));
     });

@@ -21,6 +21,7 @@
 #include "db/receipt_records.h"
 #include "db/record_fields.h"
 #include "db/state_lists.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 #include "report/queries/year_movements.h"
 
@@ -34,7 +35,7 @@ using dbaccess::RowAction;
 
 // The quantity-weighted mean of a price column (the plain sum where the quantities add up to 0).
 std::string MeanOf(const char* column) {
-    return std::string("SUM(kolicina * ") + column + ") / COALESCE(NULLIF(SUM(kolicina), 0), 1)";
+    return sql::ExactMean("kolicina", column);
 }
 
 // Characters 4 and 5 of the document number: the two digits of its year.
@@ -46,7 +47,7 @@ std::string CardSelect(const char* price, bool withRange) {
     const std::string grouped = std::string("sifra_mjesta_troska, sifra_blagajne, roba, ") + price +
                                 ", posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, "
                                 "nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza";
-    return std::string("SELECT sifra_mjesta_troska, sifra_blagajne, roba, SUM(kolicina), ") + price +
+    return "SELECT sifra_mjesta_troska, sifra_blagajne, roba, " + sql::ExactSum("kolicina") + ", " + price +
            ", posto_poreza, posto_potrosnje, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, "
            "broj_ulaza FROM stavke_dokumenata WHERE sifra_robe = @p1 AND sifra_mjesta_troska = @p2 AND " +
            kYearCode + " AND " + kNoOffers +
@@ -117,7 +118,7 @@ std::string OrderComponentsSelect(bool byPartner) {
         kinds += std::string(i > 0 ? " OR " : "") + "STRLEFT(broj_ulaza, 5) COLLATE brovan_ci = @p" +
                  std::to_string(first + i);
     }
-    return "SELECT sifra_mjesta_troska, sifra_robe, roba, " + std::string(kQuantityAndAveragePrice) +
+    return "SELECT sifra_mjesta_troska, sifra_robe, roba, " + db::QuantityAndMeanPrice("prodajna") +
            ", posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sifra_partnera "
            "FROM komponente_stavke WHERE sifra_blagajne = @p1" +
            (byPartner ? " AND sifra_partnera = @p2" : "") + " AND (" + kinds + ") AND dnevnik_knjizenja >= @p" +
@@ -129,9 +130,9 @@ std::string OrderComponentsSelect(bool byPartner) {
 
 // Component lines of a cost centre per journal, document, register and VAT rate.
 std::string ComponentCardSelect(bool oneComponent) {
-    return "SELECT sifra_robe, dnevnik_knjizenja, broj_ulaza, sifra_blagajne, roba, jedinica_mjere, posto_poreza, "
-           "SUM(kolicina), " +
-           MeanOf("cijena_dva") + " FROM komponente_stavke WHERE sifra_mjesta_troska = @p1" +
+    return "SELECT sifra_robe, dnevnik_knjizenja, broj_ulaza, sifra_blagajne, roba, jedinica_mjere, posto_poreza, " +
+           sql::ExactSum("kolicina") + ", " + MeanOf("cijena_dva") +
+           " FROM komponente_stavke WHERE sifra_mjesta_troska = @p1" +
            (oneComponent ? " AND sifra_robe = @p2 AND aktivna >= 0 AND dnevnik_knjizenja >= @p3 AND "
                            "dnevnik_knjizenja <= @p4"
                          : " AND aktivna >= 0 AND dnevnik_knjizenja >= @p2 AND dnevnik_knjizenja <= @p3") +
@@ -296,8 +297,8 @@ int QDbGetKrmOdDo(DbConnection*, ListAnchor* list, const char* article, const ch
 int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const char* costCentre,
                    const char* yearText, char* errmsg) {
     static const std::string select =
-        "SELECT sifra_mjesta_troska, sifra_blagajne, roba, SUM(kolicina), prodajna, posto_poreza, posto_potrosnje, "
-        "jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza, " +
+        "SELECT sifra_mjesta_troska, sifra_blagajne, roba, " + sql::ExactSum("kolicina") +
+        ", prodajna, posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza, " +
         MeanOf("cijena_dva") + " FROM stavke_dokumenata WHERE sifra_robe = @p1 AND sifra_mjesta_troska = @p2 AND " +
         kYearCode + " AND " + kNoOffers +
         " AND aktivna >= 0 AND aktivna < 100 GROUP BY sifra_mjesta_troska, sifra_blagajne, roba, prodajna, "
@@ -502,8 +503,9 @@ int QDbGetRekapStOdDo(DbConnection*, ListAnchor* list, const char* firstNumber, 
                       const char* registerCode, char* errmsg) {
     static const Statement st(
         "QDbGetRekapStOdDo", "rekapst_oddo_cursor", 75,
-        "SELECT broj_ulaza, datum_promjene, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, SUM(kolicina), "
-        "posto_poreza, posto_potrosnje, prodajna, nak_broj_komada, nak_jedinicna_cijena, sif_gr FROM "
+        "SELECT broj_ulaza, datum_promjene, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, " +
+            sql::ExactSum("kolicina") +
+            ", posto_poreza, posto_potrosnje, prodajna, nak_broj_komada, nak_jedinicna_cijena, sif_gr FROM "
         "stavke_dokumenata " +
             RecapLinesWhere() +
             " GROUP BY broj_ulaza, datum_promjene, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, "

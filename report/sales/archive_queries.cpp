@@ -9,6 +9,8 @@
 #include "db/item_row.h"
 #include "db/receipt_records.h"
 #include "db/record_fields.h"
+#include "db/state_lists.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 
 namespace mirvex {
@@ -37,7 +39,7 @@ const std::vector<sql::Field>& SummedLineFields() {
 }
 
 std::string SummedLinesSql(const char* table, const char* where) {
-    return std::string("SELECT sifra_mjesta_troska, sifra_robe, ") + kQuantityAndAveragePrice +
+    return "SELECT sifra_mjesta_troska, sifra_robe, " + db::QuantityAndMeanPrice("prodajna") +
            ", roba FROM " + table + " WHERE " + where +
            " GROUP BY sifra_mjesta_troska, sifra_robe, sif_gr, sif_pod, roba"
            " ORDER BY sifra_mjesta_troska, sif_gr, sif_pod, roba, sifra_robe";
@@ -46,8 +48,7 @@ std::string SummedLinesSql(const char* table, const char* where) {
 }  // namespace
 
 std::string GroupSalesSql(const char* added) {
-    return std::string(
-               "SELECT SUM(ROUND(kolicina * prodajna, 2)), sif_gr, sif_pod FROM stavke_dokumenata WHERE ") +
+    return "SELECT " + sql::ExactSum("ROUND(kolicina * prodajna, 2)") + ", sif_gr, sif_pod FROM stavke_dokumenata WHERE " +
            kRegisterClosings + " AND aktivna >= 0 AND aktivna <= 100 AND " + kNoRecipe + added + " GROUP BY sif_gr, sif_pod ORDER BY sif_gr, sif_pod";
 }
 
@@ -93,8 +94,8 @@ int QDbGetArhivIzNp(DbConnection*, ListAnchor* list, const char* firstClosing, c
         db::PickFields(kReceiptPaymentFields, {"sifra_np", "opis_np", "iznos"});
     static const Statement st(
         "QDbGetArhivIzNp", "arhiv_iznp_cursor", 14,
-        "SELECT sifra_np, opis_np, SUM(iznos) FROM iz_placanja_arhiva "
-        "WHERE sifra_blagajne = @p1 AND br_ulaz >= @p2 AND br_ulaz <= @p3 AND status <> 'S' "
+        "SELECT sifra_np, opis_np, " + sql::ExactSum("iznos") +
+            " FROM iz_placanja_arhiva WHERE sifra_blagajne = @p1 AND br_ulaz >= @p2 AND br_ulaz <= @p3 AND status <> 'S' "
         "GROUP BY sifra_np, opis_np ORDER BY sifra_np, opis_np",
         ReadingError("arhiv_iznp_cursor"));
     return dbaccess::ReadList<ReceiptPaymentRec>(

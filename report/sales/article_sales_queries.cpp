@@ -10,6 +10,7 @@
 #include "db/item_row.h"
 #include "db/last_receipts.h"
 #include "db/record_fields.h"
+#include "db/state_lists.h"
 #include "report/page/query_frame.h"
 
 namespace mirvex {
@@ -93,7 +94,7 @@ int ReadMember(Which which, ListAnchor* list, const char* firstClosing, const ch
             const Member& m = kMembers[i];
             all[i] =
                 Statement(m.name, m.cursor, m.statement,
-                          std::string("SELECT sifra_robe, ") + kQuantityAndAveragePrice +
+                          "SELECT sifra_robe, " + db::QuantityAndMeanPrice("prodajna") +
                               ", roba FROM stavke_dokumenata WHERE " + kRegisterClosings + " AND " +
                               ConditionOf(m) +
                               " GROUP BY sifra_robe, sif_gr, sif_pod, roba"

@@ -6,6 +6,8 @@
 #include "common/db_access.h"
 #include "db/item_row.h"
 #include "db/record_fields.h"
+#include "db/state_lists.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 #include "report/queries/closing_queries.h"
 
@@ -23,7 +25,7 @@ std::string PerArticleSql(const char* table, const std::string& where, bool byPa
     const std::string grouping =
         std::string("sifra_mjesta_troska, sifra_robe, roba, posto_poreza, posto_potrosnje, ") +
         "jedinica_mjere, nak_jedinicna_cijena, nak_broj_komada" + (byPartner ? ", sifra_partnera" : "");
-    return std::string("SELECT sifra_mjesta_troska, sifra_robe, roba, ") + kQuantityAndAveragePrice +
+    return "SELECT sifra_mjesta_troska, sifra_robe, roba, " + db::QuantityAndMeanPrice("prodajna") +
            ", posto_poreza, posto_potrosnje, jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena" +
            (byPartner ? ", sifra_partnera" : "") + " FROM " + table + " WHERE " + where + " GROUP BY " +
            grouping + " ORDER BY " + grouping;
@@ -59,7 +61,7 @@ constexpr char kRateColumns[] =
 std::string RateSumsSql(const std::string& from, const std::string& where,
                         const std::string& closingKey = "") {
     const std::string grouping = closingKey + kRateColumns;
-    return "SELECT SUM(kolicina), " + std::string(kRateColumns) + " FROM " + from + " WHERE " + where +
+    return "SELECT " + sql::ExactSum("kolicina") + ", " + kRateColumns + " FROM " + from + " WHERE " + where +
            " AND aktivna >= 0 AND aktivna <= 100 AND " + kNoRecipe + " GROUP BY " + grouping +
            (closingKey.empty() ? "" : " ORDER BY " + grouping);
 }

@@ -10,6 +10,7 @@
 #include "db/item_row.h"
 #include "db/receipt_records.h"
 #include "db/record_fields.h"
+#include "platform/sql/portable_functions.h"
 #include "report/page/query_frame.h"
 #include "report/queries/closing_queries.h"
 #include "report/sales/archive_queries.h"
@@ -61,17 +62,20 @@ std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::st
     const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
     const std::string parts =
         "SELECT " + ByteWise("sifra_np") + " AS np, nullif(" + ByteWise("id_operater") +
-        ", @p2) AS other, CAST(COUNT(*) AS INTEGER) AS lines, SUM(CASE WHEN iznos > 0 THEN iznos ELSE 0 END) AS "
-        "positive_sum, SUM(CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " + FirstCodePoint("status") +
-        " = 83 THEN iznos ELSE 0 END) AS negative_sum, SUM(iznos) AS amount, MIN(br_ulaz) AS closing" + lines +
+        ", @p2) AS other, CAST(COUNT(*) AS INTEGER) AS lines, " +
+        sql::ExactSum("CASE WHEN iznos > 0 THEN iznos ELSE 0 END") + " AS positive_sum, " +
+        sql::ExactSum("CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " + FirstCodePoint("status") +
+                      " = 83 THEN iznos ELSE 0 END") +
+        " AS negative_sum, " + sql::ExactSum("iznos") + " AS amount, MIN(br_ulaz) AS closing" + lines +
         " AND " + counted + " GROUP BY np, other";
     // The part sums under their codes without trailing blanks, then merged.
     const std::string trimmed = "SELECT rtrim(p.np, ' ') AS np, rtrim(COALESCE(p.other, " + ByteWise("@p2") +
                                 "), ' ') AS op, p.lines, p.positive_sum, p.negative_sum, p.amount, p.closing FROM (" +
                                 parts + ") p";
     const std::string merged =
-        "SELECT t.np, t.op, MIN(t.closing) AS closing, CAST(SUM(t.lines) AS INTEGER) AS lines, SUM(t.positive_sum) "
-        "AS positive_sum, SUM(t.negative_sum) AS negative_sum, SUM(t.amount) AS amount FROM (" + trimmed +
+        "SELECT t.np, t.op, MIN(t.closing) AS closing, CAST(SUM(t.lines) AS INTEGER) AS lines, " +
+        sql::ExactSum("t.positive_sum") + " AS positive_sum, " + sql::ExactSum("t.negative_sum") +
+        " AS negative_sum, " + sql::ExactSum("t.amount") + " AS amount FROM (" + trimmed +
         ") t GROUP BY t.np, t.op";
     // The first line of a row lies in its first closing: sought there by the closings' index, and
     // not along the whole run, where PostgreSQL, its estimate led astray by the trimmed codes,
@@ -215,8 +219,8 @@ int QDbGetGroupArhNp(DbConnection*, ListAnchor* list, const char* registerCode, 
     static const std::vector<sql::Field> fields =
         db::PickFields(kReceiptPaymentFields, {"sifra_np", "opis_np", "iznos"});
     static const Statement st("QDbGetGroupArhNp", "group_arhnp_cursor", 46,
-                              "SELECT sifra_np, opis_np, SUM(iznos) FROM iz_placanja_arhiva "
-                              "WHERE status <> 'S' AND sifra_blagajne = @p1 AND br_ulaz = @p2 "
+                              "SELECT sifra_np, opis_np, " + sql::ExactSum("iznos") +
+                                  " FROM iz_placanja_arhiva WHERE status <> 'S' AND sifra_blagajne = @p1 AND br_ulaz = @p2 "
                               "GROUP BY sifra_np, opis_np ORDER BY sifra_np, opis_np",
                               ReadingError("group_arhnp_cursor"));
     return dbaccess::ReadList<ReceiptPaymentRec>(st.Spec(), fields, list, {Key(registerCode), Key(closing)},
@@ -237,9 +241,9 @@ int QDbGetDayGroupArhNp(DbConnection*, ListAnchor* list, const char* date, char*
     // Grouped by the closing's row too: a closing stored twice sums twice, as read closing by closing.
     static const Statement st(
         "QDbGetDayGroupArhNp", "group_arhnp_cursor", 46,
-        std::string("SELECT g.sifra_blagajne, g.broj_ulaza, g.datum_promjene, p.sifra_np, p.opis_np, "
-                    "SUM(p.iznos) FROM (SELECT id, sifra_blagajne, broj_ulaza, datum_promjene "
-                    "FROM glava_dokumenta WHERE ") +
+        "SELECT g.sifra_blagajne, g.broj_ulaza, g.datum_promjene, p.sifra_np, p.opis_np, " +
+            sql::ExactSum("p.iznos") +
+            " FROM (SELECT id, sifra_blagajne, broj_ulaza, datum_promjene FROM glava_dokumenta WHERE " +
             kDayClosingsWhere +
             ") g JOIN iz_placanja_arhiva p "
             "ON p.sifra_blagajne = g.sifra_blagajne AND p.br_ulaz = g.broj_ulaza WHERE p.status <> 'S' "

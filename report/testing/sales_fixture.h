@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "common/number.h"
 #include "common/text.h"
 #include "db/item_row.h"
 #include "db/receipt_records.h"
@@ -79,6 +80,19 @@ class SalesTest : public dbtest::DocumentTest {
         r.aktivna = l.aktivna;
         r.posto_poreza = l.vat;
         ASSERT_GT(Insert(table, kItemFields, &r), 0) << l.code << ": " << errmsg;
+    }
+
+    // count sales lines of qty and one of last, of one article at the price and VAT, in closing
+    // ZAK240000001 of the register; made by the server in one statement.
+    void AddWeighings(const char* reg, int count, double qty, double last, double price, double vat) {
+        const std::string n = std::to_string(count);
+        Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, sifra_robe, "
+             "roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna, posto_poreza, posto_potrosnje, "
+             "nak_broj_komada, nak_jedinicna_cijena, jedinica_mjere, sifra_mjesta_troska) WITH RECURSIVE n(i) AS "
+             "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= " + n +
+             ") SELECT '" + reg + "', 'ZAK240000001', STRRIGHT('0000000' || CAST(i AS TEXT), 8), 'OP1', 'V1', "
+             "'Art', 'TB', 'P1', 'NE', 0, CASE WHEN i <= " + n + " THEN " + NumberText(qty) + " ELSE " +
+             NumberText(last) + " END, " + NumberText(price) + ", " + NumberText(vat) + ", 0, 0, 0, 'kg', 'MT1' FROM n");
     }
 
     void AddPayment(const Payment& p, const char* table = "iz_placanja_arhiva") {

@@ -16,6 +16,7 @@
 
 #include "platform/sql/rounding.h"
 #include "platform/sql/session.h"
+#include "platform/sql/testing/drifting_sums.h"
 #include "platform/sql/testing/engine_test.h"
 #include "platform/sql/text.h"
 
@@ -182,6 +183,39 @@ TEST_P(PortableFunctionsTest, RoundWithoutDecimalsIsTheProgramsRoundingToWholes)
     }
     EXPECT_EQ(Text(*session, "SELECT COALESCE(CAST(ROUND(CAST(NULL AS DOUBLE PRECISION), 2) AS CHAR(4)), 'null')"),
               "null");
+}
+
+// Sums whose plain SUM drifts across the half the printed rounding decides on, or leaves a residue
+// where the lines cancel; the lines are made by the server.
+TEST_P(PortableFunctionsTest, ExactSumAddsTheDecimalsTheLinesHold) {
+    const std::string lines =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= CAST(@p1 AS INTEGER)) "
+        "SELECT CASE WHEN i <= CAST(@p1 AS INTEGER) THEN CAST(@p2 AS DOUBLE PRECISION) "
+        "ELSE CAST(@p3 AS DOUBLE PRECISION) END AS q FROM n";
+    const std::string sql = "SELECT " + ExactSum("q") + ", ROUND(" + ExactSum("q") + ", 2) FROM (" + lines + ") l";
+    for (const testing::DriftingSum& c : testing::kDriftingSums) {
+        double total = -1;
+        double cents = -1;
+        const int32_t count = c.count;
+        HostVar in[] = {In(count), In(c.line), In(c.last)};
+        HostVar out[] = {Out(total), Out(cents)};
+        ASSERT_EQ(session->Execute(sql, in, out), 0) << session->last().message;
+        EXPECT_EQ(total, c.total) << c.count << " x " << c.line << " + " << c.last;
+        EXPECT_EQ(cents, c.cents) << c.count << " x " << c.line << " + " << c.last;
+        if (c.total == 0) {
+            EXPECT_FALSE(std::signbit(total)) << "lines that cancel leave no -0.000";
+        }
+    }
+    // No line at all is NULL, as SUM; a value past a 64-bit count of millionths is an error, not a
+    // line left out.
+    EXPECT_EQ(Text(*session, "SELECT COALESCE(CAST(" + ExactSum("q") +
+                                 " AS CHAR(4)), 'null') FROM (SELECT CAST(1 AS DOUBLE PRECISION) AS q) l WHERE 1 = 0"),
+              "null");
+    double out = 0;
+    HostVar huge[] = {Out(out)};
+    EXPECT_NE(session->Execute("SELECT " + ExactSum("q") + " FROM (SELECT CAST(1e13 AS DOUBLE PRECISION) AS q) l", {},
+                               huge),
+              0);
 }
 
 // One fold on both engines, the collation's: letters the collation takes for equal match, letters

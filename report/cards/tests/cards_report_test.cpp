@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "db/item_row.h"
 #include "db/recipe_lines.h"
+#include "db/stock_states.h"
 #include "db/tests/document_fixture.h"
 #include "platform/gui/scripted_host.h"
 #include "report/cards/krm_cards.h"
@@ -518,6 +519,31 @@ TEST_P(CardsReportTest, TradeGoodsStockTakesTheNewestPurchaseUpToTheDate) {
         EXPECT_STREQ(ListFirstAs<ReportItemRec>(one->rows[0])->sifra_robe, c.first);
         EXPECT_EQ(run.pages.at(0).FindTexts("UVIJET ISPISA: ").size(), 1U);
     }
+}
+
+// Received as 2 x 1.500 kg and sold as 30 x 0.100 kg: the computed stock is 0 on both engines, so the
+// list leaves the article out (a sum of doubles stored -1.78e-15 and printed "-0.000 18.90 0.00").
+TEST_P(CardsReportTest, TradeGoodsStockLeavesOutAnArticleWhoseLinesCancel) {
+    Line(12, "");
+    Line(13, "0");
+    AddLine("stavke_dokumenata", Ln{"W1", "DRP260000020", 20260301, 1.5, 10, 25, "01", 18.9});
+    AddLine("stavke_dokumenata", Ln{"W1", "DRP260000021", 20260302, 1.5, 10, 25, "01", 18.9});
+    AddLine("stavke_dokumenata", Ln{"W1", "ZAK260000020", 20260303, 0.1, 0, 25, "01", 18.9});
+    Repeat("stavke_dokumenata", kItemFields, Count("SELECT MAX(id) FROM stavke_dokumenata"), 29);
+    AddPrice({"W1", "Vaga", "TB", 0, 18.9});
+    ASSERT_EQ(QDbGetTrgRobaMt(&conn, list, "MT1", 1, errmsg), 1) << errmsg;
+    for (auto* r = ListFirstAs<ItemRec>(list); r != nullptr; r = ListNextAs(r)) {
+        r->ulazna_kolicina = 0;  // computed anew, as the stock dialog does
+    }
+    ASSERT_EQ(QDbGetRobaPrometList(&conn, list, 2026, "MT1", 20260101, 20261214, errmsg), 1) << errmsg;
+    ASSERT_EQ(QDbSaveStanjeRobeList(&conn, list, "MT1", errmsg), 1) << errmsg;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE sifra_robe = 'W1' AND ulazna_kolicina = 0"), 1);
+
+    const ReportRun run = Run<cards::CRptTradeGoodsStock>();
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    const print::RecordedPage& page = run.pages.at(0);
+    EXPECT_EQ(page.FindText("W1"), nullptr) << AllTexts(run);
+    EXPECT_EQ(RowAt(page, "G1"), "MT1|G1|Cedevita|kom|DRP260000010|6.000|2.50|15.00");
 }
 
 // Each list form prints every row at the newest purchase of its code up to the day, found on SQLite

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/db_access.h"
+#include "common/decimal_sum.h"
 #include "common/text.h"
 #include "db/tests/document_fixture.h"
 #include "report/page/report_formulas.h"
@@ -112,6 +113,20 @@ ReportItemRec GeneratedLine(size_t i) {
 constexpr const char* kFigureNames[] = {"invoice",  "supplierCosts", "discount",    "deposit", "buyerCosts",
                                         "purchase", "vatInRetail",   "zeroRateNet", "retail"};
 using Figures = std::array<double, std::size(kFigureNames)>;
+// The figures the statement sums as decimals (a line's amounts hold their decimals); the ones of
+// unit prices and taxes derived by division are summed as doubles.
+constexpr bool kDecimalFigure[] = {true, true, true, true, true, false, false, false, true};
+
+// A figure as the statement gives it for one line: a decimal sum gives the double nearest to the
+// line's value to six decimals, where the formulas may stand an ulp beside it.
+double AsSummed(size_t figure, double value) {
+    if (!kDecimalFigure[figure]) {
+        return value;
+    }
+    DecimalSum sum;
+    sum += value;
+    return sum.Value();
+}
 
 Figures ByStatement(const mirvex::VatDocumentSumRec& s) {
     return {s.invoice,  s.supplierCosts, s.discount,    s.deposit, s.buyerCosts,
@@ -172,7 +187,7 @@ class VatLineSumsTest : public dbtest::DocumentTest {
 };
 
 // Each line's figures of the goods receipt recapitulation as the server sums them equal, to the
-// last bit, the price formulas applied to the line; a document's sums equal the formulas' sums
+// last bit, the price formulas applied to the line (a decimal sum's as the decimal it holds); a document's sums equal the formulas' sums
 // (to the order in which an engine adds, far below a cent).
 TEST_P(VatLineSumsTest, EveryLineAndDocumentAsThePriceFormulas) {
     ASSERT_NO_FATAL_FAILURE(Generate());
@@ -199,7 +214,7 @@ TEST_P(VatLineSumsTest, EveryLineAndDocumentAsThePriceFormulas) {
             ASSERT_NE(found, byDocument.end()) << r.broj_ulaza;
             for (size_t k = 0; k < expected.size(); ++k) {
                 sums[k] += expected[k];
-                if (found->second[k] != expected[k]) {
+                if (found->second[k] != AsSummed(k, expected[k])) {
                     disagreements +=
                         StrPrintf("line %zu %s: statement %.17g, formulas %.17g (%s)\n", i, kFigureNames[k],
                                   found->second[k], expected[k], Described(r).c_str());

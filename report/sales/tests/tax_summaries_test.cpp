@@ -96,6 +96,39 @@ TEST_P(TaxSummariesTest, RatePairsDepositsAndVatZero) {
     EXPECT_NE(rows.find("TB -|PDV  25.0%|14.40|3.60|18.00|Povratna naknada|2.00"), std::string::npos) << rows;
 }
 
+// A year of weighings of one article at 5 % VAT whose quantities add up to a half cent: the sum
+// decides as the typed quantities do (19,999 x 1.494 kg and 4.039 kg are 29882.545 kg; a sum of
+// doubles gives 29882.5449999915 and printed 29882.54). VAT = gross x 5 / 105, the base the rest.
+TEST_P(TaxSummariesTest, SumsOnAHalfCentRoundAsTheTypedQuantities) {
+    struct Case {
+        int count;
+        double qty;
+        double last;
+        double price;
+        const char* summed;
+    };
+    const Case cases[] = {
+        {19999, 1.494, 4.039, 1.00, "PDV   5.0%|28459.57|1422.98|29882.55"},
+        {19999, -1.494, -4.039, 1.00, "PDV   5.0%|-28459.57|-1422.98|-29882.55"},
+        {19999, 1.494, 4.038, 1.00, "PDV   5.0%|28459.56|1422.98|29882.54"},
+        {19999, 1.494, 4.039, 3.00, "PDV   5.0%|85378.70|4268.94|89647.64"},
+        {19999, 0.1, 0.005, 1.00, "PDV   5.0%|1904.68|95.23|1999.91"},
+        {4999, 0.7, 0.105, 1.00, "PDV   5.0%|3332.77|166.64|3499.41"},
+    };
+    int reg = 0;
+    for (const Case& c : cases) {
+        // A register of its own for each case.
+        const std::string code = "0" + std::to_string(++reg);
+        AddWeighings(code.c_str(), c.count, c.qty, c.last, c.price, 5);
+        StrCopyBounded(g_reportRequest.param[2], code.c_str());
+        CRptTaxes report("14.12.2026");
+        const ReportRun run = Run(report);
+        ASSERT_TRUE(run.prepared) << run.errorText;
+        const std::string rows = RowTexts(run.pages[0], "STOPE ZBROJENO:", "Potpis:");
+        EXPECT_EQ(rows, c.summed) << c.count << " x " << c.qty << " + " << c.last << " at " << c.price;
+    }
+}
+
 TEST_P(TaxSummariesTest, DailyTaxesOverManyClosings) {
     // Twelve closings of two registers on the date, one sale each.
     for (int i = 1; i <= 12; ++i) {
