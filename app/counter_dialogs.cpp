@@ -22,6 +22,7 @@
 #include "ui/edit_classes.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
+#include "ui/dialog_save.h"
 
 namespace {
 
@@ -189,19 +190,17 @@ void CDocCounterEditDlg::OnOK() {
     rec.promjenjivost = 1;
     rec.aktivan = active_;
 
-    char errmsg[kErrMsgSize] = "";
-    const int result = QDbSaveTemeljnice(&g_dbConnection, &rec, mode, errmsg);
-    if (result == 0) {
-        Message(errmsg);
-    } else if (mode == 0) {
+    if (!SaveOrStayOpen(*this, [&](char* errmsg) { return QDbSaveTemeljnice(&g_dbConnection, &rec, mode, errmsg); })) {
+        return;
+    }
+    if (mode == 0) {
         const int32_t id = record->id;
         *record = rec;
         record->id = id;
     } else {
         ListAppendCopy(list, &rec, sizeof rec);
     }
-    // A failed save closes the dialog too; the list then keeps its rows.
-    EndDialog(result);
+    EndDialog(1);
 }
 
 void CDocCounterEditDlg::OnCancel() { EndDialog(0); }

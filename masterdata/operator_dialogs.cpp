@@ -29,6 +29,7 @@
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
+#include "ui/dialog_save.h"
 
 const OperatorRight kOperatorRights[kOperatorRightCount] = {
     {'P', "P -  Prodaja", "Prodaja"},
@@ -285,11 +286,11 @@ void COperatorEditDlg::OnOK() {
     }
 
     const std::string proposedId = rec.id_radnika;
-    const int saved = m_bNew != 0 ? QDbInsertOperater(&g_dbConnection, &rec, errmsg)
-                                  : QDbSaveOperater(&g_dbConnection, &rec, 0, errmsg);
-    if (saved == 0) {
-        Message(errmsg);
-    } else if (proposedId != rec.id_radnika) {
+    const bool saved = SaveOrStayOpen(*this, [&](char* error) {
+        return m_bNew != 0 ? QDbInsertOperater(&g_dbConnection, &rec, error)
+                           : QDbSaveOperater(&g_dbConnection, &rec, 0, error);
+    });
+    if (saved && proposedId != rec.id_radnika) {
         SetItemText(kOperatorId, rec.id_radnika);
         Message("ID operatera " + proposedId + " je u međuvremenu zauzet.\nOperater je spremljen pod ID " +
                 rec.id_radnika);
@@ -297,10 +298,11 @@ void COperatorEditDlg::OnOK() {
     std::snprintf(text, sizeof text, " bNew = %d, Blagajna = %s, Id_oper = %s, Ime = %s, Porezni broj = %s", m_bNew,
                   workingRegister, rec.id_radnika, rec.ime, rec.mat_broj);
     MonthLog(text);
-    if (saved != 0) {
-        *m_pRec = rec;
+    if (!saved) {
+        return;
     }
-    EndDialog(saved != 0 ? 1 : 0);
+    *m_pRec = rec;
+    EndDialog(1);
 }
 
 // ---- the list (511) --------------------------------------------------------------------------

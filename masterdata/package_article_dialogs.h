@@ -5,6 +5,7 @@
 // price of its price-list article; a package without a valid component keeps its price. The
 // package and component edit is dialog 673.
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ public:
     char m_szDateTo[16] = "";
     double m_dPrice = 0;
     double m_dQuantity = 1;
+    // The save of OK, once the fields are taken (SaveOrStayOpen): a failed save keeps the edit open.
+    std::function<int(char* errmsg)> save;
 
     void OnProductArticle();
     void OnTradeArticle();

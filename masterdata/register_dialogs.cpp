@@ -35,6 +35,7 @@
 #include "ui/language.h"
 #include "ui/program_services.h"
 #include "ui/wait_cursor.h"
+#include "ui/dialog_save.h"
 
 namespace {
 
@@ -445,10 +446,10 @@ void CRegisterEditDlg::OnOK() {
     StrCopyBounded(m_pRec->opis_ps, ItemText(kFirmName));
     StrCopyBounded(m_pRec->opis_ps2, ItemText(kFirmNote));
     RefreshServerDateTime();
-    if (QDbSaveMkd(&g_dbConnection, m_pRec->sifra_blagajne, m_pRec->opis_blagajne, m_pRec->sifra_ps, 1,
-                   m_pRec->prijenos_bezuvjetni, errmsg) == 0) {
-        Message(errmsg);
-        EndDialog(0);
+    if (!SaveOrStayOpen(*this, [this](char* error) {
+            return QDbSaveMkd(&g_dbConnection, m_pRec->sifra_blagajne, m_pRec->opis_blagajne, m_pRec->sifra_ps, 1,
+                              m_pRec->prijenos_bezuvjetni, error);
+        })) {
         return;
     }
     EndDialog(1);

@@ -4,7 +4,8 @@
 // print dialog (request line 31 "A") or into Qt's print preview in the shown window (anything
 // else), or a POS printout runs on printer I once its settings pass the check. The end of
 // printing, the closing of the preview or of the window, and the 10 s timer 2 with nothing running
-// delete the request and end its run.
+// delete the request and end its run; so does a report with nothing to print, after its text. A run
+// whose reading or printing failed ends as failed (RunControl::FailRun) and its request is kept.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -64,7 +65,8 @@ private:
     void RunReport(const ReportCatalogRow& row);
     // A POS printout row: the check, the printout, busy cleared.
     void RunPosReport(const ReportCatalogRow& row);
-    // Prepare of the report; false after its message and the end of the run.
+    // Prepare of the report; false after its message and the end of the run, failed when the
+    // database failed.
     bool PrepareReport();
     // The pages of the report on the printer the user chose; then the end of printing.
     void PrintToChosenPrinter(bool fromPreview);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/db_access.h"
 #include "common/report_request.h"
 #include "common/text.h"
 
@@ -31,6 +32,18 @@ CRptFixture::CRptFixture(const char* date) : setup_(NextFixtureReport()) {
 }
 
 bool CRptFixture::Prepare(char* errorText, size_t errorSize) {
+    if (!setup_.readSql.empty()) {
+        int32_t value = 0;
+        char dbError[kErrMsgSize] = "";
+        const dbaccess::RowSpec spec{.name = "CRptFixture",
+                                     .sql = setup_.readSql.c_str(),
+                                     .errorText = "Error reading fixture_cursor :\n %s",
+                                     .trace = false};
+        if (dbaccess::ReadRow(spec, {sql::Out(value)}, {}, dbError, dbaccess::NoRow::Fails) == 0) {
+            StrCopyBounded(errorText, errorSize, dbError);
+            return false;
+        }
+    }
     StrCopyBounded(errorText, errorSize, setup_.prepareText);
     return setup_.prepareResult;
 }

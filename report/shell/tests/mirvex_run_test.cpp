@@ -154,6 +154,49 @@ TEST_F(MirvexRunTest, PrepareFalseShowsAText) {
     }
 }
 
+// A report whose reading fails printed nothing, which is no empty report: each such request is told,
+// logged on one line with the reason and kept aside as it came, the run goes on with the next and ends
+// with 1; a later run prints and leaves the kept ones alone.
+TEST_F(MirvexRunTest, ARequestWhoseReadingFailsIsKeptAsideWithItsReason) {
+    NextFixtureReport().readSql = "SELECT COUNT(*) FROM nema_tablice";
+    const std::string requests[] = {sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0}),
+                                    sandbox.AddRequest("002", "7001", "P", {2026, 12, 14, 9, 0, 1, 0})};
+    const std::string contents[] = {FileText(requests[0]), FileText(requests[1])};
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 1);
+    EXPECT_TRUE(Prints().empty());
+    const std::vector<std::string> texts = host.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string log = MonthLogText();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string kept = requests[i] + ".failed";
+        const std::string& message = texts[static_cast<size_t>(i)];
+        EXPECT_EQ(message.rfind("Error reading fixture_cursor :\n ", 0), 0u) << message;
+        EXPECT_NE(message.find("nema_tablice"), std::string::npos) << message;
+        EXPECT_NE(message.find("Zahtjev nije ispisan i spremljen je kao " + kept), std::string::npos) << message;
+        // One line of the log: the reason and the kept file.
+        const size_t at = log.find(kept);
+        ASSERT_NE(at, std::string::npos) << log;
+        const size_t start = log.rfind('\n', at) + 1;
+        const std::string line = log.substr(start, log.find('\n', at) - start);
+        EXPECT_NE(line.find("Mirvex: Error reading fixture_cursor : "), std::string::npos) << line;
+        EXPECT_NE(line.find("nema_tablice"), std::string::npos) << line;
+        EXPECT_EQ(FileText(kept), contents[i]) << "kept as it came";
+    }
+
+    NextFixtureReport() = {};
+    gui::ScriptedHost later;
+    const std::string pdf = sandbox.Root() + "/later.pdf";
+    later.QueuePrint({Answer::Kind::Pdf, pdf});
+    sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 10, 0, 0});
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), later, 60000), 0);
+    EXPECT_EQ(PdfPages(PdfText(pdf)), 3);
+    EXPECT_TRUE(later.Texts().empty());
+    EXPECT_EQ(sandbox.RequestFolderNames(),
+              (std::vector<std::string>{fs::path(requests[0]).filename().string() + ".failed",
+                                        fs::path(requests[1]).filename().string() + ".failed"}));
+}
+
 // Nothing is deleted that no run has tried: the run takes every request of its code, each ending at
 // its idle tick, and leaves those of other codes.
 TEST_F(MirvexRunTest, UnlistedCodesEndAtTheIdleTickAndTheRunTakesEveryWaitingRequest) {
