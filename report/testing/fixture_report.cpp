@@ -23,6 +23,11 @@ int& FixturePosPrintouts() {
     return count;
 }
 
+bool& FixturePosWritten() {
+    static bool written = true;
+    return written;
+}
+
 CRptFixture::CRptFixture(const char* date) : setup_(NextFixtureReport()) {
     rowsPerPage = 0;
     morePages = 1;
@@ -66,7 +71,10 @@ void CRptFixture::PrintPage(platform::print::Surface& surface, platform::print::
 
 namespace {
 
-int CountPosPrintout() { return ++FixturePosPrintouts(); }
+int CountPosPrintout() {
+    ++FixturePosPrintouts();
+    return FixturePosWritten() ? 1 : 0;
+}
 
 const ReportCatalogRow kRows[] = {
     {"002", 7001, "CRptFixture", &MakeReport<CRptFixture>, nullptr},

@@ -34,8 +34,10 @@ private:
     FixtureReportSetup setup_;
 };
 
-// Code 7001 of program "002" makes CRptFixture; code 7002 runs a POS printout that counts its runs.
+// Code 7001 of program "002" makes CRptFixture; code 7002 runs a POS printout that counts its runs
+// and answers whether it was written as FixturePosWritten says.
 ReportCatalog FixtureCatalog();
 int& FixturePosPrintouts();
+bool& FixturePosWritten();
 
 }  // namespace report::testing

@@ -79,6 +79,7 @@ protected:
         NextFixtureReport() = {};
         PrintedFixturePages().clear();
         report::testing::FixturePosPrintouts() = 0;
+        report::testing::FixturePosWritten() = true;
     }
     std::vector<gui::ScriptedHost::Shown> Prints() const {
         std::vector<gui::ScriptedHost::Shown> prints;
@@ -284,6 +285,24 @@ TEST_F(MirvexRunTest, APosPrintoutRunsAndTheRunEndsAtTheIdleTick) {
     EXPECT_EQ(g_reportState.busy, 0);
     EXPECT_TRUE(host.Texts().empty());
     EXPECT_TRUE(sandbox.RequestFolderNames().empty());
+}
+
+// A POS printout that could not be written (it told why) keeps its request aside, logged.
+TEST_F(MirvexRunTest, APosPrintoutThatWasNotWrittenKeepsItsRequestAside) {
+    sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", "1");
+    sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", "C:\\1ORBELAN\\PSERVER");
+    report::testing::FixturePosWritten() = false;
+    const std::string request = sandbox.AddRequest("002", "7002", "A");
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 1);
+    EXPECT_EQ(report::testing::FixturePosPrintouts(), 1);
+    const std::string kept = request + ".failed";
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ispis na POS pisač nije uspio.\nZahtjev nije ispisan i "
+                                                     "spremljen je kao " + kept + " !!!"});
+    EXPECT_NE(MonthLogText().find("Mirvex: Ispis na POS pisač nije uspio. Zahtjev nije ispisan i spremljen je kao " +
+                                  kept),
+              std::string::npos)
+        << MonthLogText();
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
 }
 
 // Each request of the printout tells why it does not print; a request of another code stays.
