@@ -135,19 +135,16 @@ int CMirvexView::CheckDirectPrintParams() {
     }
     QGetRimParamsRpt(1);
     const PosPrinterRec& printer = g_posPrinterParams.printer;
-    bool usable = true;
+    std::string unusable;
     if (printer.bPrintSer == 0) {
-        gui::HostFor(this).Message("Error - Enable <Print server parametar>");
-        usable = false;
+        unusable = "Error - Enable <Print server parametar>";
     }
     if (StrIsSpaces(printer.szPrintSer) != 0) {
-        gui::HostFor(this).Message("Error - POS printer name ?");
-        usable = false;
+        unusable += std::string(unusable.empty() ? "" : "\n") + "Error - POS printer name ?";
     }
-    if (!usable) {
-        // Only this request goes: its failure is told, and the run goes on with the next.
-        DeleteReportRequest();
-        run_.EndRun(0);
+    if (!unusable.empty()) {
+        // The request was not printed: it is kept aside with the reason, and the run goes on.
+        run_.FailRun(unusable);
         return 0;
     }
     posSettingsLoaded = 1;

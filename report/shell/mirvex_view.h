@@ -57,8 +57,8 @@ public:
     int32_t posSettingsLoaded = 0;
 
     // Loads the settings of POS printer I once per run (busy set meanwhile): 1 when they hand
-    // printouts to a print server. Otherwise "Error - Enable <Print server parametar>" and/or "Error -
-    // POS printer name ?", the run's request is deleted, the run ends with 0, and the result is 0.
+    // printouts to a print server. Otherwise the run fails with "Error - Enable <Print server
+    // parametar>" and/or "Error - POS printer name ?" (its request is kept aside), and the result is 0.
     int CheckDirectPrintParams();
 
 private:

@@ -305,16 +305,17 @@ TEST_F(MirvexRunTest, APosPrintoutThatWasNotWrittenKeepsItsRequestAside) {
     EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
 }
 
-// Each request of the printout tells why it does not print; a request of another code stays.
+// Each request of the printout tells why it does not print and is kept aside; a request of another
+// code stays.
 TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIAreToldForEachRequest) {
     struct Case {
         const char* printServer;
         const char* destination;
-        std::vector<std::string> messages;
+        std::string reason;
     } cases[] = {
-        {"0", "", {"Error - Enable <Print server parametar>", "Error - POS printer name ?"}},
-        {"1", "  ", {"Error - POS printer name ?"}},
-        {"0", "KASA", {"Error - Enable <Print server parametar>"}},
+        {"0", "", "Error - Enable <Print server parametar>\nError - POS printer name ?"},
+        {"1", "  ", "Error - POS printer name ?"},
+        {"0", "KASA", "Error - Enable <Print server parametar>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printServer) + "/" + c.destination);
@@ -322,16 +323,24 @@ TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIAreToldForEachRequest) {
         report::testing::FixturePosPrintouts() = 0;
         sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", c.printServer);
         sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", c.destination);
-        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 0, 0});
-        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0});
+        const std::string requests[] = {sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 0, 0}),
+                                        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0})};
         const std::string other = sandbox.AddRequest("003", "500", "A", {2026, 12, 14, 9, 0, 2, 0});
         // Idle tick far away: the check itself ends each request's part of the run.
-        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 0);
-        std::vector<std::string> twice = c.messages;
-        twice.insert(twice.end(), c.messages.begin(), c.messages.end());
-        EXPECT_EQ(host.Texts(), twice);
+        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 1);
+        std::vector<std::string> told;
+        std::vector<std::string> left = {fs::path(other).filename().string()};
+        for (const std::string& request : requests) {
+            told.push_back(c.reason + "\nZahtjev nije ispisan i spremljen je kao " + request + ".failed !!!");
+            left.push_back(fs::path(request).filename().string() + ".failed");
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(host.Texts(), told);
         EXPECT_EQ(report::testing::FixturePosPrintouts(), 0);
-        EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(other).filename().string()});
+        EXPECT_EQ(sandbox.RequestFolderNames(), left);
+        for (const std::string& request : requests) {
+            fs::remove(request + ".failed");
+        }
         fs::remove(other);
     }
 }
