@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "ui/date_entry_dialog.h"
 #include "app/permission.h"
 #include "common/dates.h"
 #include "common/db_core.h"
@@ -18,11 +17,12 @@
 #include "common/text.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/edit_classes.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
-#include "ui/dialog_save.h"
 
 namespace {
 
@@ -190,7 +190,8 @@ void CDocCounterEditDlg::OnOK() {
     rec.promjenjivost = 1;
     rec.aktivan = active_;
 
-    if (!SaveOrStayOpen(*this, [&](char* errmsg) { return QDbSaveTemeljnice(&g_dbConnection, &rec, mode, errmsg); })) {
+    if (!SaveOrStayOpen(
+            *this, [&](char* errmsg) { return QDbSaveTemeljnice(&g_dbConnection, &rec, mode, errmsg); })) {
         return;
     }
     if (mode == 0) {

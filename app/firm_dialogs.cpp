@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "app/counter_dialogs.h"
-#include "ui/date_entry_dialog.h"
-#include "ui/language.h"
 #include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/month_log.h"
@@ -19,8 +17,10 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
+#include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
 #include "ui/dialog_save.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -184,7 +184,8 @@ void CFirmEditDlg::OnOK() {
 
     RefreshServerDateTime();
     const auto save = [&](char* errmsg) {
-        return mode != 0 ? QDbInsPoslSub(&g_dbConnection, &rec, errmsg) : QDbUpdatePoslSub(&g_dbConnection, &rec, errmsg);
+        return mode != 0 ? QDbInsPoslSub(&g_dbConnection, &rec, errmsg)
+                         : QDbUpdatePoslSub(&g_dbConnection, &rec, errmsg);
     };
     if (!SaveOrStayOpen(*this, save, SaveFailureLog::Yes)) {
         return;

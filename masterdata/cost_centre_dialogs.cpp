@@ -22,12 +22,12 @@
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/language.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
-#include "ui/dialog_save.h"
 
 namespace {
 

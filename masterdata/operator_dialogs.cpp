@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/dates.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
-#include "common/dates.h"
 #include "common/launchers.h"
 #include "common/month_log.h"
 #include "common/params.h"
@@ -25,11 +25,11 @@
 #include "platform/gui/list_control.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
-#include "ui/dialog_save.h"
 
 const OperatorRight kOperatorRights[kOperatorRightCount] = {
     {'P', "P -  Prodaja", "Prodaja"},

@@ -22,11 +22,11 @@
 #include "platform/gui/list_control.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/edit_classes.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
-#include "ui/dialog_save.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // price of its price-list article; a package without a valid component keeps its price. The
 // package and component edit is dialog 673.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 

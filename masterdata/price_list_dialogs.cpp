@@ -31,13 +31,13 @@
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/ean_search_dlg.h"
 #include "ui/edit_classes.h"
 #include "ui/format_list_ctrl.h"
 #include "ui/language.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
-#include "ui/dialog_save.h"
 
 const PriceListPolicy kTradePolicy{
     true,

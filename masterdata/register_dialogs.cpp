@@ -30,12 +30,12 @@
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/language.h"
 #include "ui/program_services.h"
 #include "ui/wait_cursor.h"
-#include "ui/dialog_save.h"
 
 namespace {
 
@@ -447,8 +447,8 @@ void CRegisterEditDlg::OnOK() {
     StrCopyBounded(m_pRec->opis_ps2, ItemText(kFirmNote));
     RefreshServerDateTime();
     if (!SaveOrStayOpen(*this, [this](char* error) {
-            return QDbSaveMkd(&g_dbConnection, m_pRec->sifra_blagajne, m_pRec->opis_blagajne, m_pRec->sifra_ps, 1,
-                              m_pRec->prijenos_bezuvjetni, error);
+            return QDbSaveMkd(&g_dbConnection, m_pRec->sifra_blagajne, m_pRec->opis_blagajne,
+                              m_pRec->sifra_ps, 1, m_pRec->prijenos_bezuvjetni, error);
         })) {
         return;
     }

@@ -166,7 +166,8 @@ TEST_P(FirmDialogsTest, AFailedSaveKeepsTheEditOpenWithWhatWasTyped) {
         std::function<void()> mend;  // what brings the database back
         std::string shownStart;      // the message, at its start
     };
-    const std::string plain = "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+    const std::string plain =
+        "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
     std::vector<Case> cases = {
         {"a refusal of the database", [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE poslovni_sub"); }, [] {},
          "Error  SQL UPDATE poslovni_sub \n "},
@@ -174,7 +175,8 @@ TEST_P(FirmDialogsTest, AFailedSaveKeepsTheEditOpenWithWhatWasTyped) {
          [&] { fake->Fail(sql::FakeOp::Begin, "", 1, sql::SqlcodeOf(sql::SqlStateNumber("55P03"))); }, [] {},
          plain},
         {"another user's lock at the change",
-         [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE poslovni_sub", 1, sql::SqlcodeOf(5)); }, [] {}, plain},
+         [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE poslovni_sub", 1, sql::SqlcodeOf(5)); }, [] {},
+         plain},
     };
     if (GetParam() == sql::Engine::Postgres) {
         cases.push_back({"a lost connection", [&] { LoseConnection(); },
@@ -244,8 +246,9 @@ TEST_P(FirmDialogsTest, AFailedReadLeavesAnEmptyList) {
     held.OnDialog<CFirmSelectDlg>([&](CFirmSelectDlg& d) { d.PressButton(gui::IDCANCEL); });
     CFirmSelectDlg again;
     EXPECT_EQ(again.DoModal(), 0);
-    EXPECT_EQ(held.Texts(), std::vector<std::string>{
-                                "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!"});
+    EXPECT_EQ(held.Texts(),
+              std::vector<std::string>{
+                  "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!"});
 }
 
 TEST_P(FirmDialogsTest, ColumnHeadingsFollowTheLanguage) {

@@ -254,11 +254,13 @@ TEST_P(DbAccessTest, SingleRowAndCountReaders) {
 // and a row that is not there is no failure of the database, whatever failed before it.
 TEST_P(DbAccessTest, AFailureWordedPlainlyLeavesTheLabelOut) {
     const int32_t held = sql::SqlcodeOf(5);
-    const std::string plain = "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+    const std::string plain =
+        "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
     ASSERT_GT(AddOperator("01", "Ana"), 0);
     const auto write = [&] {
         dbaccess::Writer w({.name = "QDbTestSave", .nameInErrmsg = true}, &conn, errmsg);
-        w.Run("UPDATE operateri SET ime = 'x'", {}, "Error UPDATE operateri :\n %s", {}, dbaccess::Rows::Optional);
+        w.Run("UPDATE operateri SET ime = 'x'", {}, "Error UPDATE operateri :\n %s", {},
+              dbaccess::Rows::Optional);
         return w.Finish();
     };
     struct Case {
@@ -268,7 +270,8 @@ TEST_P(DbAccessTest, AFailureWordedPlainlyLeavesTheLabelOut) {
     };
     const Case cases[] = {
         {"OPEN", [&] { fake->Fail(sql::FakeOp::Open, "oper_cursor", 5, held); }, [&] { return Read("01"); }},
-        {"FETCH", [&] { fake->Fail(sql::FakeOp::Fetch, "oper_cursor", 1, held); }, [&] { return Read("01"); }},
+        {"FETCH", [&] { fake->Fail(sql::FakeOp::Fetch, "oper_cursor", 1, held); },
+         [&] { return Read("01"); }},
         {"BEGIN", [&] { fake->Fail(sql::FakeOp::Begin, "", 1, held); }, write},
         {"a change", [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE operateri", 1, held); }, write},
         {"COMMIT", [&] { fake->Fail(sql::FakeOp::Commit, "", 1, held); }, write},
@@ -292,8 +295,9 @@ TEST_P(DbAccessTest, AFailureWordedPlainlyLeavesTheLabelOut) {
 
     fake->Fail(sql::FakeOp::Execute, "UPDATE operateri");
     EXPECT_EQ(write(), 0);
-    EXPECT_EQ(std::string(errmsg), "Error UPDATE operateri :\n SQL Server Message 90001: "
-                                   "'Injected failure of UPDATE operateri SET ime = 'x''");
+    EXPECT_EQ(std::string(errmsg),
+              "Error UPDATE operateri :\n SQL Server Message 90001: "
+              "'Injected failure of UPDATE operateri SET ime = 'x''");
     EXPECT_EQ(UserFailureText(errmsg), errmsg);
     EXPECT_TRUE(CarriesSqlFailure(errmsg));
     EXPECT_FALSE(CarriesSqlFailure("Ne postoje podaci !"));

@@ -325,7 +325,8 @@ TEST_P(PriceListDialogsTest, TakeoverAndEditedNamesReachOtherRegistersTogether) 
     EXPECT_STREQ(rec.roba, "Art 1");
     EXPECT_STREQ(rec.ean_upc, "999");
     EXPECT_STREQ(rec.sifra_blagajne, "01");
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE sifra_robe = '1001'"), 2) << "taken over by the edit's OK";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE sifra_robe = '1001'"), 2)
+        << "taken over by the edit's OK";
 
     // The edit's OK saves: a failed save keeps it open with what was typed, OK again saves it.
     host.OnDialog<CTradePriceEditDlg>([&](CTradePriceEditDlg& again) {

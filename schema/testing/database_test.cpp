@@ -25,8 +25,8 @@ std::shared_ptr<sql::Session> DatabaseTest::LoseConnection() {
     EXPECT_EQ(session->Execute("SELECT pg_backend_pid()", {}, pidOut), 0) << session->last().message;
     std::shared_ptr<sql::Session> dead = session;
     session = OpenAnother();
-    EXPECT_EQ(session->Execute("SELECT CAST(pg_terminate_backend(CAST(@p1 AS INTEGER)) AS INTEGER)",
-                               pidIn, endedOut),
+    EXPECT_EQ(session->Execute("SELECT CAST(pg_terminate_backend(CAST(@p1 AS INTEGER)) AS INTEGER)", pidIn,
+                               endedOut),
               0)
         << session->last().message;
     EXPECT_EQ(ended, 1);

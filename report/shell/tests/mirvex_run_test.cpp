@@ -174,7 +174,8 @@ TEST_F(MirvexRunTest, ARequestWhoseReadingFailsIsKeptAsideWithItsReason) {
         const std::string& message = texts[static_cast<size_t>(i)];
         EXPECT_EQ(message.rfind("Error reading fixture_cursor :\n ", 0), 0u) << message;
         EXPECT_NE(message.find("nema_tablice"), std::string::npos) << message;
-        EXPECT_NE(message.find("Zahtjev nije ispisan i spremljen je kao " + kept), std::string::npos) << message;
+        EXPECT_NE(message.find("Zahtjev nije ispisan i spremljen je kao " + kept), std::string::npos)
+            << message;
         // One line of the log: the reason and the kept file.
         const size_t at = log.find(kept);
         ASSERT_NE(at, std::string::npos) << log;
@@ -297,9 +298,10 @@ TEST_F(MirvexRunTest, APosPrintoutThatWasNotWrittenKeepsItsRequestAside) {
     EXPECT_EQ(report::testing::FixturePosPrintouts(), 1);
     const std::string kept = request + ".failed";
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ispis na POS pisač nije uspio.\nZahtjev nije ispisan i "
-                                                     "spremljen je kao " + kept + " !!!"});
-    EXPECT_NE(MonthLogText().find("Mirvex: Ispis na POS pisač nije uspio. Zahtjev nije ispisan i spremljen je kao " +
-                                  kept),
+                                                     "spremljen je kao " +
+                                                     kept + " !!!"});
+    EXPECT_NE(MonthLogText().find(
+                  "Mirvex: Ispis na POS pisač nije uspio. Zahtjev nije ispisan i spremljen je kao " + kept),
               std::string::npos)
         << MonthLogText();
     EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
