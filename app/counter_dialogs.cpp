@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "ui/date_entry_dialog.h"
 #include "app/permission.h"
 #include "common/dates.h"
 #include "common/db_core.h"
@@ -18,7 +17,9 @@
 #include "common/text.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
+#include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/edit_classes.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
@@ -189,19 +190,18 @@ void CDocCounterEditDlg::OnOK() {
     rec.promjenjivost = 1;
     rec.aktivan = active_;
 
-    char errmsg[kErrMsgSize] = "";
-    const int result = QDbSaveTemeljnice(&g_dbConnection, &rec, mode, errmsg);
-    if (result == 0) {
-        Message(errmsg);
-    } else if (mode == 0) {
+    if (!SaveOrStayOpen(
+            *this, [&](char* errmsg) { return QDbSaveTemeljnice(&g_dbConnection, &rec, mode, errmsg); })) {
+        return;
+    }
+    if (mode == 0) {
         const int32_t id = record->id;
         *record = rec;
         record->id = id;
     } else {
         ListAppendCopy(list, &rec, sizeof rec);
     }
-    // A failed save closes the dialog too; the list then keeps its rows.
-    EndDialog(result);
+    EndDialog(1);
 }
 
 void CDocCounterEditDlg::OnCancel() { EndDialog(0); }

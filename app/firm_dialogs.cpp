@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "app/counter_dialogs.h"
-#include "ui/date_entry_dialog.h"
-#include "ui/language.h"
 #include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/month_log.h"
@@ -19,7 +17,10 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/list_control.h"
 #include "platform/settings/settings_store.h"
+#include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -182,21 +183,20 @@ void CFirmEditDlg::OnOK() {
     StrCopyBounded(rec.text_1, PackFirmText1(taxNumbers_, TrimmedText(iban2_)));
 
     RefreshServerDateTime();
-    char errmsg[kErrMsgSize] = "";
-    const int result = mode != 0 ? QDbInsPoslSub(&g_dbConnection, &rec, errmsg)
-                                 : QDbUpdatePoslSub(&g_dbConnection, &rec, errmsg);
-    if (result == 1) {
-        *record = rec;
-        std::string line(mode != 0 ? "Novi PS (Firma): " : "Izmjena PS (Firme): ");
-        line += std::string("Šifra_PS=") + rec.sifra_ps + ", Opis_PS=" + rec.opis_ps + " , Aktivna" +
-                std::to_string(rec.aktivan) + " -> Operater: " + g_currentOperator.id_radnika + " " +
-                g_currentOperator.ime;
-        MonthLog(line.c_str());
-    } else {
-        Message(errmsg);
-        MonthLog(errmsg);
+    const auto save = [&](char* errmsg) {
+        return mode != 0 ? QDbInsPoslSub(&g_dbConnection, &rec, errmsg)
+                         : QDbUpdatePoslSub(&g_dbConnection, &rec, errmsg);
+    };
+    if (!SaveOrStayOpen(*this, save, SaveFailureLog::Yes)) {
+        return;
     }
-    EndDialog(result);
+    *record = rec;
+    std::string line(mode != 0 ? "Novi PS (Firma): " : "Izmjena PS (Firme): ");
+    line += std::string("Šifra_PS=") + rec.sifra_ps + ", Opis_PS=" + rec.opis_ps + " , Aktivna" +
+            std::to_string(rec.aktivan) + " -> Operater: " + g_currentOperator.id_radnika + " " +
+            g_currentOperator.ime;
+    MonthLog(line.c_str());
+    EndDialog(1);
 }
 
 void CFirmEditDlg::OnCancel() { EndDialog(0); }

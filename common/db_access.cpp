@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/failure_text.h"
 #include "common/trace.h"
 
 namespace dbaccess {
@@ -36,12 +37,21 @@ bool Failed(int32_t code) {
     return code < 0 || code == sql::kSqlNoRow;
 }
 
-void Fail(char* errmsg, const char* errorText, bool trace) {
+// A failure the core words plainly reaches the user without the statement's label; the trace keeps
+// the label. A row that is not there (100) is no failure of the database and keeps its text.
+void KeepPlain(char* errmsg, int32_t code) {
+    if (code < 0) {
+        sql::CopyText(errmsg, kErrMsgSize, UserFailureText(errmsg), kErrMsgSize - 1);
+    }
+}
+
+void Fail(char* errmsg, const char* errorText, bool trace, int32_t code) {
     if (trace) {
         SetError(errmsg, errorText, SqlErrorText);
     } else {
         FormatError(errmsg, errorText, SqlErrorText);
     }
+    KeepPlain(errmsg, code);
 }
 
 }  // namespace
@@ -94,7 +104,7 @@ int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowS
         }
     }
     if (Failed(code)) {
-        Fail(errmsg, spec.errorText, spec.trace);
+        Fail(errmsg, spec.errorText, spec.trace, code);
         result = 0;
     }
 
@@ -107,7 +117,7 @@ int ReadCursor(const ReadSpec& spec, sql::Fields columns, void* row, size_t rowS
             break;
         }
         if (code < 0) {
-            Fail(errmsg, spec.errorText, spec.trace);
+            Fail(errmsg, spec.errorText, spec.trace, code);
             result = 0;
             break;
         }
@@ -135,7 +145,7 @@ int ReadRow(const RowSpec& spec, HostList targets, HostList params, char* errmsg
     int32_t code = SqlExec(spec.sql, params, targets);
     int result = 1;
     if (code < 0 || (code == sql::kSqlNoRow && noRow == NoRow::Fails)) {
-        Fail(errmsg, spec.errorText, spec.trace);
+        Fail(errmsg, spec.errorText, spec.trace, code);
         result = 0;
     }
     TraceExit(spec.trace ? spec.exitTrace : none, spec.name, result);
@@ -164,6 +174,7 @@ Writer::Writer(const WriteSpec& spec, DbConnection* conn, char* errmsg)
     TraceEnter(spec_.enterTrace, spec_.name);
     if (own_) {
         if (SqlBeginTransaction(conn_, errmsg_) == 0) {
+            KeepPlain(errmsg_, SqlLastCode);
             if (spec_.beginFailTrace == nullptr) {
                 TraceWrite("%s()  SqlBeginTransaction = FALSE", spec_.name);
             } else if (spec_.beginFailTrace[0] != '\0') {
@@ -195,6 +206,7 @@ bool Writer::Run(const char* sql, HostList params, const char* errorText, HostLi
         } else {
             FormatError(errmsg_, errorText, SqlErrorText);
         }
+        KeepPlain(errmsg_, code);
         result_ = 0;
         return false;
     }
@@ -218,6 +230,7 @@ int Writer::Finish() {
         return 0;  // the begin failed: nothing ran, nothing to end
     }
     if (own_ && SqlEndTransaction(conn_, result_, errmsg_) == 0) {
+        KeepPlain(errmsg_, SqlLastCode);
         if (spec_.endFailTrace == nullptr) {
             TraceWrite("%s()  Error SqlEndTransaction = FALSE", spec_.name);
         } else if (spec_.endFailTrace[0] != '\0') {

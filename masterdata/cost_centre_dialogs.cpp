@@ -22,6 +22,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/language.h"
@@ -208,13 +209,11 @@ void CCostCentreEditDlg::OnOK() {
     StrCopyBounded(rec_.djelatnost, ItemText(kActivity) == "T" ? "T" : "");
     RefreshServerDateTime();
 
-    char errmsg[kErrMsgSize] = "";
-    const int saved = m_nMode == 1 ? QDbSaveMjestTro(&g_dbConnection, &rec_, errmsg)
-                                   : QDbUpdateMjestTro(&g_dbConnection, &rec_, errmsg);
-    if (saved == 0) {
-        Message(errmsg);
-        MonthLog(errmsg);
-        EndDialog(0);
+    const auto save = [this](char* errmsg) {
+        return m_nMode == 1 ? QDbSaveMjestTro(&g_dbConnection, &rec_, errmsg)
+                            : QDbUpdateMjestTro(&g_dbConnection, &rec_, errmsg);
+    };
+    if (!SaveOrStayOpen(*this, save, SaveFailureLog::Yes)) {
         return;
     }
     char line[1024];

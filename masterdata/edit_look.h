@@ -9,6 +9,7 @@
 #include "common/db_core.h"
 #include "common/text.h"
 #include "platform/gui/dialog.h"
+#include "ui/dialog_save.h"
 
 class CFlatButton;
 class QRect;
@@ -48,14 +49,11 @@ struct DatePair {
 };
 DatePair SavedDates(const std::string& from, const std::string& to, int minFromYear);
 
-// Saves the edited copy of a record and ends the edit: with 1 after the save, which the caller's
-// record then takes over; with 0 after the refusal's text, the caller's record unchanged.
+// Saves the edited copy of a record and ends the edit with 1, the caller's record taking it over.
+// A failed save is told and the edit stays open with what was typed, the caller's record unchanged.
 template <class Rec, class Save>
 void SaveEdited(gui::Dialog& dialog, Rec& target, Rec edited, Save save) {
-    char errmsg[kErrMsgSize] = "";
-    if (save(&g_dbConnection, &edited, errmsg) == 0) {
-        dialog.Message(errmsg);
-        dialog.EndDialog(0);
+    if (!SaveOrStayOpen(dialog, [&](char* errmsg) { return save(&g_dbConnection, &edited, errmsg); })) {
         return;
     }
     target = edited;

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/dates.h"
 #include "common/db_connection.h"
 #include "common/db_core.h"
 #include "common/db_event_log.h"
-#include "common/dates.h"
 #include "common/launchers.h"
 #include "common/month_log.h"
 #include "common/params.h"
@@ -25,6 +25,7 @@
 #include "platform/gui/list_control.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
@@ -285,11 +286,11 @@ void COperatorEditDlg::OnOK() {
     }
 
     const std::string proposedId = rec.id_radnika;
-    const int saved = m_bNew != 0 ? QDbInsertOperater(&g_dbConnection, &rec, errmsg)
-                                  : QDbSaveOperater(&g_dbConnection, &rec, 0, errmsg);
-    if (saved == 0) {
-        Message(errmsg);
-    } else if (proposedId != rec.id_radnika) {
+    const bool saved = SaveOrStayOpen(*this, [&](char* error) {
+        return m_bNew != 0 ? QDbInsertOperater(&g_dbConnection, &rec, error)
+                           : QDbSaveOperater(&g_dbConnection, &rec, 0, error);
+    });
+    if (saved && proposedId != rec.id_radnika) {
         SetItemText(kOperatorId, rec.id_radnika);
         Message("ID operatera " + proposedId + " je u međuvremenu zauzet.\nOperater je spremljen pod ID " +
                 rec.id_radnika);
@@ -297,10 +298,11 @@ void COperatorEditDlg::OnOK() {
     std::snprintf(text, sizeof text, " bNew = %d, Blagajna = %s, Id_oper = %s, Ime = %s, Porezni broj = %s", m_bNew,
                   workingRegister, rec.id_radnika, rec.ime, rec.mat_broj);
     MonthLog(text);
-    if (saved != 0) {
-        *m_pRec = rec;
+    if (!saved) {
+        return;
     }
-    EndDialog(saved != 0 ? 1 : 0);
+    *m_pRec = rec;
+    EndDialog(1);
 }
 
 // ---- the list (511) --------------------------------------------------------------------------

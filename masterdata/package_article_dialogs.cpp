@@ -22,6 +22,7 @@
 #include "platform/gui/list_control.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/edit_classes.h"
 #include "ui/icon_resources.h"
 #include "ui/list_dialog_helpers.h"
@@ -362,15 +363,16 @@ void CPackageArticleDlg::OnNew() {
     edit.m_nMode = 1;
     edit.m_dPrice = 0;
     edit.m_dQuantity = 1;
-    char errmsg[kErrMsgSize] = "";
     if (activeList_ != 0) {
         edit.m_nKind = 1;
-        if (edit.DoModal() == 0) {
-            return;
-        }
-        char id[40] = "";
-        if (QDbNextPakArtId(&g_dbConnection, g_registrySettings.Blagajna, id, errmsg) != 0 &&
-            !TrimmedText(id).empty() && !TrimmedText(edit.m_szName).empty()) {
+        edit.save = [&](char* errmsg) {
+            char id[40] = "";
+            if (QDbNextPakArtId(&g_dbConnection, g_registrySettings.Blagajna, id, errmsg) == 0) {
+                return 0;
+            }
+            if (TrimmedText(id).empty() || TrimmedText(edit.m_szName).empty()) {
+                return 1;
+            }
             PackageArticleRec rec{};
             StrCopyBounded(rec.id, id);
             StrCopyBounded(rec.naziv, edit.m_szName);
@@ -379,9 +381,10 @@ void CPackageArticleDlg::OnNew() {
             StrCopyBounded(rec.datum_aktivnosti_do, edit.m_szDateTo);
             StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);
             StrCopyBounded(rec.aktivan, "DA");
-            if (QDbSavePakArtikli(&g_dbConnection, &rec, errmsg) == 0) {
-                Message(errmsg);
-            }
+            return QDbSavePakArtikli(&g_dbConnection, &rec, errmsg);
+        };
+        if (edit.DoModal() == 0) {
+            return;
         }
         selectedId_.clear();
         LoadPackages();
@@ -390,11 +393,11 @@ void CPackageArticleDlg::OnNew() {
     }
     edit.m_nKind = 0;
     StrCopyBounded(edit.m_szId, selectedId_);
-    if (edit.DoModal() == 0) {
-        return;
-    }
-    if (!TrimmedText(selectedId_).empty() && !TrimmedText(edit.m_szName).empty() &&
-        !TrimmedText(edit.m_szCode).empty()) {
+    edit.save = [&](char* errmsg) {
+        if (TrimmedText(selectedId_).empty() || TrimmedText(edit.m_szName).empty() ||
+            TrimmedText(edit.m_szCode).empty()) {
+            return 1;
+        }
         PackageComponentRec rec{};
         StrCopyBounded(rec.id_paketni_art, selectedId_);
         StrCopyBounded(rec.naziv, edit.m_szName);
@@ -402,9 +405,10 @@ void CPackageArticleDlg::OnNew() {
         rec.cijena = edit.m_dPrice;
         rec.kolicina = edit.m_dQuantity;
         StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);
-        if (QDbSavePakArtSast(&g_dbConnection, &rec, errmsg) == 0) {
-            Message(errmsg);
-        }
+        return QDbSavePakArtSast(&g_dbConnection, &rec, errmsg);
+    };
+    if (edit.DoModal() == 0) {
+        return;
     }
     LoadComponents();
 }
@@ -422,7 +426,6 @@ void CPackageArticleDlg::OnEditRow() {
     }
     CPackageEditDlg edit(this);
     edit.m_nMode = 0;
-    char errmsg[kErrMsgSize] = "";
     if (activeList_ != 0) {
         PackageArticleRec rec = packageRows_[index];
         edit.m_nKind = 1;
@@ -431,16 +434,15 @@ void CPackageArticleDlg::OnEditRow() {
         StrCopyBounded(edit.m_szCode, rec.sifra);
         StrCopyBounded(edit.m_szDateFrom, rec.datum_aktivnosti_od);
         StrCopyBounded(edit.m_szDateTo, rec.datum_aktivnosti_do);
-        if (edit.DoModal() == 0) {
-            return;
-        }
-        StrCopyBounded(rec.naziv, edit.m_szName);
-        StrCopyBounded(rec.sifra, edit.m_szCode);
-        StrCopyBounded(rec.datum_aktivnosti_od, edit.m_szDateFrom);
-        StrCopyBounded(rec.datum_aktivnosti_do, edit.m_szDateTo);
         // The row shows what was stored: the edit only after its update went through.
-        if (QDbUpdatePackArt(&g_dbConnection, &rec, errmsg) == 0) {
-            Message(errmsg);
+        edit.save = [&](char* errmsg) {
+            StrCopyBounded(rec.naziv, edit.m_szName);
+            StrCopyBounded(rec.sifra, edit.m_szCode);
+            StrCopyBounded(rec.datum_aktivnosti_od, edit.m_szDateFrom);
+            StrCopyBounded(rec.datum_aktivnosti_do, edit.m_szDateTo);
+            return QDbUpdatePackArt(&g_dbConnection, &rec, errmsg);
+        };
+        if (edit.DoModal() == 0) {
             return;
         }
         packageRows_[index] = rec;
@@ -454,15 +456,17 @@ void CPackageArticleDlg::OnEditRow() {
     StrCopyBounded(edit.m_szCode, rec.sifra);
     edit.m_dPrice = rec.cijena;
     edit.m_dQuantity = rec.kolicina;
+    edit.save = [&](char* errmsg) {
+        if (TrimmedText(selectedId_).empty()) {
+            return 1;
+        }
+        rec.cijena = edit.m_dPrice;
+        rec.kolicina = edit.m_dQuantity;
+        StrCopyBounded(rec.naziv, edit.m_szName);
+        StrCopyBounded(rec.sifra, edit.m_szCode);
+        return QDbUpdateSastPak(&g_dbConnection, &rec, errmsg);
+    };
     if (edit.DoModal() == 0 || TrimmedText(selectedId_).empty()) {
-        return;
-    }
-    rec.cijena = edit.m_dPrice;
-    rec.kolicina = edit.m_dQuantity;
-    StrCopyBounded(rec.naziv, edit.m_szName);
-    StrCopyBounded(rec.sifra, edit.m_szCode);
-    if (QDbUpdateSastPak(&g_dbConnection, &rec, errmsg) == 0) {
-        Message(errmsg);
         return;
     }
     componentRows_[index] = rec;
@@ -665,6 +669,9 @@ void CPackageEditDlg::OnOK() {
     } else {
         m_dPrice = TypedNumber(ItemText(kPrice));
         m_dQuantity = TypedNumber(ItemText(kQuantity));
+    }
+    if (save && !SaveOrStayOpen(*this, save)) {
+        return;
     }
     EndDialog(1);
 }

@@ -6,6 +6,7 @@
 // package and component edit is dialog 673.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
     char m_szDateTo[16] = "";
     double m_dPrice = 0;
     double m_dQuantity = 1;
+    // The save of OK, once the fields are taken (SaveOrStayOpen): a failed save keeps the edit open.
+    std::function<int(char* errmsg)> save;
 
     void OnProductArticle();
     void OnTradeArticle();

@@ -31,6 +31,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/ean_search_dlg.h"
 #include "ui/edit_classes.h"
 #include "ui/format_list_ctrl.h"
@@ -473,12 +474,8 @@ void CPriceListDlg::OnNewArticle() {
     ItemRec rec{};
     StrCopyBounded(rec.sifra_blagajne, g_registrySettings.Blagajna);
     StrCopyBounded(rec.sifra_cjenika, m_szPriceList);
+    // The edit saves on its OK: a save that fails keeps it open with what was typed.
     if (RunArticleEdit(rec, 1) == 0) {
-        return;
-    }
-    char errmsg[kErrMsgSize] = "";
-    if (SaveEditedArticle(rec, 1, errmsg) == 0) {
-        Message(errmsg);
         return;
     }
     if (selected >= 0) {
@@ -506,11 +503,6 @@ void CPriceListDlg::OnEditArticle() {
     // The edit works on a copy: a cancelled edit leaves the row as it was.
     ItemRec rec = rows_[index];
     if (RunArticleEdit(rec, 0) == 0) {
-        return;
-    }
-    char errmsg[kErrMsgSize] = "";
-    if (SaveEditedArticle(rec, 0, errmsg) == 0) {
-        Message(errmsg);
         return;
     }
     rows_[index] = rec;
@@ -988,6 +980,9 @@ void CPriceEditDlg::OnOK() {
     rec.prodajna = TypedNumber(ItemText(kPrice));
     rec.nak_jedinicna_cijena = TypedNumber(ItemText(kDepositPrice));
     rec.nak_broj_komada = static_cast<int32_t>(TypedNumber(ItemText(kDepositPieces)));
+    if (!SaveOrStayOpen(*this, [&](char* errmsg) { return SaveEditedArticle(rec, m_bNew, errmsg); })) {
+        return;
+    }
     *m_pRec = rec;
     EndDialog(1);
 }

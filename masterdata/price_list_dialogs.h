@@ -105,7 +105,7 @@ protected:
     void OnOK() override;
     // The close request reads the colour reply; the window stays.
     void closeEvent(QCloseEvent* event) override;
-    // The article edit of the side: nonzero when it accepted the record.
+    // The article edit of the side: nonzero when it saved the record.
     virtual int RunArticleEdit(ItemRec& rec, int isNew) = 0;
 
 private:
@@ -158,7 +158,8 @@ protected:
     int RunArticleEdit(ItemRec& rec, int isNew) override;
 };
 
-// The article edit of either side; it fills the caller's record and ends with 1, the caller saves.
+// The article edit of either side: its OK saves the article (a new one when m_bNew) and ends with 1,
+// the caller's record taking it over; a failed save keeps it open with what was typed.
 class CPriceEditDlg : public gui::Dialog {
     Q_OBJECT
 public:

@@ -30,6 +30,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/date_entry_dialog.h"
 #include "ui/dialog_look.h"
+#include "ui/dialog_save.h"
 #include "ui/flat_button.h"
 #include "ui/icon_resources.h"
 #include "ui/language.h"
@@ -445,10 +446,10 @@ void CRegisterEditDlg::OnOK() {
     StrCopyBounded(m_pRec->opis_ps, ItemText(kFirmName));
     StrCopyBounded(m_pRec->opis_ps2, ItemText(kFirmNote));
     RefreshServerDateTime();
-    if (QDbSaveMkd(&g_dbConnection, m_pRec->sifra_blagajne, m_pRec->opis_blagajne, m_pRec->sifra_ps, 1,
-                   m_pRec->prijenos_bezuvjetni, errmsg) == 0) {
-        Message(errmsg);
-        EndDialog(0);
+    if (!SaveOrStayOpen(*this, [this](char* error) {
+            return QDbSaveMkd(&g_dbConnection, m_pRec->sifra_blagajne, m_pRec->opis_blagajne,
+                              m_pRec->sifra_ps, 1, m_pRec->prijenos_bezuvjetni, error);
+        })) {
         return;
     }
     EndDialog(1);

@@ -12,6 +12,7 @@
 #include "masterdata/edit_look.h"
 #include "platform/gui/list_control.h"
 #include "ui/date_entry_dialog.h"
+#include "ui/dialog_save.h"
 #include "ui/icon_resources.h"
 
 namespace {
@@ -74,6 +75,9 @@ void CVoidReasonEditDlg::OnOK() {
     }
     m_bActive = IsChecked(kActive) ? 1 : 0;
     StrCopyBounded(m_szOpis, opis);
+    if (save && !SaveOrStayOpen(*this, save)) {
+        return;
+    }
     EndDialog(1);
 }
 
@@ -187,22 +191,22 @@ void CVoidReasonDlg::NewGroup() {
     edit.m_bGroup = 1;
     edit.m_bNew = 1;
     edit.m_bActive = 1;
-    if (edit.DoModal() == 1) {
+    edit.save = [&](char* errmsg) {
         char code[26] = "";
-        char errmsg[kErrMsgSize] = "";
         if (QDbNextRazStorna(&g_dbConnection, 1, g_registrySettings.Blagajna, "", code, errmsg) == 0) {
-            Message(errmsg);
-        } else if (!IsBlankText(edit.m_szOpis) && !IsBlankText(code)) {
-            RefreshServerDateTime();
-            currentGroup_[0] = '\0';
-            StornoReasonGroupRec rec{};
-            FillNew(rec, edit.m_szOpis, edit.m_bActive);
-            StrCopyBounded(rec.sif_grupe, code);
-            if (QDbSaveGrRazStorna(&g_dbConnection, &rec, errmsg) == 0) {
-                Message(errmsg);
-            }
+            return 0;
         }
-    }
+        if (IsBlankText(edit.m_szOpis) || IsBlankText(code)) {
+            return 1;
+        }
+        RefreshServerDateTime();
+        currentGroup_[0] = '\0';
+        StornoReasonGroupRec rec{};
+        FillNew(rec, edit.m_szOpis, edit.m_bActive);
+        StrCopyBounded(rec.sif_grupe, code);
+        return QDbSaveGrRazStorna(&g_dbConnection, &rec, errmsg);
+    };
+    edit.DoModal();
     ReloadGroups();
     ReloadReasons();
 }
@@ -211,22 +215,25 @@ void CVoidReasonDlg::NewReason() {
     CVoidReasonEditDlg edit(this);
     edit.m_bNew = 1;
     edit.m_bActive = 1;
-    if (edit.DoModal() == 1 && !IsBlankText(currentGroup_)) {
-        char code[26] = "";
-        char errmsg[kErrMsgSize] = "";
-        if (QDbNextRazStorna(&g_dbConnection, 0, g_registrySettings.Blagajna, currentGroup_, code, errmsg) == 0) {
-            Message(errmsg);
-        } else if (!IsBlankText(edit.m_szOpis) && !IsBlankText(code)) {
-            RefreshServerDateTime();
-            StornoReasonRec rec{};
-            FillNew(rec, edit.m_szOpis, edit.m_bActive);
-            StrCopyBounded(rec.sif_grupe, currentGroup_);
-            StrCopyBounded(rec.sif_razloga, code);
-            if (QDbSaveRazloziStorna(&g_dbConnection, &rec, errmsg) == 0) {
-                Message(errmsg);
-            }
+    edit.save = [&](char* errmsg) {
+        if (IsBlankText(currentGroup_)) {
+            return 1;
         }
-    }
+        char code[26] = "";
+        if (QDbNextRazStorna(&g_dbConnection, 0, g_registrySettings.Blagajna, currentGroup_, code, errmsg) == 0) {
+            return 0;
+        }
+        if (IsBlankText(edit.m_szOpis) || IsBlankText(code)) {
+            return 1;
+        }
+        RefreshServerDateTime();
+        StornoReasonRec rec{};
+        FillNew(rec, edit.m_szOpis, edit.m_bActive);
+        StrCopyBounded(rec.sif_grupe, currentGroup_);
+        StrCopyBounded(rec.sif_razloga, code);
+        return QDbSaveRazloziStorna(&g_dbConnection, &rec, errmsg);
+    };
+    edit.DoModal();
     ReloadReasons();
 }
 
@@ -249,19 +256,18 @@ void CVoidReasonDlg::OnEdit() {
     const int index = data - 1;
     CVoidReasonEditDlg edit(this);
     edit.m_bGroup = groupListActive_;
-    char errmsg[kErrMsgSize] = "";
     if (groupListActive_ != 0) {
         StornoReasonGroupRec rec = groups_[index];
         StrCopyBounded(edit.m_szOpis, rec.opis);
         StrCopyBounded(edit.m_szGroupCode, rec.sif_grupe);
         edit.m_bActive = rec.aktivan;
+        edit.save = [&](char* errmsg) {
+            StrCopyBounded(rec.opis, edit.m_szOpis);
+            rec.aktivan = edit.m_bActive;
+            return QDbUpdateGRS(&g_dbConnection, &rec, errmsg);
+        };
         if (edit.DoModal() != 1) {
             return;
-        }
-        StrCopyBounded(rec.opis, edit.m_szOpis);
-        rec.aktivan = edit.m_bActive;
-        if (QDbUpdateGRS(&g_dbConnection, &rec, errmsg) == 0) {
-            Message(errmsg);
         }
         ReloadGroups();
         SelectRowAt(row);
@@ -272,13 +278,16 @@ void CVoidReasonDlg::OnEdit() {
     StrCopyBounded(edit.m_szGroupCode, rec.sif_grupe);
     StrCopyBounded(edit.m_szReasonCode, rec.sif_razloga);
     edit.m_bActive = rec.aktivan;
+    edit.save = [&](char* errmsg) {
+        if (IsBlankText(currentGroup_)) {
+            return 1;
+        }
+        StrCopyBounded(rec.opis, edit.m_szOpis);
+        rec.aktivan = edit.m_bActive;
+        return QDbUpdateRS(&g_dbConnection, &rec, errmsg);
+    };
     if (edit.DoModal() != 1 || IsBlankText(currentGroup_)) {
         return;
-    }
-    StrCopyBounded(rec.opis, edit.m_szOpis);
-    rec.aktivan = edit.m_bActive;
-    if (QDbUpdateRS(&g_dbConnection, &rec, errmsg) == 0) {
-        Message(errmsg);
     }
     ReloadReasons();
     if (row < reasons_->ItemCount()) {

@@ -4,6 +4,7 @@
 // last. The edit of one group or reason (669) shows its codes; codes are always the next number.
 
 #include <cstdint>
+#include <functional>
 
 #include "db/void_reasons.h"
 #include "masterdata/list_flow.h"
@@ -30,6 +31,9 @@ public:
     // 1 new, 0 edit; 1 a group, 0 a reason.
     int32_t m_bNew = 0;
     int32_t m_bGroup = 0;
+    // The save of OK, once the description and the flag are taken (SaveOrStayOpen): a failed save
+    // keeps the edit open.
+    std::function<int(char* errmsg)> save;
 
 protected:
     void OnInitDialog() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,24 +156,75 @@ TEST_P(FirmDialogsTest, ANewFirmGetsTheNextNumericCodeAndAChangeRewritesItsRow) 
         << log;
 }
 
-TEST_P(FirmDialogsTest, AFailedSaveKeepsTheRecordAndAFailedReadLeavesAnEmptyList) {
+// A save that fails keeps the edit open with what was typed, the list row as stored; OK again, once
+// the database answers, saves it. Data another user holds is told in its plain words alone.
+TEST_P(FirmDialogsTest, AFailedSaveKeepsTheEditOpenWithWhatWasTyped) {
     AddFirm("Alfa", "", "");
-    host.OnDialog<CFirmSelectDlg>([&](CFirmSelectDlg& dlg) {
-        host.OnDialog<CFirmEditDlg>([&](CFirmEditDlg& edit) {
-            edit.SetItemText(CFirmEditDlg::kOpis, "Beta");
-            fake->Fail(sql::FakeOp::Execute, "UPDATE poslovni_sub");
-            edit.PressButton(gui::IDOK);
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::function<void()> mend;  // what brings the database back
+        std::string shownStart;      // the message, at its start
+    };
+    const std::string plain =
+        "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+    std::vector<Case> cases = {
+        {"a refusal of the database", [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE poslovni_sub"); }, [] {},
+         "Error  SQL UPDATE poslovni_sub \n "},
+        {"another user's lock at the begin",
+         [&] { fake->Fail(sql::FakeOp::Begin, "", 1, sql::SqlcodeOf(sql::SqlStateNumber("55P03"))); }, [] {},
+         plain},
+        {"another user's lock at the change",
+         [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE poslovni_sub", 1, sql::SqlcodeOf(5)); }, [] {},
+         plain},
+    };
+    if (GetParam() == sql::Engine::Postgres) {
+        cases.push_back({"a lost connection", [&] { LoseConnection(); },
+                         [&] {
+                             // The next action's connect, as the program makes it.
+                             fake = std::make_shared<sql::FakeSession>(session);
+                             SqlAttachSession(&g_dbConnection, fake);
+                         },
+                         ""});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Clear();
+        const std::string typed = std::string("Beta ") + c.what;
+        host.OnDialog<CFirmSelectDlg>([&](CFirmSelectDlg& dlg) {
+            host.OnDialog<CFirmEditDlg>([&](CFirmEditDlg& edit) {
+                edit.SetItemText(CFirmEditDlg::kOpis, typed);
+                c.fail();
+                edit.PressButton(gui::IDOK);
+                EXPECT_FALSE(edit.IsEnded());
+                EXPECT_EQ(edit.ItemText(CFirmEditDlg::kOpis), typed);
+                EXPECT_EQ(dlg.List().ItemText(0, 1), "Alfa") << "the row as stored";
+                c.mend();
+                edit.PressButton(gui::IDOK);
+                EXPECT_TRUE(edit.IsEnded());
+            });
+            dlg.PressButton(CFirmSelectDlg::kEdit);
+            EXPECT_EQ(dlg.List().ItemText(0, 1), typed);
+            dlg.PressButton(gui::IDCANCEL);
         });
-        dlg.PressButton(CFirmSelectDlg::kEdit);
-        EXPECT_EQ(dlg.List().ItemText(0, 1), "Alfa");
-        dlg.PressButton(gui::IDOK);  // the firm as stored, not the text of the failed save
-    });
-    CFirmSelectDlg dlg;
-    EXPECT_EQ(dlg.DoModal(), 1);
-    EXPECT_STREQ(g_registrySettings.FirVlasnik, "Alfa");
-    ASSERT_EQ(host.Texts().size(), 1u);
-    EXPECT_EQ(host.Texts()[0].rfind("Error  SQL UPDATE poslovni_sub \n ", 0), 0u) << host.Texts()[0];
+        CFirmSelectDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), 0);
+        ASSERT_EQ(host.Texts().size(), 1u);
+        EXPECT_EQ(host.Texts()[0].rfind(c.shownStart, 0), 0u) << host.Texts()[0];
+        if (c.shownStart == plain) {
+            EXPECT_EQ(host.Texts()[0], plain);
+        }
+        ListAnchor* firms = ListCreate();
+        ASSERT_EQ(QDbGetPs(&g_dbConnection, firms, errmsg), 1) << errmsg;
+        EXPECT_STREQ(ListFirstAs<BusinessUnitRec>(firms)->opis_ps, typed.c_str());
+        ListDestroy(&firms);
+        ASSERT_EQ(SqlExec("UPDATE poslovni_sub SET opis_ps = 'Alfa'"), 0) << SqlErrorText;
+    }
+}
 
+// A list that cannot be read is empty; another user's lock is told in its plain words alone.
+TEST_P(FirmDialogsTest, AFailedReadLeavesAnEmptyList) {
+    AddFirm("Alfa", "", "");
     gui::ScriptedHost failing;
     gui::ScopedHost scopedFailing(failing);
     fake->FailOpen("zuk_ps_cursor", 5);
@@ -187,6 +239,16 @@ TEST_P(FirmDialogsTest, AFailedSaveKeepsTheRecordAndAFailedReadLeavesAnEmptyList
     ASSERT_EQ(failing.Texts().size(), 2u);
     EXPECT_EQ(failing.Texts()[0].rfind("Error reading zuk_ps_cursor :\n ", 0), 0u);
     EXPECT_EQ(failing.Texts()[1], "Nije selektirana stavka ??");
+
+    gui::ScriptedHost held;
+    gui::ScopedHost scopedHeld(held);
+    fake->Fail(sql::FakeOp::Open, "zuk_ps_cursor", 5, sql::SqlcodeOf(5));
+    held.OnDialog<CFirmSelectDlg>([&](CFirmSelectDlg& d) { d.PressButton(gui::IDCANCEL); });
+    CFirmSelectDlg again;
+    EXPECT_EQ(again.DoModal(), 0);
+    EXPECT_EQ(held.Texts(),
+              std::vector<std::string>{
+                  "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!"});
 }
 
 TEST_P(FirmDialogsTest, ColumnHeadingsFollowTheLanguage) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "common/failure_text.h"
 #include "common/number.h"
 #include "platform/sql/fake_session.h"
 #include "schema/testing/database_test.h"
@@ -245,6 +247,60 @@ TEST_P(DbAccessTest, SingleRowAndCountReaders) {
     EXPECT_STREQ(errmsg, "");
     EXPECT_EQ(CountOperators(), 1);
     EXPECT_LT(dbaccess::ReadCount("SELECT COUNT(*) FROM missing_table", {}), 0);
+}
+
+// A failure the core words plainly for the user (data another user holds) reaches him alone, at every
+// step of a reader or a writer, without the statement's label; the server's message keeps its label,
+// and a row that is not there is no failure of the database, whatever failed before it.
+TEST_P(DbAccessTest, AFailureWordedPlainlyLeavesTheLabelOut) {
+    const int32_t held = sql::SqlcodeOf(5);
+    const std::string plain =
+        "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+    ASSERT_GT(AddOperator("01", "Ana"), 0);
+    const auto write = [&] {
+        dbaccess::Writer w({.name = "QDbTestSave", .nameInErrmsg = true}, &conn, errmsg);
+        w.Run("UPDATE operateri SET ime = 'x'", {}, "Error UPDATE operateri :\n %s", {},
+              dbaccess::Rows::Optional);
+        return w.Finish();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::function<int()> step;
+    };
+    const Case cases[] = {
+        {"OPEN", [&] { fake->Fail(sql::FakeOp::Open, "oper_cursor", 5, held); }, [&] { return Read("01"); }},
+        {"FETCH", [&] { fake->Fail(sql::FakeOp::Fetch, "oper_cursor", 1, held); },
+         [&] { return Read("01"); }},
+        {"BEGIN", [&] { fake->Fail(sql::FakeOp::Begin, "", 1, held); }, write},
+        {"a change", [&] { fake->Fail(sql::FakeOp::Execute, "UPDATE operateri", 1, held); }, write},
+        {"COMMIT", [&] { fake->Fail(sql::FakeOp::Commit, "", 1, held); }, write},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListClear(list);
+        c.fail();
+        EXPECT_EQ(c.step(), 0);
+        EXPECT_EQ(errmsg, plain);
+        EXPECT_TRUE(CarriesSqlFailure(errmsg));
+        EXPECT_EQ(session->transactionDepth(), 0);
+    }
+
+    char name[41] = "";
+    char key[11] = "99";
+    const dbaccess::RowSpec spec{"QDbTestName", "SELECT ime FROM operateri WHERE sifra_blagajne = @p1",
+                                 "Error SQL SELECT QDbTestName :\n %s"};
+    EXPECT_EQ(dbaccess::ReadRow(spec, {sql::Out(name)}, {sql::In(key)}, errmsg, dbaccess::NoRow::Fails), 0);
+    EXPECT_EQ(std::string(errmsg).rfind("Error SQL SELECT QDbTestName :\n ", 0), 0u) << errmsg;
+
+    fake->Fail(sql::FakeOp::Execute, "UPDATE operateri");
+    EXPECT_EQ(write(), 0);
+    EXPECT_EQ(std::string(errmsg),
+              "Error UPDATE operateri :\n SQL Server Message 90001: "
+              "'Injected failure of UPDATE operateri SET ime = 'x''");
+    EXPECT_EQ(UserFailureText(errmsg), errmsg);
+    EXPECT_TRUE(CarriesSqlFailure(errmsg));
+    EXPECT_FALSE(CarriesSqlFailure("Ne postoje podaci !"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbAccessTest, sql::testing::Engines(), sql::testing::EngineName);

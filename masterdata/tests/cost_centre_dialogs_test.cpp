@@ -273,8 +273,8 @@ TEST_P(CostCentreDialogsTest, SaveChecksInOrderAndANewCodeMustBeFree) {
         } else {
             EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message}) << c.what;
             EXPECT_EQ(result, 0) << c.what;
-            // Only the refused insert ends the dialog.
-            EXPECT_EQ(stayedOpen, std::string(c.message).rfind("Error", 0) != 0) << c.what;
+            // A refused insert keeps the edit open with what was typed, as a refused check does.
+            EXPECT_TRUE(stayedOpen) << c.what;
         }
     }
     const auto rows = Stored();

@@ -166,6 +166,28 @@ TEST_P(DiscountDialogsTest, EditChecksInOrderAndNeverOverwritesAnotherDiscount) 
     EXPECT_EQ(Stored("P10").vrijednost, 7);
 }
 
+// A save that fails keeps the edit open with what was typed; OK again saves it.
+TEST_P(DiscountDialogsTest, AFailedSaveKeepsTheEditOpenWithWhatWasTyped) {
+    Run([&](CDiscountListDlg& dlg) {
+        host.OnDialog<Edit>([&](Edit& edit) {
+            edit.SetItemText(Edit::kCode, "P9");
+            edit.SetItemText(Edit::kOpis, "Vjernost");
+            edit.SetItemText(Edit::kPercent, "7");
+            fake->Fail(sql::FakeOp::Begin);
+            edit.PressButton(gui::IDOK);
+            EXPECT_FALSE(edit.IsEnded());
+            EXPECT_EQ(edit.ItemText(Edit::kOpis), "Vjernost");
+            edit.PressButton(gui::IDOK);
+            EXPECT_TRUE(edit.IsEnded());
+        });
+        dlg.PressButton(Ids::kNew);
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    EXPECT_EQ(host.Texts().size(), 1u);
+    EXPECT_STREQ(Stored("P9").opis, "Vjernost");
+    EXPECT_EQ(Stored("P9").vrijednost, 7);
+}
+
 TEST_P(DiscountDialogsTest, DeleteAsksThenDeletesTheSelectedDiscountAndTellsAFailure) {
     AddDiscount("P10", "Deset", 10);
     AddDiscount("P05", "Pet", 5);

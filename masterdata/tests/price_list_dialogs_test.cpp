@@ -325,7 +325,24 @@ TEST_P(PriceListDialogsTest, TakeoverAndEditedNamesReachOtherRegistersTogether) 
     EXPECT_STREQ(rec.roba, "Art 1");
     EXPECT_STREQ(rec.ean_upc, "999");
     EXPECT_STREQ(rec.sifra_blagajne, "01");
-    ASSERT_EQ(SaveEditedArticle(rec, 1, errmsg), 1) << errmsg;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE sifra_robe = '1001'"), 2)
+        << "taken over by the edit's OK";
+
+    // The edit's OK saves: a failed save keeps it open with what was typed, OK again saves it.
+    host.OnDialog<CTradePriceEditDlg>([&](CTradePriceEditDlg& again) {
+        again.SetItemText(Edit::kName, "Ime iz obrasca");
+        fake->Fail(sql::FakeOp::Execute, "UPDATE matrice_elem");
+        again.PressButton(1);
+        EXPECT_FALSE(again.IsEnded());
+        EXPECT_EQ(again.ItemText(Edit::kName), "Ime iz obrasca");
+        again.PressButton(1);
+        EXPECT_TRUE(again.IsEnded());
+    });
+    CTradePriceEditDlg change;
+    change.m_pRec = &rec;
+    EXPECT_EQ(change.DoModal(), 1);
+    EXPECT_STREQ(rec.roba, "Ime iz obrasca");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cjenici WHERE roba = 'Ime iz obrasca'"), 2);
 
     // An edited name goes to register 02 and to the keys, or nowhere.
     StrCopyBounded(rec.roba, "Novo ime");

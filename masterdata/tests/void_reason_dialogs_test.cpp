@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,40 @@ TEST_P(VoidReasonDialogsTest, FailuresOfTheNextCodeAndTheDeleteAreTold) {
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_NE(texts[0].find("Error"), std::string::npos) << texts[0];
     EXPECT_NE(texts[2].find("razlozi_storna"), std::string::npos) << texts[2];
+}
+
+// A save that fails, a new one's code or an edit's change, keeps the edit open with what was typed;
+// OK again saves it.
+TEST_P(VoidReasonDialogsTest, AFailedSaveKeepsTheEditOpenWithWhatWasTyped) {
+    AddGroup("1", "Grupa", 1);
+    const std::function<void()> failures[] = {
+        [&] { fake->Fail(sql::FakeOp::Execute, "DIGITS_VALUE"); },
+        [&] { fake->Fail(sql::FakeOp::Begin); },
+    };
+    const int commands[] = {Ids::kNew, Ids::kEdit};
+    const char* typed[] = {"Nova grupa", "Promijenjena grupa"};
+    Run([&](CVoidReasonDlg& dlg) {
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(typed[i]);
+            dlg.GroupList().SelectRow(0);
+            dlg.OnGroupListClick();
+            host.OnDialog<Edit>([&](Edit& edit) {
+                edit.SetItemText(Edit::kOpis, typed[i]);
+                failures[i]();
+                edit.PressButton(gui::IDOK);
+                EXPECT_FALSE(edit.IsEnded());
+                EXPECT_EQ(edit.ItemText(Edit::kOpis), typed[i]);
+                edit.PressButton(gui::IDOK);
+                EXPECT_TRUE(edit.IsEnded());
+            });
+            dlg.PressButton(commands[i]);
+        }
+        std::vector<std::string> shown = Column(dlg.GroupList(), 2);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<std::string>{"Nova grupa", "Promijenjena grupa"}));
+        dlg.PressButton(gui::IDCANCEL);
+    });
+    EXPECT_EQ(host.Texts().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VoidReasonDialogsTest, sql::testing::Engines(), sql::testing::EngineName);

@@ -66,6 +66,11 @@ bool CMirvexApp::RefuseRequest(const std::string& message, gui::Icon icon) {
     return false;
 }
 
+std::string CMirvexApp::SetAside(const std::string& why) {
+    const std::string kept = SetAsideReportRequest();
+    return why + "\nZahtjev nije ispisan i spremljen je kao " + kept + " !!!";
+}
+
 bool CMirvexApp::InitInstance() {
     exitCode_ = 0;
     run_.Restart();
@@ -101,8 +106,7 @@ bool CMirvexApp::InitInstance() {
     // which wrote the request: one that cannot connect is set aside, never to hold up the others.
     std::string failure;
     if (ConnectReportDatabase(&failure) == 0) {
-        const std::string kept = SetAsideReportRequest();
-        return RefuseRequest(failure + "\nZahtjev nije ispisan i spremljen je kao " + kept + " !!!", gui::Icon::Stop);
+        return RefuseRequest(SetAside(failure), gui::Icon::Stop);
     }
     ReadServerParams();
 
@@ -138,6 +142,12 @@ void CMirvexApp::Finish(int exitCode) {
     }
     if (frame_) {
         frame_->hide();
+    }
+    // A request that failed would fail again at its next run: it is kept aside and the run goes on.
+    if (!run_.Failure().empty()) {
+        const std::string told = SetAside(run_.Failure());
+        Tell(told, told, gui::Icon::Stop);
+        nextRequest_ = true;
     }
     loop_.exit(exitCode);
 }

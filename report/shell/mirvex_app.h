@@ -3,8 +3,9 @@
 // run serves the requests of its program code, its own and any that wait beside it, one after the
 // other: for each it claims the request, reads the main program's settings, connects to the server
 // and database the request names, reads the server date and the home currency, and hands over to
-// the view. A damaged request, and one whose server or database cannot be connected to, is shown,
-// logged and kept aside, and the run goes on with the next: it would fail again in every run. A
+// the view. A damaged request, one whose server or database cannot be connected to, and one whose run
+// failed (its reading, its printing) is shown, logged and kept aside, and the run goes on with the
+// next: it would fail again in every run. A
 // start-up failure of the run's own (the settings) gives the request back for the next run and ends
 // the run with 1; otherwise the run ends with 0 once no request is left, or with 1 when one of them
 // was kept aside.
@@ -55,6 +56,8 @@ private:
     void Tell(const std::string& text, const std::string& logged, gui::Icon icon = gui::Icon::Exclamation);
     // A request of a program code this system has no printouts for.
     bool RefuseForeignRequest();
+    // Keeps the claimed request aside; the text that says why and names the kept file.
+    std::string SetAside(const std::string& why);
     // A request kept aside, damaged or not served; message says why and names the kept file. The
     // run goes on with the next request.
     bool RefuseRequest(const std::string& message, gui::Icon icon);

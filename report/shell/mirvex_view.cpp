@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/db_connection.h"
+#include "common/failure_text.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "platform/gui/host.h"
@@ -120,8 +121,9 @@ void CMirvexView::RunReport(const ReportCatalogRow& row) {
 }
 
 void CMirvexView::RunPosReport(const ReportCatalogRow& row) {
-    if (CheckDirectPrintParams() == 1) {
-        row.posPrintout();
+    // The printout has told why it wrote nothing (its reading, the printer's port).
+    if (CheckDirectPrintParams() == 1 && row.posPrintout() == 0) {
+        run_.FailRun("Ispis na POS pisač nije uspio.");
     }
     g_reportState.busy = 0;
 }
@@ -133,19 +135,16 @@ int CMirvexView::CheckDirectPrintParams() {
     }
     QGetRimParamsRpt(1);
     const PosPrinterRec& printer = g_posPrinterParams.printer;
-    bool usable = true;
+    std::string unusable;
     if (printer.bPrintSer == 0) {
-        gui::HostFor(this).Message("Error - Enable <Print server parametar>");
-        usable = false;
+        unusable = "Error - Enable <Print server parametar>";
     }
     if (StrIsSpaces(printer.szPrintSer) != 0) {
-        gui::HostFor(this).Message("Error - POS printer name ?");
-        usable = false;
+        unusable += std::string(unusable.empty() ? "" : "\n") + "Error - POS printer name ?";
     }
-    if (!usable) {
-        // Only this request goes: its failure is told, and the run goes on with the next.
-        DeleteReportRequest();
-        run_.EndRun(0);
+    if (!unusable.empty()) {
+        // The request was not printed: it is kept aside with the reason, and the run goes on.
+        run_.FailRun(unusable);
         return 0;
     }
     posSettingsLoaded = 1;
@@ -156,6 +155,11 @@ bool CMirvexView::PrepareReport() {
     char text[kReportErrorSize] = "";
     if (report_->Prepare(text, sizeof text)) {
         return true;
+    }
+    // A reading that failed is no empty report: its request is kept aside with the reason.
+    if (CarriesSqlFailure(text)) {
+        run_.FailRun(UserFailureText(text));
+        return false;
     }
     if (StrRTrimLen(text) > 0) {
         gui::HostFor(this).Message(text);
@@ -188,10 +192,17 @@ void CMirvexView::PrintToChosenPrinter(bool fromPreview) {
     std::unique_ptr<print::QtSurface> surface = print::QtSurface::Open(*printer, error);
     print::PrintInfo info;
     info.continuePrinting = report_->morePages != 0;
-    if (!surface || print::PrintDocument(*surface, info, Drawer(), error) == 0) {
-        gui::HostFor(this).Message("Ispis nije uspio: " + error, gui::Icon::Stop);
-    }
+    const bool printed = surface && print::PrintDocument(*surface, info, Drawer(), error) != 0;
     surface.reset();
+    if (!printed) {
+        if (fromPreview) {
+            disconnect(preview_.get(), &QDialog::finished, this, nullptr);
+            preview_->hide();
+        }
+        report_->DeleteFonts();
+        run_.FailRun("Ispis nije uspio: " + error);
+        return;
+    }
     if (fromPreview) {
         preview_->accept();  // its end ends the run
     } else {

@@ -4,7 +4,8 @@
 // print dialog (request line 31 "A") or into Qt's print preview in the shown window (anything
 // else), or a POS printout runs on printer I once its settings pass the check. The end of
 // printing, the closing of the preview or of the window, and the 10 s timer 2 with nothing running
-// delete the request and end its run.
+// delete the request and end its run; so does a report with nothing to print, after its text. A run
+// whose reading or printing failed ends as failed (RunControl::FailRun) and its request is kept.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -56,15 +57,16 @@ public:
     int32_t posSettingsLoaded = 0;
 
     // Loads the settings of POS printer I once per run (busy set meanwhile): 1 when they hand
-    // printouts to a print server. Otherwise "Error - Enable <Print server parametar>" and/or "Error -
-    // POS printer name ?", the run's request is deleted, the run ends with 0, and the result is 0.
+    // printouts to a print server. Otherwise the run fails with "Error - Enable <Print server
+    // parametar>" and/or "Error - POS printer name ?" (its request is kept aside), and the result is 0.
     int CheckDirectPrintParams();
 
 private:
     void RunReport(const ReportCatalogRow& row);
     // A POS printout row: the check, the printout, busy cleared.
     void RunPosReport(const ReportCatalogRow& row);
-    // Prepare of the report; false after its message and the end of the run.
+    // Prepare of the report; false after its message and the end of the run, failed when the
+    // database failed.
     bool PrepareReport();
     // The pages of the report on the printer the user chose; then the end of printing.
     void PrintToChosenPrinter(bool fromPreview);

@@ -11,3 +11,11 @@ void RunControl::EndRun(int exitCode) {
     ended_ = true;
     end_(exitCode);
 }
+
+void RunControl::FailRun(std::string reason) {
+    if (ended_) {
+        return;
+    }
+    failure_ = std::move(reason);
+    EndRun(1);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/db_access.h"
 #include "common/report_request.h"
 #include "common/text.h"
 
@@ -22,6 +23,11 @@ int& FixturePosPrintouts() {
     return count;
 }
 
+bool& FixturePosWritten() {
+    static bool written = true;
+    return written;
+}
+
 CRptFixture::CRptFixture(const char* date) : setup_(NextFixtureReport()) {
     rowsPerPage = 0;
     morePages = 1;
@@ -31,6 +37,18 @@ CRptFixture::CRptFixture(const char* date) : setup_(NextFixtureReport()) {
 }
 
 bool CRptFixture::Prepare(char* errorText, size_t errorSize) {
+    if (!setup_.readSql.empty()) {
+        int32_t value = 0;
+        char dbError[kErrMsgSize] = "";
+        const dbaccess::RowSpec spec{.name = "CRptFixture",
+                                     .sql = setup_.readSql.c_str(),
+                                     .errorText = "Error reading fixture_cursor :\n %s",
+                                     .trace = false};
+        if (dbaccess::ReadRow(spec, {sql::Out(value)}, {}, dbError, dbaccess::NoRow::Fails) == 0) {
+            StrCopyBounded(errorText, errorSize, dbError);
+            return false;
+        }
+    }
     StrCopyBounded(errorText, errorSize, setup_.prepareText);
     return setup_.prepareResult;
 }
@@ -53,7 +71,10 @@ void CRptFixture::PrintPage(platform::print::Surface& surface, platform::print::
 
 namespace {
 
-int CountPosPrintout() { return ++FixturePosPrintouts(); }
+int CountPosPrintout() {
+    ++FixturePosPrintouts();
+    return FixturePosWritten() ? 1 : 0;
+}
 
 const ReportCatalogRow kRows[] = {
     {"002", 7001, "CRptFixture", &MakeReport<CRptFixture>, nullptr},

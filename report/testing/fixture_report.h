@@ -1,7 +1,8 @@
 #pragma once
 // A report and a catalogue for tests of the report program: the report prints a given number of
 // pages ("Stranica <n> od <count>" and "Razdoblje <date from> - <date to>" of its request below the
-// common header), in a given orientation, and its Prepare gives a given answer.
+// common header), in a given orientation, and its Prepare gives a given answer, or reads a row with a
+// given statement first as a report reads its rows (a failure of the reading is its answer).
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct FixtureReportSetup {
     bool landscape = false;
     bool prepareResult = true;
     std::string prepareText;
+    std::string readSql;
 };
 
 // What the next fixture report is made with, and what the last one saw.
@@ -32,8 +34,10 @@ private:
     FixtureReportSetup setup_;
 };
 
-// Code 7001 of program "002" makes CRptFixture; code 7002 runs a POS printout that counts its runs.
+// Code 7001 of program "002" makes CRptFixture; code 7002 runs a POS printout that counts its runs
+// and answers whether it was written as FixturePosWritten says.
 ReportCatalog FixtureCatalog();
 int& FixturePosPrintouts();
+bool& FixturePosWritten();
 
 }  // namespace report::testing

@@ -15,6 +15,12 @@ namespace schema::testing {
 class DatabaseTest : public sql::testing::EngineTest {
 protected:
     void SetUp() override;
+
+    // PostgreSQL: the server ends the backend of `session` from another session, as a restart of
+    // the server does (its next statement fails with 57P01 or 08006); `session` is then a fresh
+    // session on the same database, so that the test ends as it began. The dead session, which a
+    // connection may still hold.
+    std::shared_ptr<sql::Session> LoseConnection();
 };
 
 // The database on a connection of its own: `conn` runs through `fake` (a pass-through over

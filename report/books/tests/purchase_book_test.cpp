@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/db_core.h"
+#include "common/failure_text.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/inventory_book.h"
@@ -321,6 +322,29 @@ TEST_P(PurchaseBookTest, RefusalTexts) {
     run = Run<CRptPurchaseBookPartial>();
     EXPECT_FALSE(run.prepared);
     EXPECT_EQ(run.errorText.rfind("Error popisa_pek_cursor :\n", 0), 0U) << run.errorText;
+    EXPECT_TRUE(run.pages.empty());
+}
+
+// A book whose reading fails is no empty book: its text carries the database's failure, by which the
+// report program keeps the request aside; an empty book's text does not. On PostgreSQL the server ends
+// the session as a restart does.
+TEST_P(PurchaseBookTest, AFailedReadingIsToldApartFromAnEmptyBook) {
+    StrCopyBounded(g_reportRequest.param[10], "2025");
+    ReportRun run = Run<CRptPurchaseBook>();
+    EXPECT_FALSE(run.prepared);
+    EXPECT_FALSE(CarriesSqlFailure(run.errorText)) << run.errorText;
+
+    StrCopyBounded(g_reportRequest.param[10], "2026");
+    AddRow(1, "02.01.2026", 1, 0);
+    ASSERT_TRUE(Run<CRptPurchaseBook>().prepared);
+    if (GetParam() == sql::Engine::Postgres) {
+        LoseConnection();
+    } else {
+        fake->Fail(sql::FakeOp::Open, "", 5);
+    }
+    run = Run<CRptPurchaseBook>();
+    EXPECT_FALSE(run.prepared);
+    EXPECT_TRUE(CarriesSqlFailure(run.errorText)) << run.errorText;
     EXPECT_TRUE(run.pages.empty());
 }
 

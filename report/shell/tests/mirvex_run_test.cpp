@@ -79,6 +79,7 @@ protected:
         NextFixtureReport() = {};
         PrintedFixturePages().clear();
         report::testing::FixturePosPrintouts() = 0;
+        report::testing::FixturePosWritten() = true;
     }
     std::vector<gui::ScriptedHost::Shown> Prints() const {
         std::vector<gui::ScriptedHost::Shown> prints;
@@ -152,6 +153,50 @@ TEST_F(MirvexRunTest, PrepareFalseShowsAText) {
         EXPECT_TRUE(PrintedFixturePages().empty());
         EXPECT_TRUE(sandbox.RequestFolderNames().empty());
     }
+}
+
+// A report whose reading fails printed nothing, which is no empty report: each such request is told,
+// logged on one line with the reason and kept aside as it came, the run goes on with the next and ends
+// with 1; a later run prints and leaves the kept ones alone.
+TEST_F(MirvexRunTest, ARequestWhoseReadingFailsIsKeptAsideWithItsReason) {
+    NextFixtureReport().readSql = "SELECT COUNT(*) FROM nema_tablice";
+    const std::string requests[] = {sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 0, 0, 0}),
+                                    sandbox.AddRequest("002", "7001", "P", {2026, 12, 14, 9, 0, 1, 0})};
+    const std::string contents[] = {FileText(requests[0]), FileText(requests[1])};
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 60000), 1);
+    EXPECT_TRUE(Prints().empty());
+    const std::vector<std::string> texts = host.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string log = MonthLogText();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string kept = requests[i] + ".failed";
+        const std::string& message = texts[static_cast<size_t>(i)];
+        EXPECT_EQ(message.rfind("Error reading fixture_cursor :\n ", 0), 0u) << message;
+        EXPECT_NE(message.find("nema_tablice"), std::string::npos) << message;
+        EXPECT_NE(message.find("Zahtjev nije ispisan i spremljen je kao " + kept), std::string::npos)
+            << message;
+        // One line of the log: the reason and the kept file.
+        const size_t at = log.find(kept);
+        ASSERT_NE(at, std::string::npos) << log;
+        const size_t start = log.rfind('\n', at) + 1;
+        const std::string line = log.substr(start, log.find('\n', at) - start);
+        EXPECT_NE(line.find("Mirvex: Error reading fixture_cursor : "), std::string::npos) << line;
+        EXPECT_NE(line.find("nema_tablice"), std::string::npos) << line;
+        EXPECT_EQ(FileText(kept), contents[i]) << "kept as it came";
+    }
+
+    NextFixtureReport() = {};
+    gui::ScriptedHost later;
+    const std::string pdf = sandbox.Root() + "/later.pdf";
+    later.QueuePrint({Answer::Kind::Pdf, pdf});
+    sandbox.AddRequest("002", "7001", "A", {2026, 12, 14, 9, 10, 0, 0});
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), later, 60000), 0);
+    EXPECT_EQ(PdfPages(PdfText(pdf)), 3);
+    EXPECT_TRUE(later.Texts().empty());
+    EXPECT_EQ(sandbox.RequestFolderNames(),
+              (std::vector<std::string>{fs::path(requests[0]).filename().string() + ".failed",
+                                        fs::path(requests[1]).filename().string() + ".failed"}));
 }
 
 // Nothing is deleted that no run has tried: the run takes every request of its code, each ending at
@@ -243,16 +288,36 @@ TEST_F(MirvexRunTest, APosPrintoutRunsAndTheRunEndsAtTheIdleTick) {
     EXPECT_TRUE(sandbox.RequestFolderNames().empty());
 }
 
-// Each request of the printout tells why it does not print; a request of another code stays.
+// A POS printout that could not be written (it told why) keeps its request aside, logged.
+TEST_F(MirvexRunTest, APosPrintoutThatWasNotWrittenKeepsItsRequestAside) {
+    sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", "1");
+    sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", "C:\\1ORBELAN\\PSERVER");
+    report::testing::FixturePosWritten() = false;
+    const std::string request = sandbox.AddRequest("002", "7002", "A");
+    EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 1);
+    EXPECT_EQ(report::testing::FixturePosPrintouts(), 1);
+    const std::string kept = request + ".failed";
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ispis na POS pisač nije uspio.\nZahtjev nije ispisan i "
+                                                     "spremljen je kao " +
+                                                     kept + " !!!"});
+    EXPECT_NE(MonthLogText().find(
+                  "Mirvex: Ispis na POS pisač nije uspio. Zahtjev nije ispisan i spremljen je kao " + kept),
+              std::string::npos)
+        << MonthLogText();
+    EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(kept).filename().string()});
+}
+
+// Each request of the printout tells why it does not print and is kept aside; a request of another
+// code stays.
 TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIAreToldForEachRequest) {
     struct Case {
         const char* printServer;
         const char* destination;
-        std::vector<std::string> messages;
+        std::string reason;
     } cases[] = {
-        {"0", "", {"Error - Enable <Print server parametar>", "Error - POS printer name ?"}},
-        {"1", "  ", {"Error - POS printer name ?"}},
-        {"0", "KASA", {"Error - Enable <Print server parametar>"}},
+        {"0", "", "Error - Enable <Print server parametar>\nError - POS printer name ?"},
+        {"1", "  ", "Error - POS printer name ?"},
+        {"0", "KASA", "Error - Enable <Print server parametar>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printServer) + "/" + c.destination);
@@ -260,16 +325,24 @@ TEST_F(MirvexRunTest, UnusableSettingsOfPrinterIAreToldForEachRequest) {
         report::testing::FixturePosPrintouts() = 0;
         sandbox.SetConfig("1", "ppos_printer", "", "bPrintSer", c.printServer);
         sandbox.SetConfig("1", "ppos_printer", "", "szPrintSer", c.destination);
-        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 0, 0});
-        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0});
+        const std::string requests[] = {sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 0, 0}),
+                                        sandbox.AddRequest("002", "7002", "A", {2026, 12, 14, 9, 0, 1, 0})};
         const std::string other = sandbox.AddRequest("003", "500", "A", {2026, 12, 14, 9, 0, 2, 0});
         // Idle tick far away: the check itself ends each request's part of the run.
-        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 0);
-        std::vector<std::string> twice = c.messages;
-        twice.insert(twice.end(), c.messages.begin(), c.messages.end());
-        EXPECT_EQ(host.Texts(), twice);
+        EXPECT_EQ(sandbox.Run("mirvex002", FixtureCatalog(), host, 15000), 1);
+        std::vector<std::string> told;
+        std::vector<std::string> left = {fs::path(other).filename().string()};
+        for (const std::string& request : requests) {
+            told.push_back(c.reason + "\nZahtjev nije ispisan i spremljen je kao " + request + ".failed !!!");
+            left.push_back(fs::path(request).filename().string() + ".failed");
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(host.Texts(), told);
         EXPECT_EQ(report::testing::FixturePosPrintouts(), 0);
-        EXPECT_EQ(sandbox.RequestFolderNames(), std::vector<std::string>{fs::path(other).filename().string()});
+        EXPECT_EQ(sandbox.RequestFolderNames(), left);
+        for (const std::string& request : requests) {
+            fs::remove(request + ".failed");
+        }
         fs::remove(other);
     }
 }
