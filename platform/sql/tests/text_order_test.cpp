@@ -462,7 +462,8 @@ TEST_F(PgTextOrderTest, ANewDatabaseIsNotRebuiltAtItsFirstConnect) {
     EXPECT_EQ(Value(*s, "SELECT CAST(relfilenode AS text) FROM pg_class WHERE oid = 'sifre_sifra'::regclass"), files);
     EXPECT_EQ(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"),
               Value(*s, "SELECT 'rule " + std::to_string(kCollationRuleVersion) +
-                            "; server collation ' || pg_collation_actual_version('brovan_ci'::regcollation)"));
+                            "; server collation ' || pg_collation_actual_version('brovan_ci'::regcollation) || "
+                            "'; collation ' || CAST(CAST('brovan_ci'::regcollation AS oid) AS text)"));
 
     // A schema whose indexes use the collation already is no new database: nothing is recorded.
     ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
