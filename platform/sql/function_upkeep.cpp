@@ -75,6 +75,20 @@ std::string UpkeepProbeSql(bool withTable) {
            "AS f) AS c";
 }
 
+// The stored text order as it speaks for the collation there: one tied to another collation (made
+// anew since) reads as the running order, and so does the earlier build's row, which has no tie, of
+// the running order.
+std::string SpokenTextOrder(const std::string& stored, const std::string& running) {
+    const size_t storedTie = stored.rfind(kTextOrderCollationTie);
+    const size_t runningTie = running.rfind(kTextOrderCollationTie);
+    if (stored.empty() || runningTie == std::string::npos) {
+        return stored;
+    }
+    const bool madeAnew = storedTie != std::string::npos && stored.substr(storedTie) != running.substr(runningTie);
+    const bool earlierBuilds = storedTie == std::string::npos && stored == running.substr(0, runningTie);
+    return madeAnew || earlierBuilds ? running : stored;
+}
+
 }  // namespace
 
 bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure) {
@@ -108,18 +122,7 @@ bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failur
     found->storedFunctions = storedFunctions;
     found->functions = PortableSqlVersion() + "/" + made;
     found->textOrder = textOrder;
-    found->storedTextOrder = storedTextOrder;
-    // An earlier build's row has no tie: it speaks as it reads.
-    const std::string stored = storedTextOrder;
-    const size_t storedTie = stored.rfind(kTextOrderCollationTie);
-    const size_t runningTie = found->textOrder.rfind(kTextOrderCollationTie);
-    if (storedTie != std::string::npos && runningTie != std::string::npos &&
-        stored.substr(storedTie) != found->textOrder.substr(runningTie)) {
-        found->storedTextOrder = found->textOrder;
-    } else if (storedTie == std::string::npos && runningTie != std::string::npos && !stored.empty() &&
-               stored == found->textOrder.substr(0, runningTie)) {
-        found->storedTextOrder = found->textOrder;
-    }
+    found->storedTextOrder = SpokenTextOrder(storedTextOrder, found->textOrder);
     found->versionStale = stale != 0;
     found->mayRefresh = owner != 0;
     found->serverMark = mark;
