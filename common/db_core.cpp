@@ -57,12 +57,16 @@ void SelectNamed(const DbConnection* conn) {
 // What a statement that gave up waiting for another session's lock tells the user.
 constexpr char kDataHeldByAnotherUser[] =
     "Podatke upravo mijenja drugi korisnik. Pokušajte ponovo za nekoliko trenutaka !!!";
+// What a connect that gave up waiting for another program's upkeep of the database tells the user.
+constexpr char kDatabaseBeingUpdated[] =
+    "Baza se upravo dovodi na novu verziju (drugi program). Pokušajte ponovo za nekoliko trenutaka !!!";
 
 int32_t Record(const sql::Outcome& outcome) {
     g_lastOutcome = outcome;
     if (sql::IsLockFailure(outcome.sqlcode)) {
         TraceWrite("    %s", outcome.message.c_str());  // the engine's own words
-        g_lastOutcome.message = kDataHeldByAnotherUser;
+        g_lastOutcome.message =
+            outcome.messageNumber == sql::kMsgUpkeepBusy ? kDatabaseBeingUpdated : kDataHeldByAnotherUser;
     }
     SqlLastCode = outcome.sqlcode;
     if (outcome.sqlcode < 0) {

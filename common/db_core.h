@@ -8,7 +8,9 @@
 // - SqlErrorText: the last server message as "SQL Server Message %li: '%s'", at most 200
 //   characters, written only by SqlErrorFormat; empty until the first error, never cleared. A
 //   statement that gave up waiting for another session's lock (sql::IsLockFailure) has instead,
-//   here and in SqlLastMessage, the plain text that another user holds the data;
+//   here and in SqlLastMessage, the plain text that another user holds the data (a connect that
+//   waited for another program's upkeep of the database: that the database is being brought up to
+//   date);
 // - SqlOpenRetry: the OPEN attempt counter of the readers.
 //
 // Tests attach a session of the statement layer to a connection with SqlAttachSession.
@@ -49,7 +51,7 @@ int SqlClearConnection(DbConnection* conn);
 int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 using ConnectUpkeep = std::function<bool(sql::Session& session,
                                          const std::function<void(uint64_t done, uint64_t total)>& progress,
-                                         std::string* error)>;
+                                         sql::Outcome* error)>;
 void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark);
 int SqlDisconnect(DbConnection* conn);
 

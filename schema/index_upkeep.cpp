@@ -28,11 +28,6 @@ constexpr AddedIndex kAddedIndexes[] = {
     {2, "stavke_dokumenata_mt_godina", true},
 };
 
-constexpr char kReadRevision[] = "SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'";
-constexpr char kWriteRevision[] =
-    "INSERT INTO sql_upkeep (name, version) VALUES ('schema_indexes', @p1) "
-    "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
-
 struct Pending {
     const TableDef* table;
     std::string drop;  // empty for an index that is only added
@@ -40,13 +35,51 @@ struct Pending {
     uint64_t rows = 0;
 };
 
+// PostgreSQL: the indexes the revisions added or changed, as the server spells them now, in one
+// digest. The revision is stored with it, since a restore (pg_restore --clean of a backup taken
+// before) makes the tables and their indexes anew as the backup has them and leaves sql_upkeep as
+// it was: a revision holds only while the indexes it speaks for are the ones it was recorded with.
+// A backup that holds sql_upkeep holds the digest of its own indexes, so its restore keeps them.
+std::string IndexDigestSql() {
+    std::string names;
+    for (const AddedIndex& added : kAddedIndexes) {
+        names += std::string(names.empty() ? "'" : ", '") + added.name + "'";
+    }
+    return "md5(COALESCE((SELECT string_agg(COALESCE(pg_get_indexdef(to_regclass(n)), n || ' missing'), '; ' "
+           "ORDER BY n) FROM (SELECT DISTINCT unnest(ARRAY[" +
+           names + "]) AS n) AS a), ''))";
+}
+
+constexpr char kIndexDigest[] = "; indexes ";
+
+std::string ReadRevisionSql(sql::Engine engine) {
+    if (engine == sql::Engine::Postgres) {
+        return "SELECT COALESCE((SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'), ''), " +
+               IndexDigestSql();
+    }
+    return "SELECT version, '' FROM sql_upkeep WHERE name = 'schema_indexes'";
+}
+
+std::string WriteRevisionSql(sql::Engine engine) {
+    const std::string version = engine == sql::Engine::Postgres
+                                    ? std::string("@p1 || '") + kIndexDigest + "' || " + IndexDigestSql()
+                                    : std::string("@p1");
+    return "INSERT INTO sql_upkeep (name, version) VALUES ('schema_indexes', " + version +
+           ") ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+}
+
 // The stored revision; 0 for none (a database of the programs before the row, or no upkeep table
-// yet). false on a failure other than a missing table.
+// yet) and, on PostgreSQL, for one whose indexes are not those it was recorded with (or recorded
+// by an earlier program without them). false on a failure other than a missing table.
 bool ReadRevision(sql::Session& s, int32_t* revision) {
-    char text[32] = "";
-    sql::HostVar out[] = {sql::Out(text)};
-    const int32_t code = s.Execute(kReadRevision, {}, out);
-    *revision = code == sql::kSqlOk ? std::atoi(text) : 0;
+    char stored[128] = "";
+    char digest[64] = "";
+    sql::HostVar out[] = {sql::Out(stored), sql::Out(digest)};
+    const int32_t code = s.Execute(ReadRevisionSql(s.engine()), {}, out);
+    *revision = code == sql::kSqlOk ? std::atoi(stored) : 0;
+    if (s.engine() == sql::Engine::Postgres && std::to_string(*revision) + kIndexDigest + digest != stored) {
+        *revision = 0;
+    }
     return code == sql::kSqlOk || code == sql::kSqlNoRow;
 }
 
@@ -101,16 +134,17 @@ bool RecordIndexRevision(sql::Session& session) {
     std::snprintf(revision, sizeof revision, "%d", kIndexRevision);
     sql::HostVar in[] = {sql::In(revision)};
     return session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) == sql::kSqlOk &&
-           session.Execute(kWriteRevision, in) == sql::kSqlOk;
+           session.Execute(WriteRevisionSql(session.engine()), in) == sql::kSqlOk;
 }
 
-bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, std::string* error) {
+bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sql::Outcome* error) {
     int32_t revision = 0;
     if ((ReadRevision(session, &revision) && revision >= kIndexRevision) || !HoldsTheSchema(session)) {
         return true;
     }
     auto failed = [&](const std::string& step) {
-        *error = "indexes: " + step + ": " + session.last().message;
+        *error = session.last();
+        error->message = "indexes: " + step + ": " + error->message;
         if (session.transactionDepth() > 0) {
             session.Rollback();
         }
@@ -122,8 +156,8 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, st
     const bool pg = session.engine() == sql::Engine::Postgres;
     // Connects that find the same old revision add the indexes one after another; the second finds
     // the revision recorded.
-    if (session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) != sql::kSqlOk ||
-        (pg && session.ExecuteImmediate(sql::UpkeepLockSql()) != sql::kSqlOk)) {
+    if ((pg && session.ExecuteImmediate(sql::UpkeepLockSql()) != sql::kSqlOk) ||
+        session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) != sql::kSqlOk) {
         return failed("sql_upkeep");
     }
     if (!ReadRevision(session, &revision)) {

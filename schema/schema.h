@@ -66,8 +66,9 @@ using IndexProgress = std::function<void(uint64_t done, uint64_t total)>;
 // The step of the programs' connect after the statement layer's own: a database of an earlier
 // index revision gets the indexes added since, in one transaction, with progress weighted by the
 // rows of their tables, and the revision is recorded. One read when it is current. false with the
-// reason in `error` (nothing changed).
-bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, std::string* error);
+// reason in `error` (nothing changed). PostgreSQL: the revision holds only with the indexes it was
+// recorded with, so that one a restore made anew as an older backup has them is brought up again.
+bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sql::Outcome* error);
 // What KeepIndexesCurrent keeps current, for the connect's mark.
 std::string IndexUpkeepMark();
 // Records kIndexRevision (a database that has every index of this program), inside the caller's

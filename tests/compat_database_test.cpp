@@ -44,6 +44,8 @@
 #include "platform/settings/settings_store.h"
 #include "platform/settings/testing/settings_home.h"
 #include "platform/sql/session.h"
+#include "platform/sql/text_order.h"
+#include "platform/sql/upkeep.h"
 #include "schema/schema.h"
 #include "schema/system_database.h"
 
@@ -436,6 +438,128 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
         }
         SqlDisconnect(&g_dbConnection);
     }
+}
+
+// Every index of the connection's database, its name with its statement, in name order.
+std::vector<std::string> IndexStatements(sql::Engine engine) {
+    const char* sql = engine == sql::Engine::Sqlite
+                          ? "SELECT name || ': ' || COALESCE(sql, '') FROM sqlite_master WHERE type = 'index' "
+                            "ORDER BY name"
+                          : "SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = "
+                            "current_schema() ORDER BY indexname";
+    std::vector<std::string> rows;
+    EXPECT_EQ(SqlOpen("indexes", sql), 0) << SqlLastMessage();
+    char row[1024] = "";
+    while (SqlFetch("indexes", dbaccess::HostList{sql::Out(row)}) == 0)
+        rows.emplace_back(row);
+    SqlClose("indexes");
+    return rows;
+}
+
+// The kept backup restored by the program over a database that the program of the day has brought
+// up to date: the restore makes the tables anew as the backup holds them, with the indexes of its
+// day, and leaves what the backup does not hold (PostgreSQL: sql_upkeep, whose revision spoke for
+// the indexes replaced). The connect after it ends with every index of the revision, as after a
+// restore into an empty database; a backup of the day restored the same way needs nothing made.
+TEST_P(CompatDatabase, ARestoreOverACurrentDatabaseEndsWithEveryIndexOfTheRevision) {
+    std::unique_ptr<OwnPostgresDatabase> own;
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    const std::vector<std::string> intoEmpty = IndexStatements(GetParam());
+    SqlDisconnect(&g_dbConnection);
+
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection);
+    ASSERT_NE(backup, nullptr);
+    std::string error;
+    ASSERT_TRUE(backup->Restore(FixturePath(GetParam()), schema::TableNames(), &error)) << error;
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    const auto progress = [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); };
+    ASSERT_EQ(SqlConnect(&g_dbConnection, progress), 1) << SqlLastMessage();
+    EXPECT_EQ(IndexStatements(GetParam()), intoEmpty);
+    EXPECT_FALSE(told.empty()) << "the indexes of later revisions made again, with progress";
+    SqlDisconnect(&g_dbConnection);
+
+    const std::string ofToday = root_ + "/today.backup";
+    ASSERT_TRUE(backup->Backup(ofToday, &error)) << error;
+    ASSERT_TRUE(backup->Restore(ofToday, schema::TableNames(), &error)) << error;
+    told.clear();
+    ASSERT_EQ(SqlConnect(&g_dbConnection, progress), 1) << SqlLastMessage();
+    EXPECT_EQ(IndexStatements(GetParam()), intoEmpty);
+    EXPECT_TRUE(told.empty()) << "a backup of the day holds the revision of its indexes";
+    SqlDisconnect(&g_dbConnection);
+}
+
+// PostgreSQL: the text order's row of a database recorded under another ICU of the server (its
+// OS updated since), the kept backup restored over it before any connect. The restore made the
+// collation anew, and every index that uses it under the running ICU: the row speaks for them no
+// more, and the connect rebuilds none of them. The row of the collation it was recorded with still
+// speaks (another order there is rebuilt: the text order's own tests).
+TEST_P(CompatDatabase, ATextOrderRowSpeaksNoMoreForACollationARestoreMadeAnew) {
+    if (GetParam() != sql::Engine::Postgres)
+        GTEST_SKIP() << "an SQLite restore replaces the whole file, its upkeep table with it";
+    std::unique_ptr<OwnPostgresDatabase> own;
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    ASSERT_EQ(SqlExecImmediate("DROP FUNCTION sql_upkeep_mark(); UPDATE sql_upkeep SET version = 'rule 1; server "
+                               "collation 0.0; collation ' || CAST(CAST('brovan_ci'::regcollation AS oid) AS text) "
+                               "WHERE name = 'text_order'"),
+              0)
+        << SqlLastMessage();
+    SqlDisconnect(&g_dbConnection);
+    std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection);
+    ASSERT_NE(backup, nullptr);
+    std::string error;
+    ASSERT_TRUE(backup->Restore(FixturePath(GetParam()), schema::TableNames(), &error)) << error;
+
+    // The file of a text index as the restore made it, read without the program's connect.
+    sql::ConnectSpec spec;
+    ASSERT_TRUE(SqlConnectSpecOf(g_dbConnection, &spec));
+    const std::string file = "SELECT CAST(relfilenode AS text) FROM pg_class WHERE relname = 'partneri_sifra'";
+    char restored[32] = "";
+    {
+        sql::Outcome outcome;
+        std::unique_ptr<sql::Session> raw = sql::ConnectAsItStands(spec, outcome);
+        ASSERT_NE(raw, nullptr) << outcome.message;
+        sql::HostVar out[] = {sql::Out(restored)};
+        ASSERT_EQ(raw->Execute(file, {}, out), 0) << raw->last().message;
+    }
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    char now[32] = "";
+    ASSERT_EQ(SqlExec(file, {}, dbaccess::HostList{sql::Out(now)}), 0) << SqlLastMessage();
+    EXPECT_STREQ(now, restored) << "not rebuilt";
+    for (const char* code : kCodes) {
+        char key[32];
+        dbaccess::CopyKey(key, code);
+        EXPECT_EQ(dbaccess::ReadCount("SELECT COUNT(*) FROM partneri WHERE sifra_partnera = @p1", {sql::In(key)}), 1)
+            << code;
+    }
+    SqlDisconnect(&g_dbConnection);
+}
+
+// A program that connects while another brings the database up to date (the kept database's first
+// connect adds indexes) waits for it within the lock bound, then tells the user so in plain words.
+TEST_P(CompatDatabase, AConnectWhileAnotherBringsTheDatabaseUpToDateSaysSo) {
+    std::unique_ptr<OwnPostgresDatabase> own;
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
+    sql::ConnectSpec spec;
+    ASSERT_TRUE(SqlConnectSpecOf(g_dbConnection, &spec));
+    sql::Outcome outcome;
+    std::unique_ptr<sql::Session> other = sql::ConnectAsItStands(spec, outcome);
+    ASSERT_NE(other, nullptr) << outcome.message;
+    // The other program's upkeep: on PostgreSQL its lock, on SQLite its writing transaction.
+    const bool pg = GetParam() == sql::Engine::Postgres;
+    ASSERT_EQ(other->ExecuteImmediate(pg ? std::string("BEGIN; ") + sql::UpkeepLockSql() : "BEGIN IMMEDIATE"), 0)
+        << other->last().message;
+
+    EXPECT_EQ(SqlConnect(&g_dbConnection), 0);
+    EXPECT_TRUE(sql::IsLockFailure(SqlLastCode)) << SqlLastCode;
+    const std::string told =
+        "Baza se upravo dovodi na novu verziju (drugi program). Pokušajte ponovo za nekoliko trenutaka !!!";
+    EXPECT_EQ(SqlLastMessage(), told);
+    EXPECT_EQ(std::string(SqlErrorText), told);
+
+    ASSERT_EQ(other->ExecuteImmediate("ROLLBACK"), 0) << other->last().message;
+    EXPECT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompatDatabase, ::testing::Values(sql::Engine::Sqlite, sql::Engine::Postgres),

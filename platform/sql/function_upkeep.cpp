@@ -64,7 +64,7 @@ std::string UpkeepProbeSql(bool withTable) {
     };
     return std::string("SELECT CAST(CAST(c.collnamespace AS regnamespace) AS text), CASE WHEN c.collversion = c.actual THEN 0 ELSE 1 END, "
                        "CASE WHEN c.collversion <> c.actual AND pg_has_role(c.collowner, 'USAGE') THEN 1 ELSE 0 END, ") +
-           PostgresTextOrderIdentitySql("c.actual") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
+           PostgresTextOrderIdentitySql("c.actual", "c.oid") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
            ", " + stored("text_order") +
            ", c.mark, CASE WHEN c.checked = c.mark THEN 1 ELSE 0 END FROM (SELECT f.*, CASE WHEN f.checked = f.mark "
            "THEN f.collversion ELSE COALESCE(pg_collation_actual_version(f.oid), '') END AS actual FROM "
@@ -73,6 +73,20 @@ std::string UpkeepProbeSql(bool withTable) {
            stored(kCollationChecked) +
            " AS checked FROM pg_collation WHERE oid = to_regcollation('brovan_ci')) "
            "AS f) AS c";
+}
+
+// The stored text order as it speaks for the collation there: one tied to another collation (made
+// anew since) reads as the running order, and so does the earlier build's row, which has no tie, of
+// the running order.
+std::string SpokenTextOrder(const std::string& stored, const std::string& running) {
+    const size_t storedTie = stored.rfind(kTextOrderCollationTie);
+    const size_t runningTie = running.rfind(kTextOrderCollationTie);
+    if (stored.empty() || runningTie == std::string::npos) {
+        return stored;
+    }
+    const bool madeAnew = storedTie != std::string::npos && stored.substr(storedTie) != running.substr(runningTie);
+    const bool earlierBuilds = storedTie == std::string::npos && stored == running.substr(0, runningTie);
+    return madeAnew || earlierBuilds ? running : stored;
 }
 
 }  // namespace
@@ -106,9 +120,9 @@ bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failur
     found->programs = true;
     found->schema = schema;
     found->storedFunctions = storedFunctions;
-    found->storedTextOrder = storedTextOrder;
     found->functions = PortableSqlVersion() + "/" + made;
     found->textOrder = textOrder;
+    found->storedTextOrder = SpokenTextOrder(storedTextOrder, found->textOrder);
     found->versionStale = stale != 0;
     found->mayRefresh = owner != 0;
     found->serverMark = mark;
@@ -157,10 +171,16 @@ void RecordUpkeepMark(Session& session, const std::string& callerMark) {
     }
     char start[64] = "";
     char roundId[24] = "";
-    HostVar out[] = {Out(start), Out(roundId)};
+    char functions[256] = "";
+    HostVar out[] = {Out(start), Out(roundId), Out(functions)};
     // Under the schema's lock, as every renewal: two connects replacing the function at once fail.
+    // The functions are read again there: another program may have made its own since this
+    // connect renewed them, and the mark must not speak for those.
     bool recorded = session.Execute(UpkeepLockSql()) == kSqlOk &&
-                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId, {}, out) == kSqlOk;
+                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId +
+                                        ", COALESCE((SELECT version FROM sql_upkeep WHERE name = 'functions'), '')",
+                                    {}, out) == kSqlOk &&
+                    std::string(functions) == PortableSqlVersion() + "/" + roundId;
     if (recorded) {
         std::string literal = UpkeepMark(start, roundId, callerMark);
         for (size_t at = literal.find('\''); at != std::string::npos; at = literal.find('\'', at + 2)) {

@@ -51,7 +51,7 @@ bool IsLockFailure(int32_t sqlcode) {
     constexpr int32_t kSqliteBusy = 5;
     constexpr int32_t kSqliteCodesBelow = 36 * 36 * 36;
     const int32_t number = -sqlcode;
-    return sqlcode == SqlcodeOf(kPostgresLockNotAvailable) ||
+    return sqlcode == SqlcodeOf(kPostgresLockNotAvailable) || sqlcode == SqlcodeOf(kMsgUpkeepBusy) ||
            (number > 0 && number < kSqliteCodesBelow && (number & 0xFF) == kSqliteBusy);
 }
 

@@ -33,6 +33,10 @@ inline constexpr int32_t kMsgCursorState = 30004;     // FETCH/CLOSE of a cursor
 inline constexpr int32_t kMsgConversion = 30005;      // a fetched value that does not fit its target
 inline constexpr int32_t kMsgNestedRollback = 30006;  // outer COMMIT after an inner ROLLBACK
 inline constexpr int32_t kMsgConnectFailed = 30007;
+// A connect that gave up waiting for another connect's upkeep of the database (its lock, or a
+// table that upkeep holds): a lock failure (IsLockFailure) whose cause is another program bringing
+// the database up to date.
+inline constexpr int32_t kMsgUpkeepBusy = 30022;
 
 struct Outcome {
     int32_t sqlcode = 0;
@@ -50,7 +54,8 @@ int32_t SqlStateNumber(std::string_view sqlstate);
 // primary key, PostgreSQL 23505): the row exists already, so a caller may draw a new key and retry.
 bool IsUniqueViolation(int32_t sqlcode);
 // True when the sqlcode is a statement that gave up waiting for a lock another session holds
-// (SQLite SQLITE_BUSY after the busy timeout, PostgreSQL 55P03 after lock_timeout).
+// (SQLite SQLITE_BUSY after the busy timeout, PostgreSQL 55P03 after lock_timeout), or a connect
+// that gave up for another's upkeep (kMsgUpkeepBusy).
 bool IsLockFailure(int32_t sqlcode);
 
 }  // namespace sql

@@ -293,6 +293,18 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
         outcome = Success();
         return session;
     }
+    // A step that gave up waiting for a lock waited for another program's upkeep of the database
+    // (or for writers that upkeep must wait out): the user is told to try again, as for any lock.
+    const auto refuse = [&outcome](Outcome why) -> std::unique_ptr<Session> {
+        if (IsLockFailure(why.sqlcode)) {
+            outcome = Failure(kMsgUpkeepBusy, why.message);
+        } else if (why.sqlcode >= 0) {
+            outcome = Failure(kMsgConnectFailed, why.message);
+        } else {
+            outcome = std::move(why);
+        }
+        return nullptr;
+    };
     // What the database keeps for the programs is made current before the caller's first statement:
     // the SQL functions first, then the text indexes (whose rebuild may call them), then the
     // caller's step. PostgreSQL: one statement finds the first two current; the steps read again
@@ -310,18 +322,18 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
         }
     }
     if (!current) {
-        if (!KeepPortableSqlCurrent(*session, outcome)) {
-            return nullptr;
+        Outcome why;
+        if (!KeepPortableSqlCurrent(*session, why)) {
+            return refuse(std::move(why));
         }
-        outcome = CheckTextOrder(*session, spec.textOrderProgress);
-        if (outcome.sqlcode != kSqlOk) {
-            return nullptr;
+        why = CheckTextOrder(*session, spec.textOrderProgress);
+        if (why.sqlcode != kSqlOk) {
+            return refuse(std::move(why));
         }
     }
-    std::string why;
+    Outcome why;
     if (spec.upkeep && !spec.upkeep(*session, spec.textOrderProgress, &why)) {
-        outcome = Failure(kMsgConnectFailed, why);
-        return nullptr;
+        return refuse(std::move(why));
     }
     if (pg && programs) {
         RecordUpkeepMark(*session, spec.upkeepMark);

@@ -121,11 +121,12 @@ struct ConnectSpec {
     // text_order.h): rows rebuilt so far and rows in all.
     std::function<void(uint64_t done, uint64_t total)> textOrderProgress;
     // The caller's own step after the statement layer's (a program's schema: the indexes an earlier
-    // program lacks), told the same progress; false with the reason fails the connect. upkeepMark
+    // program lacks), told the same progress; false with the statement's failure fails the connect
+    // (a lock failure as kMsgUpkeepBusy). upkeepMark
     // names what it keeps current: on PostgreSQL a connect that finds the mark a connect of the
     // same server left, with the same caller's mark, runs neither the layer's checks nor the step.
     std::function<bool(Session& session, const std::function<void(uint64_t done, uint64_t total)>& progress,
-                       std::string* error)>
+                       Outcome* error)>
         upkeep;
     std::string upkeepMark;
 };

@@ -473,7 +473,7 @@ Outcome EndRebuild(Session& s, Outcome outcome) {
 
 std::string PostgresNewTextOrderSql() {
     return "INSERT INTO sql_upkeep (name, version) SELECT 'text_order', " +
-           PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')") +
+           PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')", "c.oid") +
            " FROM pg_collation c WHERE c.oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci') "
            "AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE c.oid = ANY (CAST(i.indcollation AS oid[]))) "
            "ON CONFLICT (name) DO UPDATE SET version = excluded.version";

@@ -27,10 +27,13 @@ inline const char* UpkeepLockSql() {
     return "SELECT pg_advisory_xact_lock(730691654, hashtext(current_schema()))";
 }
 
-// PostgreSQL: the identity of the order the server sorts by, from an SQL expression of the
-// collation's actual version: the server's ICU orders the indexes there.
-inline std::string PostgresTextOrderIdentitySql(const std::string& actualVersion) {
-    return "'rule " + std::to_string(kCollationRuleVersion) + "; server collation ' || " + actualVersion;
+// PostgreSQL: the identity of the order the server sorts by, from SQL expressions of the
+// collation's actual version (the server's ICU orders the indexes there) and of the collation, whose
+// object id ties the stored identity to the collation it speaks for (ReadPostgresUpkeep).
+inline constexpr char kTextOrderCollationTie[] = "; collation ";
+inline std::string PostgresTextOrderIdentitySql(const std::string& actualVersion, const std::string& collation) {
+    return "'rule " + std::to_string(kCollationRuleVersion) + "; server collation ' || " + actualVersion + " || '" +
+           kTextOrderCollationTie + "' || CAST(CAST(" + collation + " AS oid) AS text)";
 }
 
 // PostgreSQL: what a connect compares, read in one statement.
@@ -38,7 +41,7 @@ struct PostgresUpkeep {
     bool programs = false;        // the schema holds the programs' collation (otherwise its creation does the rest)
     std::string schema;           // quoted
     std::string storedFunctions;  // the rows of sql_upkeep, "" when none
-    std::string storedTextOrder;
+    std::string storedTextOrder;  // as it speaks for the collation there (ReadPostgresUpkeep)
     std::string functions;        // the version the functions found there have (PortableSqlVersion and round's id)
     std::string textOrder;        // the identity of the order the server sorts by now
     bool versionStale = false;    // the collation's recorded version is not its actual one
@@ -48,7 +51,10 @@ struct PostgresUpkeep {
 };
 
 // Outside a transaction a database without sql_upkeep reads as none stored; inside one the caller
-// has made the table.
+// has made the table. A stored text order tied to another collation (one made anew since: a restore,
+// which replaces the collation only with every table that uses it) reads as the running order: the
+// indexes there were all built after the collation, under the server's ICU when the collation's
+// recorded version is its actual one (versionStale).
 bool ReadPostgresUpkeep(Session& session, PostgresUpkeep* found, Outcome* failure);
 
 // After a read that found the database current: records that this server found the collation's

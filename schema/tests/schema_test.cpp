@@ -62,6 +62,30 @@ TEST_P(CreatedDatabaseTest, ATextLongerThanItsColumnFailsOnBothEngines) {
     EXPECT_LT(session->Execute("INSERT INTO komunikacije (sifra_blagajne) VALUES (@p1)", in), 0);
 }
 
+// A created database holds every index of its revision: the connect's step makes none. On
+// PostgreSQL the revision holds only with the indexes it was recorded with: one of them lost (as a
+// restore of an older backup loses it, sql_upkeep left as it was) is made again.
+TEST_P(CreatedDatabaseTest, ItsIndexRevisionHoldsWhileItsIndexesAreThere) {
+    int told = 0;
+    const IndexProgress progress = [&told](uint64_t, uint64_t) { ++told; };
+    sql::Outcome why;
+    ASSERT_TRUE(KeepIndexesCurrent(*session, progress, &why)) << why.message;
+    EXPECT_EQ(told, 0);
+    if (GetParam() != sql::Engine::Postgres) {
+        return;
+    }
+    ASSERT_EQ(session->ExecuteImmediate("DROP INDEX stavke_dokumenata_mt_godina"), 0) << session->last().message;
+    ASSERT_TRUE(KeepIndexesCurrent(*session, progress, &why)) << why.message;
+    EXPECT_GT(told, 0);
+    int32_t found = 0;
+    sql::HostVar out[] = {sql::Out(found)};
+    ASSERT_EQ(session->Execute("SELECT CASE WHEN to_regclass('stavke_dokumenata_mt_godina') IS NULL THEN 0 ELSE 1 "
+                               "END",
+                               {}, out),
+              0);
+    EXPECT_EQ(found, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CreatedDatabaseTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace

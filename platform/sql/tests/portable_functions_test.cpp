@@ -453,7 +453,7 @@ TEST_P(KeptFunctionsTest, AConnectAfterACurrentOneReadsOnlyTheMark) {
     int steps = 0;
     ConnectSpec spec;
     spec.upkeepMark = "test step 1";
-    spec.upkeep = [&steps](Session&, const auto&, std::string*) {
+    spec.upkeep = [&steps](Session&, const auto&, Outcome*) {
         ++steps;
         return true;
     };
@@ -477,6 +477,32 @@ TEST_P(KeptFunctionsTest, AConnectAfterACurrentOneReadsOnlyTheMark) {
     ASSERT_EQ(session->Rollback(), 0);
     ASSERT_NE(OpenAnother(other), nullptr);
     EXPECT_EQ(steps, 2);
+}
+
+// Another program that makes its own functions while this connect runs (here: inside the caller's
+// step, after this connect renewed them) leaves no mark of this build's version: the next connect
+// looks in full and renews them.
+TEST_P(KeptFunctionsTest, TheMarkIsLeftOnlyForTheFunctionsFoundUnderTheLock) {
+    ConnectSpec spec;
+    spec.upkeepMark = "test step";
+    spec.upkeep = [](Session& s, const auto&, Outcome* why) {
+        const int32_t code = s.ExecuteImmediate(
+            std::string(testing::kForgetUpkeepMark) +
+            "CREATE OR REPLACE FUNCTION round(x double precision, n integer) RETURNS double precision LANGUAGE sql "
+            "IMMUTABLE AS $$ SELECT round(x::numeric, n)::double precision $$; "
+            "UPDATE sql_upkeep SET version = 'older/' || CAST(CAST(to_regprocedure('round(double precision, "
+            "integer)') AS oid) AS TEXT) WHERE name = 'functions'");
+        *why = s.last();
+        return code == kSqlOk;
+    };
+    std::shared_ptr<Session> first = OpenAnother(spec);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Rounded(*first), "1234567.9") << "the other program's body";
+    spec.upkeep = {};
+    std::shared_ptr<Session> next = OpenAnother(spec);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Rounded(*next), "1234567.89");
+    EXPECT_EQ(StoredVersion(*next), CurrentVersion(*next));
 }
 
 // Connects that find the same old version at once renew it one after another.

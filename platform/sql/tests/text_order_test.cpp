@@ -401,6 +401,41 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     EXPECT_EQ(Value(*s, "SELECT CAST(COUNT(*) AS text) FROM komponente WHERE sifra_robe IN ('é1', 'a-1')"), "2");
 }
 
+// The stored order speaks for the collation it was recorded with. A row of the same order recorded
+// by the previous build (without the collation's id) is taken as it reads: nothing is rebuilt. A row
+// of another order tied to this collation is rebuilt; tied to another collation (one a restore has
+// replaced, every index with it) it speaks for nothing here, and nothing is rebuilt.
+TEST_F(PgTextOrderTest, TheStoredOrderSpeaksOnlyForTheCollationItWasRecordedWith) {
+    Outcome outcome;
+    std::unique_ptr<Session> s = Connect(spec, outcome);
+    ASSERT_TRUE(s) << outcome.message;
+    const std::string stored = Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'");
+    const size_t tie = stored.rfind("; collation ");
+    ASSERT_NE(tie, std::string::npos) << stored;
+    const std::string otherOrder = "rule " + std::to_string(kCollationRuleVersion) + "; server collation 0.0";
+    struct Case {
+        std::string row;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {stored.substr(0, tie), false},
+        {otherOrder + stored.substr(tie), true},
+        {otherOrder + "; collation 1", false},
+    };
+    for (const Case& c : cases) {
+        const std::string files = IndexFiles(*s);
+        char row[256];
+        CopyText(row, sizeof row, c.row, sizeof row);
+        HostVar in[] = {In(row)};
+        ASSERT_EQ(s->ExecuteImmediate(testing::kForgetUpkeepMark), kSqlOk) << s->last().message;
+        ASSERT_EQ(s->Execute("UPDATE sql_upkeep SET version = @p1 WHERE name = 'text_order'", in), kSqlOk);
+        s.reset();
+        s = Connect(spec, outcome);
+        ASSERT_TRUE(s) << outcome.message;
+        EXPECT_EQ(IndexFiles(*s) != files, c.rebuilt) << c.row;
+    }
+}
+
 // A database of a program before the upkeep table: six starts at once make the table, renew the
 // functions and rebuild the indexes one after another; one of them rebuilds, and every one connects.
 TEST_F(PgTextOrderTest, ConnectsAtOnceToADatabaseOfAnOlderProgramRebuildItOnce) {
@@ -466,7 +501,8 @@ TEST_F(PgTextOrderTest, ANewDatabaseIsNotRebuiltAtItsFirstConnect) {
     EXPECT_EQ(Value(*s, "SELECT CAST(relfilenode AS text) FROM pg_class WHERE oid = 'sifre_sifra'::regclass"), files);
     EXPECT_EQ(Value(*s, "SELECT version FROM sql_upkeep WHERE name = 'text_order'"),
               Value(*s, "SELECT 'rule " + std::to_string(kCollationRuleVersion) +
-                            "; server collation ' || pg_collation_actual_version('brovan_ci'::regcollation)"));
+                            "; server collation ' || pg_collation_actual_version('brovan_ci'::regcollation) || "
+                            "'; collation ' || CAST(CAST('brovan_ci'::regcollation AS oid) AS text)"));
 
     // A schema whose indexes use the collation already is no new database: nothing is recorded.
     ASSERT_EQ(s->Execute("DELETE FROM sql_upkeep WHERE name = 'text_order'"), kSqlOk);
