@@ -71,15 +71,21 @@ public:
                  bool drewRows, int32_t limit);
 
     // The tab-separated fields of text (split in place; runs of tabs are one separator, leading tabs
-    // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says.
+    // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says. No two fields run
+    // together: a left-aligned field is cut, in whole characters, a blank's width before the next
+    // field begins (the page's edge for the last); a right-aligned one is drawn whole, in a smaller
+    // font when the field before it leaves less room than it needs.
     void PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // The same at the given stops in place of the report's own.
+    void PrintTabbedLine(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops);
     // Tab stops 0, 1, ... from stops (any beyond the last stop are dropped); the others keep theirs.
     void SetTabs(std::span<const ReportTabStop> stops);
     void SetTabs(std::initializer_list<ReportTabStop> stops) {
         SetTabs(std::span(stops.begin(), stops.size()));
     }
-    // The text centred between left and right at y; nothing when it is wider than the band. height
-    // receives the text's height in any case.
+    // The text centred between left and right at y. A text wider than the band is never left out:
+    // up to a third wider it is drawn smaller, wider still on two lines split at a blank (each
+    // smaller if it must be). height receives the height taken: one line's or two lines'.
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
                        int32_t* height);
 
