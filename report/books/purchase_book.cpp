@@ -22,7 +22,7 @@ constexpr int kNumberRight = 430;
 constexpr int kDateRight = 670;
 constexpr int kDocumentRight = 1730;
 constexpr int kChargeRight = 2030;
-constexpr ReportTabStop kBookTabs[] = {{420, 1}, {440, 0}, {680, 0}, {1190, 0}, {1500, 0}, {2020, 1}, {2295, 1}};
+constexpr ReportTabStop kBookTabs[] = {{420, 1}, {440, 0}, {680, 0}, {1165, 0}, {1485, 0}, {2020, 1}, {2295, 1}};
 // The carry lines: their caption and the two sums under the amounts.
 constexpr ReportTabStop kCarryTabs[] = {{1050, 0}, {2020, 1}, {2295, 1}};
 

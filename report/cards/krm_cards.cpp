@@ -100,9 +100,10 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
     if (NoRows(kPrinted, kNoDocumentLinesText, errorText, errorSize)) {
         return false;
     }
+    // In Arial 8 pt a date takes about 170, a kind such as "Izlaz (02)" and a document number about 200.
     SetTabs({{305, 0},
-             {395, 0},
-             {565, 0},
+             {390, 0},
+             {575, 0},
              {shape_.tab3, 0},
              {shape_.tab4, 0},
              {1125, 1},
@@ -166,7 +167,7 @@ CRptKrmCardComponent::CRptKrmCardComponent(const char* date)
                   {true, kNoDocumentLinesText,
                    "Red\t Datum\t Opis\t Temeljnica\t Jm\t Pdv\t Količina\t Cijena\t Količina\t Cijena\t "
                    "Količina\t Cijena\t Vrijednost\t",
-                   kPen4, 740, 965}) {}
+                   kPen4, 760, 975}) {}
 
 bool CRptKrmCardComponent::Load() {
     const ReportRequest& r = g_reportRequest;
@@ -186,7 +187,7 @@ CRptKrmCardGoods::CRptKrmCardGoods(const char* date)
                   {false, kNoListDataText,
                    "Red\t Datum\t Opis(BL)\t Temeljnica\t  \t Pdv\t Količina\t Cijena\t Količina\t Cijena\t "
                    "Količina\t Cijena\t Vrijednost\t",
-                   kPen2, 760, 945}) {}
+                   kPen2, 760, 975}) {}
 
 bool CRptKrmCardGoods::Load() {
     const ReportRequest& r = g_reportRequest;

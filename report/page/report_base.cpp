@@ -40,6 +40,7 @@ void DrawShrunk(print::Surface& surface, int x, int top, std::string_view text, 
         surface.DrawText(x, top, text);
         return;
     }
+    const int ascent = surface.Metrics().ascent;
     print::Font smaller = font;
     smaller.sizeTenths = std::max(1, font.sizeTenths * std::max(width, 1) / natural);
     surface.SelectFont(smaller);
@@ -47,7 +48,9 @@ void DrawShrunk(print::Surface& surface, int x, int top, std::string_view text, 
         --smaller.sizeTenths;
         surface.SelectFont(smaller);
     }
-    surface.DrawText(x, top, text);
+    // On the baseline of the line it stands in.
+    const bool fromTop = surface.CurrentTextAlign().v == print::VAlign::Top;
+    surface.DrawText(x, fromTop ? top + ascent - surface.Metrics().ascent : top, text);
     surface.SelectFont(font);
 }
 
@@ -232,8 +235,9 @@ void CReportBase::PrintCentered(print::Surface& surface, const char* text, int l
     const size_t before = whole.rfind(' ', half);
     const size_t after = whole.find(' ', half);
     if (extent.cx * 3 <= band * 4 || (before == std::string_view::npos && after == std::string_view::npos)) {
-        // A third too wide at most, or no blank to break at: one line, drawn smaller.
-        DrawShrunk(surface, middle, top, whole, band);
+        // A third too wide at most, or no blank to break at: one line, drawn smaller, a blank's
+        // room kept from the band's neighbours.
+        DrawShrunk(surface, middle, top, whole, band - FieldGap(surface));
     } else {
         // Wider: two lines split at the blank nearest the middle, each drawn smaller if it must.
         const size_t at = before == std::string_view::npos ||
@@ -248,8 +252,8 @@ void CReportBase::PrintCentered(print::Surface& surface, const char* text, int l
         while (!second.empty() && second.front() == ' ') {
             second.remove_prefix(1);
         }
-        DrawShrunk(surface, middle, top, first, band);
-        DrawShrunk(surface, middle, top + extent.cy, second, band);
+        DrawShrunk(surface, middle, top, first, band - FieldGap(surface));
+        DrawShrunk(surface, middle, top + extent.cy, second, band - FieldGap(surface));
         if (height != nullptr) {
             *height = 2 * extent.cy;
         }

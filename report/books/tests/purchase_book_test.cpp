@@ -302,7 +302,7 @@ TEST_P(PurchaseBookTest, LongestEntriesKeepTheirColumnsApart) {
         EXPECT_EQ(page.FindTexts("17.12.2026").size(), 6U);
         EXPECT_EQ(page.FindTexts("999999999.99").size(), 6U);
         for (const print::Operation* op : page.FindTexts("DRP26")) {
-            EXPECT_LE(op->box.right, 1500 - 21) << op->text;
+            EXPECT_LE(op->box.right, 1485 - 21) << op->text;
         }
     }
     EXPECT_NE(Run<CRptPurchaseBookPartial>().pages.at(0).FindText(

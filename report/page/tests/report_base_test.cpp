@@ -172,9 +172,10 @@ TEST_F(ReportBaseTest, CenteredTextIsNeverLeftOut) {
         const print::Operation* op = page.FindText(text);
         EXPECT_GE(op->box.left, 100);
         EXPECT_LE(op->box.right, 300);
-        EXPECT_LT(op->font.sizeTenths, 100);
     }
+    // The one line is smaller; each of the two lines fits in the font as it is.
     EXPECT_EQ(page.FindText("ABCDEFGHIJK")->font.sizeTenths, 86);
+    EXPECT_EQ(page.FindText("ABCD EFGH")->font.sizeTenths, 100);
     EXPECT_EQ(page.FindText("ABCD EFGH")->y1, 600);
     EXPECT_EQ(page.FindText("IJKL MNOP")->y1, 645);
     EXPECT_LE(page.FindText(std::string(40, 'Z'))->box.right, 300);
