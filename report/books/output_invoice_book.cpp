@@ -22,9 +22,9 @@ namespace print = platform::print;
 namespace {
 
 // A seven-digit invoice number, two dates of about 170 in Arial 8 pt, then the name and the amounts.
-constexpr ReportTabStop kBookTabs[] = {{305, 0}, {395, 0}, {530, 0}, {715, 0}, {900, 0},
+constexpr ReportTabStop kBookTabs[] = {{305, 0}, {395, 0}, {545, 0}, {730, 0}, {915, 0},
                                        {1600, 1}, {1800, 1}, {1970, 1}, {2120, 1}, {2295, 1}};
-constexpr ReportTabStop kServiceTabs[] = {{305, 0}, {395, 0}, {530, 0}, {715, 0}, {900, 0},
+constexpr ReportTabStop kServiceTabs[] = {{305, 0}, {395, 0}, {545, 0}, {730, 0}, {915, 0},
                                           {1700, 1}, {1855, 1}, {2050, 1}, {2295, 1}};
 
 // Request lines 11 to 21 are param[0] to param[10].

@@ -276,9 +276,9 @@ void CRptMaterialCard::Header(print::Surface& surface, print::PrintInfo& info) {
     surface.SelectFont(fonts[kArial10]);
     StrPrintfTo(line, sizeof line, "ŠIFRA: %s - %s  /  GRUPIRANJE: %s", ReportRequestLine(12), ReportRequestLine(13),
                   ReportRequestLine(14));
-    int32_t ignored = 0;
-    PrintCentered(surface, line, 305, top, kPortraitTitleRight, &ignored);
-    top += h10 + h10 / 10;
+    int32_t height = 0;
+    PrintCentered(surface, line, 305, top, kPortraitTitleRight, &height);
+    top += height + h10 / 10;
     StrPrintfTo(line, sizeof line, "MATERIJALNA KARTICA ZA PERIOD: %s - %s", g_reportRequest.dateFrom,
                   g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);

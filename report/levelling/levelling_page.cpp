@@ -47,11 +47,7 @@ void CLevellingPage::DrawHeader(print::Surface& surface, print::PrintInfo& info,
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
     surface.SelectFont(fonts[kArial8]);
-    const int b = SampleHeight(surface, kArial8);
-    const print::Pen pen = surface.SelectPen(pens[kPen2]);
-    surface.DrawRectangle(300, top, 600, top + b + 10);
-    surface.SelectPen(pen);
-    surface.DrawText(340, top + 5, g_reportRequest.operatorName);
+    const int b = PrintOperatorBox(surface, top, 300, 600, 340);
     top += b + 20;
 
     PrintBand(

@@ -32,13 +32,13 @@ std::string_view FittingHead(print::Surface& surface, std::string_view text, int
 }
 
 // Draws text at x with the current alignment in the selected font made as much smaller as it takes
-// to be at most width wide; a number is never cut, it prints smaller.
-void DrawShrunk(print::Surface& surface, int x, int top, std::string_view text, int width) {
+// to be at most width wide; a number is never cut, it prints smaller. Gives the width drawn.
+int DrawShrunk(print::Surface& surface, int x, int top, std::string_view text, int width) {
     const print::Font font = surface.CurrentFont();
     const int natural = surface.TextExtent(text).cx;
     if (natural <= width) {
         surface.DrawText(x, top, text);
-        return;
+        return natural;
     }
     const int ascent = surface.Metrics().ascent;
     print::Font smaller = font;
@@ -51,7 +51,9 @@ void DrawShrunk(print::Surface& surface, int x, int top, std::string_view text, 
     // On the baseline of the line it stands in.
     const bool fromTop = surface.CurrentTextAlign().v == print::VAlign::Top;
     surface.DrawText(x, fromTop ? top + ascent - surface.Metrics().ascent : top, text);
+    const int drawn = surface.TextExtent(text).cx;
     surface.SelectFont(font);
+    return drawn;
 }
 
 }  // namespace
@@ -146,15 +148,20 @@ void CReportBase::PageFooter(print::Surface&, print::PrintInfo&) { y = 0; }
 
 void CReportBase::LastFooter(print::Surface& surface, print::PrintInfo& info) { PageFooter(surface, info); }
 
-void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text) {
-    PrintTabbedLine(surface, top, text, tabs);
+std::string_view CReportBase::FitText(print::Surface& surface, std::string_view text, int width) {
+    return FittingHead(surface, text, width);
+}
+
+int CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text) {
+    return PrintTabbedLine(surface, top, text, tabs);
 }
 
 // A text is cut where the next field begins, a number is drawn whole (smaller when the field before
 // it leaves too little room): fields never run together, a blank's width always lies between them.
-void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text, std::span<const ReportTabStop> stops) {
+int CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text, std::span<const ReportTabStop> stops) {
+    int leftmost = pageWidth;
     if (text == nullptr) {
-        return;
+        return leftmost;
     }
     struct Field {
         std::string_view text;
@@ -179,7 +186,8 @@ void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text, 
             continue;
         }
         if (right) {
-            DrawShrunk(surface, f.stop.x, top, f.text, f.stop.x - leftBound);
+            const int drawn = DrawShrunk(surface, f.stop.x, top, f.text, f.stop.x - leftBound);
+            leftmost = std::min(leftmost, f.stop.x - drawn);
             leftBound = f.stop.x + gap;
             continue;
         }
@@ -194,8 +202,10 @@ void CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text, 
         const int x = std::max(f.stop.x, leftBound);
         const std::string_view shown = FittingHead(surface, f.text, rightBound - x);
         surface.DrawText(x, top, shown);
+        leftmost = std::min(leftmost, x);
         leftBound = x + surface.TextExtent(shown).cx + gap;
     }
+    return leftmost;
 }
 
 void CReportBase::SetTabs(std::span<const ReportTabStop> stops) {
@@ -208,10 +218,13 @@ void CReportBase::PrintLabelLine(print::Surface& surface, const char* label, con
                                  int gap) {
     const print::Font saved = surface.SelectFont(fonts[kArial10]);
     const int h = surface.TextExtent(kRowSample).cy;
+    // The colon ends at 615, the label a blank before it, the value at the page's edge.
+    // The label ends where the colon begins; the value stands clear of the colon.
+    const int valueX = std::max(620, 602 + surface.TextExtent(":").cx);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(300, top, label);
+    surface.DrawText(300, top, FittingHead(surface, label != nullptr ? label : "", 600 - 300));
     surface.DrawText(600, top, ":");
-    surface.DrawText(620, top, value);
+    surface.DrawText(valueX, top, FittingHead(surface, value != nullptr ? value : "", pageWidth - valueX));
     top += h + gap;
     surface.SelectFont(saved);
 }
@@ -287,6 +300,18 @@ std::string CReportBase::PageText(int page) {
     char text[48];
     std::snprintf(text, sizeof text, "%s %d", "Stranica:", page);
     return text;
+}
+
+int CReportBase::PrintOperatorBox(print::Surface& surface, int top, int left, int right, int textX) {
+    const print::Font kept = surface.SelectFont(fonts[kArial8]);
+    const int h = surface.TextExtent(kLineSample).cy;
+    const print::Pen keptPen = surface.SelectPen(pens[kPen2]);
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    surface.DrawRectangle(left, top, right, top + h + 10);
+    surface.DrawText(textX, top + 5, FittingHead(surface, g_reportRequest.operatorName, right - FieldGap(surface) - textX));
+    surface.SelectPen(keptPen);
+    surface.SelectFont(kept);
+    return h;
 }
 
 void CReportBase::PrintStamp(print::Surface& surface, print::PrintInfo& info, int top, const StampPlace& place) {

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/list.h"
 #include "platform/print/page_loop.h"
@@ -75,9 +76,12 @@ public:
     // together: a left-aligned field is cut, in whole characters, a blank's width before the next
     // field begins (the page's edge for the last); a right-aligned one is drawn whole, in a smaller
     // font when the field before it leaves less room than it needs.
-    void PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // Gives the left edge of the first field drawn (the page's width when none was).
+    int PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
     // The same at the given stops in place of the report's own.
-    void PrintTabbedLine(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops);
+    int PrintTabbedLine(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops);
+    // The longest head of text, in whole characters, at most width wide in the selected font.
+    static std::string_view FitText(platform::print::Surface& surface, std::string_view text, int width);
     // Tab stops 0, 1, ... from stops (any beyond the last stop are dropped); the others keep theirs.
     void SetTabs(std::span<const ReportTabStop> stops);
     void SetTabs(std::initializer_list<ReportTabStop> stops) {
@@ -89,10 +93,17 @@ public:
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
                        int32_t* height);
 
-    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt, aligned
-    // left and top (the alignment stays, the font is kept); top advances by the line height and gap.
+    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt (further
+    // right when the colon is wider than 18), aligned left and top (the alignment stays, the font is
+    // kept), the label cut at the colon and the value at the page's edge; top advances by the line
+    // height and gap.
     void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top,
                         int gap = 5);
+
+    // The operator's name of the request in Arial 8 pt in a box from (left, top) to (right, top + h +
+    // 10), at textX and 5 below the top, cut a blank before the box's right side; the font and pen
+    // are kept. Gives h, the height of a line of Arial 8 pt.
+    int PrintOperatorBox(platform::print::Surface& surface, int top, int left, int right, int textX);
 
     // Where a stamp stands: "M.P." at x mark, one line lower a rule from ruleLeft to ruleRight and
     // under it "Odgovorna osoba" at x signer.

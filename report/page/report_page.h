@@ -67,6 +67,8 @@ protected:
     virtual bool SkipsRow(const void*) const { return false; }
     // The totals of the last footer, drawn at y (the Sales shape's default: totalsText in Arial 10 pt
     // right-aligned at x 2000; the Stamp shape's: right-aligned at the page width on the operator line).
+    // The Stamp shape measures them once before it draws them, to cut the operator's name a blank
+    // before where they begin: they draw and change nothing else.
     virtual void PrintTotals(platform::print::Surface& surface, int top);
 
     void PageFooter(platform::print::Surface& surface, platform::print::PrintInfo& info) override;

@@ -138,7 +138,7 @@ void CRptWholesaleVatRecap::PrintUnderTitle(print::Surface& surface, int& top, i
     StrPrintfTo(line, sizeof line, "KUPAC: %s - %s", ReportRequestLine(10), ReportRequestLine(11));
     int32_t height = 0;
     PrintCentered(surface, line, 305, top, kLandscapeTitleRight, &height);
-    top += h + h / 10;
+    top += height + h / 10;
 }
 
 const char* CRptWholesaleVatRecap::ColumnTitles() const {

@@ -31,7 +31,7 @@ std::string Wide(size_t n) {
 
 // The request as the main program writes it, each field at the length of what fills it: the firm's
 // lines as long as their settings hold, a cost centre's code and description, an operator's name, a
-// document number, codes of ten characters and the latest dates.
+// document number, the other lines at a partner name's length and the latest dates.
 void FillLongestRequest() {
     std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
     ReportRequest& r = g_reportRequest;
@@ -41,8 +41,9 @@ void FillLongestRequest() {
     StrCopyBounded(r.key1, Wide(20));
     StrCopyBounded(r.key2, Wide(10));
     StrCopyBounded(r.title, Wide(63));
+    // Lines 11 to 21 carry codes, names and numbers: each at a partner name's 40 characters.
     for (auto& param : r.param) {
-        StrCopyBounded(param, "8888888888");
+        StrCopyBounded(param, Wide(40));
     }
     StrCopyBounded(r.operatorName, Wide(40));
     StrCopyBounded(r.operatorId, "8888888888");

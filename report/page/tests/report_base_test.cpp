@@ -173,11 +173,19 @@ TEST_F(ReportBaseTest, CenteredTextIsNeverLeftOut) {
         EXPECT_GE(op->box.left, 100);
         EXPECT_LE(op->box.right, 300);
     }
-    // The one line is smaller; each of the two lines fits in the font as it is.
-    EXPECT_EQ(page.FindText("ABCDEFGHIJK")->font.sizeTenths, 86);
-    EXPECT_EQ(page.FindText("ABCD EFGH")->font.sizeTenths, 100);
-    EXPECT_EQ(page.FindText("ABCD EFGH")->y1, 600);
-    EXPECT_EQ(page.FindText("IJKL MNOP")->y1, 645);
+    // Smaller, each keeps a blank's room (21) in its band and stands on the baseline of its line.
+    const auto baseline = [](const print::Operation* op) {
+        return op->box.top + print::RecordingSurface::MetricsOf(op->font).ascent;
+    };
+    for (const char* text : {"ABCDEFGHIJK", "ABCD EFGH", "IJKL MNOP"}) {
+        SCOPED_TRACE(text);
+        const print::Operation* op = page.FindText(text);
+        EXPECT_LT(op->font.sizeTenths, 100);
+        EXPECT_LE(op->box.right - op->box.left, 200 - 21);
+    }
+    EXPECT_EQ(baseline(page.FindText("ABCDEFGHIJK")), 500 + 37);
+    EXPECT_EQ(baseline(page.FindText("ABCD EFGH")), 600 + 37);
+    EXPECT_EQ(baseline(page.FindText("IJKL MNOP")), 645 + 37);
     EXPECT_LE(page.FindText(std::string(40, 'Z'))->box.right, 300);
     // The alignment is left as the callers expect it.
     EXPECT_EQ(surface.CurrentTextAlign(), (print::TextAlign{print::HAlign::Left, print::VAlign::Top}));

@@ -123,9 +123,13 @@ TEST_P(TaxSummariesTest, DailyTaxesOverManyClosings) {
     EXPECT_GE(lines[1]->box.left, 305);
     EXPECT_LE(lines[1]->box.right, kPortraitTitleRight);
     EXPECT_EQ(lines[2]->text, "  BL02-ZAK240000008  BL02-ZAK240000010  BL02-ZAK240000012");
-    // Each line advances by its height (Arial 10 pt: 45) and a fifth of the title's (55 / 5).
-    EXPECT_EQ(lines[1]->y1 - lines[0]->y1, 45 + 11);
-    EXPECT_EQ(lines[2]->y1 - lines[1]->y1, 45 + 11);
+    // Each line advances by its height (Arial 10 pt: 45) and a fifth of the title's (55 / 5), the
+    // smaller one on the baseline of its place.
+    const auto baseline = [](const print::Operation* op) {
+        return op->box.top + print::RecordingSurface::MetricsOf(op->font).ascent;
+    };
+    EXPECT_EQ(baseline(lines[1]) - baseline(lines[0]), 45 + 11);
+    EXPECT_EQ(baseline(lines[2]) - baseline(lines[1]), 45 + 11);
     EXPECT_NE(
         RowTexts(page, "PO GRUPAMA", "Potpis:", true).find("STOPE ZBROJENO:|PDV  25.0%|96.00|24.00|120.00"),
         std::string::npos);
