@@ -191,7 +191,7 @@ void CRptPurchaseBook::Header(print::Surface& surface, print::PrintInfo& info) {
     PrintCentered(surface, "IZNOS - VRIJEDNOST ROBE", kDocumentRight, top + 5, 2295, nullptr);
     StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t", "RBK", "ISPRAVE", "NAZIV", "BROJ ISPRAVE",
                   "DAT.ISP.", "ZADUŽENJE", "RAZDUŽENJE");
-    PrintTabbedLine(surface, top + 2 * h + 15, line);
+    PrintCaptionLine(surface, top + 2 * h + 15, line);
     surface.SelectPen(keptPen);
 
     y = top + 4 * h + 40;

@@ -140,7 +140,7 @@ void CRptKrmCard::Header(print::Surface& surface, print::PrintInfo& info) {
     PrintCentered(surface, "S T A N J E   Z A L I H A", 1810, top + 5, 2295, &ignored);
     DrawRight(surface, 1125, top + 5, "[%]");
     StrCopyBounded(line, shape_.band);
-    PrintTabbedLine(surface, top + 5 + h, line);
+    PrintCaptionLine(surface, top + 5 + h, line);
     y = top + 15 + 2 * h;
     SetPitch(surface, Pitch::A);
     surface.SelectFont(kept);

@@ -64,7 +64,7 @@ int CLevellingPage::DrawRecapitulation(print::Surface& surface, int top, ListAnc
                                        std::span<const ReportTabStop> recapTabs) {
     SetTabs(recapTabs);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, top, line);
+    PrintCaptionLine(surface, top, line);
     top += lineHeight;
     double deposit = 0;
     for (const std::string& text : mirvex::TaxRecapLines(recap, &deposit)) {

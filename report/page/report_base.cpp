@@ -153,12 +153,22 @@ std::string_view CReportBase::FitText(print::Surface& surface, std::string_view 
 }
 
 int CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text) {
-    return PrintTabbedLine(surface, top, text, tabs);
+    return PrintFields(surface, top, text, tabs, false);
 }
 
-// A text is cut where the next field begins, a number is drawn whole (smaller when the field before
-// it leaves too little room): fields never run together, a blank's width always lies between them.
 int CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text, std::span<const ReportTabStop> stops) {
+    return PrintFields(surface, top, text, stops, false);
+}
+
+int CReportBase::PrintCaptionLine(print::Surface& surface, int top, char* text) {
+    return PrintFields(surface, top, text, tabs, true);
+}
+
+// A text is cut where the next field begins (a caption drawn smaller), a number is drawn whole
+// (smaller when the field before it leaves too little room): fields never run together, a blank's
+// width always lies between them.
+int CReportBase::PrintFields(print::Surface& surface, int top, char* text, std::span<const ReportTabStop> stops,
+                             bool shrinkTexts) {
     int leftmost = pageWidth;
     if (text == nullptr) {
         return leftmost;
@@ -200,9 +210,13 @@ int CReportBase::PrintTabbedLine(print::Surface& surface, int top, char* text, s
             }
         }
         const int x = std::max(f.stop.x, leftBound);
+        leftmost = std::min(leftmost, x);
+        if (shrinkTexts) {
+            leftBound = x + DrawShrunk(surface, x, top, f.text, rightBound - x) + gap;
+            continue;
+        }
         const std::string_view shown = FittingHead(surface, f.text, rightBound - x);
         surface.DrawText(x, top, shown);
-        leftmost = std::min(leftmost, x);
         leftBound = x + surface.TextExtent(shown).cx + gap;
     }
     return leftmost;

@@ -80,6 +80,9 @@ public:
     int PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
     // The same at the given stops in place of the report's own.
     int PrintTabbedLine(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops);
+    // Column captions at the report's stops: as PrintTabbedLine, but a caption too wide for its room
+    // is drawn smaller, never cut.
+    int PrintCaptionLine(platform::print::Surface& surface, int y, char* text);
     // The longest head of text, in whole characters, at most width wide in the selected font.
     static std::string_view FitText(platform::print::Surface& surface, std::string_view text, int width);
     // Tab stops 0, 1, ... from stops (any beyond the last stop are dropped); the others keep theirs.
@@ -150,4 +153,8 @@ public:
     int32_t logoLoaded = 0;
     int32_t fontsCreated = 0;
     int32_t landscape = 0;
+
+private:
+    int PrintFields(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops,
+                    bool shrinkTexts);
 };

@@ -38,7 +38,7 @@ void CReportPage::PrintBand(print::Surface& surface, const char* text, int left,
     surface.SelectPen(savedPen);
     const print::Font saved = surface.SelectFont(fonts[static_cast<size_t>(font)]);
     StrCopyBounded(line, text);
-    PrintTabbedLine(surface, top + textOffset, line);
+    PrintCaptionLine(surface, top + textOffset, line);
     surface.SelectFont(saved);
 }
 

@@ -107,7 +107,7 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
     surface.SelectFont(fonts[kArialBold7]);
     StrCopyBounded(line, " Br\t Šifra\t Roba\t Jm\t Količina\t Tara\t Vpc\t Rab[%]\t Ztd[%]\t Fakturna\t Ztk[%]\t "
                          "Nabavna\t Marža[%]\t Osnovica\t PDV[%]\t Nak.\t Mpc\t Mpv");
-    PrintTabbedLine(surface, top + 10, line);
+    PrintCaptionLine(surface, top + 10, line);
     y = top + band + 5;
     SetPitch(surface, Pitch::B);
     surface.SelectFont(kept);

@@ -139,7 +139,7 @@ int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top,
                                            double* deposit) {
     SetTabs(stops);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, top, line);
+    PrintCaptionLine(surface, top, line);
     top += lineHeight;
     for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
         *deposit += RoundDec(r->deductionSum, 2);

@@ -118,7 +118,7 @@ void CRptWholesaleVatRecap::Finish() {
     }
     // As the purchase recapitulation's: a date's room before the document, an amount's before each
     // amount.
-    SetTabs({305, 380, 565, 715, 985, 1140, 2000, 2130, 2300, 2480, 2590, 2750, 2895, 3045, 3195}, 6);
+    SetTabs({305, 380, 565, 715, 980, 1160, 2000, 2130, 2300, 2480, 2590, 2750, 2895, 3045, 3195}, 6);
 }
 
 void CRptWholesaleVatRecap::PrintHeadingLines(print::Surface& surface, int& top, int h) {

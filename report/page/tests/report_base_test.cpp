@@ -234,6 +234,28 @@ TEST_F(ReportBaseTest, TabbedFieldsKeepABlankBetweenThem) {
     }
 }
 
+// A column caption too wide for its room is drawn whole and smaller, never cut.
+TEST_F(ReportBaseTest, CaptionsPrintSmallerWhereTextsAreCut) {
+    CReportBase report;
+    report.tabs[0] = {300, 0};
+    report.tabs[1] = {500, 0};
+    print::RecordingSurface surface;
+    std::string error;
+    print::PrintInfo info;
+    ASSERT_TRUE(surface.StartPage(error));
+    report.PrepareFonts(surface, info);
+    surface.SelectFont(report.fonts[kArial10]);
+    char text[] = "Temeljnica\tDatum";  // 210 wide in 179
+    report.PrintCaptionLine(surface, 100, text);
+    ASSERT_TRUE(surface.EndPage(error));
+    const print::RecordedPage& page = surface.Pages().back();
+    ASSERT_EQ(page.Texts(), (std::vector<std::string>{"Temeljnica", "Datum"}));
+    const print::Operation* caption = page.FindText("Temeljnica");
+    EXPECT_LT(caption->font.sizeTenths, 100);
+    EXPECT_LE(caption->box.right + 21, page.FindText("Datum")->box.left);
+    EXPECT_EQ(page.FindText("Datum")->font, report.fonts[kArial10]);
+}
+
 TEST_F(ReportBaseTest, FontsAreScaledByThePageWidthOverThePrintableWidth) {
     struct Case {
         bool landscape;
