@@ -51,6 +51,14 @@ protected:
         EXPECT_TRUE(surface.EndPage(error));
         return static_cast<print::RecordingSurface&>(surface).Pages().back();
     }
+    // A started page with the report's fonts, Arial 10 pt selected.
+    static void StartArial10Page(CReportBase& report, print::RecordingSurface& surface) {
+        std::string error;
+        print::PrintInfo info;
+        ASSERT_TRUE(surface.StartPage(error));
+        report.PrepareFonts(surface, info);
+        surface.SelectFont(report.fonts[kArial10]);
+    }
     std::string root_;
 };
 
@@ -124,11 +132,7 @@ TEST_F(ReportBaseTest, TabbedLineSkipsEmptyFieldsAndAlignsByItsStop) {
     report.tabs[1] = {900, 1};
     report.tabs[2] = {1500, 0};
     print::RecordingSurface surface;
-    std::string error;
-    print::PrintInfo info;
-    ASSERT_TRUE(surface.StartPage(error));
-    report.PrepareFonts(surface, info);
-    surface.SelectFont(report.fonts[kArial10]);
+    StartArial10Page(report, surface);
     char text[] = "\t1\t\t A \tB ";
     report.PrintTabbedLine(surface, 500, text);
     const print::RecordedPage& page = surface.Pages().back();
@@ -214,10 +218,7 @@ TEST_F(ReportBaseTest, TabbedFieldsKeepABlankBetweenThem) {
         CReportBase report;
         print::RecordingSurface surface;
         std::string error;
-        print::PrintInfo info;
-        ASSERT_TRUE(surface.StartPage(error));
-        report.PrepareFonts(surface, info);
-        surface.SelectFont(report.fonts[kArial10]);
+        StartArial10Page(report, surface);
         std::string text = c.text;
         report.PrintTabbedLine(surface, 500, text.data(), c.stops);
         ASSERT_TRUE(surface.EndPage(error));
@@ -241,10 +242,7 @@ TEST_F(ReportBaseTest, CaptionsPrintSmallerWhereTextsAreCut) {
     report.tabs[1] = {500, 0};
     print::RecordingSurface surface;
     std::string error;
-    print::PrintInfo info;
-    ASSERT_TRUE(surface.StartPage(error));
-    report.PrepareFonts(surface, info);
-    surface.SelectFont(report.fonts[kArial10]);
+    StartArial10Page(report, surface);
     char text[] = "Temeljnica\tDatum";  // 210 wide in 179
     report.PrintCaptionLine(surface, 100, text);
     ASSERT_TRUE(surface.EndPage(error));
