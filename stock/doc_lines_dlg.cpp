@@ -16,6 +16,7 @@
 #include "stock/receipt_line_dlg.h"
 #include "ui/format_list_ctrl.h"
 #include "ui/list_dialog_helpers.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ CDocLinesDlgBase::CDocLinesDlgBase(int templateId, const DocLinesKind& kind, QWi
     lines_ = ListCreate();
     SetTitle(kind.title);
     SetBackgroundColour(kind.background);
-    setStyleSheet("QLabel { color: white; }");
+    SetOwnTextColour(*this, 0xFFFFFF);
     CreateStatic(kPartner, "", {10, 8, 300, 22});
     CreateStatic(kNumber, "", {320, 8, 150, 22});
     CreateStatic(kDate, "", {480, 8, 100, 22});

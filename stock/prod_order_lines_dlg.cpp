@@ -23,6 +23,7 @@
 #include "stock/prod_orders.h"
 #include "ui/list_dialog_helpers.h"
 #include "ui/program_services.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr CSellingLinesDlgBase::Texts kTexts = {
 CProdOrderLinesDlg::CProdOrderLinesDlg(QWidget* parent) : CSellingLinesDlgBase(kTemplate, kTexts, parent) {
     SetTitle("Nalog proizvodnja (gastro) stavke ");
     SetBackgroundColour(0x00228B22);  // RGB(34,139,34)
-    setStyleSheet("QLabel { color: white; }");
+    SetOwnTextColour(*this, 0xFFFFFF);
     AddLabel(this, "Partner:", {10, 8, 60, 22});
     CreateStatic(kPartner, "", {70, 8, 250, 22});
     AddLabel(this, "Temeljnica:", {330, 8, 80, 22});

@@ -19,6 +19,12 @@ void ApplyDialogColours(QWidget& dialog, Colour back, Colour text) {
     dialog.setAutoFillBackground(true);
 }
 
+void SetOwnTextColour(QWidget& dialog, Colour text) {
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::WindowText, QColorFromBgr(text));
+    dialog.setPalette(palette);
+}
+
 QPoint TouchPlace(QSize screen, int dx, int dy) { return {screen.width() / 2 - dx, screen.height() / 2 - dy}; }
 
 void PlaceForTouch(QWidget& dialog, int dx, int dy) {

@@ -16,6 +16,7 @@
 #include "wholesale/wholesale_calc.h"
 #include "wholesale/wholesale_line_dlg.h"
 #include "wholesale/wholesale_totals_dlg.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr int kColumns = 19;
 
 CWholesaleLinesDlg::CWholesaleLinesDlg(QWidget* parent) : CSellingLinesDlgBase(kTemplate, kTexts, parent) {
     SetBackgroundColour(0x00E16941);  // RGB(65,105,225)
-    setStyleSheet("QLabel, QCheckBox { color: white; }");
+    SetOwnTextColour(*this, 0xFFFFFF);
     CreateStatic(kPartner, "Partner:", {10, 8, 300, 22});
     CreateStatic(kNumber, "Temeljnica:", {320, 8, 200, 22});
     CreateStatic(kDate, "Datum:", {530, 8, 150, 22});

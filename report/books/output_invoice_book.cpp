@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/number.h"
 #include "common/report_request.h"
@@ -19,9 +21,10 @@ namespace print = platform::print;
 
 namespace {
 
-constexpr ReportTabStop kBookTabs[] = {{305, 0}, {400, 0}, {520, 0}, {700, 0}, {880, 0},
-                                       {1600, 1}, {1800, 1}, {1980, 1}, {2100, 1}, {2295, 1}};
-constexpr ReportTabStop kServiceTabs[] = {{305, 0}, {410, 0}, {530, 0}, {700, 0}, {900, 0},
+// A seven-digit invoice number, two dates of about 170 in Arial 8 pt, then the name and the amounts.
+constexpr ReportTabStop kBookTabs[] = {{305, 0}, {395, 0}, {545, 0}, {730, 0}, {915, 0},
+                                       {1600, 1}, {1800, 1}, {1970, 1}, {2120, 1}, {2295, 1}};
+constexpr ReportTabStop kServiceTabs[] = {{305, 0}, {395, 0}, {545, 0}, {730, 0}, {915, 0},
                                           {1700, 1}, {1855, 1}, {2050, 1}, {2295, 1}};
 
 // Request lines 11 to 21 are param[0] to param[10].
@@ -212,29 +215,29 @@ void CRptOutputInvoiceBook::LastFooter(print::Surface& surface, print::PrintInfo
     top += 15;
     const int left = Services() ? 1250 : 1300;
     surface.SelectFont(fonts[Services() ? kArial10 : kArial8]);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawText(left, top, "UKUPNO:");
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    struct Column {
-        Total total;
-        int x;
-    };
-    const Column book[] = {{kZeroRated, 1600}, {kNet, 1800}, {kVat, 1980}, {kDeposit, 2100}, {kSum, 2295}};
-    const Column services[] = {{kNet, 1700}, {kVat, 2050}, {kSum, 2295}};
-    const auto draw = [&](const Column& c) {
+    // The totals stand under their columns, as a line of their own stops.
+    std::vector<ReportTabStop> stops{{left, 0}};
+    std::string text = "UKUPNO:\t";
+    const auto add = [&](Total total, int x) {
         char amount[32];
-        StrPrintfTo(amount, sizeof amount, "%16.2f", bookTotals[c.total]);
-        surface.DrawText(c.x, top, StrTrimBy(amount, "A"));
+        StrPrintfTo(amount, sizeof amount, "%16.2f\t", bookTotals[total]);
+        text += amount;
+        stops.push_back({x, 1});
     };
     if (Services()) {
-        for (const Column& c : services) {
-            draw(c);
-        }
+        add(kNet, kServiceTabs[5].x);
+        add(kVat, kServiceTabs[7].x);
+        add(kSum, kServiceTabs[8].x);
     } else {
-        for (const Column& c : book) {
-            draw(c);
-        }
+        add(kZeroRated, kBookTabs[5].x);
+        add(kNet, kBookTabs[6].x);
+        add(kVat, kBookTabs[7].x);
+        add(kDeposit, kBookTabs[8].x);
+        add(kSum, kBookTabs[9].x);
     }
+    StrCopyBounded(line, text);
+    PrintTabbedLine(surface, top, line, stops);
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     top += lineHeight + 5;
     surface.DrawLine(left, top, pageWidth, top);
     PrintFootStamp(surface, info);

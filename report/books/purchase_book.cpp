@@ -16,7 +16,15 @@ namespace print = platform::print;
 
 namespace {
 
-constexpr ReportTabStop kBookTabs[] = {{305, 0}, {410, 0}, {620, 0}, {1210, 0}, {1510, 0}, {2020, 1}, {2295, 1}};
+// The frame's columns: entry number, date of entry, the document (name, number, date) and the two
+// amounts. A date takes about 210 and a twelve-character document number about 300 in Arial 10 pt.
+constexpr int kNumberRight = 430;
+constexpr int kDateRight = 670;
+constexpr int kDocumentRight = 1730;
+constexpr int kChargeRight = 2030;
+constexpr ReportTabStop kBookTabs[] = {{420, 1}, {440, 0}, {680, 0}, {1165, 0}, {1485, 0}, {2020, 1}, {2295, 1}};
+// The carry lines: their caption and the two sums under the amounts.
+constexpr ReportTabStop kCarryTabs[] = {{1050, 0}, {2020, 1}, {2295, 1}};
 
 // Request lines 11 to 21 are param[0] to param[10].
 const char* RegisterLine() { return g_reportRequest.param[8]; }    // line 19
@@ -160,25 +168,30 @@ void CRptPurchaseBook::Header(print::Surface& surface, print::PrintInfo& info) {
     const int right = pageWidth;
     surface.DrawRectangle(300, top, right, top + 4 * h + 30);
     surface.DrawLine(300, top + 3 * h + 20, right, top + 3 * h + 20);
-    for (int x : {400, 600, 1700}) {
+    for (int x : {kNumberRight, kDateRight, kDocumentRight}) {
         surface.DrawLine(x, top, x, top + 4 * h + 30);
     }
-    surface.DrawLine(2030, top + 2 * h + 10, 2030, top + 4 * h + 30);
+    surface.DrawLine(kChargeRight, top + 2 * h + 10, kChargeRight, top + 4 * h + 30);
     const struct {
         const char* text;
         int left;
         int right;
-    } numbers[] = {{"1", 300, 400}, {"2", 400, 600}, {"3", 600, 1700}, {"4", 1700, 2020}, {"5", 2020, 2295}};
+    } numbers[] = {{"1", 300, kNumberRight},
+                   {"2", kNumberRight, kDateRight},
+                   {"3", kDateRight, kDocumentRight},
+                   {"4", kDocumentRight, kChargeRight},
+                   {"5", kChargeRight, 2295}};
     for (const auto& n : numbers) {
         PrintCentered(surface, n.text, n.left, top + 3 * h + 26, n.right, nullptr);
     }
-    PrintCentered(surface, "DATUM", 400, top + 5, 600, nullptr);
-    PrintCentered(surface, "UPISA", 400, top + h + 10, 600, nullptr);
-    PrintCentered(surface, "DATUM I BROJ ISPRAVE O ZADUŽENJU I RAZDUŽENJU", 600, top + 5, 1700, nullptr);
-    PrintCentered(surface, "IZNOS - VRIJEDNOST ROBE", 1700, top + 5, 2295, nullptr);
+    PrintCentered(surface, "DATUM", kNumberRight, top + 5, kDateRight, nullptr);
+    PrintCentered(surface, "UPISA", kNumberRight, top + h + 10, kDateRight, nullptr);
+    PrintCentered(surface, "DATUM I BROJ ISPRAVE O ZADUŽENJU I RAZDUŽENJU", kDateRight, top + 5, kDocumentRight,
+                  nullptr);
+    PrintCentered(surface, "IZNOS - VRIJEDNOST ROBE", kDocumentRight, top + 5, 2295, nullptr);
     StrPrintfTo(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t", "RBK", "ISPRAVE", "NAZIV", "BROJ ISPRAVE",
                   "DAT.ISP.", "ZADUŽENJE", "RAZDUŽENJE");
-    PrintTabbedLine(surface, top + 2 * h + 15, line);
+    PrintCaptionLine(surface, top + 2 * h + 15, line);
     surface.SelectPen(keptPen);
 
     y = top + 4 * h + 40;
@@ -217,13 +230,9 @@ void CRptPurchaseBook::PrintPage(print::Surface& surface, print::PrintInfo& info
             surface.DrawLine(300, top, pageWidth, top);
             top += 5;
         }
-        StrPrintfTo(amountText[0], sizeof amountText[0], "%16.2f", r->zaduzenje);
-        StrPrintfTo(amountText[1], sizeof amountText[1], "%16.2f", r->razduzenje);
-        surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-        surface.DrawText(1050, top, carry ? "Z A   P R I J E N O S :" : "D O N O S :");
-        surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-        surface.DrawText(2020, top, amountText[0]);
-        surface.DrawText(2295, top, amountText[1]);
+        StrPrintfTo(line, sizeof line, "%s\t %16.2f\t %16.2f\t", carry ? "Z A   P R I J E N O S :" : "D O N O S :",
+                    r->zaduzenje, r->razduzenje);
+        PrintTabbedLine(surface, top, line, kCarryTabs);
         surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
         if (carry) {
             top += lineHeight;

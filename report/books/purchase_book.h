@@ -35,7 +35,6 @@ public:
 
     DbConnection* connection = &g_dbConnection;
     char dbError[kErrMsgSize] = {};
-    char amountText[2][32] = {};  // the charge and discharge of the carry row being printed
     double difference = 0;        // charge - discharge of the last carry-forward row printed
 
 protected:

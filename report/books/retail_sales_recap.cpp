@@ -294,7 +294,7 @@ void CRptRetailSalesRecap::PrintRecap(print::Surface& surface, int page) {
     static constexpr ReportTabStop kRecapTabs[] = {{500, 0}, {750, 0}, {1200, 1}, {1450, 1}, {1700, 1}};
     SetTabs(kRecapTabs);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, top, line);
+    PrintCaptionLine(surface, top, line);
     top += lineHeight;
 
     const size_t first = std::min(FirstRecapLine(page), recapLines_.size());

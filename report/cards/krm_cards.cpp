@@ -104,9 +104,10 @@ bool CRptKrmCard::Prepare(char* errorText, size_t errorSize) {
     if (NoRows(kPrinted, kNoDocumentLinesText, errorText, errorSize)) {
         return false;
     }
+    // In Arial 8 pt a date takes about 170, a kind such as "Izlaz (02)" and a document number about 200.
     SetTabs({{305, 0},
-             {395, 0},
-             {565, 0},
+             {390, 0},
+             {575, 0},
              {shape_.tab3, 0},
              {shape_.tab4, 0},
              {1125, 1},
@@ -143,7 +144,7 @@ void CRptKrmCard::Header(print::Surface& surface, print::PrintInfo& info) {
     PrintCentered(surface, "S T A N J E   Z A L I H A", 1810, top + 5, 2295, &ignored);
     DrawRight(surface, 1125, top + 5, "[%]");
     StrCopyBounded(line, shape_.band);
-    PrintTabbedLine(surface, top + 5 + h, line);
+    PrintCaptionLine(surface, top + 5 + h, line);
     y = top + 15 + 2 * h;
     SetPitch(surface, Pitch::A);
     surface.SelectFont(kept);
@@ -170,7 +171,7 @@ CRptKrmCardComponent::CRptKrmCardComponent(const char* date)
                   {true, kNoDocumentLinesText,
                    "Red\t Datum\t Opis\t Temeljnica\t Jm\t Pdv\t Količina\t Cijena\t Količina\t Cijena\t "
                    "Količina\t Cijena\t Vrijednost\t",
-                   kPen4, 740, 965}) {}
+                   kPen4, 760, 975}) {}
 
 bool CRptKrmCardComponent::Load() {
     const ReportRequest& r = g_reportRequest;
@@ -190,7 +191,7 @@ CRptKrmCardGoods::CRptKrmCardGoods(const char* date)
                   {false, kNoListDataText,
                    "Red\t Datum\t Opis(BL)\t Temeljnica\t  \t Pdv\t Količina\t Cijena\t Količina\t Cijena\t "
                    "Količina\t Cijena\t Vrijednost\t",
-                   kPen2, 760, 945}) {}
+                   kPen2, 760, 975}) {}
 
 bool CRptKrmCardGoods::Load() {
     const ReportRequest& r = g_reportRequest;
@@ -279,9 +280,9 @@ void CRptMaterialCard::Header(print::Surface& surface, print::PrintInfo& info) {
     surface.SelectFont(fonts[kArial10]);
     StrPrintfTo(line, sizeof line, "ŠIFRA: %s - %s  /  GRUPIRANJE: %s", ReportRequestLine(12), ReportRequestLine(13),
                   ReportRequestLine(14));
-    int32_t ignored = 0;
-    PrintCentered(surface, line, 305, top, kPortraitTitleRight, &ignored);
-    top += h10 + h10 / 10;
+    int32_t height = 0;
+    PrintCentered(surface, line, 305, top, kPortraitTitleRight, &height);
+    top += height + h10 / 10;
     StrPrintfTo(line, sizeof line, "MATERIJALNA KARTICA ZA PERIOD: %s - %s", g_reportRequest.dateFrom,
                   g_reportRequest.dateTo);
     PrintTitle(surface, line, top, kPortraitTitleRight, 10);

@@ -89,9 +89,9 @@ void CRptStockList::Header(print::Surface& surface, print::PrintInfo& info) {
     if (!condition.empty()) {
         surface.SelectFont(fonts[kArial10]);
         StrPrintfTo(line, sizeof line, "UVIJET ISPISA: %s", condition.c_str());
-        int32_t ignored = 0;
-        PrintCentered(surface, line, 305, top, kPortraitTitleRight, &ignored);
-        top += h + 15;
+        int32_t height = 0;
+        PrintCentered(surface, line, 305, top, kPortraitTitleRight, &height);
+        top += height + 15;
     }
     PrintBand(surface, band_, 300, top, pageWidth, h + 10, 5, kArial10, kPen2);
     y = top + h + 15;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/decimal_sum.h"
 #include "common/number.h"
@@ -203,7 +204,9 @@ void CRptComponentUsageRecap::Header(print::Surface& surface, print::PrintInfo& 
     surface.DrawRectangle(300, top - th + 10, 600, top);
     surface.SelectFont(fonts[kArial8]);
     int32_t nameHeight = 0;
-    PrintCentered(surface, g_reportRequest.operatorName, 300, top - th + 10, 600, &nameHeight);
+    // The name stays one line inside its box.
+    const std::string name(FitText(surface, g_reportRequest.operatorName, 300 - surface.TextExtent(" ").cx));
+    PrintCentered(surface, name.c_str(), 300, top - th + 10, 600, &nameHeight);
     surface.SelectPen(pen);
     PrintBand(surface,
               "Šifra\t Naziv roba\t JM\t PDV[%]\t Poč.stanje\t Poč.vrijednost\t Ulaz\t Vr.ulaza\t "

@@ -47,11 +47,7 @@ void CLevellingPage::DrawHeader(print::Surface& surface, print::PrintInfo& info,
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
     surface.SelectFont(fonts[kArial8]);
-    const int b = SampleHeight(surface, kArial8);
-    const print::Pen pen = surface.SelectPen(pens[kPen2]);
-    surface.DrawRectangle(300, top, 600, top + b + 10);
-    surface.SelectPen(pen);
-    surface.DrawText(340, top + 5, g_reportRequest.operatorName);
+    const int b = PrintOperatorBox(surface, top, 300, 600, 340);
     top += b + 20;
 
     PrintBand(
@@ -68,7 +64,7 @@ int CLevellingPage::DrawRecapitulation(print::Surface& surface, int top, ListAnc
                                        std::span<const ReportTabStop> recapTabs) {
     SetTabs(recapTabs);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, top, line);
+    PrintCaptionLine(surface, top, line);
     top += lineHeight;
     double deposit = 0;
     for (const std::string& text : mirvex::TaxRecapLines(recap, &deposit)) {

@@ -284,12 +284,9 @@ bool CRptRetailStock::SkipsRow(const void* row) const {
 void CRptRetailStock::LastFooter(print::Surface& surface, print::PrintInfo& info) {
     const print::Font kept = surface.SelectFont(fonts[kArial85]);
     int top = DrawLastRule(surface);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    const double totals[][2] = {{2050, purchaseValueTotal}, {2250, marginTotal}, {2600, retailValueTotal}};
-    for (const auto& t : totals) {
-        StrPrintfTo(line, sizeof line, "%16.2f", t[1]);
-        surface.DrawText(static_cast<int>(t[0]), top, line);
-    }
+    static constexpr ReportTabStop kTotalStops[] = {{2050, 1}, {2250, 1}, {2600, 1}};
+    StrPrintfTo(line, sizeof line, "%16.2f\t%16.2f\t%16.2f", purchaseValueTotal, marginTotal, retailValueTotal);
+    PrintTabbedLine(surface, top, line, kTotalStops);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.DrawText(300, top, "REKAPITULACIJA POREZA I OSNOVICA SKLADIŠTA MALOPRODAJE");
     top += lineHeight;

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/list.h"
 #include "platform/print/page_loop.h"
@@ -71,22 +72,41 @@ public:
                  bool drewRows, int32_t limit);
 
     // The tab-separated fields of text (split in place; runs of tabs are one separator, leading tabs
-    // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says.
-    void PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // are skipped), each trimmed, at tab stops 0, 1, ... aligned as the stop says. No two fields run
+    // together: a left-aligned field is cut, in whole characters, a blank's width before the next
+    // field begins (the page's edge for the last); a right-aligned one is drawn whole, in a smaller
+    // font when the field before it leaves less room than it needs.
+    // Gives the left edge of the first field drawn (the page's width when none was).
+    int PrintTabbedLine(platform::print::Surface& surface, int y, char* text);
+    // The same at the given stops in place of the report's own.
+    int PrintTabbedLine(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops);
+    // Column captions at the report's stops: as PrintTabbedLine, but a caption too wide for its room
+    // is drawn smaller, never cut.
+    int PrintCaptionLine(platform::print::Surface& surface, int y, char* text);
+    // The longest head of text, in whole characters, at most width wide in the selected font.
+    static std::string_view FitText(platform::print::Surface& surface, std::string_view text, int width);
     // Tab stops 0, 1, ... from stops (any beyond the last stop are dropped); the others keep theirs.
     void SetTabs(std::span<const ReportTabStop> stops);
     void SetTabs(std::initializer_list<ReportTabStop> stops) {
         SetTabs(std::span(stops.begin(), stops.size()));
     }
-    // The text centred between left and right at y; nothing when it is wider than the band. height
-    // receives the text's height in any case.
+    // The text centred between left and right at y. A text wider than the band is never left out:
+    // up to a third wider it is drawn smaller, wider still on two lines split at a blank (each
+    // smaller if it must be). height receives the height taken: one line's or two lines'.
     void PrintCentered(platform::print::Surface& surface, const char* text, int left, int y, int right,
                        int32_t* height);
 
-    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt, aligned
-    // left and top (the alignment stays, the font is kept); top advances by the line height and gap.
+    // "<label>" at (300, top), ":" at (600, top) and the value at (620, top) in Arial 10 pt (further
+    // right when the colon is wider than 18), aligned left and top (the alignment stays, the font is
+    // kept), the label cut at the colon and the value at the page's edge; top advances by the line
+    // height and gap.
     void PrintLabelLine(platform::print::Surface& surface, const char* label, const char* value, int& top,
                         int gap = 5);
+
+    // The operator's name of the request in Arial 8 pt in a box from (left, top) to (right, top + h +
+    // 10), at textX and 5 below the top, cut a blank before the box's right side; the font and pen
+    // are kept. Gives h, the height of a line of Arial 8 pt.
+    int PrintOperatorBox(platform::print::Surface& surface, int top, int left, int right, int textX);
 
     // Where a stamp stands: "M.P." at x mark, one line lower a rule from ruleLeft to ruleRight and
     // under it "Odgovorna osoba" at x signer.
@@ -133,4 +153,8 @@ public:
     int32_t logoLoaded = 0;
     int32_t fontsCreated = 0;
     int32_t landscape = 0;
+
+private:
+    int PrintFields(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops,
+                    bool shrinkTexts);
 };

@@ -5,6 +5,7 @@
 
 #include "common/report_request.h"
 #include "common/text.h"
+#include "platform/print/measuring_surface.h"
 
 namespace print = platform::print;
 
@@ -37,7 +38,7 @@ void CReportPage::PrintBand(print::Surface& surface, const char* text, int left,
     surface.SelectPen(savedPen);
     const print::Font saved = surface.SelectFont(fonts[static_cast<size_t>(font)]);
     StrCopyBounded(line, text);
-    PrintTabbedLine(surface, top + textOffset, line);
+    PrintCaptionLine(surface, top + textOffset, line);
     surface.SelectFont(saved);
 }
 
@@ -149,8 +150,15 @@ void CReportPage::StampFooter(print::Surface& surface, print::PrintInfo& info, b
     top += 5;
     surface.SelectFont(fonts[static_cast<size_t>(last ? stampLastFont : stampFont)]);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    // The operator's name ends a blank before the totals on its line begin.
+    int operatorRight = pageWidth;
+    if (last) {
+        print::MeasuringSurface measure(surface);
+        PrintTotals(measure, top);
+        operatorRight = measure.LeftmostText();
+    }
     std::snprintf(line, sizeof line, "Operater: %s", g_reportRequest.operatorName);
-    surface.DrawText(300, top, line);
+    surface.DrawText(300, top, FitText(surface, line, operatorRight - surface.TextExtent(" ").cx - 300));
     if (last) {
         PrintTotals(surface, top);
         top += lastStampDrop;

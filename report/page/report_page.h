@@ -39,8 +39,8 @@ public:
 
     // The height of the sample text in the font.
     int SampleHeight(platform::print::Surface& surface, int font, const char* sample = kLineSample);
-    // The title centred between x 305 and right in Arial Bold 12 pt (not drawn when wider); y
-    // advances by th + th / divisor (5 or 10) in any case.
+    // The title centred between x 305 and right in Arial Bold 12 pt (smaller or on two lines when
+    // wider); y advances by th + th / divisor (5 or 10), th the height it took.
     void PrintTitle(platform::print::Surface& surface, const char* title, int& top, int right = kPortraitTitleRight,
                     int divisor = 5);
     // The column band: a frame with the pen from (left, top) to (right, top + height), the band text
@@ -67,6 +67,8 @@ protected:
     virtual bool SkipsRow(const void*) const { return false; }
     // The totals of the last footer, drawn at y (the Sales shape's default: totalsText in Arial 10 pt
     // right-aligned at x 2000; the Stamp shape's: right-aligned at the page width on the operator line).
+    // The Stamp shape measures them once before it draws them, to cut the operator's name a blank
+    // before where they begin: they draw and change nothing else.
     virtual void PrintTotals(platform::print::Surface& surface, int top);
 
     void PageFooter(platform::print::Surface& surface, platform::print::PrintInfo& info) override;

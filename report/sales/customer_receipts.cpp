@@ -26,8 +26,9 @@ struct ReceiptListKind {
 namespace {
 
 constexpr char kCustomerTotals[] = "UKUPNO ZA KUPCA (%s): %14.2f";
+// In Arial 10 pt a document number takes about 300, a date 210, a partner's code up to 210.
 constexpr std::array<ReportTabStop, 6> kReceiptTabs{
-    {{305, 0}, {570, 0}, {800, 0}, {1000, 0}, {1750, 0}, {2295, 1}}};
+    {{305, 0}, {570, 0}, {800, 0}, {1030, 0}, {1750, 0}, {2295, 1}}};
 
 const ReceiptListKind kKinds[] = {
     {620, "IZDANI RAČUNI ZA KUPCE", "Temeljnica\t Datum\t Šifra\t Kupac\t Račun\t Total\t", kReceiptTabs,
@@ -37,12 +38,12 @@ const ReceiptListKind kKinds[] = {
     {622,
      "IZDANI RAČUNI ZA NAČIN PLAĆANJA: %s - %s",
      "Temeljnica\t Datum i vrijeme\t Kupac\t Operater\t Račun\t Total\t",
-     {{{305, 0}, {570, 0}, {910, 0}, {1600, 0}, {1950, 0}, {2295, 1}}},
+     {{{305, 0}, {570, 0}, {990, 0}, {1600, 0}, {1950, 0}, {2295, 1}}},
      kCustomerTotals},
     {700,
      "SKUPNI IZVJEŠTAJ PROMETA ZA DATUM: %s",
      "Blagajan\t Datum\t Temeljnica\t Šifra\t Opis NP\t Iznos\t",
-     {{{305, 0}, {540, 0}, {720, 0}, {1050, 0}, {1250, 0}, {2295, 1}}},
+     {{{305, 0}, {540, 0}, {770, 0}, {1090, 0}, {1290, 0}, {2295, 1}}},
      "UKUPNO (%s): %14.2f"},
 };
 

@@ -69,7 +69,9 @@ void CRptOperators::FormatRow(const void* row, int) {
     std::snprintf(name, sizeof name, "%s (%s)", r->ime, r->id_radnika);
     char codes[80];
     std::snprintf(codes, sizeof codes, "%s / %s", r->sifra, r->sifra_druga);
-    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t", r->sifra_blagajne, name,
+    // A blank keeps a row without a register in its columns.
+    std::snprintf(line, sizeof line, "%s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t %s\t",
+                  r->sifra_blagajne[0] != '\0' ? r->sifra_blagajne : " ", name,
                   codes, r->tip, r->aktivan != 0 ? "DA" : "NE", r->key_operatera, r->mat_ime, r->mat_prezime,
                   r->mat_broj);
 }

@@ -40,13 +40,7 @@ void PrintDateRight(CReportPage& page, print::Surface& surface, int top, const c
 }
 
 void PrintOperatorBox(CReportPage& page, print::Surface& surface, int& top) {
-    surface.SelectFont(page.fonts[kArial8]);
-    const int h = page.SampleHeight(surface, kArial8);
-    const print::Pen pen = surface.SelectPen(page.pens[kPen2]);
-    surface.DrawRectangle(495, top, 800, top + h + 10);
-    surface.SelectPen(pen);
-    surface.DrawText(510, top + 5, RequestLine(22));
-    top += h + 20;
+    top += page.PrintOperatorBox(surface, top, 495, 800, 510) + 20;
 }
 
 void PrintSalesHeader(CReportPage& page, print::Surface& surface, print::PrintInfo& info,

@@ -168,7 +168,7 @@ void HeadLines(CItemListReport& base, print::Surface& surface, int& top) {
                       ReportRequestLine(11));
         int32_t height = 0;
         report.PrintCentered(surface, text, 305, top, kPortraitTitleRight, &height);
-        top += report.SampleHeight(surface, kArial10, kRowSample) + 5;
+        top += height + 5;
         surface.SelectFont(kept);
     }
 }

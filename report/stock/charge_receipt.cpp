@@ -60,19 +60,14 @@ void CRptPkvReceipt::Header(print::Surface& surface, print::PrintInfo& info) {
 
     surface.SelectFont(fonts[kArial10]);
     const int h13 = surface.TextExtent(kLineSample).cy;
-    StrPrintfTo(line, sizeof line, "Dobavljač: %s", ReportRequestLine(11));
-    surface.DrawText(620, top, line);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    if (StrIsBlank(ReportRequestLine(12)) != 0) {
-        StrPrintfTo(line, sizeof line, "Dostavnica: %s", ReportRequestLine(13));
-    } else {
-        StrPrintfTo(line, sizeof line, "Račun: %s", ReportRequestLine(12));
-    }
-    surface.DrawText(2080, top, line);
-    surface.DrawText(pageWidth, top, ReportRequestLine(7));
+    const bool byNote = StrIsBlank(ReportRequestLine(12)) != 0;
+    StrPrintfTo(line, sizeof line, "Dobavljač: %s\t%s: %s\t%s", ReportRequestLine(11), byNote ? "Dostavnica" : "Račun",
+                ReportRequestLine(byNote ? 13 : 12), ReportRequestLine(7));
+    const ReportTabStop stops[] = {{620, 0}, {2080, 1}, {pageWidth, 1}};
+    PrintTabbedLine(surface, top, line, stops);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
-    const int h9 = stockrpt::PrintOperatorBox(*this, surface, top);
+    const int h9 = PrintOperatorBox(surface, top, 300, 600, 340);
 
     top += h9 + 20;
     const int band = h13 + 20;

@@ -87,17 +87,13 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
     top += t + t / 10;
 
     surface.SelectFont(fonts[kArial10]);
-    StrPrintfTo(line, sizeof line, "Dobavljač: %s", ReportRequestLine(11));
-    surface.DrawText(620, top, line);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    StrPrintfTo(line, sizeof line, "Račun: %s", ReportRequestLine(12));
-    surface.DrawText(2300, top, line);
-    StrPrintfTo(line, sizeof line, "Dostavnica: %s", ReportRequestLine(13));
-    surface.DrawText(2950, top, line);
-    surface.DrawText(pageWidth, top, ReportRequestLine(7));
+    StrPrintfTo(line, sizeof line, "Dobavljač: %s\tRačun: %s\tDostavnica: %s\t%s", ReportRequestLine(11),
+                ReportRequestLine(12), ReportRequestLine(13), ReportRequestLine(7));
+    const ReportTabStop stops[] = {{620, 0}, {2300, 1}, {2950, 1}, {pageWidth, 1}};
+    PrintTabbedLine(surface, top, line, stops);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
-    const int h = stockrpt::PrintOperatorBox(*this, surface, top);
+    const int h = PrintOperatorBox(surface, top, 300, 600, 340);
     top += h + 20;
     const int band = h + 20;
     const print::Pen keptPen = surface.SelectPen(pens[kPen4]);
@@ -111,7 +107,7 @@ void CRptGoodsReceiptCalc::Header(print::Surface& surface, print::PrintInfo& inf
     surface.SelectFont(fonts[kArialBold7]);
     StrCopyBounded(line, " Br\t Šifra\t Roba\t Jm\t Količina\t Tara\t Vpc\t Rab[%]\t Ztd[%]\t Fakturna\t Ztk[%]\t "
                          "Nabavna\t Marža[%]\t Osnovica\t PDV[%]\t Nak.\t Mpc\t Mpv");
-    PrintTabbedLine(surface, top + 10, line);
+    PrintCaptionLine(surface, top + 10, line);
     y = top + band + 5;
     SetPitch(surface, Pitch::B);
     surface.SelectFont(kept);
@@ -131,7 +127,8 @@ void CRptGoodsReceiptCalc::FormatRow(const void* row, int) {
 
 void CRptGoodsReceiptCalc::InvoiceTotals(print::Surface& surface, int top) {
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    const int x1 = 305 + surface.TextExtent("Vrijednost fakturne osnovice").cx;
+    // The colons stand a blank after the longest caption.
+    const int x1 = 305 + surface.TextExtent("Vrijednost fakturne osnovice ").cx;
     const ReportTabStop stops[] = {{305, 0}, {x1, 0}, {x1 + 200, 1}, {x1 + 210, 0}};
     SetTabs(stops);
     const std::string inputVat = InParentheses(header.vri_potrosnje) + "  -> " + header.text_jedan;
@@ -162,7 +159,8 @@ void CRptGoodsReceiptCalc::InvoiceTotals(print::Surface& surface, int top) {
 int CRptGoodsReceiptCalc::ChargeAndMargin(print::Surface& surface, int top) {
     surface.SelectFont(fonts[kArial10]);
     const int h = surface.TextExtent(kRowSample).cy;
-    static constexpr ReportTabStop kStops[] = {{2875, 1}, {2895, 1}, {3195, 1}};
+    // The colon follows its right-aligned caption a blank after it.
+    static constexpr ReportTabStop kStops[] = {{2875, 1}, {2880, 0}, {3195, 1}};
     SetTabs(kStops);
     char caption[64];
     StrPrintfTo(caption, sizeof caption, "ZADUŽENJE MALOPRODAJE [%s]", DefaultCurrency);

@@ -23,16 +23,4 @@ void PrintBandAndPitch(CReportPage& page, print::Surface& surface, const char* c
     page.SetPitch(surface, Pitch::A);
 }
 
-int PrintOperatorBox(CReportPage& page, print::Surface& surface, int top) {
-    const print::Font kept = surface.SelectFont(page.fonts[kArial8]);
-    const int h = surface.TextExtent(kLineSample).cy;
-    const print::Pen keptPen = surface.SelectPen(page.pens[kPen2]);
-    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-    surface.DrawRectangle(300, top, 600, top + h + 10);
-    surface.DrawText(340, top + 5, ReportRequestLine(22));
-    surface.SelectPen(keptPen);
-    surface.SelectFont(kept);
-    return h;
-}
-
 }  // namespace stockrpt

@@ -20,8 +20,4 @@ void PrintRegisterLines(CReportPage& page, platform::print::Surface& surface, pl
 // pitch A of the row font.
 void PrintBandAndPitch(CReportPage& page, platform::print::Surface& surface, const char* captions, int top);
 
-// The operator (request line 22) in Arial 8 pt in a frame drawn with the pen of width 2 from
-// (300, top) to (600, top + h + 10), the text at (340, top + 5); gives h, the font's text height.
-int PrintOperatorBox(CReportPage& page, platform::print::Surface& surface, int top);
-
 }  // namespace stockrpt

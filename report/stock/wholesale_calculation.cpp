@@ -169,14 +169,15 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     surface.DrawText(300, top, line);
 
     top = columnTop;
+    // Label, colon and amount as fields: a long label is cut before the colon.
+    static constexpr ReportTabStop kSummaryStops[] = {{1495, 0}, {1855, 0}, {2295, 1}};
+    const auto summaryLine = [&](const char* label, double value) {
+        StrPrintfTo(line, sizeof line, "%s\t:\t%14.2f %s", label, value, DefaultCurrency);
+        PrintTabbedLine(surface, top, line, kSummaryStops);
+        surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+    };
     auto summary = [&](const char* label, double value) {
-        surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
-        surface.DrawText(1495, top, label);
-        surface.DrawText(1830, top, ":");
-        StrPrintfTo(line, sizeof line, "%14.2f %s", value, DefaultCurrency);
-        surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-        surface.DrawText(2295, top, line);
-        surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
+        summaryLine(label, value);
         top += ht10_ + 5;
     };
     if (discountTotal != 0) {
@@ -196,11 +197,7 @@ void CRptWholesaleCalc::LastFooter(print::Surface& surface, print::PrintInfo& in
     surface.DrawLine(1495, top, 2295, top);
     top += 5;
     surface.SelectFont(fonts[kArial12]);
-    surface.DrawText(1495, top, "UKUPNO");
-    surface.DrawText(1830, top, ":");
-    StrPrintfTo(line, sizeof line, "%14.2f %s", taxedGross + zeroRateGross, DefaultCurrency);
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    surface.DrawText(2295, top, line);
+    summaryLine("UKUPNO", taxedGross + zeroRateGross);
 
     surface.SelectPen(pens[kPen1]);
     surface.SelectFont(fonts[kArial7]);

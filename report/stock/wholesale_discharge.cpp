@@ -1,6 +1,7 @@
 #include "report/stock/wholesale_discharge.h"
 
 #include <cstdio>
+#include <span>
 
 #include "common/list.h"
 #include "common/number.h"
@@ -114,16 +115,17 @@ void CWholesaleRetailRecord::DrawRecordHeader(print::Surface& surface, print::Pr
     top += titleHeight + titleHeight / 10;
 
     surface.SelectFont(fonts[kArial10]);
+    const ReportTabStop stops[] = {{620, 0}, {pageWidth, 1}};
     if (parts.customer != nullptr) {
-        StrPrintfTo(line, sizeof line, "Kupac: %s", parts.customer);
-        surface.DrawText(620, top, line);
+        StrPrintfTo(line, sizeof line, "Kupac: %s\t%s %s", parts.customer, parts.dateCaption, g_reportRequest.dateTo);
+        PrintTabbedLine(surface, top, line, stops);
+    } else {
+        StrPrintfTo(line, sizeof line, "%s %s", parts.dateCaption, g_reportRequest.dateTo);
+        PrintTabbedLine(surface, top, line, std::span(stops).subspan(1));
     }
-    surface.SetTextAlign({print::HAlign::Right, print::VAlign::Top});
-    StrPrintfTo(line, sizeof line, "%s %s", parts.dateCaption, g_reportRequest.dateTo);
-    surface.DrawText(pageWidth, top, line);
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 
-    const int h = stockrpt::PrintOperatorBox(*this, surface, top);
+    const int h = PrintOperatorBox(surface, top, 300, 600, 340);
     top += h + 20;
 
     PrintBand(surface, parts.band, 300, top, pageWidth, h + 20, 10, kArialBold7, kPen4);
@@ -137,7 +139,7 @@ int CWholesaleRetailRecord::DrawRecapLines(print::Surface& surface, int top,
                                            double* deposit) {
     SetTabs(stops);
     StrCopyBounded(line, mirvex::kTaxRecapBand);
-    PrintTabbedLine(surface, top, line);
+    PrintCaptionLine(surface, top, line);
     top += lineHeight;
     for (const auto* r = ListFirstAs<TaxRecapRow>(rows[kRecap]); r != nullptr; r = ListNextAs(r)) {
         *deposit += RoundDec(r->deductionSum, 2);

@@ -59,4 +59,36 @@ print::RecordedPage DrawPageAgain(CReportBase& report, print::PrintInfo& info) {
 
 std::vector<std::string> PageTexts(const print::RecordedPage& page) { return page.Texts(); }
 
+namespace {
+
+std::string Described(const print::Operation& op) {
+    return "\"" + op.text + "\" [" + std::to_string(op.box.left) + "," + std::to_string(op.box.top) + "-" +
+           std::to_string(op.box.right) + "," + std::to_string(op.box.bottom) + "]";
+}
+
+}  // namespace
+
+std::vector<std::string> CollidingTexts(const print::RecordedPage& page, int pageWidth) {
+    std::vector<const print::Operation*> texts;
+    for (const print::Operation* op : page.OpsOfKind(print::OpKind::Text)) {
+        if (!op->text.empty()) {
+            texts.push_back(op);
+        }
+    }
+    std::vector<std::string> found;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const print::Rect& a = texts[i]->box;
+        if (a.left < 0 || a.right > pageWidth) {
+            found.push_back(Described(*texts[i]) + " past the page");
+        }
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const print::Rect& b = texts[j]->box;
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+                found.push_back(Described(*texts[i]) + " over " + Described(*texts[j]));
+            }
+        }
+    }
+    return found;
+}
+
 }  // namespace report::testing

@@ -31,4 +31,8 @@ platform::print::RecordedPage DrawPageAgain(CReportBase& report, platform::print
 // The texts of the page, in drawing order.
 std::vector<std::string> PageTexts(const platform::print::RecordedPage& page);
 
+// Every pair of non-empty texts of the page whose boxes overlap, and every text reaching past the
+// page's width, one line each ("\"A\" [box] over \"B\" [box]"); empty when every text stands clear.
+std::vector<std::string> CollidingTexts(const platform::print::RecordedPage& page, int pageWidth);
+
 }  // namespace report::testing

@@ -96,8 +96,10 @@ CVatRecapPage::Summed CRptPurchaseVatRecap::SumHead(const ReportDocHeaderRec& he
 }
 
 void CRptPurchaseVatRecap::Finish() {
-    SetTabs({305,  380,  550,  695,  775,  1245, 1410, 1550, 1690, 1830,
-             1990, 2105, 2255, 2365, 2515, 2665, 2780, 2930, 3045, 3195},
+    // In Arial 8 pt a date takes about 170 and an amount of 99999.99 about 140; the percentages
+    // need less room than the amounts.
+    SetTabs({305,  380,  565,  715,  800,  1245, 1405, 1515, 1665, 1815,
+             1970, 2120, 2270, 2370, 2520, 2670, 2770, 2920, 3060, 3195},
             5);
 }
 

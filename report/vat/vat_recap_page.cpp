@@ -208,7 +208,7 @@ void CVatRecapPage::Header(print::Surface& surface, print::PrintInfo& info) {
     surface.DrawText(560, top + 5, docPrefix);
     surface.SelectFont(fonts[kArial10]);
     StrCopyBounded(line, ColumnTitles());
-    PrintTabbedLine(surface, top + h - 5, line);
+    PrintCaptionLine(surface, top + h - 5, line);
 
     // Pitch B on the height of Arial 10 pt, though the rows are drawn in Arial 8 pt.
     y = top + 2 * h + 20;

@@ -116,7 +116,9 @@ void CRptWholesaleVatRecap::Finish() {
         totConsTax += r->vri_potrosnje;
         totRetail += r->vri_maloprodaje;
     }
-    SetTabs({305, 380, 550, 700, 950, 1100, 2000, 2130, 2300, 2480, 2610, 2780, 2900, 3015, 3195}, 6);
+    // As the purchase recapitulation's: a date's room before the document, an amount's before each
+    // amount.
+    SetTabs({305, 380, 565, 715, 980, 1160, 2000, 2130, 2300, 2480, 2590, 2750, 2895, 3045, 3195}, 6);
 }
 
 void CRptWholesaleVatRecap::PrintHeadingLines(print::Surface& surface, int& top, int h) {
@@ -136,7 +138,7 @@ void CRptWholesaleVatRecap::PrintUnderTitle(print::Surface& surface, int& top, i
     StrPrintfTo(line, sizeof line, "KUPAC: %s - %s", ReportRequestLine(10), ReportRequestLine(11));
     int32_t height = 0;
     PrintCentered(surface, line, 305, top, kLandscapeTitleRight, &height);
-    top += h + h / 10;
+    top += height + h / 10;
 }
 
 const char* CRptWholesaleVatRecap::ColumnTitles() const {

@@ -1,11 +1,16 @@
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "stock/calc_totals_dlg.h"
+#include "stock/calculation_lines_dlg.h"
 #include "stock/comp_totals_dlg.h"
 #include "db/tests/document_dialog_test.h"
 
@@ -141,6 +146,49 @@ TEST_P(TotalsDialogsTest, TotalsDialogsFitTheSmallestScreen) {
     comp.m_pHeader = &h;
     comp.Begin();
     ExpectFitsSmallestScreen(comp, "546");
+}
+
+// The darkest and the lightest grey of the label as it is painted.
+std::pair<int, int> PaintedGreys(QWidget& label) {
+    const QImage image = label.grab().toImage();
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    }
+    return {darkest, lightest};
+}
+
+// The lines dialog's own labels are white on its colour; the totals dialog it opens keeps its texts
+// (the rates with their error mark, the progress) dark on its grey, as a message shows them.
+TEST_P(TotalsDialogsTest, TotalsOpenedFromTheLinesShowTheirTextsReadable) {
+    DocHeaderRec h{};
+    CCalcLinesDlg lines;
+    lines.ensurePolished();
+    auto* caption = lines.ItemAs<QLabel>(CCalcLinesDlg::kCaption);
+    ASSERT_NE(caption, nullptr);
+    caption->ensurePolished();
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
+    CCalcTotalsDlg totals(&lines);
+    totals.m_pLines = lines_;
+    totals.m_pHeader = &h;
+    totals.SetItemText(Ids::kRateText, "#25.00=12.51#5.00=1.00#ErrorTB");
+    for (int id : {static_cast<int>(Ids::kRateText), static_cast<int>(Ids::kProgress)}) {
+        SCOPED_TRACE(id);
+        auto* label = totals.ItemAs<QLabel>(id);
+        ASSERT_NE(label, nullptr);
+        label->setText("#ErrorTB");
+        label->ensurePolished();
+        EXPECT_LT(qGray(label->palette().color(QPalette::WindowText).rgb()), 80);
+        // Painted: dark text on a light background, not white on grey.
+        const auto [darkest, lightest] = PaintedGreys(*label);
+        EXPECT_GT(lightest, 180);
+        EXPECT_LT(darkest, 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TotalsDialogsTest, sql::testing::Engines(), sql::testing::EngineName);

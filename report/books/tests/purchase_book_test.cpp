@@ -129,7 +129,7 @@ std::string PageSummary(const print::RecordedPage& page) {
             closeRun();
             parts.push_back("Razlika = " + Trimmed(op.text.substr(op.text.find('=') + 1)));
             break;
-        } else if (op.x1 == 305) {
+        } else if (op.x1 == 420) {
             const int number = std::atoi(op.text.c_str());
             if (runLast >= runFirst && number == runLast + 1) {
                 runLast = number;
@@ -271,6 +271,44 @@ TEST_P(PurchaseBookTest, PeriodOfThePartialBook) {
     ASSERT_EQ(run.pages.size(), 1U);
     EXPECT_EQ(PageSummary(run.pages[0]), "DONOS 1.00 0.00|2-3|PRIJENOS 6.00 0.00|Razlika = 6.00 EUR");
     EXPECT_NE(run.pages[0].FindText("28.02.2026"), nullptr);
+}
+
+// Entries with the longest values their fields hold (a 60-character name, a 20-character number,
+// amounts of a billion) keep their columns apart on both books, the partial one under its whole title.
+TEST_P(PurchaseBookTest, LongestEntriesKeepTheirColumnsApart) {
+    for (int i = 1; i <= 3; ++i) {
+        InventoryBookRec r{};
+        std::snprintf(r.broj_ulaza, sizeof r.broj_ulaza, "DRP26%015d", i);
+        StrCopyBounded(r.datum_knjizenja, "17.12.2026");
+        StrCopyBounded(r.datum_promjene, "17.12.2026");
+        std::string name;
+        for (int c = 0; c < 60; ++c) {
+            name += c % 2 == 0 ? "Ž" : "W";
+        }
+        StrCopyBounded(r.naziv_knjizenja, name);
+        StrCopyBounded(r.mjesto_troska, "51");
+        StrCopyBounded(r.mkd, "01");
+        r.zaduzenje = 999999999.99;
+        r.razduzenje = 999999999.99;
+        ASSERT_GT(Insert("knjiga_popisa_nabave", kInventoryBookFields, &r), 0) << errmsg;
+    }
+    StrCopyBounded(g_reportRequest.dateFrom, "01.12.2026");
+    StrCopyBounded(g_reportRequest.dateTo, "31.12.2026");
+    for (const ReportRun& run : {Run<CRptPurchaseBook>(), Run<CRptPurchaseBookPartial>()}) {
+        ASSERT_TRUE(run.prepared) << run.errorText;
+        ASSERT_EQ(run.pages.size(), 1U);
+        const print::RecordedPage& page = run.pages[0];
+        EXPECT_EQ(report::testing::CollidingTexts(page, 2300), std::vector<std::string>{});
+        // Dates and amounts print whole; the name and the number are cut at their columns.
+        EXPECT_EQ(page.FindTexts("17.12.2026").size(), 6U);
+        EXPECT_EQ(page.FindTexts("999999999.99").size(), 6U);
+        for (const print::Operation* op : page.FindTexts("DRP26")) {
+            EXPECT_LE(op->box.right, 1485 - 21) << op->text;
+        }
+    }
+    EXPECT_NE(Run<CRptPurchaseBookPartial>().pages.at(0).FindText(
+                  "DJELOMIČAN ISPIS KNJIGE POPISA O NABAVI OD DATUMA: 01.12.2026 - 31.12.2026"),
+              nullptr);
 }
 
 // Line 20 "1" and a cost centre beginning with 6 also take the rows of the register, as the book's

@@ -51,6 +51,14 @@ protected:
         EXPECT_TRUE(surface.EndPage(error));
         return static_cast<print::RecordingSurface&>(surface).Pages().back();
     }
+    // A started page with the report's fonts, Arial 10 pt selected.
+    static void StartArial10Page(CReportBase& report, print::RecordingSurface& surface) {
+        std::string error;
+        print::PrintInfo info;
+        ASSERT_TRUE(surface.StartPage(error));
+        report.PrepareFonts(surface, info);
+        surface.SelectFont(report.fonts[kArial10]);
+    }
     std::string root_;
 };
 
@@ -124,11 +132,7 @@ TEST_F(ReportBaseTest, TabbedLineSkipsEmptyFieldsAndAlignsByItsStop) {
     report.tabs[1] = {900, 1};
     report.tabs[2] = {1500, 0};
     print::RecordingSurface surface;
-    std::string error;
-    print::PrintInfo info;
-    ASSERT_TRUE(surface.StartPage(error));
-    report.PrepareFonts(surface, info);
-    surface.SelectFont(report.fonts[kArial10]);
+    StartArial10Page(report, surface);
     char text[] = "\t1\t\t A \tB ";
     report.PrintTabbedLine(surface, 500, text);
     const print::RecordedPage& page = surface.Pages().back();
@@ -141,22 +145,113 @@ TEST_F(ReportBaseTest, TabbedLineSkipsEmptyFieldsAndAlignsByItsStop) {
     EXPECT_EQ(page.FindText("B")->y1, 500);
 }
 
-TEST_F(ReportBaseTest, CenteredTextAndTextTooWideForItsBand) {
+TEST_F(ReportBaseTest, CenteredTextIsNeverLeftOut) {
     CReportBase report;
     print::RecordingSurface surface;
     std::string error;
     print::PrintInfo info;
     ASSERT_TRUE(surface.StartPage(error));
     report.PrepareFonts(surface, info);
-    surface.SelectFont(report.fonts[kArial10]);  // 21 units a character
+    surface.SelectFont(report.fonts[kArial10]);  // 21 units a character, 45 high
     int32_t height = 0;
     report.PrintCentered(surface, "ABCD", 100, 400, 300, &height);
     EXPECT_EQ(height, 45);
-    report.PrintCentered(surface, "ABCDEFGHIJK", 100, 500, 300, &height);  // 231 wide in 200
+    // 231 wide in 200: one line in a smaller font.
+    report.PrintCentered(surface, "ABCDEFGHIJK", 100, 500, 300, &height);
     EXPECT_EQ(height, 45);
+    // 399 wide in 200: two lines split at the blank nearest the middle.
+    report.PrintCentered(surface, "ABCD EFGH IJKL MNOP", 100, 600, 300, &height);
+    EXPECT_EQ(height, 90);
+    // No blank to break at: one line, as small as it must be.
+    report.PrintCentered(surface, std::string(40, 'Z').c_str(), 100, 800, 300, &height);
+    EXPECT_EQ(height, 45);
+    ASSERT_TRUE(surface.EndPage(error));
     const print::RecordedPage& page = surface.Pages().back();
-    ASSERT_EQ(page.Texts(), std::vector<std::string>{"ABCD"});
+    ASSERT_EQ(page.Texts(), (std::vector<std::string>{"ABCD", "ABCDEFGHIJK", "ABCD EFGH", "IJKL MNOP",
+                                                      std::string(40, 'Z')}));
     EXPECT_EQ(page.FindText("ABCD")->x1, 100 + (200 - 84) / 2);
+    EXPECT_EQ(page.FindText("ABCD")->font, report.fonts[kArial10]);
+    for (const char* text : {"ABCDEFGHIJK", "ABCD EFGH", "IJKL MNOP"}) {
+        SCOPED_TRACE(text);
+        const print::Operation* op = page.FindText(text);
+        EXPECT_GE(op->box.left, 100);
+        EXPECT_LE(op->box.right, 300);
+    }
+    // Smaller, each keeps a blank's room (21) in its band and stands on the baseline of its line.
+    const auto baseline = [](const print::Operation* op) {
+        return op->box.top + print::RecordingSurface::MetricsOf(op->font).ascent;
+    };
+    for (const char* text : {"ABCDEFGHIJK", "ABCD EFGH", "IJKL MNOP"}) {
+        SCOPED_TRACE(text);
+        const print::Operation* op = page.FindText(text);
+        EXPECT_LT(op->font.sizeTenths, 100);
+        EXPECT_LE(op->box.right - op->box.left, 200 - 21);
+    }
+    EXPECT_EQ(baseline(page.FindText("ABCDEFGHIJK")), 500 + 37);
+    EXPECT_EQ(baseline(page.FindText("ABCD EFGH")), 600 + 37);
+    EXPECT_EQ(baseline(page.FindText("IJKL MNOP")), 645 + 37);
+    EXPECT_LE(page.FindText(std::string(40, 'Z'))->box.right, 300);
+    // The alignment is left as the callers expect it.
+    EXPECT_EQ(surface.CurrentTextAlign(), (print::TextAlign{print::HAlign::Left, print::VAlign::Top}));
+    EXPECT_EQ(surface.CurrentFont(), report.fonts[kArial10]);
+}
+
+// Fields of a line never run together: a text is cut in whole characters a blank (21) before the
+// next field, a number is drawn whole and smaller when the field before it leaves too little room.
+TEST_F(ReportBaseTest, TabbedFieldsKeepABlankBetweenThem) {
+    struct Case {
+        const char* what;
+        std::vector<ReportTabStop> stops;
+        std::string text;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {"text before a text", {{300, 0}, {500, 0}}, "ABCDEFGHIJ\tX", {"ABCDEFGH", "X"}},
+        {"text before a number", {{300, 0}, {700, 1}}, "ABCDEFGHIJKLMNOPQRST\t12345.67", {"ABCDEFGHIJ", "12345.67"}},
+        {"Croatian letters cut whole", {{300, 0}, {500, 0}}, "ŠČĆŽĐŠČĆŽĐ\tX", {"ŠČĆŽĐŠČĆ", "X"}},
+        {"the last text at the page's edge", {{2000, 0}}, "ABCDEFGHIJKLMNOPQRST", {"ABCDEFGHIJKLMN"}},
+        {"a text that fits stays whole", {{300, 0}, {700, 1}}, "ABC\t1.00", {"ABC", "1.00"}},
+        {"a number after a number", {{500, 1}, {600, 1}}, "1234.56\t13272.29", {"1234.56", "13272.29"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportBase report;
+        print::RecordingSurface surface;
+        std::string error;
+        StartArial10Page(report, surface);
+        std::string text = c.text;
+        report.PrintTabbedLine(surface, 500, text.data(), c.stops);
+        ASSERT_TRUE(surface.EndPage(error));
+        const print::RecordedPage& page = surface.Pages().back();
+        EXPECT_EQ(page.Texts(), c.drawn);
+        const auto ops = page.OpsOfKind(print::OpKind::Text);
+        for (size_t i = 0; i + 1 < ops.size(); ++i) {
+            EXPECT_LE(ops[i]->box.right + 21, ops[i + 1]->box.left) << ops[i]->text << " | " << ops[i + 1]->text;
+        }
+        for (const print::Operation* op : ops) {
+            EXPECT_LE(op->box.right, 2300);
+        }
+        EXPECT_EQ(surface.CurrentFont(), report.fonts[kArial10]);
+    }
+}
+
+// A column caption too wide for its room is drawn whole and smaller, never cut.
+TEST_F(ReportBaseTest, CaptionsPrintSmallerWhereTextsAreCut) {
+    CReportBase report;
+    report.tabs[0] = {300, 0};
+    report.tabs[1] = {500, 0};
+    print::RecordingSurface surface;
+    std::string error;
+    StartArial10Page(report, surface);
+    char text[] = "Temeljnica\tDatum";  // 210 wide in 179
+    report.PrintCaptionLine(surface, 100, text);
+    ASSERT_TRUE(surface.EndPage(error));
+    const print::RecordedPage& page = surface.Pages().back();
+    ASSERT_EQ(page.Texts(), (std::vector<std::string>{"Temeljnica", "Datum"}));
+    const print::Operation* caption = page.FindText("Temeljnica");
+    EXPECT_LT(caption->font.sizeTenths, 100);
+    EXPECT_LE(caption->box.right + 21, page.FindText("Datum")->box.left);
+    EXPECT_EQ(page.FindText("Datum")->font, report.fonts[kArial10]);
 }
 
 TEST_F(ReportBaseTest, FontsAreScaledByThePageWidthOverThePrintableWidth) {

@@ -274,7 +274,11 @@ TEST_F(ReportPageTest, BlankFieldsKeepTheirColumnsAndWideTitlesAdvance) {
     EXPECT_EQ(page.FindText("2.50")->x1, 2000);
     ASSERT_NE(page.FindText("X"), nullptr);
     EXPECT_EQ(page.FindText("X")->x1, 1000);
-    EXPECT_TRUE(page.FindTexts("TTTT").empty());
+    // The wide title is drawn whole, smaller, inside its band.
+    const print::Operation* wide = page.FindText(std::string(200, 'T'));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_GE(wide->box.left, 305);
+    EXPECT_LE(wide->box.right, kPortraitTitleRight);
     EXPECT_NE(page.FindText("KRATKO"), nullptr);
 }
 

@@ -146,14 +146,23 @@ TEST_P(TaxSummariesTest, DailyTaxesOverManyClosings) {
     const print::RecordedPage& page = run.pages[0];
     EXPECT_NE(page.FindText("SKUPNI IZVJEŠTAJ POREZA ZA DATUM: 05.03.2024"), nullptr);
     // Lines of 4, 5 and 3 closings; the middle one (95 characters) is wider than the band and is
-    // left out, but its height is kept.
+    // drawn smaller inside it.
     const auto lines = page.FindTexts("  BL");
-    ASSERT_EQ(lines.size(), 2U);
+    ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[0]->text,
               "DOKUMENTI:   BL01-ZAK240000001  BL01-ZAK240000003  BL01-ZAK240000005  BL01-ZAK240000007");
-    EXPECT_EQ(lines[1]->text, "  BL02-ZAK240000008  BL02-ZAK240000010  BL02-ZAK240000012");
-    // Each line advances by its height (Arial 10 pt: 45) and a fifth of the title's (55 / 5).
-    EXPECT_EQ(lines[1]->y1 - lines[0]->y1, 2 * (45 + 11));
+    EXPECT_EQ(lines[1]->text.size(), 95U);
+    EXPECT_LT(lines[1]->font.sizeTenths, lines[0]->font.sizeTenths);
+    EXPECT_GE(lines[1]->box.left, 305);
+    EXPECT_LE(lines[1]->box.right, kPortraitTitleRight);
+    EXPECT_EQ(lines[2]->text, "  BL02-ZAK240000008  BL02-ZAK240000010  BL02-ZAK240000012");
+    // Each line advances by its height (Arial 10 pt: 45) and a fifth of the title's (55 / 5), the
+    // smaller one on the baseline of its place.
+    const auto baseline = [](const print::Operation* op) {
+        return op->box.top + print::RecordingSurface::MetricsOf(op->font).ascent;
+    };
+    EXPECT_EQ(baseline(lines[1]) - baseline(lines[0]), 45 + 11);
+    EXPECT_EQ(baseline(lines[2]) - baseline(lines[1]), 45 + 11);
     EXPECT_NE(
         RowTexts(page, "PO GRUPAMA", "Potpis:", true).find("STOPE ZBROJENO:|PDV  25.0%|96.00|24.00|120.00"),
         std::string::npos);

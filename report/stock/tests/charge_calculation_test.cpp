@@ -215,9 +215,9 @@ TEST_P(ChargeCalcTest, WholesaleKindsRecapitulationAndSummary) {
     EXPECT_THAT(texts, HasSubstr("|25.00|R|1.00|12.50|"));
     EXPECT_THAT(texts, HasSubstr("|Stopa[%]|Osnovica|PDV|Iznos|25.00|37.60|9.40|47.00|0.00|10.00|0.00|10.00|"
                                  "Povratna naknada ->|||3.00|"));
-    EXPECT_THAT(texts, HasSubstr("|Osnovica Pdv = 0|:|         10.00 EUR|Porezna osnovica|:|         37.60 EUR|"
-                                 "Iznos Pdv-a|:|          9.40 EUR|Povratna naknada|:|          3.00 EUR|UKUPNO|:|"
-                                 "         60.00 EUR|Kalkulirao: Pero|"));
+    EXPECT_THAT(texts, HasSubstr("|Osnovica Pdv = 0|:|10.00 EUR|Porezna osnovica|:|37.60 EUR|"
+                                 "Iznos Pdv-a|:|9.40 EUR|Povratna naknada|:|3.00 EUR|UKUPNO|:|"
+                                 "60.00 EUR|Kalkulirao: Pero|"));
     EXPECT_THAT(texts, HasSubstr("|Vrijednost nabave:          20.20 EUR|"));
     EXPECT_THAT(texts, Not(HasSubstr("Ostvaren rabat")));
     EXPECT_DOUBLE_EQ(report->total, 60);
@@ -232,8 +232,8 @@ TEST_P(ChargeCalcTest, WholesaleKindsRecapitulationAndSummary) {
     ASSERT_TRUE(run.prepared) << run.errorText;
     texts = AllTexts(run);
     EXPECT_THAT(texts, HasSubstr("|U|0.00|10.00|"));
-    EXPECT_THAT(texts, HasSubstr("|Ostvaren rabat|:|          1.00 EUR|"));
-    EXPECT_THAT(texts, HasSubstr("|UKUPNO|:|         15.00 EUR|"));
+    EXPECT_THAT(texts, HasSubstr("|Ostvaren rabat|:|1.00 EUR|"));
+    EXPECT_THAT(texts, HasSubstr("|UKUPNO|:|15.00 EUR|"));
     EXPECT_DOUBLE_EQ(PurchaseValue(kServices), 77);
     EXPECT_EQ(Stored(kServices), "99 99");
 }
@@ -346,7 +346,7 @@ TEST_P(ChargeCalcTest, WholesaleSummaryTooLongForThePageGoesOnTheNext) {
     EXPECT_THAT(first, Not(HasSubstr("UKUPNO")));
     EXPECT_THAT(second, Not(HasSubstr("|S1|")));
     EXPECT_THAT(second, HasSubstr("|40.00|"));
-    EXPECT_THAT(second, HasSubstr("|UKUPNO|:|        400.00 EUR|"));
+    EXPECT_THAT(second, HasSubstr("|UKUPNO|:|400.00 EUR|"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChargeCalcTest, sql::testing::Engines(), sql::testing::EngineName);

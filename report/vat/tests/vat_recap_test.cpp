@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +195,25 @@ TEST_P(PurchaseVatRecapTest, RowsPerDocumentAtTheRate) {
         page.FindText("Trgovina na malo - Rekapitulacija nabave ( porez  0.00 % ) po dokumentima za period "
                       "od 01.03.2024  do  31.03.2024"),
         nullptr);
+}
+
+// Documents of the longest values (a 40-character supplier, a 20-character number, amounts of
+// hundreds of thousands) print their rows and totals apart, each number whole.
+TEST_P(PurchaseVatRecapTest, LongestValuesKeepTheirColumnsApart) {
+    const std::string supplier = "Trgovačko poduzeće Dobavljač Veletrgovina";
+    for (const char* number : {"DRP24000000000000001", "DRP24000000000000002"}) {
+        AddHead({number, "31.03.2024", "9999999999", supplier.c_str()});
+        AddItem({number, "A1", 25, 9999.999, 99.99, 155.55, 10, 99.99, 99.99, "31.03.2024", "TB", 0, 9999, 0.5});
+    }
+    const ReportRun run = Run<CRptPurchaseVatRecapDoc25>();
+    ASSERT_TRUE(run.prepared) << run.errorText;
+    ASSERT_EQ(run.pages.size(), 1U);
+    EXPECT_EQ(report::testing::CollidingTexts(run.pages[0], 3200), std::vector<std::string>{});
+    const std::vector<std::string> totals = Split(Texts(run.pages[0], "MPV", true));
+    ASSERT_EQ(totals.size(), 12U);
+    for (const std::string& total : totals) {
+        EXPECT_EQ(std::count(total.begin(), total.end(), '.'), 1) << total;
+    }
 }
 
 // "%Mar" of a document whose purchase value is 0 (all discount, no costs) and of one whose invoice
