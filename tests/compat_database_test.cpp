@@ -46,6 +46,7 @@
 #include "platform/sql/session.h"
 #include "schema/schema.h"
 #include "schema/system_database.h"
+#include "tests/standby_pair.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +139,14 @@ protected:
     // The report program's run of one request of program 002 on the connection's database: the text
     // of the PDF it printed; empty (with a failure) when the run did not end with 0.
     std::string PrintReport(const char* code) {
+        const std::string lines = RunReport(code);
+        EXPECT_EQ(lines, "0\n") << "report " << code << ": exit code 0 and no message";
+        return lines == "0\n" ? print_testing::PdfText(root_ + "/printed.pdf") : std::string();
+    }
+
+    // The same run: its exit code and the messages it showed, a line each. The connection's ports
+    // and server of a host list (targetSession) are the report program's settings.
+    std::string RunReport(const char* code) {
         SettingsStore& store = ProgramSettings();
         store.SetString("Params", "Blagajna", "01");
         store.SetString("Params", "PrinterI", "1");
@@ -145,6 +154,8 @@ protected:
         store.SetString("Params", "user", g_dbConnection.user);
         store.SetString("Params", "password", g_dbConnection.password);
         store.SetInt("Params", "port", g_dbConnection.port);
+        store.SetString("Params", "ports", g_dbConnection.ports);
+        store.SetString("Params", "ReportTargetSession", g_dbConnection.targetSession);
         ReportRequest request{};
         StrCopyBounded(request.programCode, "002");
         StrCopyBounded(request.reportCode, code);
@@ -168,8 +179,7 @@ protected:
         std::string lines, line;
         while (std::getline(in, line))
             lines += line + "\n";
-        EXPECT_EQ(lines, "0\n") << "report " << code << ": exit code 0 and no message";
-        return lines == "0\n" ? print_testing::PdfText(pdf) : std::string();
+        return lines;
     }
 
     // g_dbConnection names a copy of the kept database: never the kept file, since a connect may
@@ -363,6 +373,37 @@ TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsI
     EXPECT_NE(wholesale.find("Rekapitulacija izlaza ( porez 25.00 % )"), std::string::npos) << wholesale;
     EXPECT_EQ(TotalsLine(wholesale), "UKUPNO: 169.00 35.00 204.00 51.00 0.00 0.00 255.00") << wholesale;
     EXPECT_EQ(wholesale.find("Error šifra"), std::string::npos) << "every article found its purchase";
+}
+
+// A shop may point the report program at its standby: a report printed there reads as the one
+// printed from the primary, and a report that writes (5008 stores its levelling) says what it needs.
+TEST_P(CompatDatabase, AReportPrintedFromTheStandbyReadsAsThePrimarys) {
+    if (GetParam() == sql::Engine::Sqlite)
+        GTEST_SKIP() << "a standby is PostgreSQL's";
+    StandbyPair pair(false);
+    if (pair.missing())
+        GTEST_SKIP() << pair.why();
+    ASSERT_TRUE(pair.ok()) << pair.why();
+    g_dbConnection = pair.Connection(pair.primaryPort());
+    {
+        std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection);
+        ASSERT_NE(backup, nullptr);
+        std::string error;
+        ASSERT_TRUE(backup->Restore(FixturePath(GetParam()), schema::TableNames(), &error)) << error;
+    }
+    // The main program's connect brings the kept database up to date on the primary.
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    SqlDisconnect(&g_dbConnection);
+    ASSERT_TRUE(pair.Do("replayed")) << pair.why();
+
+    const std::string fromPrimary = PrintReport("13");
+    ASSERT_NE(TotalsLine(fromPrimary), "") << fromPrimary;
+    g_dbConnection = pair.Connection();
+    StrCopyBounded(g_dbConnection.targetSession, "standby");
+    EXPECT_EQ(PrintReport("13"), fromPrimary);
+
+    const std::string levelling = RunReport("5008");
+    EXPECT_NE(levelling.find("samo čita (pričuvni poslužitelj)"), std::string::npos) << levelling;
 }
 
 // The kept database has the indexes of its day: its first connect adds the later ones, telling
