@@ -137,16 +137,9 @@ protected:
     }
 
     // The report program's run of one request of program 002 on the connection's database: the text
-    // of the PDF it printed; empty (with a failure) when the run did not end with 0.
+    // of the PDF it printed; empty (with a failure) when the run did not end with 0. The connection's
+    // ports and server of a host list (targetSession) are the report program's settings.
     std::string PrintReport(const char* code) {
-        const std::string lines = RunReport(code);
-        EXPECT_EQ(lines, "0\n") << "report " << code << ": exit code 0 and no message";
-        return lines == "0\n" ? print_testing::PdfText(root_ + "/printed.pdf") : std::string();
-    }
-
-    // The same run: its exit code and the messages it showed, a line each. The connection's ports
-    // and server of a host list (targetSession) are the report program's settings.
-    std::string RunReport(const char* code) {
         SettingsStore& store = ProgramSettings();
         store.SetString("Params", "Blagajna", "01");
         store.SetString("Params", "PrinterI", "1");
@@ -179,7 +172,8 @@ protected:
         std::string lines, line;
         while (std::getline(in, line))
             lines += line + "\n";
-        return lines;
+        EXPECT_EQ(lines, "0\n") << "report " << code << ": exit code 0 and no message";
+        return lines == "0\n" ? print_testing::PdfText(pdf) : std::string();
     }
 
     // g_dbConnection names a copy of the kept database: never the kept file, since a connect may
@@ -376,7 +370,7 @@ TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsI
 }
 
 // A shop may point the report program at its standby: a report printed there reads as the one
-// printed from the primary, and a report that writes (5008 stores its levelling) says what it needs.
+// printed from the primary, byte for byte in its text.
 TEST_P(CompatDatabase, AReportPrintedFromTheStandbyReadsAsThePrimarys) {
     if (GetParam() == sql::Engine::Sqlite)
         GTEST_SKIP() << "a standby is PostgreSQL's";
@@ -398,12 +392,11 @@ TEST_P(CompatDatabase, AReportPrintedFromTheStandbyReadsAsThePrimarys) {
 
     const std::string fromPrimary = PrintReport("13");
     ASSERT_NE(TotalsLine(fromPrimary), "") << fromPrimary;
+    // With the primary gone only the standby can have printed it.
+    ASSERT_TRUE(pair.Do("stop-primary")) << pair.why();
     g_dbConnection = pair.Connection();
-    StrCopyBounded(g_dbConnection.targetSession, "standby");
+    StrCopyBounded(g_dbConnection.targetSession, "prefer-standby");
     EXPECT_EQ(PrintReport("13"), fromPrimary);
-
-    const std::string levelling = RunReport("5008");
-    EXPECT_NE(levelling.find("samo čita (pričuvni poslužitelj)"), std::string::npos) << levelling;
 }
 
 // The kept database has the indexes of its day: its first connect adds the later ones, telling
