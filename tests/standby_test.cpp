@@ -84,9 +84,12 @@ TEST(StandbyFailover, TheNextConnectFindsThePromotedStandbyWithEveryCommittedDoc
     std::thread promote([&] { promotedOk = pair.Do("promote"); });
     bool connected = false;
     int tries = 0;
+    double lastTry = 0;
     while (!connected && std::chrono::steady_clock::now() - promoted < std::chrono::seconds(30)) {
         ++tries;
+        const auto tried = std::chrono::steady_clock::now();
         connected = SqlConnect(&conn) == 1 && dbaccess::ReadCount("SELECT COUNT(*) FROM glava_dokumenta", {}) >= 0;
+        lastTry = std::chrono::duration<double>(std::chrono::steady_clock::now() - tried).count();
         if (!connected)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -94,7 +97,8 @@ TEST(StandbyFailover, TheNextConnectFindsThePromotedStandbyWithEveryCommittedDoc
     promote.join();
     ASSERT_TRUE(promotedOk) << pair.why();
     ASSERT_TRUE(connected) << SqlErrorText;
-    std::printf("From the promotion to the first statement that works: %.3f s (%d connects)\n", seconds, tries);
+    std::printf("From the promotion to the first statement that works: %.3f s (%d connects, the last %.3f s)\n",
+                seconds, tries, lastTry);
     RecordProperty("promotion_to_first_statement_ms", static_cast<int>(seconds * 1000));
     EXPECT_EQ(SqlCurrentSession()->ServerPort(), pair.standbyPort());
 
