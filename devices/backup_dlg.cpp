@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/db_backup.h"
+#include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/params.h"
-#include "common/db_core.h"
 #include "common/registry_settings.h"
 #include "common/text.h"
 #include "ui/wait_cursor.h"
