@@ -288,7 +288,10 @@ void CBrovanView::RunCommand(int commandId) {
     } else if (row->pre == Pre::Backup) {
         SqlGetDateTime(&g_dbConnection, &g_serverDateTime);
         const std::string mainServer = ProgramSettings().GetString("Params", "MainServerPc", "SERVER");
-        mode = BackupMode(g_registrySettings.sBackUp, qparams.bLocalServer, g_dbConnection.host, mainServer.c_str());
+        // Of a host list, the server the program is connected to.
+        const std::string server = SqlServerHost(g_dbConnection);
+        mode = BackupMode(g_registrySettings.sBackUp, IsLocalServer(server, qparams.ComputerName) ? 1 : 0,
+                          server.c_str(), mainServer.c_str());
         if (mode < 0) {
             Message("Spašavanje podataka se mora raditi na serveru !!!");
             return;

@@ -353,7 +353,9 @@ private:
             options.whileWaiting = [this, &written] { progress_(written(), 0); };
         if (!spec_.host.empty())
             argv.insert(argv.end(), {"-h", spec_.host});
-        if (spec_.port > 0)
+        if (!spec_.ports.empty())
+            argv.insert(argv.end(), {"-p", spec_.ports});
+        else if (spec_.port > 0)
             argv.insert(argv.end(), {"-p", std::to_string(spec_.port)});
         if (!spec_.integrated && !spec_.user.empty())
             argv.insert(argv.end(), {"-U", spec_.user});
@@ -362,6 +364,11 @@ private:
         argv.insert(argv.end(), args.begin(), args.end());
         if (!spec_.integrated && !spec_.password.empty())
             options.addedEnvironment.push_back("PGPASSWORD=" + spec_.password);
+        // Of a host list the tools take the server the programs take, within the same bound.
+        if (!spec_.targetSession.empty())
+            options.addedEnvironment.push_back("PGTARGETSESSIONATTRS=" + spec_.targetSession);
+        if (spec_.connectTimeoutS > 0)
+            options.addedEnvironment.push_back("PGCONNECT_TIMEOUT=" + std::to_string(spec_.connectTimeoutS));
         return RunHelperAndWait(program, argv, options, error);
     }
 
@@ -373,7 +380,8 @@ private:
 
 std::unique_ptr<DatabaseBackup> BackupFor(const DbConnection& conn, BackupProgress progress) {
     sql::ConnectSpec spec;
-    if (!SqlConnectSpecOf(conn, &spec))
+    // Of a host list, the server the program works on: never a standby, which cannot restore.
+    if (!SqlConnectedSpecOf(conn, &spec))
         return nullptr;
     if (spec.engine == sql::Engine::Postgres)
         return std::make_unique<PostgresBackup>(std::move(spec), std::move(progress));

@@ -3,7 +3,8 @@
 // SQLite: the engine's online backup into a file under a temporary name, renamed when complete;
 // a restore checks the file (integrity, version row) before it replaces the database file.
 // PostgreSQL: the helper programs pg_dump (custom format) and pg_restore for the configured server,
-// port, user and database; the password reaches them only through their environment. A restore
+// port, user and database; the password reaches them only through their environment. Of a host
+// list they take the server the connection's session is on, else the primary of the list. A restore
 // first has pg_restore list the file and goes on only when the listing holds the data of the
 // version table: pg_restore exits 0 on a file whose table of contents is damaged, restoring nothing.
 // A backup can only be restored by the engine that made it, and only when it holds the system's

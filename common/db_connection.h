@@ -16,6 +16,13 @@ struct DbConnection {
     // settings) and, for PostgreSQL, the server's port (0 = the default).
     char engine[16];
     int32_t port;
+    // PostgreSQL: a port for each server of a host list ("5432,5433"), in place of port; the
+    // seconds a connect waits for a server that does not answer (0: the default, 10); and which
+    // server of the list to take (empty: the primary, "read-write"; the report program may take
+    // "prefer-standby").
+    char ports[64];
+    int32_t connectTimeout;
+    char targetSession[32];
 };
 
 struct ServerDateTime {

@@ -134,6 +134,12 @@ bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const 
     }
     spec->host = Trimmed(conn->host);
     spec->port = conn->port;
+    spec->ports = Trimmed(conn->ports);
+    spec->connectTimeoutS = conn->connectTimeout > 0 ? conn->connectTimeout : kDefaultConnectTimeout;
+    // The programs write: of a host list they take the primary, found again after a standby is
+    // promoted. The report program may ask for a standby to read from.
+    const std::string target = Trimmed(conn->targetSession);
+    spec->targetSession = target.empty() ? "read-write" : target;
     spec->database = Trimmed(conn->database);
     spec->dataFolder = g_dataFolder;
     return true;
@@ -142,6 +148,42 @@ bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const 
 bool SqlConnectSpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
     DbConnection copy = conn;
     return SqlBuildConnectSpec(&copy, g_registrySettings.DefSqlPassword, g_registrySettings.ConnectSuffix, spec);
+}
+
+namespace {
+
+// The session of a connected record: the one of its name, or the current one when it has none.
+const sql::Session* SessionOf(const DbConnection& conn) {
+    if (conn.connected == 0) {
+        return nullptr;
+    }
+    const std::string name = NameOf(&conn);
+    if (name.empty()) {
+        return g_current;
+    }
+    auto it = g_sessions.find(name);
+    return it != g_sessions.end() ? it->second.get() : nullptr;
+}
+
+}  // namespace
+
+bool SqlConnectedSpecOf(const DbConnection& conn, sql::ConnectSpec* spec) {
+    if (!SqlConnectSpecOf(conn, spec)) {
+        return false;
+    }
+    const sql::Session* session = SessionOf(conn);
+    if (session != nullptr && !session->ServerHost().empty()) {
+        spec->host = session->ServerHost();
+        spec->port = session->ServerPort();
+        spec->ports.clear();
+    }
+    return true;
+}
+
+std::string SqlServerHost(const DbConnection& conn) {
+    const sql::Session* session = SessionOf(conn);
+    const std::string host = session != nullptr ? session->ServerHost() : std::string();
+    return host.empty() ? Trimmed(conn.host) : host;
 }
 
 namespace {

@@ -94,6 +94,12 @@ bool SqlBuildConnectSpec(DbConnection* conn, const char* defaultPassword, const 
 // The statement layer's settings of the record with the program's SQL password and connect suffix;
 // the record is not changed. False for an unknown engine.
 bool SqlConnectSpecOf(const DbConnection& conn, sql::ConnectSpec* spec);
+// The same aimed at the server the record's session is connected to: of a host list (PostgreSQL)
+// the one that answered, with its port, so that a helper program reaches that server and no other.
+// Without a connected session the record's own servers.
+bool SqlConnectedSpecOf(const DbConnection& conn, sql::ConnectSpec* spec);
+// The server of the record: the one its session is connected to, else the host as set.
+std::string SqlServerHost(const DbConnection& conn);
 
 // Makes a session the connection's (under its name), marks it connected and current.
 void SqlAttachSession(DbConnection* conn, std::shared_ptr<sql::Session> session);

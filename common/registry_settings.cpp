@@ -1,5 +1,6 @@
 #include "common/registry_settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -105,24 +106,38 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
             targets.showProblem(("Postavke programa se ne mogu spremiti:\n" + write.firstError).c_str());
     }
 
-    std::string host = TrimmedText(connection.host);
-    // A socket folder is a path, whose case matters; a server name is upper-cased as before.
-    if (host.empty() || host[0] != '/') {
-        for (char* c = connection.host; *c; ++c) {
-            if (*c >= 'a' && *c <= 'z')
-                *c = static_cast<char>(*c - 'a' + 'A');
-        }
+    UpperCaseServerNames(connection.host, sizeof connection.host);
+    // A host list is on this computer when each of its servers is.
+    const std::string_view hosts = connection.host;
+    bool local = true;
+    for (size_t at = 0; local && at <= hosts.size();) {
+        const size_t end = std::min(hosts.find(',', at), hosts.size());
+        local = IsLocalServer(hosts.substr(at, end - at), computerName);
+        at = end + 1;
     }
-    // The database runs on this computer: no host, this computer's name, a socket folder of this
-    // computer's server, or the loopback names.
-    params.bLocalServer = (host.empty() || host[0] == '/' || NamesEqualIgnoringCase(host, "localhost") ||
-                           host == "127.0.0.1" || host == "::1" ||
-                           (computerName && NamesEqualIgnoringCase(host, computerName)))
-                              ? 1
-                              : 0;
+    params.bLocalServer = local ? 1 : 0;
 
     TraceWrite("RegInit, result = %d", 1);
     return 1;
+}
+
+void UpperCaseServerNames(char* host, size_t size) {
+    std::string names = TrimmedText(std::string_view(host, strnlen(host, size)));
+    bool inPath = false;
+    for (size_t at = 0; at < names.size(); ++at) {
+        const bool first = at == 0 || names[at - 1] == ',';
+        if (first)
+            inPath = names[at] == '/';
+        if (!inPath && names[at] >= 'a' && names[at] <= 'z')
+            names[at] = static_cast<char>(names[at] - 'a' + 'A');
+    }
+    StrCopyBounded(host, size, names);
+}
+
+bool IsLocalServer(std::string_view host, const char* computerName) {
+    const std::string name = TrimmedText(host);
+    return name.empty() || name[0] == '/' || NamesEqualIgnoringCase(name, "localhost") || name == "127.0.0.1" ||
+           name == "::1" || (computerName != nullptr && NamesEqualIgnoringCase(name, computerName));
 }
 
 int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*),

@@ -6,6 +6,7 @@
 // write single values back through ProgramSettings(). The report program reads the same file.
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/db_connection.h"
 #include "common/settings_keys.h"
@@ -46,3 +47,11 @@ int RegInit(SettingsStore& store, const char* computerName, const RegInitTargets
 // The same on the program's settings file and its global blocks (g_dbConnection among them).
 int RegInit(const char* computerName, RegInitParams* params, void (*loadCardReader)(const char*),
             void (*showProblem)(const char*) = nullptr);
+
+// The server setting as both programs keep it, trimmed: each server of a host list ("kasa1,kasa2")
+// upper-cased as the original did, a socket folder (a path, whose case is its name) as written.
+void UpperCaseServerNames(char* host, size_t size);
+
+// Whether the database server named (one server, not a list) runs on this computer: no name, this
+// computer's name, a socket folder, or a loopback name.
+bool IsLocalServer(std::string_view host, const char* computerName);

@@ -118,6 +118,8 @@ constexpr SettingKey kParamsKeys[] = {
     {.name = "engine", .trim = T::Both, .blankIsMissing = true, .text = kDefaultEngine,
      .fill = Into<&DbConnection::engine>},
     Int("port", 0, Into<&DbConnection::port>),
+    Text("ports", T::Both, Into<&DbConnection::ports>),
+    Int("ConnectTimeout", kDefaultConnectTimeout, Into<&DbConnection::connectTimeout>),
     Text("sBackUp", T::Right, Into<&RegistrySettings::sBackUp>),
     // Read by the registry parameters dialog only.
     Int("Login", 1),

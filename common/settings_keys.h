@@ -19,6 +19,8 @@ inline constexpr const char kDefaultSqlPassword[] = "KolMar";
 inline constexpr const char kDefaultConnectSuffix[] = "zk7m2q";
 inline constexpr const char kDefaultSocketIp[] = "192.168.1.100";
 inline constexpr const char kDefaultEngine[] = "sqlite";
+// Seconds a connect waits for a database server that does not answer.
+inline constexpr int32_t kDefaultConnectTimeout = 10;
 // The working and the base register of a PC whose settings name none.
 inline constexpr const char kDefaultRegister[] = "1";
 // Where the operator code starts inside a longer scanned code when the settings do not say.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/db_backup.h"
+#include "common/db_core.h"
 #include "common/launchers.h"
 #include "common/params.h"
 #include "common/registry_settings.h"
@@ -161,10 +162,11 @@ void CBackupDlg::OnTimer(int id) {
 }
 
 std::string CBackupDlg::Server() const {
-    // A socket folder names a server on this computer.
-    if (qparams.bLocalServer != 0 || conn_->host[0] == '/')
+    // Of a host list, the server the program is connected to; one on this computer has no name here.
+    const std::string server = SqlServerHost(*conn_);
+    if (IsLocalServer(server, qparams.ComputerName))
         return std::string();
-    return TrimmedText(conn_->host);
+    return server;
 }
 
 bool CBackupDlg::CheckPlain(std::string_view name) {

@@ -48,6 +48,7 @@
 #include "platform/sql/upkeep.h"
 #include "schema/schema.h"
 #include "schema/system_database.h"
+#include "tests/standby_pair.h"
 
 namespace fs = std::filesystem;
 
@@ -138,7 +139,8 @@ protected:
     }
 
     // The report program's run of one request of program 002 on the connection's database: the text
-    // of the PDF it printed; empty (with a failure) when the run did not end with 0.
+    // of the PDF it printed; empty (with a failure) when the run did not end with 0. The connection's
+    // ports and server of a host list (targetSession) are the report program's settings.
     std::string PrintReport(const char* code) {
         SettingsStore& store = ProgramSettings();
         store.SetString("Params", "Blagajna", "01");
@@ -147,6 +149,8 @@ protected:
         store.SetString("Params", "user", g_dbConnection.user);
         store.SetString("Params", "password", g_dbConnection.password);
         store.SetInt("Params", "port", g_dbConnection.port);
+        store.SetString("Params", "ports", g_dbConnection.ports);
+        store.SetString("Params", "ReportTargetSession", g_dbConnection.targetSession);
         ReportRequest request{};
         StrCopyBounded(request.programCode, "002");
         StrCopyBounded(request.reportCode, code);
@@ -365,6 +369,36 @@ TEST_P(CompatDatabase, TodaysProgramOpensTheKeptDatabaseFindsEveryCodeAndPrintsI
     EXPECT_NE(wholesale.find("Rekapitulacija izlaza ( porez 25.00 % )"), std::string::npos) << wholesale;
     EXPECT_EQ(TotalsLine(wholesale), "UKUPNO: 169.00 35.00 204.00 51.00 0.00 0.00 255.00") << wholesale;
     EXPECT_EQ(wholesale.find("Error šifra"), std::string::npos) << "every article found its purchase";
+}
+
+// A shop may point the report program at its standby: a report printed there reads as the one
+// printed from the primary, byte for byte in its text.
+TEST_P(CompatDatabase, AReportPrintedFromTheStandbyReadsAsThePrimarys) {
+    if (GetParam() == sql::Engine::Sqlite)
+        GTEST_SKIP() << "a standby is PostgreSQL's";
+    StandbyPair pair(false);
+    if (pair.missing())
+        GTEST_SKIP() << pair.why();
+    ASSERT_TRUE(pair.ok()) << pair.why();
+    g_dbConnection = pair.Connection(pair.primaryPort());
+    {
+        std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection);
+        ASSERT_NE(backup, nullptr);
+        std::string error;
+        ASSERT_TRUE(backup->Restore(FixturePath(GetParam()), schema::TableNames(), &error)) << error;
+    }
+    // The main program's connect brings the kept database up to date on the primary.
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    SqlDisconnect(&g_dbConnection);
+    ASSERT_TRUE(pair.Do("replayed")) << pair.why();
+
+    const std::string fromPrimary = PrintReport("13");
+    ASSERT_NE(TotalsLine(fromPrimary), "") << fromPrimary;
+    // With the primary gone only the standby can have printed it.
+    ASSERT_TRUE(pair.Do("stop-primary")) << pair.why();
+    g_dbConnection = pair.Connection();
+    StrCopyBounded(g_dbConnection.targetSession, "prefer-standby");
+    EXPECT_EQ(PrintReport("13"), fromPrimary);
 }
 
 // The kept database has the indexes of its day: its first connect adds the later ones, telling

@@ -332,22 +332,26 @@ TEST_P(MainScreenTest, TheBackupCommandOpensTheDialogInTheModeItChose) {
     CBrovanView view;
     view.Begin();
     const RegistrySettings saved = g_registrySettings;
-    const int local = qparams.bLocalServer;
     const DbConnection connection = g_dbConnection;
     StrCopyBounded(g_registrySettings.sBackUp, "M:");
     view.RunCommand(32771);
     StrCopyBounded(g_registrySettings.sBackUp, "");
-    qparams.bLocalServer = 1;
     view.RunCommand(32771);
-    qparams.bLocalServer = 0;
-    StrCopyBounded(g_dbConnection.host, "OTHER");
+    // A host list whose first server is another computer: PostgreSQL asks the session, which is
+    // on this computer's socket folder; SQLite has no session's server and takes the setting.
+    StrCopyBounded(g_dbConnection.host, "OTHER,LOCALHOST");
     view.RunCommand(32771);
     g_registrySettings = saved;
-    qparams.bLocalServer = local;
     StrCopyBounded(g_dbConnection.host, connection.host);
-    EXPECT_EQ(modes, (std::vector<int>{1, 0}));
-    EXPECT_EQ(host_.Texts(), std::vector<std::string>{"Spašavanje podataka se mora raditi na serveru !!!"});
-    EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"159", "159"}));
+    if (GetParam() == sql::Engine::Postgres) {
+        EXPECT_EQ(modes, (std::vector<int>{1, 0, 0}));
+        EXPECT_EQ(host_.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"159", "159", "159"}));
+    } else {
+        EXPECT_EQ(modes, (std::vector<int>{1, 0}));
+        EXPECT_EQ(host_.Texts(), std::vector<std::string>{"Spašavanje podataka se mora raditi na serveru !!!"});
+        EXPECT_EQ(DialogsShown(), (std::vector<std::string>{"159", "159"}));
+    }
 }
 
 TEST_P(MainScreenTest, TheConfigurationCommandOpensTheServiceMenuAfterThePrompt) {

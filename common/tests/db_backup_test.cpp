@@ -227,7 +227,8 @@ protected:
                                 << ".list'\n[ -f '" << (dir / tool).string()
                                 << ".nodata' ] || echo '3344; 0 16386 TABLE DATA public data_base_version kasa'\n"
                                    "exit 0\nfi\nprintf '%s\\n' \"$@\" > '" << (dir / tool).string()
-                                << ".args'\necho \"$PGPASSWORD\" > '" << (dir / tool).string()
+                                << ".args'\necho \"$PGPASSWORD $PGTARGETSESSIONATTRS $PGCONNECT_TIMEOUT\" > '"
+                                << (dir / tool).string()
                                 << ".env'\nfor a; do last=\"$a\"; done\n"
                                    "if [ -f '"
                                 << (dir / tool).string() << ".fail' ]; then echo partial > \"$last\"; "
@@ -291,8 +292,9 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     fs::remove(dir / "restore.nodata");
     for (const char* recorded : {"dump.args", "restore.args"})
         EXPECT_EQ(Read(recorded).find("Tajna9"), std::string::npos) << recorded;
-    EXPECT_EQ(Read("dump.env").substr(0, 6), "Tajna9");
-    EXPECT_EQ(Read("restore.env").substr(0, 6), "Tajna9");
+    // Of a host list the tools take the primary, as the programs do, within the same bound.
+    EXPECT_EQ(Read("dump.env"), "Tajna9 read-write 10\n");
+    EXPECT_EQ(Read("restore.env"), "Tajna9 read-write 10\n");
 
     // While the dump works, what stands in its file so far is told; its size is not known ahead.
     fs::remove(target);
@@ -317,6 +319,20 @@ TEST_F(PostgresBackupTools, ToolsGetTheServerInArgumentsAndThePasswordOnlyInTheE
     std::ofstream(dir / "restore.fail") << 1;
     EXPECT_FALSE(backup->Restore((dir / "x2.BKP").string(), {}, &error));
     EXPECT_EQ(error, "restore: restore failed: no such database");
+}
+
+// A host list with a port for each server reaches the tools whole while no session says which
+// server the program is on.
+TEST_F(PostgresBackupTools, AHostListReachesTheToolsWholeWithItsPorts) {
+    std::snprintf(settings.host, sizeof settings.host, "KASA1,KASA2");
+    std::snprintf(settings.ports, sizeof settings.ports, "5432,5433");
+    auto backup = BackupFor(settings);
+    ASSERT_NE(backup, nullptr);
+    const std::string target = (dir / "x.BKP").string();
+    std::string error;
+    ASSERT_TRUE(backup->Backup(target, &error)) << error;
+    EXPECT_EQ(Read("dump.args"),
+              "-h\nKASA1,KASA2\n-p\n5432,5433\n-U\nkasa\n-w\n--dbname=kolmar\n-Fc\n-f\n" + target + ".part\n");
 }
 
 // Every table of the connection's PostgreSQL database as "table count:digest" lines; sql_upkeep,
@@ -418,6 +434,40 @@ TEST(PostgresBackupRoundTrip, RestoreBringsBackEveryTableAsItWasAtBackupTime) {
     EXPECT_EQ(error.rfind("pg_restore: ", 0), 0u) << error;
     EXPECT_EQ(DigestTables(), atBackup);
     SqlDisconnect(&db);
+    fs::remove_all(folder);
+}
+
+// Of a host list the backup takes the server the session is connected to: a standby further on
+// in the list cannot restore, and the server test asks about that one server.
+TEST(PostgresBackupOnAHostList, TheToolsTakeTheServerTheSessionIsOn) {
+    OwnPostgresDatabase own("brovan_list");
+    if (!own.ok())
+        GTEST_SKIP() << own.why();
+    if (const std::string missing = MissingDumpTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    DbConnection db = own.Connection();
+    const std::string host = db.host;
+    const int32_t port = db.port;
+    if (host.empty() || port == 0)
+        GTEST_SKIP() << "BROVAN_TEST_PG names no host and port";
+    std::snprintf(db.host, sizeof db.host, "/no/such/folder,%s", host.c_str());
+    std::snprintf(db.ports, sizeof db.ports, "%d,%d", port, port);
+    db.port = 0;
+    ASSERT_EQ(SqlConnect(&db), 1) << SqlErrorText;
+    EXPECT_EQ(SqlServerHost(db), host);
+    sql::ConnectSpec spec;
+    ASSERT_TRUE(SqlConnectedSpecOf(db, &spec));
+    EXPECT_EQ(spec.host, host);
+    EXPECT_EQ(spec.port, port);
+    EXPECT_EQ(spec.ports, "");
+    char folder[] = "/tmp/brovan_pglist_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    std::string error;
+    auto backup = BackupFor(db);
+    ASSERT_NE(backup, nullptr);
+    EXPECT_TRUE(backup->Backup(std::string(folder) + "/x.BKP", &error)) << error;
+    SqlDisconnect(&db);
+    EXPECT_EQ(SqlServerHost(db), db.host) << "without a session, the setting";
     fs::remove_all(folder);
 }
 

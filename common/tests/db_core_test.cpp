@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/number.h"
+#include "common/text.h"
 #include "common/tolerant_statements.h"
 #include "common/trace.h"
 #include "platform/paths/paths.h"
@@ -59,6 +60,37 @@ TEST(DbCoreTest, ConnectSettingsMapOntoTheEngine) {
         EXPECT_EQ(spec.host, "server");
         EXPECT_EQ(spec.port, 5433);
         EXPECT_EQ(spec.database, "DKOLMAR2025");
+    }
+}
+
+// Of a host list the programs take the primary within the connect's bound unless the record asks
+// for another server (the report program's setting); a bound of 0 is the default one.
+TEST(DbCoreTest, AConnectTakesThePrimaryOfAHostListWithinItsBound) {
+    struct Case {
+        const char* ports;
+        int32_t timeout;
+        const char* target;
+        int32_t sentTimeout;
+        const char* sentTarget;
+    };
+    const Case cases[] = {
+        {"", 0, "", 10, "read-write"},
+        {" 5432,5433 ", 3, " prefer-standby ", 3, "prefer-standby"},
+        {"5432", -1, "any", 10, "any"},
+    };
+    for (const Case& c : cases) {
+        DbConnection conn{};
+        std::snprintf(conn.engine, sizeof conn.engine, "postgresql");
+        std::snprintf(conn.host, sizeof conn.host, "KASA1,KASA2");
+        std::snprintf(conn.ports, sizeof conn.ports, "%s", c.ports);
+        std::snprintf(conn.targetSession, sizeof conn.targetSession, "%s", c.target);
+        conn.connectTimeout = c.timeout;
+        sql::ConnectSpec spec;
+        ASSERT_TRUE(SqlBuildConnectSpec(&conn, "KolMar", "SFX", &spec));
+        EXPECT_EQ(spec.host, "KASA1,KASA2");
+        EXPECT_EQ(spec.ports, TrimmedText(c.ports));
+        EXPECT_EQ(spec.connectTimeoutS, c.sentTimeout) << c.timeout;
+        EXPECT_EQ(spec.targetSession, c.sentTarget) << c.target;
     }
 }
 

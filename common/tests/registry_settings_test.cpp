@@ -133,6 +133,7 @@ TEST_F(RegInitTest, NewPcGetsItsDefaultsWrittenBack) {
         {"Touch", settings.Touch, 0},
         {"bLogReader", flags.bLogReader, 0},
         {"port", connection.port, 0},
+        {"ConnectTimeout", connection.connectTimeout, 10},
         {"bLocalServer", params.bLocalServer, 1},
         {"SendConnected", settings.SendConnected, 0},
     };
@@ -175,6 +176,7 @@ TEST_F(RegInitTest, StoredValuesAreTrimmedCutAndCombinedAsRead) {
         {"Params", "database", "dkolmar2024"},
         {"Params", "engine", "postgresql"},
         {"Params", "SocketPort", "9100"},
+        {"Params", "ports", " 5432,5433 "},
     };
     for (const auto& t : texts)
         ASSERT_EQ(store->SetString(t.section, t.name, t.value), 1) << t.name;
@@ -206,6 +208,7 @@ TEST_F(RegInitTest, StoredValuesAreTrimmedCutAndCombinedAsRead) {
     EXPECT_STREQ(connection.host, "SERVER-A");
     EXPECT_STREQ(connection.engine, "postgresql");
     EXPECT_EQ(connection.port, 5433);
+    EXPECT_STREQ(connection.ports, "5432,5433");
     EXPECT_EQ(params.bLocalServer, 1);  // the host is this PC
     EXPECT_EQ(settings.BarCut, 0);
     EXPECT_EQ(settings.SifraLen, 4);
@@ -259,6 +262,11 @@ TEST_F(RegInitTest, ASocketFolderKeepsItsCaseAndCountsAsThisComputer) {
         {"::1", "::1", 1},
         {"127.0.0.2", "127.0.0.2", 0},
         {"server", "SERVER", 0},
+        // A host list stays a list, each server handled alone; it is this computer when all are.
+        {" kasa-a,kasa-b ", "KASA-A,KASA-B", 0},
+        {"localhost,/tmp/Sock,kasa1", "LOCALHOST,/tmp/Sock,KASA1", 1},
+        {"/tmp/Sock,srv", "/tmp/Sock,SRV", 0},
+        {"127.0.0.2,127.0.0.1", "127.0.0.2,127.0.0.1", 0},
     };
     ASSERT_EQ(store->SetString("Params", "user", "kasa"), 1);
     for (const Case& c : cases) {

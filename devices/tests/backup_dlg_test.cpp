@@ -117,7 +117,6 @@ protected:
         savedClock_ = g_serverDateTime;
         std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "01");
         std::snprintf(g_registrySettings.sBackUp, sizeof g_registrySettings.sBackUp, "%s", sbackup.c_str());
-        qparams.bLocalServer = 1;
         g_serverDateTime = ServerDateTime{};
         g_serverDateTime.day = 5, g_serverDateTime.month = 1, g_serverDateTime.year = 2011;
         g_serverDateTime.hour = 9, g_serverDateTime.minute = 7;
@@ -296,7 +295,6 @@ TEST_F(BackupDlgTest, DirectModeFailuresKeepWhatWasThere) {
         {"the copy target is missing", false, true, "ERROR - COPY ZIP FILE !!!", {name + ".BKP", name + ".ZIP"}},
     };
     // On a client the backup is made in the backup folder and its archive copied into BKP.
-    qparams.bLocalServer = 0;
     std::snprintf(conn.host, sizeof conn.host, "DBSRV");
     for (const Case& c : cases) {
         fs::remove_all(sbackup);

@@ -55,4 +55,9 @@ bool IsLockFailure(int32_t sqlcode) {
            (number > 0 && number < kSqliteCodesBelow && (number & 0xFF) == kSqliteBusy);
 }
 
+bool IsReadOnlyRefusal(int32_t sqlcode) {
+    static const int32_t kPostgresReadOnly = SqlStateNumber("25006");
+    return sqlcode == SqlcodeOf(kPostgresReadOnly);
+}
+
 }  // namespace sql

@@ -57,5 +57,8 @@ bool IsUniqueViolation(int32_t sqlcode);
 // (SQLite SQLITE_BUSY after the busy timeout, PostgreSQL 55P03 after lock_timeout), or a connect
 // that gave up for another's upkeep (kMsgUpkeepBusy).
 bool IsLockFailure(int32_t sqlcode);
+// True when the sqlcode is a write refused because the server only reads (PostgreSQL 25006: a
+// standby, or a read-only transaction).
+bool IsReadOnlyRefusal(int32_t sqlcode);
 
 }  // namespace sql

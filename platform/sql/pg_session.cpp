@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -27,8 +28,8 @@ namespace {
     X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQenterPipelineMode) \
     X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
-    X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
-    X(PQsendQuery) X(PQsendQueryParams) X(PQsetNoticeReceiver) X(PQstatus) \
+    X(PQgetvalue) X(PQhost) X(PQnfields) X(PQntuples) X(PQport) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
+    X(PQsendQuery) X(PQsendQueryParams) X(PQserverVersion) X(PQsetNoticeReceiver) X(PQstatus) \
     X(PQtransactionStatus)
 
 BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
@@ -139,6 +140,14 @@ public:
     }
 
     Engine engine() const override { return Engine::Postgres; }
+    std::string ServerHost() const override {
+        const char* host = PQhost(conn_);
+        return host != nullptr ? host : "";
+    }
+    int32_t ServerPort() const override {
+        const char* port = PQport(conn_);
+        return port != nullptr ? static_cast<int32_t>(std::strtol(port, nullptr, 10)) : 0;
+    }
 
     int32_t Execute(std::string_view text, Params in, Targets out) override {
         Result r;
@@ -690,8 +699,12 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
     }
     std::vector<const char*> keys;
     std::vector<const char*> values;
-    std::string port = spec.port > 0 ? std::to_string(spec.port) : std::string();
-    // Values point into spec, port or literals, which outlive the connect call.
+    const std::string port = !spec.ports.empty() ? spec.ports
+                             : spec.port > 0     ? std::to_string(spec.port)
+                                                 : std::string();
+    const std::string timeout = spec.connectTimeoutS > 0 ? std::to_string(spec.connectTimeoutS) : std::string();
+    const std::string idle = std::to_string(spec.keepaliveIdleS > 0 ? spec.keepaliveIdleS : 30);
+    // Values point into spec, the texts above or literals, which outlive the connect call.
     auto add = [&](const char* k, const char* v) {
         if (v[0] != '\0') {
             keys.push_back(k);
@@ -709,6 +722,13 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
             add("password", spec.password.c_str());
         }
     }
+    // After the connection string, so that the program's bounds hold whatever it says.
+    add("target_session_attrs", spec.targetSession.c_str());
+    add("connect_timeout", timeout.c_str());
+    add("keepalives", "1");
+    add("keepalives_idle", idle.c_str());
+    add("keepalives_interval", "10");
+    add("keepalives_count", "3");
     add("client_encoding", "UTF8");
     add("application_name", "brovan");
     keys.push_back(nullptr);
@@ -729,11 +749,17 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
     // programs' schema comes first, so that their functions are found whatever the role's path and
     // ROUND(x) is theirs, not pg_catalog's. A lock another session holds is waited for as long as
     // SQLite waits for another writer. Cursors are planned for all their rows, as the programs read
-    // them (the server's default plans for a tenth).
-    const std::string settings =
+    // them (the server's default plans for a tenth). The server probes a quiet client as the client
+    // probes it, and from version 14 checks during a statement that its client is still there: a
+    // dead program's statement ends instead of holding its locks until it finishes.
+    std::string settings =
         "SET jit = off; SET cursor_tuple_fraction = 1; SET extra_float_digits = 1; SET search_path = " +
         QuotedName(spec.schema) + ", pg_catalog; SET lock_timeout = " +
-        std::to_string(spec.busyTimeoutMs > 0 ? spec.busyTimeoutMs : 1);
+        std::to_string(spec.busyTimeoutMs > 0 ? spec.busyTimeoutMs : 1) + "; SET tcp_keepalives_idle = " + idle +
+        "; SET tcp_keepalives_interval = 10; SET tcp_keepalives_count = 3";
+    if (PQserverVersion(conn) >= 140000) {
+        settings += "; SET client_connection_check_interval = " + std::to_string(std::max(spec.clientCheckMs, 0));
+    }
     const bool withFirst = !first.empty() && row != nullptr;
     Result set(PQexec(conn, (withFirst ? settings + "; " + first : settings).c_str()));
     if (withFirst && !Failed(set.get())) {

@@ -71,6 +71,12 @@ public:
 
     const Outcome& last() const { return last_; }
 
+    // The server this session is connected to: the one of a host list that answered (PostgreSQL:
+    // its name, address or socket folder as the spec gave it, and its port); empty and 0 for an
+    // engine without a server.
+    virtual std::string ServerHost() const { return {}; }
+    virtual int32_t ServerPort() const { return 0; }
+
     // Creates in the database what the portable SQL needs there (PostgreSQL: the functions and
     // the text collation in the current schema, and their version in sql_upkeep; SQLite registers
     // them per connection).
@@ -99,13 +105,30 @@ struct ConnectSpec {
     std::string dataFolder;
     // PostgreSQL: host (or socket folder), port (0 = default), database, user, password.
     // integrated: the engine's own OS authentication (peer/ident): no user name, no password.
+    // host may be libpq's list of servers ("kasa1,kasa2"), tried in order; ports then gives a port
+    // for each of them ("5432,5433") in place of port.
     std::string host;
     int32_t port = 0;
+    std::string ports;
     std::string user;
     std::string password;
     bool integrated = false;
     // PostgreSQL: a whole libpq connection string instead of the fields above (tests).
     std::string conninfo;
+    // PostgreSQL: which server of a host list a connect takes (libpq's target_session_attrs:
+    // "read-write" the primary, "prefer-standby" a standby while one answers); empty: the first
+    // that answers.
+    std::string targetSession;
+    // PostgreSQL: seconds a connect waits for each server that does not answer (libpq takes 2 at
+    // least); 0 waits as long as the system's TCP does.
+    int32_t connectTimeoutS = 10;
+    // PostgreSQL: seconds a quiet connection waits before both ends probe the other (TCP
+    // keepalives, three probes ten seconds apart), so that a dead network is found in about a
+    // minute instead of the system's two hours.
+    int32_t keepaliveIdleS = 30;
+    // PostgreSQL 14 on: how often the server looks, while a statement runs, whether its client is
+    // still there, so that a dead program's statement ends and frees its locks (0: never).
+    int32_t clientCheckMs = 10000;
     // PostgreSQL: the schema of the programs' tables and functions. The session's search path is
     // pinned to it and then pg_catalog, whatever the role's or database's own setting.
     std::string schema = "public";

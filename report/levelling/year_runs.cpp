@@ -119,6 +119,18 @@ int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool 
 
 // ---- the levelling run ------------------------------------------------------------------------
 
+// A step that writes, with what the run needs in place of the server's words when the server only
+// reads (a standby the report program was pointed at).
+int Writing(int done, char* errorText) {
+    if (done == 0 && sql::IsReadOnlyRefusal(SqlLastCode)) {
+        StrCopyBounded(errorText, kErrMsgSize,
+                       "Nivelacija se sprema u bazu, a poslužitelj na koji je izvještaj spojen samo čita "
+                       "(pričuvni poslužitelj). Za ovaj izvještaj postavka Params\\ReportTargetSession "
+                       "mora biti prazna ili read-write (glavni poslužitelj).");
+    }
+    return done;
+}
+
 // The items of every levelled article, the book rows of the year from all items of the year, and
 // the items read back for the print, as one unit.
 bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* noGroups) {
@@ -143,7 +155,7 @@ bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* no
                         levelled.push_back(w.walk.article.sifra_robe);
                         pairs.insert(pairs.end(), w.pairs.begin(), w.pairs.end());
                     }
-                    return mirvex::QDbSavMkStavNivGod(c, levelled, pairs, r.costCentre, YearLine(), e);
+                    return Writing(mirvex::QDbSavMkStavNivGod(c, levelled, pairs, r.costCentre, YearLine(), e), e);
                 },
                 [&](DbConnection* c, char* e) {
                     ListClear(groups);
@@ -154,7 +166,7 @@ bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* no
                     return *noGroups ? 0 : 1;
                 },
                 [&](DbConnection* c, char* e) {
-                    return mirvex::QDbSavMtGrNivTgGod(c, groups, r.costCentre, YearLine(), e);
+                    return Writing(mirvex::QDbSavMtGrNivTgGod(c, groups, r.costCentre, YearLine(), e), e);
                 },
                 [&](DbConnection* c, char* e) {
                     ListClear(items);

@@ -60,18 +60,14 @@ int ReadRegParams(SettingsStore& store) {
     std::string engine = RightTrimmedText(store.GetString(kParams, "engine", kDefaultEngine));
     StrCopyBounded(g_dbConnection.engine, engine.empty() ? std::string(kDefaultEngine) : engine);
     g_dbConnection.port = store.GetInt(kParams, "port", 0);
+    StrCopyBounded(g_dbConnection.ports, TrimmedText(store.GetString(kParams, "ports")));
+    g_dbConnection.connectTimeout = store.GetInt(kParams, "ConnectTimeout", kDefaultConnectTimeout);
+    // Reports read; a shop with a standby may have them read there and spare the primary.
+    StrCopyBounded(g_dbConnection.targetSession, TrimmedText(store.GetString(kParams, "ReportTargetSession")));
     StrCopyBounded(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
     StrCopyBounded(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
 
-    StrTrim(g_dbConnection.host, 0);
-    // A socket folder is a path of this machine: its case is its name.
-    if (g_dbConnection.host[0] != '/') {
-        for (char* c = g_dbConnection.host; *c != '\0'; ++c) {
-            if (*c >= 'a' && *c <= 'z') {
-                *c = static_cast<char>(*c - 'a' + 'A');
-            }
-        }
-    }
+    UpperCaseServerNames(g_dbConnection.host, sizeof g_dbConnection.host);
     return 1;
 }
 

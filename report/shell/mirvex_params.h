@@ -1,14 +1,15 @@
 #pragma once
 // What the report program takes from outside before it connects: the main program's settings
-// (Params: Blagajna, PrinterI, user, password, and the engine of the connection) and, once
+// (Params: Blagajna, PrinterI, user, password, and the engine, ports, connect bound and server of
+// a host list of the connection: ReportTargetSession, empty for the primary) and, once
 // connected, the server date and the register's home currency.
 
 #include <string>
 
 class SettingsStore;
 
-// Reads the settings into g_registrySettings and g_dbConnection; the host from the request keeps
-// its case when it is a socket folder, else it is upper-cased, and is trimmed. 1, or 0 after the
+// Reads the settings into g_registrySettings and g_dbConnection; the host from the request is
+// trimmed, and each server of it upper-cased unless it is a socket folder. 1, or 0 after the
 // message of the value that is missing or not a text.
 int ReadRegParams(SettingsStore& store);
 int ReadRegParams();

@@ -1,14 +1,20 @@
 #include "platform/sql/session.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -796,6 +802,110 @@ TEST_P(SessionTest, ConcurrentWritersGetTheirOwnIds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionTest, testing::Engines(), testing::EngineName);
+
+// A TCP port on loopback whose connections the kernel takes but nobody ever answers: a server
+// that does not answer, without a network.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The value of key in a libpq connection string of key=value words; empty when it has none.
+std::string ConninfoValue(const std::string& conninfo, const std::string& key) {
+    std::istringstream words(conninfo);
+    std::string word;
+    while (words >> word) {
+        if (word.rfind(key + "=", 0) == 0) {
+            return word.substr(key.size() + 1);
+        }
+    }
+    return std::string();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(PostgresConnectTest, AServerThatDoesNotAnswerFailsTheConnectWithinItsBound) {
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    ConnectSpec spec;
+    spec.engine = Engine::Postgres;
+    spec.host = "127.0.0.1";
+    spec.port = silent.port();
+    spec.database = "brovan";
+    spec.user = "brovan";
+    spec.connectTimeoutS = 2;
+    Outcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<Session> session = Connect(spec, outcome);
+    const double waited = SecondsSince(start);
+    EXPECT_EQ(session, nullptr);
+    EXPECT_GE(waited, 1.5);
+    EXPECT_LT(waited, 5.0) << "the bound is 2 s";
+    EXPECT_NE(outcome.message.find("[08001]"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("timeout"), std::string::npos) << outcome.message;
+}
+
+// A host list is tried in order, each server within the bound: the session says which one took
+// it, and runs with the checks that end a dead client's statement.
+TEST(PostgresConnectTest, AHostListTakesTheFirstServerThatAnswersAndItsRole) {
+    const char* conninfo = std::getenv("BROVAN_TEST_PG");
+    if (conninfo == nullptr || conninfo[0] == '\0') {
+        GTEST_SKIP() << "BROVAN_TEST_PG is not set";
+    }
+    const std::string host = ConninfoValue(conninfo, "host");
+    const std::string port = ConninfoValue(conninfo, "port");
+    if (host.empty() || port.empty()) {
+        GTEST_SKIP() << "BROVAN_TEST_PG names no host and port";
+    }
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    ConnectSpec spec;
+    spec.engine = Engine::Postgres;
+    spec.conninfo = std::string(conninfo) + " host=127.0.0.1," + host + " port=" + std::to_string(silent.port()) +
+                    "," + port;
+    spec.connectTimeoutS = 2;
+    spec.targetSession = "read-write";
+    Outcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<Session> session = Connect(spec, outcome);
+    ASSERT_NE(session, nullptr) << outcome.message;
+    EXPECT_GE(SecondsSince(start), 1.5) << "the silent server was tried first";
+    EXPECT_EQ(session->ServerHost(), host);
+    EXPECT_EQ(std::to_string(session->ServerPort()), port);
+    char interval[16] = "";
+    HostVar out[] = {Out(interval)};
+    ASSERT_EQ(session->Execute("SELECT current_setting('client_connection_check_interval')", {}, out), 0)
+        << session->last().message;
+    EXPECT_STREQ(interval, "10s");
+
+    // A primary is no standby: a connect that asks for one is refused.
+    spec.conninfo = conninfo;
+    spec.targetSession = "standby";
+    EXPECT_EQ(Connect(spec, outcome), nullptr);
+    EXPECT_NE(outcome.message.find("standby"), std::string::npos) << outcome.message;
+}
 
 TEST(PlaceholderTest, DollarPlaceholdersSkipLiteralsAndComments) {
     struct Case {

@@ -192,6 +192,23 @@ TEST_P(YearRunTest, LevellingRunThatFailsStoresNothing) {
     EXPECT_THAT(Log(), Not(HasSubstr("OBRADA: Nivelacije završetak")));
 }
 
+// A standby refuses every write (SQLSTATE 25006), as a read-only transaction does: the run stores
+// nothing and says what it needs in place of the server's words.
+TEST_P(YearRunTest, LevellingRunOnAServerThatOnlyReadsSaysWhatItNeeds) {
+    if (GetParam() != sql::Engine::Postgres)
+        GTEST_SKIP() << "a standby is PostgreSQL's";
+    AddLevellingYear();
+    Exec("SET default_transaction_read_only = on");
+    const ReportRun run = Run<CRptYearLevelling>();
+    Exec("SET default_transaction_read_only = off");
+    EXPECT_FALSE(run.prepared);
+    EXPECT_THAT(run.errorText, StartsWith("Nivelacija se sprema u bazu, a poslužitelj na koji je izvještaj spojen "
+                                          "samo čita (pričuvni poslužitelj)."));
+    EXPECT_TRUE(run.pages.empty());
+    EXPECT_EQ(Items(), "");
+    EXPECT_THAT(Log(), HasSubstr("samo čita"));
+}
+
 TEST_P(YearRunTest, LevellingRunRefusals) {
     // No trade goods in the year.
     ReportRun run = Run<CRptYearLevelling>();
