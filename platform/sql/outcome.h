@@ -33,6 +33,12 @@ inline constexpr int32_t kMsgCursorState = 30004;     // FETCH/CLOSE of a cursor
 inline constexpr int32_t kMsgConversion = 30005;      // a fetched value that does not fit its target
 inline constexpr int32_t kMsgNestedRollback = 30006;  // outer COMMIT after an inner ROLLBACK
 inline constexpr int32_t kMsgConnectFailed = 30007;
+// The connection to the server was lost inside a transaction: the server ended the transaction,
+// nothing of it is stored. Its later statements fail the same way until its COMMIT or ROLLBACK.
+inline constexpr int32_t kMsgConnectionLost = 30008;
+// The connection was lost while a COMMIT waited for its answer: whether the transaction is stored
+// is not known. Such a COMMIT is never sent again.
+inline constexpr int32_t kMsgCommitOutcomeUnknown = 30009;
 
 struct Outcome {
     int32_t sqlcode = 0;
@@ -52,5 +58,10 @@ bool IsUniqueViolation(int32_t sqlcode);
 // True when the sqlcode is a statement that gave up waiting for a lock another session holds
 // (SQLite SQLITE_BUSY after the busy timeout, PostgreSQL 55P03 after lock_timeout).
 bool IsLockFailure(int32_t sqlcode);
+// True when the sqlcode tells that the connection to the server is gone (kMsgConnectionLost,
+// kMsgCommitOutcomeUnknown, PostgreSQL's class 08 such as a connect that failed, and the server's
+// shutdown states 57P01..57P03): the step failed without its work stored, or, for
+// kMsgCommitOutcomeUnknown, with its outcome unknown.
+bool IsConnectionLost(int32_t sqlcode);
 
 }  // namespace sql
