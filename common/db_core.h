@@ -8,7 +8,10 @@
 // - SqlErrorText: the last server message as "SQL Server Message %li: '%s'", at most 200
 //   characters, written only by SqlErrorFormat; empty until the first error, never cleared. A
 //   statement that gave up waiting for another session's lock (sql::IsLockFailure) has instead,
-//   here and in SqlLastMessage, the plain text that another user holds the data;
+//   here and in SqlLastMessage, the plain text that another user holds the data; one that lost the
+//   connection to the server (sql::IsConnectionLost) the plain text that nothing of the step was
+//   stored, or, for a COMMIT without answer, that it is not known whether it was and where to look
+//   (the server's words go to the trace);
 // - SqlOpenRetry: the OPEN attempt counter of the readers.
 //
 // Tests attach a session of the statement layer to a connection with SqlAttachSession.
