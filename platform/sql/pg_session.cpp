@@ -27,7 +27,7 @@ namespace {
     X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQenterPipelineMode) \
     X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
-    X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
+    X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQpingParams) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
     X(PQsendQuery) X(PQsendQueryParams) X(PQsetNoticeReceiver) X(PQstatus) \
     X(PQtransactionStatus)
 
@@ -889,6 +889,30 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
     }
     outcome = Success();
     return std::make_unique<PgSession>(conn, spec, row != nullptr);
+}
+
+bool ServerAway(const ConnectSpec& spec) {
+    if (spec.engine != Engine::Postgres || !LoadLibpq().empty()) {
+        return false;
+    }
+    const std::string port = spec.port > 0 ? std::to_string(spec.port) : std::string();
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    const auto add = [&](const char* k, const std::string& v) {
+        if (!v.empty()) {
+            keys.push_back(k);
+            values.push_back(v.c_str());
+        }
+    };
+    add("dbname", spec.conninfo.empty() ? spec.database : spec.conninfo);
+    if (spec.conninfo.empty()) {
+        add("host", spec.host);
+        add("port", port);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing ping = PQpingParams(keys.data(), values.data(), 1);
+    return ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
 }
 
 }  // namespace sql

@@ -147,6 +147,11 @@ struct ConnectSpec {
 // (ConnectSpec::upkeep).
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
 
+// True while the PostgreSQL server the spec names does not answer, or refuses connections while it
+// starts or shuts down: a connect may work a little later. False for a server that answers (a login
+// it refuses stays refused) and for SQLite.
+bool ServerAway(const ConnectSpec& spec);
+
 // Where the server's notices and warnings go (PostgreSQL; a collation's version mismatch among
 // them): one line each. Without a sink they are dropped. The sink may be called on any thread
 // that reads a session's results, several at once.

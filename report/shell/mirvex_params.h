@@ -1,7 +1,8 @@
 #pragma once
 // What the report program takes from outside before it connects: the main program's settings
-// (Params: Blagajna, PrinterI, user, password, and the engine of the connection) and, once
-// connected, the server date and the register's home currency.
+// (Params: Blagajna, PrinterI, user, password, the engine of the connection and how long a server
+// that does not answer is waited for) and, once connected, the server date and the register's home
+// currency.
 
 #include <string>
 
@@ -13,8 +14,10 @@ class SettingsStore;
 int ReadRegParams(SettingsStore& store);
 int ReadRegParams();
 
-// Connects g_dbConnection (the SQLite files lie in the data folder). 1, or 0 with the failure: a text
-// naming the server, database and user and the server's answer (nothing is shown).
+// Connects g_dbConnection (the SQLite files lie in the data folder); a database server that does not
+// answer is tried again every half second for the settings' ConnectRetrySeconds (default 30). 1, or
+// 0 with the failure: a text naming the server, database and user and the server's answer (nothing
+// is shown).
 int ConnectReportDatabase(std::string* failure);
 
 // The server date into g_serverDateTime (cleared when it cannot be read) and the register's home

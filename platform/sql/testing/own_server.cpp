@@ -72,12 +72,24 @@ OwnServer::~OwnServer() {
 }
 
 bool OwnServer::Restart(std::string* why) const {
+    return Control("restart -m fast", why);
+}
+
+bool OwnServer::Stop(std::string* why) const {
+    return Control("stop -m fast", why);
+}
+
+// A restart of a stopped server starts it with the options it last ran with (postmaster.opts).
+bool OwnServer::Start(std::string* why) const {
+    return Control("restart", why);
+}
+
+bool OwnServer::Control(const std::string& action, std::string* why) const {
     // The server never runs as root: the cluster script makes it the postgres user's then.
     const std::string owner = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
     std::string output;
-    const int status = Run(owner + PgCtl() + " -D " + folder_ + "/data -l " + folder_ +
-                               "/server.log restart -m fast -w",
-                           &output);
+    const int status =
+        Run(owner + PgCtl() + " -D " + folder_ + "/data -l " + folder_ + "/server.log " + action + " -w", &output);
     if (why != nullptr) {
         *why = output;
     }

@@ -22,8 +22,13 @@ public:
     // every session loses its connection. Safe on another thread than the sessions'. False with the
     // tool's output in *why.
     bool Restart(std::string* why = nullptr) const;
+    // The server stopped (pg_ctl stop -m fast) and started again; false with the output as above.
+    bool Stop(std::string* why = nullptr) const;
+    bool Start(std::string* why = nullptr) const;
 
 private:
+    bool Control(const std::string& action, std::string* why) const;
+
     std::string folder_;
     std::string conninfo_;
     std::string why_;
