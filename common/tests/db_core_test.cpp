@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/number.h"
+#include "common/testing/pg_server.h"
 #include "common/tolerant_statements.h"
 #include "common/trace.h"
 #include "platform/paths/paths.h"
@@ -351,29 +352,6 @@ TEST_P(DbTransactionTest, AServerWarningReachesTheMonthLog) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbTransactionTest, sql::testing::Engines(), sql::testing::EngineName);
 
-// The connection record of a libpq connection string "host=... port=... user=... dbname=...".
-DbConnection RecordOf(const std::string& conninfo) {
-    DbConnection conn{};
-    std::snprintf(conn.engine, sizeof conn.engine, "postgresql");
-    std::istringstream words(conninfo);
-    std::string word;
-    while (words >> word) {
-        const size_t eq = word.find('=');
-        const std::string key = word.substr(0, eq);
-        const char* value = word.c_str() + eq + 1;
-        if (key == "host") {
-            std::snprintf(conn.host, sizeof conn.host, "%s", value);
-        } else if (key == "port") {
-            conn.port = std::atoi(value);
-        } else if (key == "user") {
-            std::snprintf(conn.user, sizeof conn.user, "%s", value);
-        } else if (key == "dbname") {
-            std::snprintf(conn.database, sizeof conn.database, "%s", value);
-        }
-    }
-    return conn;
-}
-
 // A day of bookings (a document's header and its lines in one transaction) while the server is
 // restarted 20 times at random moments: the program's one session carries on, every failed step
 // tells the user in plain words, a booking cut off is entered again (after a look at the document
@@ -383,7 +361,9 @@ TEST(ServerRestartDayTest, BookingsStayWholeThroughTwentyRestarts) {
     if (!server.ok()) {
         GTEST_SKIP() << server.why();
     }
-    DbConnection day = RecordOf(server.conninfo());
+    DbConnection day{};
+    PostgresServerOf(server.conninfo(), &day);
+    std::snprintf(day.database, sizeof day.database, "brovan_test");  // the cluster script's database
     ASSERT_EQ(SqlConnect(&day), 1) << SqlErrorText;
     sql::Session* const session = SqlCurrentSession();
     ASSERT_EQ(SqlExecImmediate("CREATE TABLE day_docs (broj integer NOT NULL, stavki integer NOT NULL); "

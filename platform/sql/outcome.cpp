@@ -62,7 +62,8 @@ bool IsConnectionLost(int32_t sqlcode) {
     static const int32_t kCannotConnectNow = SqlStateNumber("57P03");
     const int32_t number = -sqlcode;
     return sqlcode == SqlcodeOf(kMsgConnectionLost) || sqlcode == SqlcodeOf(kMsgCommitOutcomeUnknown) ||
-           (number >= kClass08From && number <= kClass08To) || (number >= kAdminShutdown && number <= kCannotConnectNow);
+           (number >= kClass08From && number <= kClass08To) ||
+           (number >= kAdminShutdown && number <= kCannotConnectNow);
 }
 
 }  // namespace sql

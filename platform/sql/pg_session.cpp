@@ -797,7 +797,7 @@ private:
     ConnectSpec spec_;
     bool fullConnect_;
     bool lost_ = false;       // the connection is gone: made anew at the next statement outside a transaction
-    Outcome lostFailure_;  // what the statements of a transaction that lost it report
+    Outcome lostFailure_;     // what the statements of a transaction that lost it report
     std::vector<Kept> kept_;  // the most recently prepared last
     int keptCount_ = 0;
     bool savepoint_ = false;

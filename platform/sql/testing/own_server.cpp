@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace sql::testing {
 namespace {
@@ -72,24 +73,36 @@ OwnServer::~OwnServer() {
 }
 
 bool OwnServer::Restart(std::string* why) const {
-    return Control("restart -m fast", why);
+    return ControlTestCluster(folder_, "restart -m fast", why);
 }
 
 bool OwnServer::Stop(std::string* why) const {
-    return Control("stop -m fast", why);
+    return ControlTestCluster(folder_, "stop -m fast", why);
 }
 
 // A restart of a stopped server starts it with the options it last ran with (postmaster.opts).
 bool OwnServer::Start(std::string* why) const {
-    return Control("restart", why);
+    return ControlTestCluster(folder_, "restart", why);
 }
 
-bool OwnServer::Control(const std::string& action, std::string* why) const {
+std::string TestClusterFolder(const std::string& conninfo) {
+    std::istringstream words(conninfo);
+    std::string word;
+    while (words >> word) {
+        if (word.rfind("host=", 0) == 0) {
+            const std::string folder = word.substr(5);
+            return std::filesystem::exists(folder + "/data/postmaster.opts") ? folder : std::string();
+        }
+    }
+    return std::string();
+}
+
+bool ControlTestCluster(const std::string& folder, const std::string& action, std::string* why) {
     // The server never runs as root: the cluster script makes it the postgres user's then.
     const std::string owner = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
     std::string output;
     const int status =
-        Run(owner + PgCtl() + " -D " + folder_ + "/data -l " + folder_ + "/server.log " + action + " -w", &output);
+        Run(owner + PgCtl() + " -D " + folder + "/data -l " + folder + "/server.log " + action + " -w", &output);
     if (why != nullptr) {
         *why = output;
     }

@@ -7,6 +7,13 @@
 
 namespace sql::testing {
 
+// The folder of the throwaway cluster of scripts/pg-test-cluster that a connection string names
+// (host=DIR, the server's data in DIR/data); "" when it names another server.
+std::string TestClusterFolder(const std::string& conninfo);
+// pg_ctl's action ("restart -m fast", "stop -m fast") on that cluster's server, waited for, run as
+// the server's owner; false with the tool's output in *why.
+bool ControlTestCluster(const std::string& folder, const std::string& action, std::string* why);
+
 class OwnServer {
 public:
     OwnServer();
@@ -27,8 +34,6 @@ public:
     bool Start(std::string* why = nullptr) const;
 
 private:
-    bool Control(const std::string& action, std::string* why) const;
-
     std::string folder_;
     std::string conninfo_;
     std::string why_;

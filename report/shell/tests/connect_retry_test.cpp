@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "common/db_core.h"
 #include "common/registry_settings.h"
+#include "common/testing/pg_server.h"
 #include "platform/gui/scripted_host.h"
 #include "platform/settings/settings_store.h"
 #include "platform/sql/testing/own_server.h"
@@ -56,17 +56,10 @@ protected:
     }
 
     // The server's socket folder and port.
-    std::string Host() const { return Value("host"); }
-    int Port() const { return std::stoi(Value("port")); }
-    std::string Value(const std::string& key) const {
-        std::istringstream words(server.conninfo());
-        std::string word;
-        while (words >> word) {
-            if (word.rfind(key + "=", 0) == 0) {
-                return word.substr(key.size() + 1);
-            }
-        }
-        return std::string();
+    DbConnection Server() const {
+        DbConnection record{};
+        PostgresServerOf(server.conninfo(), &record);
+        return record;
     }
 
     static double Seconds(Clock::time_point since) {
@@ -83,7 +76,7 @@ TEST_F(ConnectRetryTest, AServerComingBackWithinTheBoundIsConnectedTo) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         server.Start(&why);
     });
-    Settings(30, Host(), Port(), "brovan_test");
+    Settings(30, Server().host, Server().port, "brovan_test");
     const auto start = Clock::now();
     std::string failure;
     const int connected = ConnectReportDatabase(&failure);
@@ -116,7 +109,7 @@ TEST_F(ConnectRetryTest, TheWaitIsBoundedAndOnlyForAServerThatIsAway) {
             ASSERT_TRUE(c.away ? server.Stop(&why) : server.Start(&why)) << why;
             up = !c.away;
         }
-        Settings(c.retrySeconds, Host(), Port(), c.away ? "brovan_test" : "no_such_database");
+        Settings(c.retrySeconds, Server().host, Server().port, c.away ? "brovan_test" : "no_such_database");
         const auto start = Clock::now();
         std::string failure;
         EXPECT_EQ(ConnectReportDatabase(&failure), 0);
