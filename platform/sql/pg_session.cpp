@@ -896,8 +896,12 @@ bool ServerAway(const ConnectSpec& spec) {
         return false;
     }
     const std::string port = spec.port > 0 ? std::to_string(spec.port) : std::string();
+    // A host that drops what is sent to it is taken for away after a while, not after the system's
+    // TCP timeout.
+    const std::string timeout = "5";
     std::vector<const char*> keys;
     std::vector<const char*> values;
+    // Values point into spec, port and timeout, which outlive the ping.
     const auto add = [&](const char* k, const std::string& v) {
         if (!v.empty()) {
             keys.push_back(k);
@@ -909,6 +913,7 @@ bool ServerAway(const ConnectSpec& spec) {
         add("host", spec.host);
         add("port", port);
     }
+    add("connect_timeout", timeout);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     const PGPing ping = PQpingParams(keys.data(), values.data(), 1);
