@@ -60,13 +60,42 @@ constexpr char kDataHeldByAnotherUser[] =
 // What a connect that gave up waiting for another program's upkeep of the database tells the user.
 constexpr char kDatabaseBeingUpdated[] =
     "Baza se upravo dovodi na novu verziju (drugi program). Pokušajte ponovo za nekoliko trenutaka !!!";
+// What a step that lost the connection to the database server tells the user: inside a
+// transaction, at its COMMIT, and when the connection could not be made anew.
+constexpr char kConnectionLost[] =
+    "Veza s poslužiteljem baze je prekinuta. Ništa od ovog koraka nije spremljeno. Pokušajte ponovo.";
+constexpr char kCommitOutcomeUnknown[] =
+    "Veza s poslužiteljem baze prekinuta je za vrijeme spremanja pa se ne zna je li spremljeno. "
+    "Prije ponovnog unosa provjerite u popisu dokumenata (ili u šifrarniku) je li zapisano.";
+constexpr char kServerUnreachable[] =
+    "Veza s poslužiteljem baze je prekinuta i zasad se ne može ponovo uspostaviti. Ništa od ovog koraka nije "
+    "spremljeno. Pokušajte ponovo za nekoliko trenutaka.";
 
-int32_t Record(const sql::Outcome& outcome) {
-    g_lastOutcome = outcome;
+// The plain words for a failure whose server text says nothing to the user, or nullptr. A refused
+// login keeps its reason: only a statement's lost connection reads this way.
+const char* PlainMessage(const sql::Outcome& outcome, bool statement) {
     if (sql::IsLockFailure(outcome.sqlcode)) {
+        return outcome.messageNumber == sql::kMsgUpkeepBusy ? kDatabaseBeingUpdated : kDataHeldByAnotherUser;
+    }
+    if (!statement || !sql::IsConnectionLost(outcome.sqlcode)) {
+        return nullptr;
+    }
+    if (outcome.messageNumber == sql::kMsgCommitOutcomeUnknown) {
+        return kCommitOutcomeUnknown;
+    }
+    return outcome.messageNumber == sql::kMsgConnectionLost ? kConnectionLost : kServerUnreachable;
+}
+
+// Whether g_lastOutcome's message is one of the plain texts above.
+bool g_plainMessage = false;
+
+int32_t Record(const sql::Outcome& outcome, bool statement = false) {
+    g_lastOutcome = outcome;
+    const char* plain = PlainMessage(outcome, statement);
+    g_plainMessage = plain != nullptr;
+    if (plain != nullptr) {
         TraceWrite("    %s", outcome.message.c_str());  // the engine's own words
-        g_lastOutcome.message =
-            outcome.messageNumber == sql::kMsgUpkeepBusy ? kDatabaseBeingUpdated : kDataHeldByAnotherUser;
+        g_lastOutcome.message = plain;
     }
     SqlLastCode = outcome.sqlcode;
     if (outcome.sqlcode < 0) {
@@ -81,7 +110,7 @@ int32_t Step(Op op) {
         return Record(sql::Failure(sql::kMsgNotConnected, "No connection to the database"));
     }
     op(*g_current);
-    return Record(g_current->last());
+    return Record(g_current->last(), true);
 }
 
 void WriteText(char* text, const char* format, const char* a, const char* b = nullptr) {
@@ -329,8 +358,7 @@ void SqlErrorFormat() {
     if (SqlLastCode == sql::kSqlCommitNoTransaction) {
         return;
     }
-    std::string formatted = sql::IsLockFailure(SqlLastCode)
-                                ? g_lastOutcome.message
+    std::string formatted = g_plainMessage ? g_lastOutcome.message
                                 : "SQL Server Message " + std::to_string(g_lastOutcome.messageNumber) + ": '" +
                                       g_lastOutcome.message + "'";
     sql::CopyText(SqlErrorText, sizeof SqlErrorText, formatted, 200);

@@ -10,7 +10,9 @@
 //   statement that gave up waiting for another session's lock (sql::IsLockFailure) has instead,
 //   here and in SqlLastMessage, the plain text that another user holds the data (a connect that
 //   waited for another program's upkeep of the database: that the database is being brought up to
-//   date);
+//   date); one that lost the connection to the server (sql::IsConnectionLost) the plain text that
+//   nothing of the step was stored, or, for a COMMIT without answer, that it is not known whether
+//   it was and where to look (the server's words go to the trace);
 // - SqlOpenRetry: the OPEN attempt counter of the readers.
 //
 // Tests attach a session of the statement layer to a connection with SqlAttachSession.

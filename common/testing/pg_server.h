@@ -15,11 +15,8 @@
 #include "common/db_core.h"
 #include "platform/process/process.h"
 
-inline bool PostgresServer(DbConnection* conn) {
-    const char* conninfo = std::getenv("BROVAN_TEST_PG");
-    if (conninfo == nullptr || conninfo[0] == '\0') {
-        return false;
-    }
+// The record of a libpq connection string's server: host, port, user and password.
+inline void PostgresServerOf(const std::string& conninfo, DbConnection* conn) {
     SqlClearConnection(conn);
     std::snprintf(conn->engine, sizeof conn->engine, "postgresql");
     std::istringstream words(conninfo);
@@ -38,6 +35,14 @@ inline bool PostgresServer(DbConnection* conn) {
             std::snprintf(conn->password, sizeof conn->password, "%s", value.c_str());
         }
     }
+}
+
+inline bool PostgresServer(DbConnection* conn) {
+    const char* conninfo = std::getenv("BROVAN_TEST_PG");
+    if (conninfo == nullptr || conninfo[0] == '\0') {
+        return false;
+    }
+    PostgresServerOf(conninfo, conn);
     return true;
 }
 

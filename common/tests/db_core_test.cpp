@@ -2,21 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
 #include "common/number.h"
 #include "common/text.h"
+#include "common/testing/pg_server.h"
 #include "common/tolerant_statements.h"
 #include "common/trace.h"
 #include "platform/paths/paths.h"
 #include "platform/process/clock.h"
 #include "platform/sql/fake_session.h"
+#include "platform/sql/testing/own_server.h"
 #include "schema/testing/database_test.h"
 
 namespace {
@@ -254,6 +261,99 @@ TEST_P(DbTransactionTest, AStatementBehindAnotherUsersLockSaysPlainlyThatTheData
     EXPECT_STREQ(SqlErrorText, "SQL Server Message 90001: 'Injected failure of other failure'");
 }
 
+// What the user reads when a step lost the connection to the server.
+constexpr char kLostText[] =
+    "Veza s poslužiteljem baze je prekinuta. Ništa od ovog koraka nije spremljeno. Pokušajte ponovo.";
+constexpr char kUnknownText[] =
+    "Veza s poslužiteljem baze prekinuta je za vrijeme spremanja pa se ne zna je li spremljeno. "
+    "Prije ponovnog unosa provjerite u popisu dokumenata (ili u šifrarniku) je li zapisano.";
+constexpr char kUnreachableText[] =
+    "Veza s poslužiteljem baze je prekinuta i zasad se ne može ponovo uspostaviti. Ništa od ovog koraka nije "
+    "spremljeno. Pokušajte ponovo za nekoliko trenutaka.";
+
+// A step that lost the connection says so in plain words, in SqlLastMessage and SqlErrorText alike,
+// without the server's message number; any other failure keeps the server's text.
+TEST_P(DbTransactionTest, AStepThatLostTheConnectionSaysSoPlainly) {
+    const struct {
+        sql::FakeOp op;
+        int32_t messageNumber;
+        const char* text;
+    } cases[] = {
+        {sql::FakeOp::Execute, sql::kMsgConnectionLost, kLostText},
+        {sql::FakeOp::Open, sql::kMsgConnectionLost, kLostText},
+        {sql::FakeOp::Commit, sql::kMsgCommitOutcomeUnknown, kUnknownText},
+        {sql::FakeOp::Begin, sql::SqlStateNumber("08001"), kUnreachableText},
+        {sql::FakeOp::Execute, sql::SqlStateNumber("57P01"), kUnreachableText},
+        {sql::FakeOp::Execute, sql::SqlStateNumber("42P01"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messageNumber);
+        char text[kErrMsgSize] = "";
+        fake->Fail(c.op, {}, 1, sql::SqlcodeOf(c.messageNumber));
+        switch (c.op) {
+            case sql::FakeOp::Begin:
+                EXPECT_EQ(SqlBeginTransaction(&conn, text), 0);
+                break;
+            case sql::FakeOp::Commit:
+                ASSERT_EQ(SqlBeginTransaction(&conn, text), 1);
+                EXPECT_EQ(SqlCommit(&conn, text), 0);
+                EXPECT_STREQ(text, (std::string("Error COMMIT :\n ") + c.text).c_str());
+                break;
+            case sql::FakeOp::Open:
+                EXPECT_LT(SqlOpen("c", "SELECT 1"), 0);
+                break;
+            default:
+                EXPECT_LT(SqlExec("SELECT 1"), 0);
+        }
+        EXPECT_EQ(SqlLastCode, sql::SqlcodeOf(c.messageNumber));
+        if (c.text != nullptr) {
+            EXPECT_STREQ(SqlLastMessage(), c.text);
+            EXPECT_STREQ(SqlErrorText, c.text);
+        } else {
+            EXPECT_EQ(std::string(SqlErrorText).rfind("SQL Server Message ", 0), 0u) << SqlErrorText;
+        }
+    }
+    // A login that the server refuses keeps its reason.
+    DbConnection bad{};
+    std::snprintf(bad.engine, sizeof bad.engine, "postgresql");
+    std::snprintf(bad.host, sizeof bad.host, "/nonexistent-socket-folder");
+    std::snprintf(bad.database, sizeof bad.database, "x");
+    EXPECT_EQ(SqlConnect(&bad), 0);
+    EXPECT_NE(std::string(SqlErrorText).find("nonexistent-socket-folder"), std::string::npos) << SqlErrorText;
+}
+
+// The connection of the programs' session ended on the server inside a step (PostgreSQL): the step
+// fails in plain words, nothing of it is stored, and the next step runs on a new connection.
+TEST_P(DbTransactionTest, AStepCutByTheServerFailsWholeAndTheNextOneRuns) {
+    if (GetParam() != sql::Engine::Postgres) {
+        GTEST_SKIP() << "SQLite has no server connection to lose";
+    }
+    ASSERT_EQ(session->ExecuteImmediate("CREATE TABLE cut_rows (n integer)"), 0) << session->last().message;
+    DbConnection other{};
+    std::snprintf(other.connectionName, sizeof other.connectionName, "drugi");
+    std::shared_ptr<sql::Session> victim = OpenAnother();
+    SqlAttachSession(&other, victim);
+    int32_t pid = 0;
+    sql::HostVar pidOut[] = {sql::Out(pid)};
+    ASSERT_EQ(SqlExec("SELECT pg_backend_pid()", {}, pidOut), 0);
+    char text[kErrMsgSize] = "";
+    ASSERT_EQ(SqlBeginTransaction(&other, text), 1) << text;
+    ASSERT_EQ(SqlExec("INSERT INTO cut_rows VALUES (1)"), 0) << SqlLastMessage();
+    sql::HostVar pidIn[] = {sql::In(pid)};
+    ASSERT_EQ(session->Execute("SELECT pg_terminate_backend(@p1, 5000)", pidIn), 0) << session->last().message;
+
+    EXPECT_LT(SqlExec("INSERT INTO cut_rows VALUES (2)"), 0);
+    EXPECT_STREQ(SqlErrorText, kLostText);
+    EXPECT_EQ(SqlCommit(&other, text), 0);
+    EXPECT_STREQ(SqlLastMessage(), kLostText);
+    int32_t rows = -1;
+    sql::HostVar rowsOut[] = {sql::Out(rows)};
+    EXPECT_EQ(SqlExec("SELECT COUNT(*) FROM cut_rows", {}, rowsOut), 0) << SqlLastMessage();
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(SqlCurrentSession(), victim.get()) << "the same session goes on";
+    SqlDisconnect(&other);
+}
+
 // A warning of the server (a collation whose version changed with its ICU among them) is written to
 // the month's log once the trace has started, even with the trace off.
 TEST_P(DbTransactionTest, AServerWarningReachesTheMonthLog) {
@@ -283,5 +383,148 @@ TEST_P(DbTransactionTest, AServerWarningReachesTheMonthLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbTransactionTest, sql::testing::Engines(), sql::testing::EngineName);
+
+// A day of bookings (a document's header and its lines in one transaction) while the server is
+// restarted 20 times at random moments: the program's one session carries on, every failed step
+// tells the user in plain words, a booking cut off is entered again (after a look at the document
+// list when its COMMIT had no answer), and at the end every document is there once and whole.
+TEST(ServerRestartDayTest, BookingsStayWholeThroughTwentyRestarts) {
+    sql::testing::OwnServer server;
+    if (!server.ok()) {
+        GTEST_SKIP() << server.why();
+    }
+    DbConnection day{};
+    PostgresServerOf(server.conninfo(), &day);
+    std::snprintf(day.database, sizeof day.database, "brovan_test");  // the cluster script's database
+    ASSERT_EQ(SqlConnect(&day), 1) << SqlErrorText;
+    sql::Session* const session = SqlCurrentSession();
+    ASSERT_EQ(SqlExecImmediate("CREATE TABLE day_docs (broj integer NOT NULL, stavki integer NOT NULL); "
+                               "CREATE TABLE day_lines (broj integer NOT NULL, rb integer NOT NULL, iznos double "
+                               "precision NOT NULL)"),
+              0)
+        << SqlLastMessage();
+
+    constexpr int kRestarts = 20;
+    std::atomic<int> restarted{0};
+    std::atomic<bool> restartFailed{false};
+    std::string restartFailure;  // read after the join
+    std::thread restarter([&] {
+        std::mt19937 random(20261217);
+        std::uniform_int_distribution<int> pause(0, 400);
+        for (int i = 0; i < kRestarts; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            if (!server.Restart(&restartFailure)) {
+                restartFailed = true;
+                break;
+            }
+            restartFailure.clear();
+            ++restarted;
+        }
+    });
+
+    const std::set<std::string> plain = {kLostText, kUnknownText, kUnreachableText};
+    std::map<std::string, int> told;  // failed steps by what the user read
+    int unknown = 0;
+    int booked = 0;
+    // A step that failed: what it told the user must be one of the plain texts.
+    const auto failed = [&] {
+        const std::string message = SqlLastMessage();
+        EXPECT_EQ(plain.count(message), 1u) << message;
+        EXPECT_STREQ(SqlErrorText, message.c_str());
+        ++told[message];
+    };
+    // Whether the document is in the list; false also when the server cannot be asked.
+    const auto listed = [&](int32_t broj, bool* asked) {
+        int32_t found = 0;
+        sql::HostVar in[] = {sql::In(broj)};
+        sql::HostVar out[] = {sql::Out(found)};
+        *asked = SqlExec("SELECT COUNT(*) FROM day_docs WHERE broj = @p1", in, out) == 0;
+        if (!*asked) {
+            failed();
+        }
+        return found > 0;
+    };
+    const auto book = [&](int32_t broj) {
+        char text[kErrMsgSize] = "";
+        if (SqlBeginTransaction(&day, text) == 0) {
+            failed();
+            return false;
+        }
+        int32_t stavki = 1 + broj % 5;
+        sql::HostVar header[] = {sql::In(broj), sql::In(stavki)};
+        bool ok = SqlExec("INSERT INTO day_docs (broj, stavki) VALUES (@p1, @p2)", header) == 0;
+        for (int32_t rb = 1; ok && rb <= stavki; ++rb) {
+            double iznos = broj * 10.0 + rb;
+            sql::HostVar line[] = {sql::In(broj), sql::In(rb), sql::In(iznos)};
+            ok = SqlExec("INSERT INTO day_lines (broj, rb, iznos) VALUES (@p1, @p2, @p3)", line) == 0;
+        }
+        if (!ok) {
+            failed();
+            EXPECT_EQ(SqlRollback(&day, text), 1) << text;
+            return false;
+        }
+        if (SqlCommit(&day, text) == 1) {
+            return true;
+        }
+        failed();
+        if (SqlLastMessage() != std::string(kUnknownText)) {
+            return false;
+        }
+        // As the message says: a look at the document list before entering it again.
+        ++unknown;
+        bool asked = false;
+        bool there = false;
+        while (!asked) {
+            there = listed(broj, &asked);
+            if (!asked) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return there;
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    int32_t broj = 0;
+    while (restarted < kRestarts && !restartFailed &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+        ++broj;
+        while (!book(broj)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ++booked;
+    }
+    restarter.join();
+    ASSERT_EQ(restartFailure, "");
+    ASSERT_EQ(restarted, kRestarts);
+    EXPECT_EQ(SqlCurrentSession(), session) << "the session was never replaced";
+
+    // Every document once, with as many lines as its header says, numbered 1..n.
+    int32_t wrong = -1;
+    sql::HostVar out[] = {sql::Out(wrong)};
+    ASSERT_EQ(SqlExec("SELECT (SELECT COUNT(*) FROM (SELECT broj FROM day_docs GROUP BY broj HAVING COUNT(*) > 1) d) + "
+                      "(SELECT COUNT(*) FROM day_docs h WHERE stavki <> (SELECT COUNT(*) FROM day_lines l "
+                      "WHERE l.broj = h.broj) OR stavki <> (SELECT COUNT(DISTINCT rb) FROM day_lines l "
+                      "WHERE l.broj = h.broj)) + "
+                      "(SELECT COUNT(*) FROM day_lines l WHERE NOT EXISTS (SELECT 1 FROM day_docs h "
+                      "WHERE h.broj = l.broj))",
+                      {}, out),
+              0)
+        << SqlLastMessage();
+    EXPECT_EQ(wrong, 0) << "documents twice, not whole, or lines without their document";
+    int32_t documents = -1;
+    sql::HostVar count[] = {sql::Out(documents)};
+    ASSERT_EQ(SqlExec("SELECT COUNT(*) FROM day_docs", {}, count), 0) << SqlLastMessage();
+    EXPECT_EQ(documents, booked);
+    EXPECT_EQ(broj, booked);
+    int failures = 0;
+    for (const auto& [text, n] : told) {
+        failures += n;
+    }
+    EXPECT_GT(failures, 0) << "the restarts cut some steps";
+    std::printf("%d documents booked through %d restarts; %d failed steps told (%d lost, %d unknown at COMMIT, "
+                "%d while the server was away), %d COMMITs without answer\n",
+                booked, kRestarts, failures, told[kLostText], told[kUnknownText], told[kUnreachableText], unknown);
+    SqlDisconnect(&day);
+}
 
 }  // namespace

@@ -60,4 +60,15 @@ bool IsReadOnlyRefusal(int32_t sqlcode) {
     return sqlcode == SqlcodeOf(kPostgresReadOnly);
 }
 
+bool IsConnectionLost(int32_t sqlcode) {
+    static const int32_t kClass08From = SqlStateNumber("08000");
+    static const int32_t kClass08To = SqlStateNumber("08ZZZ");
+    static const int32_t kAdminShutdown = SqlStateNumber("57P01");
+    static const int32_t kCannotConnectNow = SqlStateNumber("57P03");
+    const int32_t number = -sqlcode;
+    return sqlcode == SqlcodeOf(kMsgConnectionLost) || sqlcode == SqlcodeOf(kMsgCommitOutcomeUnknown) ||
+           (number >= kClass08From && number <= kClass08To) ||
+           (number >= kAdminShutdown && number <= kCannotConnectNow);
+}
+
 }  // namespace sql

@@ -37,6 +37,12 @@ inline constexpr int32_t kMsgConnectFailed = 30007;
 // table that upkeep holds): a lock failure (IsLockFailure) whose cause is another program bringing
 // the database up to date.
 inline constexpr int32_t kMsgUpkeepBusy = 30022;
+// The connection to the server was lost inside a transaction: the server ended the transaction,
+// nothing of it is stored. Its later statements fail the same way until its COMMIT or ROLLBACK.
+inline constexpr int32_t kMsgConnectionLost = 30008;
+// The connection was lost while a COMMIT waited for its answer: whether the transaction is stored
+// is not known. Such a COMMIT is never sent again.
+inline constexpr int32_t kMsgCommitOutcomeUnknown = 30009;
 
 struct Outcome {
     int32_t sqlcode = 0;
@@ -60,5 +66,10 @@ bool IsLockFailure(int32_t sqlcode);
 // True when the sqlcode is a write refused because the server only reads (PostgreSQL 25006: a
 // standby, or a read-only transaction).
 bool IsReadOnlyRefusal(int32_t sqlcode);
+// True when the sqlcode tells that the connection to the server is gone (kMsgConnectionLost,
+// kMsgCommitOutcomeUnknown, PostgreSQL's class 08 such as a connect that failed, and the server's
+// shutdown states 57P01..57P03): the step failed without its work stored, or, for
+// kMsgCommitOutcomeUnknown, with its outcome unknown.
+bool IsConnectionLost(int32_t sqlcode);
 
 }  // namespace sql

@@ -28,8 +28,9 @@ namespace {
     X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQenterPipelineMode) \
     X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
-    X(PQgetvalue) X(PQhost) X(PQnfields) X(PQntuples) X(PQport) X(PQprepare) X(PQresultErrorField) X(PQresultStatus) \
-    X(PQsendQuery) X(PQsendQueryParams) X(PQserverVersion) X(PQsetNoticeReceiver) X(PQstatus) \
+    X(PQgetvalue) X(PQhost) X(PQnfields) X(PQntuples) X(PQpingParams) X(PQport) X(PQprepare) \
+    X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQserverVersion) \
+    X(PQsetNoticeReceiver) X(PQstatus) \
     X(PQtransactionStatus)
 
 BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
@@ -131,9 +132,21 @@ struct BoundStatement {
     std::vector<const char*> pointers;
 };
 
+// A connection found lost (the server restarted, or ended the session) is made anew with the
+// session's ConnectSpec, through the connect it was made by, at the next statement outside a
+// transaction; a statement outside a transaction that finds it lost runs once more on the new one.
+// Inside the caller's transaction the transaction has failed whole: its statements fail without
+// touching the server until its COMMIT (which reports the loss) or ROLLBACK ends it. A COMMIT whose
+// answer never came is never sent again. The check looks only at statements that failed.
 class PgSession final : public Session {
 public:
-    explicit PgSession(PGconn* conn) : conn_(conn) {}
+    // fullConnect: the session came from Connect, so a new connection goes through its checks too.
+    PgSession(PGconn* conn, const ConnectSpec& spec, bool fullConnect)
+        : conn_(conn), spec_(spec), fullConnect_(fullConnect) {
+        // The caller's progress may be gone by the time of a reconnect; the mark makes that quick.
+        spec_.textOrderProgress = nullptr;
+        spec_.engine = Engine::Postgres;
+    }
     ~PgSession() override {
         cursors_.clear();
         PQfinish(conn_);
@@ -150,6 +163,27 @@ public:
     }
 
     int32_t Execute(std::string_view text, Params in, Targets out) override {
+        return Guarded([&] { return ExecuteOnce(text, in, out); });
+    }
+
+    int32_t Open(std::string_view cursor, std::string_view text, Params in) override {
+        if (cursors_.count(std::string(cursor)) != 0) {
+            return Report(Failure(kMsgCursorState, "Cursor " + std::string(cursor) + " is already open"));
+        }
+        return Guarded([&] { return OpenOnce(cursor, text, in); });
+    }
+
+    int32_t ExecuteImmediate(std::string_view text) override {
+        return Guarded([&] {
+            Settle();
+            const bool guarded = Savepoint();
+            Result r(PQexec(conn_, std::string(text).c_str()));
+            return Finish(r, guarded);
+        });
+    }
+
+private:
+    int32_t ExecuteOnce(std::string_view text, Params in, Targets out) {
         Result r;
         if (int32_t code = Run(text, in, &r); code != kSqlOk) {
             return code;
@@ -170,11 +204,8 @@ public:
     // before any other statement (the cursor kept WITH HOLD: the server keeps its rest) or at its
     // last row, so that the other statements run as they would without it. A transaction holds one
     // such cursor at most: a failure of its query ends only that cursor.
-    int32_t Open(std::string_view cursor, std::string_view text, Params in) override {
+    int32_t OpenOnce(std::string_view cursor, std::string_view text, Params in) {
         std::string name(cursor);
-        if (cursors_.count(name) != 0) {
-            return Report(Failure(kMsgCursorState, "Cursor " + name + " is already open"));
-        }
         Settle();
         BoundStatement st;
         if (int32_t code = Bind(text, in, &st); code != kSqlOk) {
@@ -231,6 +262,7 @@ public:
         return Report(Success());
     }
 
+public:
     int32_t Fetch(std::string_view cursor, Targets out) override {
         std::string name(cursor);
         auto it = cursors_.find(name);
@@ -266,6 +298,11 @@ public:
             if (c.failure) {
                 Outcome o = std::move(*c.failure);
                 c.failure.reset();
+                if (!lost_ && o.messageNumber != kMsgConnectionLost && Gone(o.sqlcode)) {
+                    // The cursor ends with the loss; the session's next statement finds it.
+                    Lose(o);
+                    o = lostFailure_;
+                }
                 return Report(std::move(o));
             }
             return Report(Success(kSqlNoRow));
@@ -311,28 +348,35 @@ public:
         return Report(Success());
     }
 
-    int32_t ExecuteImmediate(std::string_view text) override {
-        Settle();
-        const bool guarded = Savepoint();
-        Result r(PQexec(conn_, std::string(text).c_str()));
-        return Finish(r, guarded);
-    }
-
     // A new database: its text order is recorded before its first index, so that its first connect
     // finds it current.
     int32_t PrepareDatabase() override {
         return ExecuteImmediate(PostgresPortableSqlSetup() + PostgresNewTextOrderSql());
     }
 
-    int32_t EngineBegin() override { return Plain("BEGIN"); }
+    int32_t EngineBegin() override {
+        return Guarded([&] { return Plain("BEGIN"); });
+    }
     int32_t EngineCommit() override {
+        if (lost_) {
+            // The server ended the transaction with the connection.
+            return Report(lostFailure_);
+        }
         Settle();
         Result r(PQexec(conn_, "COMMIT"));
         savepoint_ = false;
         const bool failed = Failed(r.get()) || std::string_view(PQcmdStatus(r.get())) == "ROLLBACK";
         EndTransactionCursors(!failed);
         if (Failed(r.get())) {
-            return Report(ResultFailure(r.get(), conn_));
+            Outcome o = ResultFailure(r.get(), conn_);
+            if (Gone(o.sqlcode)) {
+                Lose(o);
+                return Report(Failure(kMsgCommitOutcomeUnknown,
+                                      "Connection to the server lost during COMMIT, the transaction may or may not "
+                                      "be stored: " +
+                                          o.message));
+            }
+            return Report(std::move(o));
         }
         // A transaction that the server had already aborted answers COMMIT with ROLLBACK.
         if (failed) {
@@ -342,11 +386,23 @@ public:
     }
     int32_t EngineRollback() override {
         savepoint_ = false;
-        const int32_t code = Plain("ROLLBACK");
+        if (lost_) {
+            EndTransactionCursors(false);
+            return Report(Success());
+        }
+        int32_t code = Plain("ROLLBACK");
         EndTransactionCursors(false);
+        if (code < 0 && Gone(code)) {
+            // The transaction ended with the connection: rolled back all the same.
+            Lose(last());
+            code = Report(Success());
+        }
         return code;
     }
     bool EngineInTransaction() const override {
+        if (lost_) {
+            return false;
+        }
         // A cursor's own transaction is none of the caller's; while a statement of the session is
         // under way the connection is busy, and the caller's state is the one it was sent in.
         if (!own_.empty()) {
@@ -362,6 +418,10 @@ public:
     // transaction's own again (a failure of one fails the transaction, as it should).
     void SetStatementsTolerant(bool on) override {
         Session::SetStatementsTolerant(on);
+        if (lost_) {
+            savepoint_ = false;
+            return;
+        }
         Settle();
         if (!on && savepoint_ && EngineInTransaction()) {
             Result r(PQexec(conn_, "RELEASE SAVEPOINT brovan_stmt"));
@@ -370,6 +430,79 @@ public:
     }
 
 private:
+    // Runs a statement (run() reports its outcome) with the loss check described above the class.
+    // One new connection at most a statement: a statement that finds it lost again fails.
+    template <class Run>
+    int32_t Guarded(Run run) {
+        bool reconnected = false;
+        if (lost_) {
+            if (transactionDepth() > 0) {
+                return Report(lostFailure_);
+            }
+            if (int32_t code = Reconnect(); code != kSqlOk) {
+                return code;
+            }
+            reconnected = true;
+        }
+        const bool outside = transactionDepth() == 0;
+        int32_t code = run();
+        if (code >= 0 || !Gone(code)) {
+            return code;
+        }
+        Lose(last());
+        if (!outside || reconnected) {
+            return Report(lostFailure_);
+        }
+        if (code = Reconnect(); code != kSqlOk) {
+            return code;
+        }
+        code = run();
+        if (code < 0 && Gone(code)) {
+            Lose(last());
+            return Report(lostFailure_);
+        }
+        return code;
+    }
+
+    // A failed statement's sqlcode tells whether the connection is gone (the failure path only).
+    bool Gone(int32_t code) const { return PQstatus(conn_) == CONNECTION_BAD || IsConnectionLost(code); }
+
+    // What belonged to the lost connection is forgotten: its prepared statements, savepoint and
+    // cursors on the server (each ends with the loss after the rows already received).
+    void Lose(const Outcome& why) {
+        lost_ = true;
+        lostFailure_ = Failure(kMsgConnectionLost, "Connection to the server lost, the transaction is not stored: " +
+                                                        why.message);
+        kept_.clear();
+        savepoint_ = false;
+        own_.clear();
+        fetching_.clear();
+        draining_ = false;
+        sentInTransaction_ = false;
+        for (auto& [name, c] : cursors_) {
+            c.inTransaction = false;
+            if (!c.server.empty() && !c.ended) {
+                c.ended = true;
+                c.failure = lostFailure_;
+            }
+        }
+    }
+
+    // A new connection with the session's spec in place of the lost one; the connect's failure as
+    // the statement's otherwise.
+    int32_t Reconnect() {
+        Outcome outcome;
+        std::unique_ptr<Session> fresh =
+            fullConnect_ ? Connect(spec_, outcome) : ConnectPostgres(spec_, outcome, std::string(), nullptr);
+        if (fresh == nullptr) {
+            return Report(std::move(outcome));
+        }
+        // The lost connection goes with the fresh session.
+        std::swap(conn_, static_cast<PgSession&>(*fresh).conn_);
+        lost_ = false;
+        return kSqlOk;
+    }
+
     int32_t Plain(const char* text) {
         Settle();
         Result r(PQexec(conn_, text));
@@ -671,6 +804,10 @@ private:
     }
 
     PGconn* conn_;
+    ConnectSpec spec_;
+    bool fullConnect_;
+    bool lost_ = false;       // the connection is gone: made anew at the next statement outside a transaction
+    Outcome lostFailure_;     // what the statements of a transaction that lost it report
     std::vector<Kept> kept_;  // the most recently prepared last
     int keptCount_ = 0;
     bool savepoint_ = false;
@@ -778,7 +915,36 @@ std::unique_ptr<Session> ConnectPostgres(const ConnectSpec& spec, Outcome& outco
         return nullptr;
     }
     outcome = Success();
-    return std::make_unique<PgSession>(conn);
+    return std::make_unique<PgSession>(conn, spec, row != nullptr);
+}
+
+bool ServerAway(const ConnectSpec& spec) {
+    if (spec.engine != Engine::Postgres || !LoadLibpq().empty()) {
+        return false;
+    }
+    const std::string port = spec.port > 0 ? std::to_string(spec.port) : std::string();
+    // A host that drops what is sent to it is taken for away after a while, not after the system's
+    // TCP timeout.
+    const std::string timeout = "5";
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    // Values point into spec, port and timeout, which outlive the ping.
+    const auto add = [&](const char* k, const std::string& v) {
+        if (!v.empty()) {
+            keys.push_back(k);
+            values.push_back(v.c_str());
+        }
+    };
+    add("dbname", spec.conninfo.empty() ? spec.database : spec.conninfo);
+    if (spec.conninfo.empty()) {
+        add("host", spec.host);
+        add("port", port);
+    }
+    add("connect_timeout", timeout);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing ping = PQpingParams(keys.data(), values.data(), 1);
+    return ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
 }
 
 }  // namespace sql

@@ -16,6 +16,17 @@
 // caller that goes on after a refused statement in the same transaction marks that stretch with
 // SetStatementsTolerant: PostgreSQL then runs each statement under a savepoint of its own, one
 // more round trip a statement, so that a failure undoes only the statement on both engines.
+//
+// PostgreSQL: a connection lost (a server restart, the session ended on the server) is made anew
+// with the session's ConnectSpec through the connect that made the session. A statement outside a
+// transaction that finds it lost runs once more on the new connection (one new connection a
+// statement; when it cannot be made the statement fails with the connect's reason). Inside a
+// transaction the transaction has failed whole: the statement and every later one of it fail with
+// kMsgConnectionLost without touching the server, its COMMIT reports the same, its ROLLBACK
+// succeeds, and the next statement or Begin after it connects anew. A COMMIT that loses the
+// connection before its answer reports kMsgCommitOutcomeUnknown and is never sent again. Cursors
+// open at the loss give the rows already received, then kMsgConnectionLost. Statements the caller
+// set on the old connection (SET, temporary tables) are not carried over.
 
 #include <cstdint>
 #include <functional>
@@ -159,6 +170,11 @@ struct ConnectSpec {
 // (KeepPortableSqlCurrent), the text indexes' order (text_order.h) and the caller's step
 // (ConnectSpec::upkeep).
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
+
+// True while the PostgreSQL server the spec names does not answer, or refuses connections while it
+// starts or shuts down: a connect may work a little later. False for a server that answers (a login
+// it refuses stays refused) and for SQLite.
+bool ServerAway(const ConnectSpec& spec);
 
 // Where the server's notices and warnings go (PostgreSQL; a collation's version mismatch among
 // them): one line each. Without a sink they are dropped. The sink may be called on any thread

@@ -1,10 +1,13 @@
 #include "report/shell/mirvex_params.h"
 
 #include <sys/stat.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/db_config.h"
 #include "common/db_core.h"
@@ -20,6 +23,12 @@ namespace {
 
 constexpr char kParams[] = "Params";
 constexpr char kDataFolder[] = "C:\\1ORBELAN\\DATA_ZUK";
+
+// A database server that does not answer (restarting, its network coming back) is tried again for
+// this long before the request is set aside; Params ConnectRetrySeconds, 0 tries once.
+constexpr int kDefaultConnectRetrySeconds = 30;
+constexpr auto kConnectRetryPause = std::chrono::milliseconds(500);
+int g_connectRetrySeconds = kDefaultConnectRetrySeconds;
 
 }  // namespace
 
@@ -66,6 +75,7 @@ int ReadRegParams(SettingsStore& store) {
     StrCopyBounded(g_dbConnection.targetSession, TrimmedText(store.GetString(kParams, "ReportTargetSession")));
     StrCopyBounded(rs.DefSqlPassword, store.GetString(kParams, "DefSqlPassword", kDefaultSqlPassword));
     StrCopyBounded(rs.ConnectSuffix, store.GetString(kParams, "ConnectSuffix", kDefaultConnectSuffix));
+    g_connectRetrySeconds = std::max(0, store.GetInt(kParams, "ConnectRetrySeconds", kDefaultConnectRetrySeconds));
 
     UpperCaseServerNames(g_dbConnection.host, sizeof g_dbConnection.host);
     return 1;
@@ -75,7 +85,18 @@ int ReadRegParams() { return ReadRegParams(ProgramSettings()); }
 
 int ConnectReportDatabase(std::string* failure) {
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
-    if (SqlConnect(&g_dbConnection) != 0 && g_dbConnection.connected != 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(g_connectRetrySeconds);
+    sql::ConnectSpec spec;
+    while (SqlConnect(&g_dbConnection) == 0 || g_dbConnection.connected == 0) {
+        // Only a server that is not there is waited for: a refused login, a missing database or file
+        // stays so.
+        if (!sql::IsConnectionLost(SqlLastCode) || std::chrono::steady_clock::now() + kConnectRetryPause > until ||
+            !SqlConnectSpecOf(g_dbConnection, &spec) || !sql::ServerAway(spec)) {
+            break;
+        }
+        std::this_thread::sleep_for(kConnectRetryPause);
+    }
+    if (g_dbConnection.connected != 0) {
         return 1;
     }
     const std::string full = DiskFullMessage(g_dbConnection);
