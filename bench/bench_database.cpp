@@ -164,9 +164,33 @@ std::unique_ptr<Database> Database::AttachProgramDatabase(sql::Engine engine, co
     return db;
 }
 
+namespace {
+Database* g_current = nullptr;
+}  // namespace
+
 void Database::MakeCurrent() {
     SqlAttachSession(&conn_, session_);
     g_dbConnection = conn_;
+    g_current = this;
+}
+
+PlainClient* Database::Plain() {
+    if (plain_ == nullptr) {
+        std::string error;
+        plain_ = PlainClient::Connect(spec_, &error);
+        if (plain_ == nullptr) {
+            std::fprintf(stderr, "plain client: %s\n", error.c_str());
+        }
+    }
+    return plain_.get();
+}
+
+PlainClient* CurrentPlain() {
+    if (g_current == nullptr) {
+        std::fprintf(stderr, "plain client: no database made current\n");
+        return nullptr;
+    }
+    return g_current->Plain();
 }
 
 bool Database::Reconnect() {
@@ -184,6 +208,10 @@ bool Database::Reconnect() {
 }
 
 Database::~Database() {
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+    plain_.reset();  // a database is dropped only with no connection left on it
     SqlDisconnect(&conn_);
     if (!schema_.empty() && session_ != nullptr) {
         session_->ExecuteImmediate("DROP SCHEMA " + schema_ + " CASCADE");
@@ -271,20 +299,13 @@ bool CreateDays(Database& db, int days) {
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows) {
     char code[32] = "";
     double value = 0;
-    if (SqlOpen("bench_cursor", statement, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
     *total = 0;
     *rows = 0;
-    int32_t rc = 0;
-    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(value)};
-    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+    const sql::HostVar targets[] = {sql::Out(code), sql::Out(value)};
+    return PlainRows(statement, params, targets, [&] {
         *total += value;
         ++*rows;
-    }
-    SqlClose("bench_cursor");
-    return rc == sql::kSqlNoRow;
+    });
 }
 
 bool PrintReport(CReportBase& report, int* pages) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/plain_client.h"
 #include "common/db_core.h"
 #include "platform/sql/session.h"
 #include "report/page/report_base.h"
@@ -43,6 +44,9 @@ class Database {
     const sql::ConnectSpec& spec() const { return spec_; }
     // Runs a statement that must succeed; false with the message printed.
     bool Exec(const std::string& text);
+    // The engine's own client on this database for the floors (connected at the first call);
+    // nullptr with the message printed when it does not connect.
+    PlainClient* Plain();
 
   private:
     sql::Engine engine_ = sql::Engine::Sqlite;
@@ -53,6 +57,7 @@ class Database {
     std::string programName_;
     sql::ConnectSpec spec_;
     std::shared_ptr<sql::Session> server_;  // on which the database was created
+    std::unique_ptr<PlainClient> plain_;
 };
 
 // Why an engine is skipped when BROVAN_TEST_PG is not set.

@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
             rc |= engine == sql::Engine::Postgres && error == bench::kNoPostgres ? 0 : 1;
             continue;
         }
-        g_dbConnection = *db->conn();
+        db->MakeCurrent();
         rc |= RunEngine(*db, root, only) ? 0 : 1;
         g_dbConnection = DbConnection{};
     }
