@@ -88,6 +88,27 @@ std::vector<double> InterleavedMedians(int rounds, const std::vector<std::functi
                                        const std::function<void(size_t)>& untimed = {},
                                        const std::function<void(size_t)>& checked = {});
 
+// As InterleavedMedians, each side's milliseconds round by round, for goals judged on paired rounds.
+std::vector<std::vector<double>> InterleavedRounds(int rounds, const std::vector<std::function<void()>>& sides,
+                                                   const std::function<void(size_t)>& untimed = {},
+                                                   const std::function<void(size_t)>& checked = {});
+
+// The middle value (the upper one of an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// A goal judged on paired rounds: the median of the per-round ratios, which one noisy round cannot
+// flip as it can a ratio of medians, and the middle half of them, how sure the median is.
+struct PairedRatio {
+    double median = 0;
+    double low = 0;   // first quartile
+    double high = 0;  // third quartile
+    int rounds = 0;
+    std::string Spread() const;
+};
+// Per round measured / floor (a negative measured time counts as 0); rounds with no floor are left
+// out.
+PairedRatio PairedRatios(const std::vector<double>& measured, const std::vector<double>& floor);
+
 // Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
 // count; false with the message printed when the statement fails.
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows);
