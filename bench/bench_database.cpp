@@ -164,9 +164,33 @@ std::unique_ptr<Database> Database::AttachProgramDatabase(sql::Engine engine, co
     return db;
 }
 
+namespace {
+Database* g_current = nullptr;
+}  // namespace
+
 void Database::MakeCurrent() {
     SqlAttachSession(&conn_, session_);
     g_dbConnection = conn_;
+    g_current = this;
+}
+
+PlainClient* Database::Plain() {
+    if (plain_ == nullptr) {
+        std::string error;
+        plain_ = PlainClient::Connect(spec_, &error);
+        if (plain_ == nullptr) {
+            std::fprintf(stderr, "plain client: %s\n", error.c_str());
+        }
+    }
+    return plain_.get();
+}
+
+PlainClient* CurrentPlain() {
+    if (g_current == nullptr) {
+        std::fprintf(stderr, "plain client: no database made current\n");
+        return nullptr;
+    }
+    return g_current->Plain();
 }
 
 bool Database::Reconnect() {
@@ -184,6 +208,10 @@ bool Database::Reconnect() {
 }
 
 Database::~Database() {
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+    plain_.reset();  // a database is dropped only with no connection left on it
     SqlDisconnect(&conn_);
     if (!schema_.empty() && session_ != nullptr) {
         session_->ExecuteImmediate("DROP SCHEMA " + schema_ + " CASCADE");
@@ -222,9 +250,9 @@ bool AllPassed() {
     return g_allPassed;
 }
 
-std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
-                                       const std::function<void(size_t)>& untimed,
-                                       const std::function<void(size_t)>& checked) {
+std::vector<std::vector<double>> InterleavedRounds(int rounds, const std::vector<std::function<void()>>& sides,
+                                                   const std::function<void(size_t)>& untimed,
+                                                   const std::function<void(size_t)>& checked) {
     std::vector<std::vector<double>> ms(sides.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < sides.size(); ++i) {
@@ -241,12 +269,45 @@ std::vector<double> InterleavedMedians(int rounds, const std::vector<std::functi
             }
         }
     }
+    return ms;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
+                                       const std::function<void(size_t)>& untimed,
+                                       const std::function<void(size_t)>& checked) {
     std::vector<double> medians;
-    for (std::vector<double>& m : ms) {
-        std::sort(m.begin(), m.end());
-        medians.push_back(m.empty() ? 0.0 : m[m.size() / 2]);
+    for (const std::vector<double>& m : InterleavedRounds(rounds, sides, untimed, checked)) {
+        medians.push_back(Median(m));
     }
     return medians;
+}
+
+PairedRatio PairedRatios(const std::vector<double>& measured, const std::vector<double>& floor) {
+    std::vector<double> ratios;
+    for (size_t r = 0; r < std::min(measured.size(), floor.size()); ++r) {
+        if (floor[r] > 0) {
+            ratios.push_back(std::max(0.0, measured[r]) / floor[r]);
+        }
+    }
+    PairedRatio result;
+    if (ratios.empty()) {
+        return result;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    result.median = ratios[ratios.size() / 2];
+    result.low = ratios[ratios.size() / 4];
+    result.high = ratios[std::min(ratios.size() - 1, ratios.size() * 3 / 4)];
+    result.rounds = static_cast<int>(ratios.size());
+    return result;
+}
+
+std::string PairedRatio::Spread() const {
+    return StrPrintf("middle half of %d rounds %.2f-%.2f", rounds, low, high);
 }
 
 std::string Series(int count, int first) {
@@ -271,20 +332,13 @@ bool CreateDays(Database& db, int days) {
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows) {
     char code[32] = "";
     double value = 0;
-    if (SqlOpen("bench_cursor", statement, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
     *total = 0;
     *rows = 0;
-    int32_t rc = 0;
-    const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(value)};
-    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+    const sql::HostVar targets[] = {sql::Out(code), sql::Out(value)};
+    return PlainRows(statement, params, targets, [&] {
         *total += value;
         ++*rows;
-    }
-    SqlClose("bench_cursor");
-    return rc == sql::kSqlNoRow;
+    });
 }
 
 bool PrintReport(CReportBase& report, int* pages) {
@@ -389,7 +443,7 @@ int OnEachEngine(const char* name, const std::function<bool(Database&)>& run) {
             rc |= engine == sql::Engine::Postgres && error == kNoPostgres ? 0 : 1;
             continue;
         }
-        g_dbConnection = *db->conn();
+        db->MakeCurrent();
         rc |= run(*db) ? 0 : 1;
         g_dbConnection = DbConnection{};
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/plain_client.h"
 #include "common/db_core.h"
 #include "platform/sql/session.h"
 #include "report/page/report_base.h"
@@ -43,6 +44,9 @@ class Database {
     const sql::ConnectSpec& spec() const { return spec_; }
     // Runs a statement that must succeed; false with the message printed.
     bool Exec(const std::string& text);
+    // The engine's own client on this database for the floors (connected at the first call);
+    // nullptr with the message printed when it does not connect.
+    PlainClient* Plain();
 
   private:
     sql::Engine engine_ = sql::Engine::Sqlite;
@@ -53,6 +57,7 @@ class Database {
     std::string programName_;
     sql::ConnectSpec spec_;
     std::shared_ptr<sql::Session> server_;  // on which the database was created
+    std::unique_ptr<PlainClient> plain_;
 };
 
 // Why an engine is skipped when BROVAN_TEST_PG is not set.
@@ -82,6 +87,27 @@ bool AllPassed();
 std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void()>>& sides,
                                        const std::function<void(size_t)>& untimed = {},
                                        const std::function<void(size_t)>& checked = {});
+
+// As InterleavedMedians, each side's milliseconds round by round, for goals judged on paired rounds.
+std::vector<std::vector<double>> InterleavedRounds(int rounds, const std::vector<std::function<void()>>& sides,
+                                                   const std::function<void(size_t)>& untimed = {},
+                                                   const std::function<void(size_t)>& checked = {});
+
+// The middle value (the upper one of an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// A goal judged on paired rounds: the median of the per-round ratios, which one noisy round cannot
+// flip as it can a ratio of medians, and the middle half of them, how sure the median is.
+struct PairedRatio {
+    double median = 0;
+    double low = 0;   // first quartile
+    double high = 0;  // third quartile
+    int rounds = 0;
+    std::string Spread() const;
+};
+// Per round measured / floor (a negative measured time counts as 0); rounds with no floor are left
+// out.
+PairedRatio PairedRatios(const std::vector<double>& measured, const std::vector<double>& floor);
 
 // Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
 // count; false with the message printed when the statement fails.

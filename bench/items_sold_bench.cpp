@@ -73,19 +73,12 @@ bool ReadAggregate(double* quantity, int* rows) {
     double value = 0;
     const std::vector<sql::HostVar> params{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
     const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(name), sql::Out(sum), sql::Out(value)};
-    if (SqlOpen("bench_cursor", kSql, params) < 0) {
-        std::fprintf(stderr, "aggregate: %s\n", SqlErrorText);
-        return false;
-    }
     *quantity = 0;
     *rows = 0;
-    int32_t result = 0;
-    while ((result = SqlFetch("bench_cursor", targets)) == 0) {
+    return bench::PlainRows(kSql, params, targets, [&] {
         *quantity += sum;
         ++*rows;
-    }
-    SqlClose("bench_cursor");
-    return result == sql::kSqlNoRow;
+    });
 }
 
 // Report 605 as the report program runs it: Prepare, then every page until the report ends.

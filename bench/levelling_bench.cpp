@@ -78,21 +78,14 @@ bool RawGroupBy(int* rows, double* total) {
     double value = 0;
     const char yearCode[] = "14";
     const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In(yearCode)};
-    if (SqlOpen("bench_cursor", kRawGroupBy, params) < 0) {
-        std::fprintf(stderr, "raw GROUP BY: %s\n", SqlErrorText);
-        return false;
-    }
     *rows = 0;
     *total = 0;
     const std::vector<sql::HostVar> targets{sql::Out(number), sql::Out(reg), sql::Out(journal),
                                             sql::Out(value)};
-    int32_t rc = 0;
-    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+    return bench::PlainRows(kRawGroupBy, params, targets, [&] {
         ++*rows;
         *total += value;
-    }
-    SqlClose("bench_cursor");
-    return rc == sql::kSqlNoRow;
+    });
 }
 
 // Item i of a levelling of the cost centre: article A<10000 + i % 700>, a decrease or an increase.

@@ -277,7 +277,12 @@ int LimitRun(char** argv) {
         std::fprintf(stderr, "limit: %s\n", error.c_str());
         return 1;
     }
-    g_dbConnection = *db->conn();
+    db->MakeCurrent();
+    // The floor's own connection is made before its clock starts, as the program's run finds its
+    // session made before the report starts.
+    if (db->Plain() == nullptr) {
+        return 1;
+    }
     for (const Report& report : Reports()) {
         if (std::strcmp(report.code, argv[5]) == 0) {
             LimitRows rows;
@@ -523,20 +528,17 @@ bool ReadLimit(const Report& report, LimitRows* out) {
         targets.push_back(sql::Out(texts[i]));
     }
     targets.push_back(sql::Out(value));
-    if (SqlOpen("limit_cursor", report.limit.c_str(), report.params) < 0) {
-        std::fprintf(stderr, "limit %s: %s\n", report.code, SqlErrorText);
-        return false;
-    }
     *out = LimitRows{};
-    int32_t rc = 0;
-    while ((rc = SqlFetch("limit_cursor", targets)) == 0) {
+    const bool ok = PlainRows(report.limit, report.params, targets, [&] {
         std::vector<std::string>& row = out->texts.emplace_back(texts, texts + targets.size() - 1);
         row.push_back(StrPrintf("%.2f", value));
         out->total += value;
         ++out->rows;
+    });
+    if (!ok) {
+        std::fprintf(stderr, "limit %s failed\n", report.code);
     }
-    SqlClose("limit_cursor");
-    return rc == sql::kSqlNoRow;
+    return ok;
 }
 
 // The pages of a PDF (its text's page breaks), 0 when it cannot be read.

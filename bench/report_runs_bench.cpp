@@ -136,7 +136,7 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     bool limitRead = true;
     int pages = 0;
     std::vector<double> limitMs;
-    std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> rounds = bench::InterleavedRounds(
         kRounds,
         {[&] { started = RunProgram(root.Path(), pdf); },
          [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
@@ -157,9 +157,18 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
                 bench::Check(db.Reconnect(), "a new session");
             }
         });
-    // The limit's own time, without its process's start.
-    std::sort(limitMs.begin(), limitMs.end());
-    ms[3] = limitMs.empty() ? 0 : limitMs[limitMs.size() / 2];
+    // The limit's own time, without its process's start; the report's net of the fixed start of the
+    // same round (never below 0), so that each round's ratio pairs sides measured side by side.
+    std::vector<double> nets;
+    for (size_t r = 0; r < rounds[1].size(); ++r) {
+        nets.push_back(std::max(0.0, rounds[1][r] - rounds[0][r]));
+    }
+    const bench::PairedRatio paired = bench::PairedRatios(nets, limitMs);
+    std::vector<double> ms;
+    for (const std::vector<double>& side : rounds) {
+        ms.push_back(bench::Median(side));
+    }
+    ms[3] = bench::Median(limitMs);
     const double fixed = ms[0];
     const std::string text = PdfText(pdf);
     const double printed = bench::PrintedTotal(text, report);
@@ -183,18 +192,18 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
             readingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
     }
-    const double net = ms[1] - fixed;
+    const double net = bench::Median(nets);
     const double sqlAlone = ms[2];
     const double limit = ms[3];
-    result.ratio = limit > 0 ? net / limit : 0;
+    result.ratio = paired.median;
     const double limitTotal = limitRows.total;
     const bool same = report.totalLabel == nullptr ||
                       std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
     std::printf("%s %s at %d lines: run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (SQL %.0f ms, "
-                "%d rows, then printed), ratio %5.2f (goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB; reading "
+                "%d rows, then printed), ratio %5.2f (%s; goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB; reading "
                 "alone %6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
                 db.name(), report.code, lines, ms[1], fixed, net, limit, sqlAlone, limitRows.rows, result.ratio,
-                kGoal, result.ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0,
+                paired.Spread().c_str(), kGoal, result.ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0,
                 result.peakKb / 1024.0, readingMs, sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal,
                 same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");
     if (!same) {
@@ -290,7 +299,7 @@ int main(int argc, char** argv) {
             rc |= engine == sql::Engine::Postgres && error == bench::kNoPostgres ? 0 : 1;
             continue;
         }
-        g_dbConnection = *db->conn();
+        db->MakeCurrent();
         rc |= RunEngine(*db, root, only) ? 0 : 1;
         g_dbConnection = DbConnection{};
     }

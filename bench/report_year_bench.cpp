@@ -137,20 +137,13 @@ bool ReadBaseline(const Baseline& b, Totals* totals) {
                                         sql::In(kPrefixes[2]), sql::In(kPrefixes[3]), sql::In(kFirstDay),
                                         sql::In(kLastDay)}
             : std::vector<sql::HostVar>{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
-    if (SqlOpen("bench_cursor", b.sql, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
     *totals = {0, std::vector<double>(static_cast<size_t>(b.numbers), 0.0)};
-    int32_t code = 0;
-    while ((code = SqlFetch("bench_cursor", targets)) == 0) {
+    return bench::PlainRows(b.sql, params, targets, [&] {
         ++totals->rows;
         for (int v = 0; v < b.numbers; ++v) {
             totals->sums[static_cast<size_t>(v)] += number[v];
         }
-    }
-    SqlClose("bench_cursor");
-    return code == sql::kSqlNoRow;
+    });
 }
 
 constexpr char kRange[] = "sifra_blagajne = @p1 AND broj_ulaza BETWEEN @p2 AND @p3";

@@ -152,21 +152,22 @@ bool RunEngine(bench::Database& db) {
     };
     bench::InterleavedMedians(kRounds, {[&] { runSide(0); }, [&] { runSide(1); }, [&] { runSide(2); }});
     double medians[3] = {};
+    std::vector<double> ms[3];
     bool shown = true;
     for (int i = 0; i < 3; ++i) {
-        std::vector<double> ms;
         for (const Run& run : runs[i]) {
             shown = shown && run.ms >= 0 && run.title == sides[i].title;
-            ms.push_back(run.ms);
+            ms[i].push_back(run.ms);
         }
-        std::sort(ms.begin(), ms.end());
-        medians[i] = ms.empty() ? 0 : ms[ms.size() / 2];
+        medians[i] = bench::Median(ms[i]);
     }
-    const double ratio = medians[2] > 0 ? medians[0] / medians[2] : 0;
+    // Judged on the rounds' pairs: the login against the window of the same round.
+    const bench::PairedRatio paired = bench::PairedRatios(ms[0], ms[2]);
+    const double ratio = paired.median;
     std::printf(
-        "%s start to the login window %6.1f ms, window with one line of text %6.1f ms, ratio %.2f (goal %.1f)%s%s; "
-        "empty window %6.1f ms (the login %.2f of it, the line of text %.2f)\n",
-        db.name(), medians[0], medians[2], ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
+        "%s start to the login window %6.1f ms, window with one line of text %6.1f ms, ratio %.2f (%s; goal "
+        "%.1f)%s%s; empty window %6.1f ms (the login %.2f of it, the line of text %.2f)\n",
+        db.name(), medians[0], medians[2], ratio, paired.Spread().c_str(), kGoal, ratio > kGoal ? "  MISSED" : "",
         shown ? "" : "  A RUN DID NOT SHOW ITS WINDOW", medians[1], medians[1] > 0 ? medians[0] / medians[1] : 0,
         medians[1] > 0 ? medians[2] / medians[1] : 0);
     std::fflush(stdout);

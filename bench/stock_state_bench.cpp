@@ -107,20 +107,13 @@ using CodeSums = std::unordered_map<std::string, CodeSum>;
 bool ReadStatement(const std::string& sql, dbaccess::HostList params, CodeSums* out) {
     Row row{};
     const sql::HostVar targets[] = {sql::Out(row.code), sql::Out(row.q)};
-    if (SqlOpen("bench_cursor", sql, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
-    int32_t code = 0;
-    while ((code = SqlFetch("bench_cursor", targets)) == 0) {
+    return bench::PlainRows(sql, params, targets, [&] {
         CodeSum& sum = (*out)[db::CodeKey(row.code)];
         if (sum.code.empty()) {
             sum.code = row.code;
         }
         sum.q += row.q;
-    }
-    SqlClose("bench_cursor");
-    return code == sql::kSqlNoRow;
+    });
 }
 
 struct Prefixes {

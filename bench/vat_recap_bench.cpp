@@ -108,21 +108,14 @@ bool ReadSums(const std::string& statement, const std::vector<sql::HostVar>& par
     for (double& x : v) {
         targets.push_back(sql::Out(x));
     }
-    if (SqlOpen("bench_cursor", statement, params) < 0) {
-        std::fprintf(stderr, "baseline: %s\n", SqlErrorText);
-        return false;
-    }
     *out = {};
     out->totals.assign(count, 0.0);
-    int32_t rc = 0;
-    while ((rc = SqlFetch("bench_cursor", targets)) == 0) {
+    return bench::PlainRows(statement, params, targets, [&] {
         for (size_t i = 0; i < count; ++i) {
             out->totals[i] += v[i];
         }
         ++out->documents;
-    }
-    SqlClose("bench_cursor");
-    return rc == sql::kSqlNoRow;
+    });
 }
 
 constexpr char kHeadsOfPeriod[] =

@@ -82,17 +82,10 @@ bool ReadStock(std::map<std::string, double>* stock) {
     double quantity = 0;
     const std::vector<sql::HostVar> params{sql::In(kCentre), sql::In("24")};
     const std::vector<sql::HostVar> targets{sql::Out(code), sql::Out(quantity)};
-    if (SqlOpen("bench_cursor", kSql, params) < 0) {
-        std::fprintf(stderr, "stock: %s\n", SqlErrorText);
-        return false;
-    }
     stock->clear();
-    int32_t result = 0;
-    while ((result = SqlFetch("bench_cursor", targets)) == 0) {
+    return bench::PlainRows(kSql, params, targets, [&] {
         (*stock)[code] = quantity;
-    }
-    SqlClose("bench_cursor");
-    return result == sql::kSqlNoRow;
+    });
 }
 
 // Report 50082 as the report program runs it: Prepare, then every page until the report ends.

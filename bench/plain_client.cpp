@@ -1,0 +1,229 @@
+#include "bench/plain_client.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/sql/portable_functions.h"
+#include "platform/sql/sqlite_library.h"
+
+namespace bench {
+
+BROVAN_SQLITE_CALLS(BROVAN_SQLITE_USING)
+
+struct PlainClient::Native {
+    PGconn* pg = nullptr;
+    sqlite3* lite = nullptr;
+};
+
+namespace {
+
+// The whole characters of text that fit in bytes (UTF-8).
+size_t WholeCharacters(const char* text, size_t length, size_t bytes) {
+    if (length <= bytes) {
+        return length;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
+        --bytes;
+    }
+    return bytes;
+}
+
+// One column's value (nullptr for NULL) into its target, as the layer fetches it.
+void Fill(const sql::HostVar& target, const char* value, size_t length) {
+    switch (target.kind) {
+        case sql::Kind::Int32:
+            *static_cast<int32_t*>(target.address) =
+                value != nullptr ? static_cast<int32_t>(sql::ParseInt(value).value_or(0)) : 0;
+            return;
+        case sql::Kind::Double:
+            *static_cast<double*>(target.address) =
+                value != nullptr ? sql::ParseDouble(value).value_or(0) : 0;
+            return;
+        case sql::Kind::Date:
+        case sql::Kind::Time:
+        case sql::Kind::Text: {
+            std::string text = value != nullptr ? std::string(value, length) : std::string();
+            if (target.kind == sql::Kind::Date && !text.empty()) {
+                text = sql::IsoToDate(text).value_or(text);
+            } else if (target.kind == sql::Kind::Time && !text.empty()) {
+                text = sql::TimeOfStored(text).value_or(text);
+            }
+            text.erase(text.find_last_not_of(' ') + 1);
+            const size_t room = std::min(target.width, target.size) - 1;
+            const size_t kept = WholeCharacters(text.data(), text.size(), room);
+            std::memcpy(target.address, text.data(), kept);
+            static_cast<char*>(target.address)[kept] = '\0';
+            return;
+        }
+    }
+}
+
+// The parameters as the layer sends them; false with the message printed.
+bool InputTexts(sql::Params params, std::vector<std::optional<std::string>>* out) {
+    for (const sql::HostVar& p : params) {
+        std::string error;
+        out->push_back(sql::InputText(p, &error));
+        if (!error.empty()) {
+            std::fprintf(stderr, "floor parameter: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PgRows(PGconn* conn, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
+            sql::Targets targets, const std::function<void()>& row) {
+    std::vector<const char*> values;
+    for (const auto& t : texts) {
+        values.push_back(t ? t->c_str() : nullptr);
+    }
+    const std::string text = sql::DollarPlaceholders(statement);
+    if (PQsendQueryParams(conn, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                          nullptr, nullptr, 0) == 0 ||
+        PQsetSingleRowMode(conn) == 0) {
+        std::fprintf(stderr, "floor: %s", PQerrorMessage(conn));
+        return false;
+    }
+    bool ok = true;
+    while (PGresult* r = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE) {
+            const int columns = std::min(PQnfields(r), static_cast<int>(targets.size()));
+            for (int c = 0; c < columns; ++c) {
+                Fill(targets[static_cast<size_t>(c)], PQgetisnull(r, 0, c) ? nullptr : PQgetvalue(r, 0, c),
+                     static_cast<size_t>(PQgetlength(r, 0, c)));
+            }
+            row();
+        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
+            ok = false;
+        }
+        PQclear(r);
+    }
+    return ok;
+}
+
+bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
+              sql::Params params, sql::Targets targets, const std::function<void()>& row) {
+    std::vector<bool> used;
+    const std::optional<std::string> text = sql::NumberedPlaceholders(statement, &used);
+    sqlite3_stmt* stmt = nullptr;
+    if (!text || sqlite3_prepare_v2(db, text->c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor: %s\n", text ? sqlite3_errmsg(db) : "parameters not @p1..@pN");
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        if (at >= static_cast<int>(used.size()) || !used[static_cast<size_t>(at)]) {
+            continue;
+        }
+        // Numbers bind as numbers, as the layer binds them: a text would compare as text.
+        if (!texts[i]) {
+            sqlite3_bind_null(stmt, at);
+        } else if (params[i].kind == sql::Kind::Int32) {
+            sqlite3_bind_int(stmt, at, *static_cast<const int32_t*>(params[i].address));
+        } else if (params[i].kind == sql::Kind::Double) {
+            sqlite3_bind_double(stmt, at, *static_cast<const double*>(params[i].address));
+        } else {
+            sqlite3_bind_text(stmt, at, texts[i]->c_str(), static_cast<int>(texts[i]->size()),
+                              SQLITE_TRANSIENT);
+        }
+    }
+    int rc = 0;
+    const int columns = std::min(sqlite3_column_count(stmt), static_cast<int>(targets.size()));
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            Fill(targets[static_cast<size_t>(c)], value, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+        }
+        row();
+    }
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+std::unique_ptr<PlainClient> PlainClient::Connect(const sql::ConnectSpec& spec, std::string* error) {
+    auto client = std::unique_ptr<PlainClient>(new PlainClient());
+    client->native_ = std::make_unique<Native>();
+    if (spec.engine == sql::Engine::Postgres) {
+        std::string conninfo = spec.conninfo;
+        if (conninfo.empty()) {
+            auto add = [&](const char* key, const std::string& value) {
+                if (!value.empty()) {
+                    conninfo += std::string(key) + "='" + value + "' ";
+                }
+            };
+            add("host", spec.host);
+            add("port", spec.port > 0 ? std::to_string(spec.port) : "");
+            add("dbname", spec.database);
+            add("user", spec.user);
+            add("password", spec.password);
+        }
+        PGconn* conn = PQconnectdb(conninfo.c_str());
+        client->native_->pg = conn;
+        if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
+            *error = conn != nullptr ? PQerrorMessage(conn) : "out of memory";
+            return nullptr;
+        }
+        // The same figures as the programs' sessions read: their schema first, doubles exact.
+        PGresult* r = PQexec(conn, ("SET jit = off; SET extra_float_digits = 1; SET search_path = \"" +
+                                    spec.schema + "\", pg_catalog")
+                                       .c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            *error = PQresultErrorMessage(r);
+        }
+        PQclear(r);
+        return ok ? std::move(client) : nullptr;
+    }
+    const std::string& load = sql::LoadSqlite();
+    if (!load.empty()) {
+        *error = load;
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(sql::SqliteFilePath(spec).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    client->native_->lite = db;
+    if (rc != SQLITE_OK || sql::RegisterSqlitePortableSql(db) != SQLITE_OK) {
+        *error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, spec.busyTimeoutMs);
+    return client;
+}
+
+PlainClient::~PlainClient() {
+    if (native_ && native_->pg != nullptr) {
+        PQfinish(native_->pg);
+    }
+    if (native_ && native_->lite != nullptr) {
+        sqlite3_close_v2(native_->lite);
+    }
+}
+
+bool PlainClient::Rows(const std::string& statement, sql::Params params, sql::Targets targets,
+                       const std::function<void()>& row) {
+    std::vector<std::optional<std::string>> texts;
+    if (!InputTexts(params, &texts)) {
+        return false;
+    }
+    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, row)
+                                  : LiteRows(native_->lite, statement, texts, params, targets, row);
+}
+
+bool PlainRows(const std::string& statement, sql::Params params, sql::Targets targets,
+               const std::function<void()>& row) {
+    PlainClient* client = CurrentPlain();
+    return client != nullptr && client->Rows(statement, params, targets, row);
+}
+
+}  // namespace bench
