@@ -1,5 +1,5 @@
 // A shop's PostgreSQL primary fails and its standby is promoted (scripts/pg-test-standby): the main
-// program, set up with both servers as a host list, connects to the new primary and writes there,
+// program, set up with both servers as a host list, goes on in its session on the new primary,
 // and a synchronous standby holds every document the primary had committed.
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ bool Book(DbConnection* conn, int n, char* errmsg) {
                errmsg) != 0;
 }
 
-TEST(StandbyFailover, TheNextConnectFindsThePromotedStandbyWithEveryCommittedDocument) {
+TEST(StandbyFailover, TheNextActionFindsThePromotedStandbyWithEveryCommittedDocument) {
     StandbyPair pair(true);
     if (pair.missing())
         GTEST_SKIP() << pair.why();
@@ -75,31 +75,30 @@ TEST(StandbyFailover, TheNextConnectFindsThePromotedStandbyWithEveryCommittedDoc
         committed = n;
     }
     ASSERT_TRUE(pair.Do("stop-primary")) << pair.why();
-    SqlDisconnect(&conn);
 
-    // While the standby is promoted the program tries to connect again and again, as a user who
-    // repeats the step; the time from the promotion to its first statement that works is told.
+    // The program keeps its session: while the standby is promoted the user repeats the step, and
+    // each try connects again through the host list. The time from the promotion to the session's
+    // first statement that works is told.
+    const sql::Session* session = SqlCurrentSession();
     const auto promoted = std::chrono::steady_clock::now();
     bool promotedOk = false;
     std::thread promote([&] { promotedOk = pair.Do("promote"); });
-    bool connected = false;
+    bool works = false;
     int tries = 0;
-    double lastTry = 0;
-    while (!connected && std::chrono::steady_clock::now() - promoted < std::chrono::seconds(30)) {
+    while (!works && std::chrono::steady_clock::now() - promoted < std::chrono::seconds(30)) {
         ++tries;
-        const auto tried = std::chrono::steady_clock::now();
-        connected = SqlConnect(&conn) == 1 && dbaccess::ReadCount("SELECT COUNT(*) FROM glava_dokumenta", {}) >= 0;
-        lastTry = std::chrono::duration<double>(std::chrono::steady_clock::now() - tried).count();
-        if (!connected)
+        works = dbaccess::ReadCount("SELECT COUNT(*) FROM glava_dokumenta", {}) >= 0;
+        if (!works)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - promoted).count();
     promote.join();
     ASSERT_TRUE(promotedOk) << pair.why();
-    ASSERT_TRUE(connected) << SqlErrorText;
-    std::printf("From the promotion to the first statement that works: %.3f s (%d connects, the last %.3f s)\n",
-                seconds, tries, lastTry);
+    ASSERT_TRUE(works) << SqlErrorText;
+    std::printf("From the promotion to the session's first statement that works: %.3f s (%d tries)\n", seconds,
+                tries);
     RecordProperty("promotion_to_first_statement_ms", static_cast<int>(seconds * 1000));
+    EXPECT_EQ(SqlCurrentSession(), session) << "the program never needs a new session";
     EXPECT_EQ(SqlCurrentSession()->ServerPort(), pair.standbyPort());
 
     EXPECT_EQ(dbaccess::ReadCount("SELECT COUNT(*) FROM glava_dokumenta", {}), committed);
