@@ -344,7 +344,8 @@ TEST_F(PgTextOrderTest, IndexesAreRebuiltWhenTheIdentityOrTheCollationVersionDif
     s = connect();
     ASSERT_TRUE(s);
     EXPECT_EQ(IndexFiles(*s), files);
-    EXPECT_EQ(Value(*s, "SELECT CAST(count(*) AS text) FROM pg_proc WHERE proname = 'sql_upkeep_mark'"), "1");
+    EXPECT_EQ(Value(*s, "SELECT CAST(count(*) AS text) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                        "WHERE proname = 'sql_upkeep_mark' AND nspname = current_schema()"), "1");
     ASSERT_EQ(s->ExecuteImmediate(testing::kForgetUpkeepMark), kSqlOk);
     s.reset();
     s = connect();
