@@ -333,14 +333,11 @@ TEST_P(DbTransactionTest, AStepCutByTheServerFailsWholeAndTheNextOneRuns) {
     std::snprintf(other.connectionName, sizeof other.connectionName, "drugi");
     std::shared_ptr<sql::Session> victim = OpenAnother();
     SqlAttachSession(&other, victim);
-    int32_t pid = 0;
-    sql::HostVar pidOut[] = {sql::Out(pid)};
-    ASSERT_EQ(SqlExec("SELECT pg_backend_pid()", {}, pidOut), 0);
+    const int32_t pid = sql::testing::BackendPid(*victim);
     char text[kErrMsgSize] = "";
     ASSERT_EQ(SqlBeginTransaction(&other, text), 1) << text;
     ASSERT_EQ(SqlExec("INSERT INTO cut_rows VALUES (1)"), 0) << SqlLastMessage();
-    sql::HostVar pidIn[] = {sql::In(pid)};
-    ASSERT_EQ(session->Execute("SELECT pg_terminate_backend(@p1, 5000)", pidIn), 0) << session->last().message;
+    ASSERT_TRUE(sql::testing::TerminateBackend(*session, pid));
 
     EXPECT_LT(SqlExec("INSERT INTO cut_rows VALUES (2)"), 0);
     EXPECT_STREQ(SqlErrorText, kLostText);

@@ -1,8 +1,5 @@
 #include "schema/testing/database_test.h"
 
-#include <chrono>
-#include <thread>
-
 #include "schema/schema.h"
 
 namespace schema::testing {
@@ -17,24 +14,10 @@ void DatabaseTest::SetUp() {
 }
 
 std::shared_ptr<sql::Session> DatabaseTest::LoseConnection() {
-    int32_t pid = 0;
-    int32_t ended = 0;
-    const sql::HostVar pidOut[] = {sql::Out(pid)};
-    const sql::HostVar pidIn[] = {sql::In(pid)};
-    const sql::HostVar endedOut[] = {sql::Out(ended)};
-    EXPECT_EQ(session->Execute("SELECT pg_backend_pid()", {}, pidOut), 0) << session->last().message;
+    const int32_t pid = sql::testing::BackendPid(*session);
     std::shared_ptr<sql::Session> dead = session;
     session = OpenAnother();
-    EXPECT_EQ(session->Execute("SELECT CAST(pg_terminate_backend(CAST(@p1 AS INTEGER)) AS INTEGER)", pidIn,
-                               endedOut),
-              0)
-        << session->last().message;
-    EXPECT_EQ(ended, 1);
-    // The backend is gone once the server no longer lists it.
-    for (int wait = 0; wait < 500 && ended > 0; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        session->Execute("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = @p1", pidIn, endedOut);
-    }
+    sql::testing::TerminateBackend(*session, pid);
     return dead;
 }
 

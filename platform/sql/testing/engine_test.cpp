@@ -97,4 +97,21 @@ void EngineTest::TearDown() {
     }
 }
 
+int32_t BackendPid(Session& session) {
+    int32_t pid = 0;
+    HostVar out[] = {Out(pid)};
+    EXPECT_EQ(session.Execute("SELECT pg_backend_pid()", {}, out), 0) << session.last().message;
+    return pid;
+}
+
+bool TerminateBackend(Session& by, int32_t pid) {
+    int32_t ended = 0;
+    HostVar in[] = {In(pid)};
+    HostVar out[] = {Out(ended)};
+    EXPECT_EQ(by.Execute("SELECT CASE WHEN pg_terminate_backend(@p1, 5000) THEN 1 ELSE 0 END", in, out), 0)
+        << by.last().message;
+    EXPECT_EQ(ended, 1) << "backend " << pid << " was not ended";
+    return ended == 1;
+}
+
 }  // namespace sql::testing

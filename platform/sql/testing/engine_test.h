@@ -39,6 +39,11 @@ private:
 // older program's, another server's) holds no mark of this server's connects.
 inline constexpr char kForgetUpkeepMark[] = "DROP FUNCTION IF EXISTS sql_upkeep_mark(); ";
 
+// PostgreSQL: the server process of a session, and its end from another session as a server's
+// restart ends it (waited for until it is gone). False with a test failure when it was not ended.
+int32_t BackendPid(Session& session);
+bool TerminateBackend(Session& by, int32_t pid);
+
 ::testing::internal::ParamGenerator<Engine> Engines();
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
 

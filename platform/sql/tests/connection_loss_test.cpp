@@ -33,22 +33,8 @@ protected:
         ASSERT_NE(victim, nullptr);
     }
 
-    static int32_t BackendPid(Session& s) {
-        int32_t pid = 0;
-        HostVar out[] = {Out(pid)};
-        EXPECT_EQ(s.Execute("SELECT pg_backend_pid()", {}, out), 0) << s.last().message;
-        return pid;
-    }
-
     // Ends the victim's connection on the server, as a restart does, and waits until it is gone.
-    void Terminate(int32_t pid) {
-        int32_t ended = 0;
-        HostVar in[] = {In(pid)};
-        HostVar out[] = {Out(ended)};
-        ASSERT_EQ(session->Execute("SELECT CASE WHEN pg_terminate_backend(@p1, 5000) THEN 1 ELSE 0 END", in, out), 0)
-            << session->last().message;
-        ASSERT_EQ(ended, 1);
-    }
+    void Terminate(int32_t pid) { ASSERT_TRUE(testing::TerminateBackend(*session, pid)); }
 
     int32_t Insert(int32_t n) {
         HostVar in[] = {In(n)};
@@ -79,12 +65,12 @@ TEST_P(ConnectionLossTest, AStatementOutsideATransactionRunsOnANewConnection) {
         insert += (i > 0 ? ", (@p" : "(@p") + std::to_string(i + 1) + ")";
     }
     ASSERT_EQ(victim->Execute(insert, in), 0) << victim->last().message;
-    const int32_t first = BackendPid(*victim);
+    const int32_t first = testing::BackendPid(*victim);
     Terminate(first);
 
     EXPECT_EQ(victim->Execute(insert, in), 0) << victim->last().message;
     EXPECT_EQ(Rows(), 2 * kValues);
-    const int32_t second = BackendPid(*victim);
+    const int32_t second = testing::BackendPid(*victim);
     EXPECT_NE(second, first);
 
     Terminate(second);
@@ -101,7 +87,7 @@ TEST_P(ConnectionLossTest, ATransactionThatLosesItsConnectionFailsWhole) {
     for (const bool commit : {true, false}) {
         SCOPED_TRACE(commit ? "ended by COMMIT" : "ended by ROLLBACK");
         ASSERT_EQ(session->ExecuteImmediate("DELETE FROM loss_rows"), 0);
-        const int32_t pid = BackendPid(*victim);
+        const int32_t pid = testing::BackendPid(*victim);
         ASSERT_EQ(victim->Begin(), 0);
         ASSERT_EQ(victim->Begin(), 0);
         ASSERT_EQ(Insert(1), 0) << victim->last().message;
@@ -124,7 +110,7 @@ TEST_P(ConnectionLossTest, ATransactionThatLosesItsConnectionFailsWhole) {
         EXPECT_EQ(Insert(3), 0) << victim->last().message;
         ASSERT_EQ(victim->Commit(), 0) << victim->last().message;
         EXPECT_EQ(Rows(), 1);
-        EXPECT_NE(BackendPid(*victim), pid);
+        EXPECT_NE(testing::BackendPid(*victim), pid);
     }
 }
 
@@ -145,7 +131,7 @@ TEST_P(ConnectionLossTest, ACommitWithoutAnAnswerIsUnknownAndNotSentAgain) {
     EXPECT_TRUE(IsConnectionLost(victim->last().sqlcode));
     EXPECT_EQ(victim->transactionDepth(), 0);
     EXPECT_EQ(Rows(), 0);
-    EXPECT_GT(BackendPid(*victim), 0) << "the next statement runs on a new connection";
+    EXPECT_GT(testing::BackendPid(*victim), 0) << "the next statement runs on a new connection";
 }
 
 // A cursor open at the loss gives the rows already received, in order, then the loss; it closes
@@ -161,7 +147,7 @@ TEST_P(ConnectionLossTest, ACursorOpenAtTheLossEndsWithIt) {
         if (inTransaction) {
             ASSERT_EQ(victim->Begin(), 0);
         }
-        const int32_t pid = BackendPid(*victim);
+        const int32_t pid = testing::BackendPid(*victim);
         ASSERT_EQ(victim->Open("c", query), 0) << victim->last().message;
         int32_t read = 0;
         while (read < 10 && victim->Fetch("c", out) == 0) {
