@@ -13,8 +13,9 @@ namespace print = platform::print;
 
 namespace {
 
+// The name with its id takes the room: login codes are short.
 constexpr std::array<ReportTabStop, 9> kTabs{
-    {{305, 0}, {400, 0}, {750, 0}, {1040, 0}, {1120, 0}, {1200, 0}, {1550, 0}, {1800, 0}, {2295, 1}}};
+    {{305, 0}, {400, 0}, {820, 0}, {1040, 0}, {1120, 0}, {1200, 0}, {1550, 0}, {1800, 0}, {2295, 1}}};
 
 }  // namespace
 
