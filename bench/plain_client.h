@@ -15,8 +15,9 @@ namespace bench {
 
 class PlainClient {
   public:
-    // nullptr with the reason when the connect fails. The same database the spec's session opens;
-    // on SQLite with the programs' collations and functions, as the tables' indexes name them.
+    // nullptr with the reason when the connect fails. The same database a session of that
+    // ConnectSpec opens; on SQLite with the programs' collations and functions, as the tables'
+    // indexes name them.
     static std::unique_ptr<PlainClient> Connect(const sql::ConnectSpec& spec, std::string* error);
     ~PlainClient();
     PlainClient(const PlainClient&) = delete;

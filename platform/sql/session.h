@@ -83,8 +83,8 @@ public:
     const Outcome& last() const { return last_; }
 
     // The server this session is connected to: the one of a host list that answered (PostgreSQL:
-    // its name, address or socket folder as the spec gave it, and its port); empty and 0 for an
-    // engine without a server.
+    // its name, address or socket folder as the ConnectSpec gave it, and its port); empty and 0
+    // for an engine without a server.
     virtual std::string ServerHost() const { return {}; }
     virtual int32_t ServerPort() const { return 0; }
 
@@ -171,9 +171,9 @@ struct ConnectSpec {
 // (ConnectSpec::upkeep).
 std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome);
 
-// True while the PostgreSQL server the spec names does not answer, or refuses connections while it
-// starts or shuts down: a connect may work a little later. False for a server that answers (a login
-// it refuses stays refused) and for SQLite.
+// True while the PostgreSQL server the ConnectSpec names does not answer, or refuses connections
+// while it starts or shuts down: a connect may work a little later. False for a server that
+// answers (a login it refuses stays refused) and for SQLite.
 bool ServerAway(const ConnectSpec& spec);
 
 // Where the server's notices and warnings go (PostgreSQL; a collation's version mismatch among
