@@ -125,8 +125,10 @@ bool HoldsTheSchema(sql::Session& s) {
 
 }  // namespace
 
+// Names the revision and the form of its row: a mark the previous build left (its row without
+// the indexes' digest) is never taken for this build's.
 std::string IndexUpkeepMark() {
-    return "schema indexes " + std::to_string(kIndexRevision);
+    return "schema indexes " + std::to_string(kIndexRevision) + " with digest";
 }
 
 bool RecordIndexRevision(sql::Session& session) {
