@@ -193,7 +193,7 @@ bool Database::Indexes(const std::string& table, std::vector<std::pair<std::stri
     }
     char name[128] = "";
     char definition[4096] = "";
-    const sql::HostVar in[] = {sql::InText(table.c_str(), static_cast<uint32_t>(table.size()))};
+    const sql::HostVar in[] = {sql::InText(table.c_str(), static_cast<uint32_t>(table.size() + 1))};
     const sql::HostVar targets[] = {sql::Out(name), sql::Out(definition)};
     const char* statement = engine_ == sql::Engine::Postgres
                                 ? "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "

@@ -1,5 +1,5 @@
 // A chain of registers in one database: register 01's reports cost what they cost when its year is
-// alone. One register's year (1,000,000 sales lines, 300,000 payment lines, its purchases and price
+// alone. One register's year (250,000 sales lines, 75,000 payment lines, its purchases and price
 // list, as report_runs_bench generates them) is built alone, and the same year of register 01 among
 // five registers and among twenty, every register with a year of the same size and a cost centre of
 // its own. The chains' rows are written as registers at work leave them, a receipt of each register
@@ -10,8 +10,8 @@
 // with its limit (report_runs_bench's: the cheapest SQL of its figures printed as plain text) in
 // each; every printed total must be the same everywhere. Goals, each judged on paired rounds (the
 // median of the rounds' ratios): a report costs at most 1.2 times in a chain what it costs alone,
-// and at most 1.5 times its limit in every database; a report whose ratio is higher among twenty
-// registers than among five is flagged.
+// and at most 1.5 times its limit in every database; a report whose rounds among twenty registers
+// lie above those among five is flagged.
 //
 //   605    sales per article over the year's closings
 //   611    the payments of one operator over the year's closings
@@ -30,7 +30,9 @@
 // there afterwards.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --lines N builds each register's year of
-// N sales lines (and 0.3 N payment lines) instead of 1,000,000, for a quick look.
+// N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
+// larger shop's (twenty registers are skipped, and the run fails, when their making is estimated
+// over the budget).
 
 #include <sys/wait.h>
 #include <signal.h>
@@ -69,8 +71,9 @@ constexpr double kLimitGoal = 1.5;
 constexpr double kWriterLossGoal = 0.10;
 // A rise of the ratio within the spread of interleaved medians on a busy machine counts as none.
 constexpr double kRatioNoise = 0.05;
-constexpr int kRounds = 5;
-constexpr int kLines = 1000000;
+constexpr int kRounds = 7;
+// A register's year, of which twenty registers are made within the budget below.
+constexpr int kLines = 250000;
 constexpr double kPaymentsPerLine = 0.3;
 constexpr int kChain = 5;
 constexpr int kLargeChain = 20;
@@ -400,11 +403,12 @@ bool Judge(const std::vector<Chain>& chains, const bench::Report& report, const 
                     bench::Median(t.netMs[i]), bench::Median(t.limitMs[i]), toLimit.median, toLimit.Spread().c_str(),
                     kLimitGoal, toLimit.rounds == 0 || toLimit.median > kLimitGoal ? "  MISSED" : "");
     }
-    // The cost grows with the registers when the larger chain's ratio is above the smaller's and
-    // above the year alone by more than the noise.
+    // The cost grows with the registers when most of the larger chain's rounds (its first quartile)
+    // lie above most of the smaller's (its third) and above the year alone by more than the noise:
+    // on a loaded host medians of few rounds cross each other by chance.
     for (size_t i = 1; i < byReceipt.size(); ++i) {
-        const double before = std::max(1.0, byReceipt[i - 1].second.median);
-        if (byReceipt[i].second.median > before + kRatioNoise) {
+        const double before = std::max(1.0 + kRatioNoise, byReceipt[i - 1].second.high);
+        if (byReceipt[i].second.low > before) {
             std::printf("  GROWS WITH THE REGISTERS: %.2f among %d, %.2f among %d\n", byReceipt[i - 1].second.median,
                         byReceipt[i - 1].first, byReceipt[i].second.median, byReceipt[i].first);
             passed = false;
