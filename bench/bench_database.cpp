@@ -185,6 +185,25 @@ PlainClient* Database::Plain() {
     return plain_.get();
 }
 
+bool Database::Indexes(const std::string& table, std::vector<std::pair<std::string, std::string>>* out) {
+    out->clear();
+    PlainClient* plain = Plain();
+    if (plain == nullptr) {
+        return false;
+    }
+    char name[128] = "";
+    char definition[4096] = "";
+    const sql::HostVar in[] = {sql::InText(table.c_str(), static_cast<uint32_t>(table.size() + 1))};
+    const sql::HostVar targets[] = {sql::Out(name), sql::Out(definition)};
+    const char* statement = engine_ == sql::Engine::Postgres
+                                ? "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                  "AND tablename = @p1 AND indexname NOT IN (SELECT conname FROM pg_constraint) "
+                                  "ORDER BY indexname"
+                                : "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = @p1 AND "
+                                  "sql IS NOT NULL ORDER BY name";
+    return plain->Rows(statement, in, targets, [&] { out->emplace_back(name, definition); });
+}
+
 PlainClient* CurrentPlain() {
     if (g_current == nullptr) {
         std::fprintf(stderr, "plain client: no database made current\n");
@@ -313,6 +332,14 @@ std::string PairedRatio::Spread() const {
 std::string Series(int count, int first) {
     return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
+}
+
+std::string Series(sql::Engine engine, int count, int first) {
+    if (engine != sql::Engine::Postgres) {
+        return Series(count, first);
+    }
+    return "WITH n(i) AS (SELECT generate_series(" + std::to_string(first) + ", " +
+           std::to_string(first + count - 1) + ")) ";
 }
 
 bool CreateDays(Database& db, int days) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/plain_client.h"
@@ -47,6 +48,9 @@ class Database {
     // The engine's own client on this database for the floors (connected at the first call);
     // nullptr with the message printed when it does not connect.
     PlainClient* Plain();
+    // The table's indexes as (name, the statement that makes it), those behind a constraint left
+    // out; false with the message printed.
+    bool Indexes(const std::string& table, std::vector<std::pair<std::string, std::string>>* out);
 
   private:
     sql::Engine engine_ = sql::Engine::Sqlite;
@@ -116,6 +120,9 @@ bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& param
 // "WITH RECURSIVE n(i) AS (...) " of count numbers from first on, to generate rows by one
 // INSERT ... SELECT.
 std::string Series(int count, int first = 1);
+// The same on the engine given: PostgreSQL's generate_series, which a year of many registers needs
+// (the recursive form keeps every number it made in a work table).
+std::string Series(sql::Engine engine, int count, int first);
 
 // Creates the table bench_days (d, ymd, iso) of the first `days` days of 2024 from 1 January: the
 // day's index from 0, the day as yyyymmdd and as an ISO date, to join generated rows to their day.

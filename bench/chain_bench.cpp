@@ -1,27 +1,38 @@
 // A chain of registers in one database: register 01's reports cost what they cost when its year is
-// alone. One register's year (1,000,000 sales lines, 300,000 payment lines, its purchases and price
+// alone. One register's year (250,000 sales lines, 75,000 payment lines, its purchases and price
 // list, as report_runs_bench generates them) is built alone, and the same year of register 01 among
-// five registers (and twenty, when its data can be made in the time the benchmark allows), every
-// register with a year of the same size and a cost centre of its own, their rows written mixed day
-// by day. Each report of register 01 named below runs request to PDF through the report program in
-// each database, in one interleaved run, with its limit (report_runs_bench's: the cheapest SQL of
-// its figures printed as plain text) in each; every printed total must be the same everywhere.
-// Goals: a report costs at most 1.2 times in a chain what it costs alone, and at most 1.5 times its
-// limit in every database; a report whose cost grows from five to twenty registers is flagged.
+// five registers and among twenty, every register with a year of the same size and a cost centre of
+// its own. The chains' rows are written as registers at work leave them, a receipt of each register
+// in turn (one session writing them in that order lays the rows out as a receipt a transaction
+// does), and the five registers' also day by day. The years are made by set statements over a
+// generated series, the lines' indexes built once after them. Each report of register 01 named
+// below runs request to PDF through the report program in each database, in one interleaved run,
+// with its limit (report_runs_bench's: the cheapest SQL of its figures printed as plain text) in
+// each; every printed total must be the same everywhere. Goals, each judged on paired rounds (the
+// median of the rounds' ratios): a report costs at most 1.2 times in a chain what it costs alone,
+// and at most 1.5 times its limit in every database; a report whose rounds among twenty registers
+// lie above those among five is flagged.
 //
 //   605    sales per article over the year's closings
 //   611    the payments of one operator over the year's closings
 //   350    trade-goods stock list of the cost centre, at the newest purchase prices
-//   50082  the trade goods' stock at the year's end at the average purchase price
+//   50081  the trade goods' stock at the year's end at the last purchase price
+//   50082  the same at the average purchase price
+//   5008   the year's levelling of the trade goods, stored and printed
+//   602    sales per group over the year's closings
+//   13     the goods receipts' recapitulation of the cost centre's year
 //
-// The writers: sales lines a second written by the program's own line writer (QDbInsKalkStavke) into
-// the chain's database with its indexes as the program creates them, and with the indexes added for
-// the chain (kChainIndexes) dropped, interleaved; goal: the writers lose at most 10 % with them.
-// Then 605 while four other registers write sales lines as fast as they can (each until its runs end,
-// at most a bounded count): every total printed right, every line written there afterwards.
+// The writers: sales lines written by the program's own line writer (QDbInsKalkStavke) into the
+// five registers' year with its indexes as the program creates them, and into the same year
+// without the indexes added for the chain (kChainIndexes), in paired blocks; goal: the writers lose
+// at most 10 % with them. Then 605 while four other registers write sales lines as fast as they can
+// (each until its runs end, at most a bounded count): every total printed right, every line written
+// there afterwards.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --lines N builds each register's year of
-// N sales lines (and 0.3 N payment lines) instead of 1,000,000, for a quick look.
+// N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
+// larger shop's (twenty registers are skipped, and the run fails, when their making is estimated
+// over the budget).
 
 #include <sys/wait.h>
 #include <signal.h>
@@ -60,29 +71,30 @@ constexpr double kLimitGoal = 1.5;
 constexpr double kWriterLossGoal = 0.10;
 // A rise of the ratio within the spread of interleaved medians on a busy machine counts as none.
 constexpr double kRatioNoise = 0.05;
-constexpr int kRounds = 5;
-constexpr int kLines = 1000000;
+constexpr int kRounds = 7;
+// A register's year, of which twenty registers are made within the budget below.
+constexpr int kLines = 250000;
 constexpr double kPaymentsPerLine = 0.3;
 constexpr int kChain = 5;
 constexpr int kLargeChain = 20;
 // The longest the twenty registers' year may take to make on one engine, estimated from the five's.
 constexpr double kLargeChainBudgetS = 600;
-// The writers: lines a side of the throughput and its rounds; the four writers beside 605 write until
-// its runs end, at most as many lines as the single writer writes in kBusyWritingS.
-constexpr int kWrites = 20000;
-constexpr int kWriterRounds = 5;
+// The writers: lines a block of the throughput and its paired rounds; the four writers beside 605
+// write until its runs end, at most as many lines as the single writer writes in kBusyWritingS.
+constexpr int kWrites = 10000;
+constexpr int kWriterRounds = 9;
 constexpr double kBusyWritingS = 300;
 constexpr int kBusyWriters = 4;
 constexpr char kWriterClosing[] = "ZAK250000001";
 
-// The indexes added for the chain, dropped for the writers' throughput without them (the sales
-// index's keys only changed their collation, so it stays). A name the database lacks is skipped.
+// The sales lines' indexes added for the chain, dropped for the writers' throughput without them
+// (the sales index's keys only changed their collation, so it stays). A name the database lacks is
+// skipped.
 const char* const kChainIndexes[] = {
-    "iz_placanja_arhiva_operater",  // 611: register, operator, closing and the columns it reads
     "stavke_dokumenata_mt_godina",  // a cost centre's year of document lines
 };
 
-const char* const kReportCodes[] = {"605", "611", "350", "50082"};
+const char* const kReportCodes[] = {"605", "611", "350", "50081", "50082", "5008", "602", "13"};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -190,77 +202,67 @@ bool RemoveWrittenLines(bench::Database& db) {
     return db.Exec(std::string("DELETE FROM stavke_dokumenata WHERE broj_ulaza = '") + kWriterClosing + "'");
 }
 
-// The statement that creates the index, "" when the database has none of the name.
-std::string IndexDefinition(const bench::Database& db, const char* name) {
-    char text[4096] = "";
-    const sql::HostVar in[] = {dbaccess::Key(name)};
-    const sql::HostVar out[] = {sql::Out(text)};
-    const char* statement = db.engine() == sql::Engine::Postgres
-                                ? "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                  "indexname = @p1"
-                                : "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = @p1";
-    return SqlExec(statement, in, out) == 0 ? std::string(text) : std::string();
-}
-
 struct Throughput {
     double withIndexes = 0;  // lines a second
     double without = 0;
     bool passed = false;
 };
 
-// The line writer's throughput into the chain's database, with its indexes and without the chain's,
-// interleaved; the written lines are removed after each side.
-Throughput WritersThroughput(bench::Database& db) {
-    db.MakeCurrent();
-    std::vector<std::pair<std::string, std::string>> dropped;  // name, definition
+// The line writer's throughput into the chain's year with its indexes and into the same year
+// without the chain's (dropped there for good), in paired blocks: each round a block into each, so
+// that a change of the machine's load falls on both; the written lines are removed after each block.
+Throughput WritersThroughput(bench::Database& db, bench::Database& bare) {
+    bare.MakeCurrent();
+    std::vector<std::pair<std::string, std::string>> indexes;
+    bool ok = bare.Indexes("stavke_dokumenata", &indexes);
+    int dropped = 0;
     for (const char* name : kChainIndexes) {
-        const std::string definition = IndexDefinition(db, name);
-        if (definition.empty()) {
-            std::printf("%s writers: index %s skipped: the database has none of that name\n", db.name(), name);
+        const bool there = std::any_of(indexes.begin(), indexes.end(), [&](const auto& i) { return i.first == name; });
+        if (there) {
+            ok = bare.Exec(std::string("DROP INDEX ") + name) && ok;
+            ++dropped;
         } else {
-            dropped.emplace_back(name, definition);
+            std::printf("%s writers: index %s skipped: the sales lines have none of that name\n", db.name(), name);
         }
     }
-    std::printf("%s writers: %d sales lines a side through QDbInsKalkStavke, %d rounds, without %zu index(es)...\n",
-                db.name(), kWrites, kWriterRounds, dropped.size());
+    ok = bare.Exec("ANALYZE") && ok;
+    std::printf("%s writers: %d sales lines a block through QDbInsKalkStavke, %d paired blocks, without %d "
+                "index(es)...\n",
+                db.name(), kWrites, kWriterRounds, dropped);
     std::fflush(stdout);
-    bool ok = RemoveWrittenLines(db);
-    const std::vector<double> ms = bench::InterleavedMedians(
+    bench::Database* const sides[] = {&db, &bare};
+    for (bench::Database* side : sides) {
+        side->MakeCurrent();
+        ok = RemoveWrittenLines(*side) && ok;
+    }
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kWriterRounds, {[&] { ok = WriteLines(db.conn(), 2, kWrites) && ok; }, [&] {
-                            ok = WriteLines(db.conn(), 2, kWrites) && ok;
+                            ok = WriteLines(bare.conn(), 2, kWrites) && ok;
                         }},
-        [&](size_t side) {
-            if (side == 1) {
-                for (const auto& [name, definition] : dropped) {
-                    ok = db.Exec("DROP INDEX " + name) && ok;
-                }
-            }
-        },
+        [&](size_t side) { sides[side]->MakeCurrent(); },
         [&](size_t side) {
             const int written = WrittenLines(2);
             bench::Check(written == kWrites, StrPrintf("writers: %d of %d lines found", written, kWrites));
-            ok = RemoveWrittenLines(db) && written == kWrites && ok;
-            if (side == 1 && !dropped.empty()) {
-                for (const auto& [name, definition] : dropped) {
-                    ok = db.Exec(definition) && ok;
-                }
-                ok = db.Exec("ANALYZE") && ok;
-            }
+            ok = RemoveWrittenLines(*sides[side]) && written == kWrites && ok;
         });
     Throughput t;
-    t.withIndexes = ms[0] > 0 ? kWrites * 1000.0 / ms[0] : 0;
-    t.without = ms[1] > 0 ? kWrites * 1000.0 / ms[1] : 0;
-    const double loss = t.without > 0 ? 1 - t.withIndexes / t.without : 0;
+    t.withIndexes = kWrites * 1000.0 / std::max(bench::Median(ms[0]), 1e-9);
+    t.without = kWrites * 1000.0 / std::max(bench::Median(ms[1]), 1e-9);
+    // A block's time with the indexes over its pair's without: the loss is what the median leaves.
+    const bench::PairedRatio paired = bench::PairedRatios(ms[0], ms[1]);
+    const double loss = paired.median > 0 ? 1 - 1 / paired.median : 0;
     // Without an index of the list both sides wrote into the same schema: their difference is the
     // measure's spread, not a loss.
-    const bool judged = !dropped.empty();
+    const bool judged = dropped > 0;
     t.passed = ok && (!judged || loss <= kWriterLossGoal);
-    std::printf("%s writers: %.0f lines/s with the program's indexes, %.0f without the chain's %zu; %s %.1f %% "
-                "(goal %.0f %%)%s%s\n",
-                db.name(), t.withIndexes, t.without, dropped.size(),
+    std::printf("%s writers: %.0f lines/s with the program's indexes, %.0f without the chain's %d; %s %.1f %% "
+                "(goal %.0f %%; block time ratio %.3f, %s)%s%s\n",
+                db.name(), t.withIndexes, t.without, dropped,
                 judged ? "loss" : "no index to drop, the sides' difference (not judged)", 100 * loss,
-                100 * kWriterLossGoal, judged && loss > kWriterLossGoal ? "  MISSED" : "", ok ? "" : "  FAILED");
+                100 * kWriterLossGoal, paired.median, paired.Spread().c_str(),
+                judged && loss > kWriterLossGoal ? "  MISSED" : "", ok ? "" : "  FAILED");
     std::fflush(stdout);
+    db.MakeCurrent();
     return t;
 }
 
@@ -268,13 +270,18 @@ Throughput WritersThroughput(bench::Database& db) {
 
 struct Chain {
     int registers;
+    bool byReceipt;
     bench::Database* db;
+    std::string Name() const {
+        return registers == 1 ? std::string("alone")
+                               : StrPrintf("%d registers %s", registers, byReceipt ? "by receipt" : "by day");
+    }
 };
 
 struct ReportTimes {
-    std::vector<double> runMs;    // a database each, as given
-    std::vector<double> limitMs;
-    double fixedMs = 0;
+    std::vector<std::vector<double>> runMs;  // a database each, as given, round by round
+    std::vector<std::vector<double>> netMs;  // the runs less the fixed start of their round
+    std::vector<std::vector<double>> limitMs;
     double total = NAN;  // printed alone
     bool passed = false;
 };
@@ -312,7 +319,7 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
                               "",
                               {}};
     std::vector<std::function<void()>> sides;
-    std::vector<std::vector<double>> limitMs(n);
+    t.limitMs.resize(n);
     std::vector<int> pages(n, 0);
     std::vector<std::vector<double>> printed(n);
     const std::string fixedPdf = root.Path() + "/fixed.pdf";
@@ -322,12 +329,12 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
     }
     for (size_t i = 0; i < n; ++i) {
         sides.push_back([&, i] {
-            limitMs[i].push_back(bench::RunLimit(root.Path(), chains[i].db->engine(), chains[i].db->ProgramName(),
-                                                 report, pages[i], PdfOf(root, i, "limit")));
-            ok = limitMs[i].back() >= 0 && ok;
+            t.limitMs[i].push_back(bench::RunLimit(root.Path(), chains[i].db->engine(), chains[i].db->ProgramName(),
+                                                   report, pages[i], PdfOf(root, i, "limit")));
+            ok = t.limitMs[i].back() >= 0 && ok;
         });
     }
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds, sides,
         [&](size_t side) {
             if (side == 0) {
@@ -344,11 +351,13 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
                     bench::PrintedTotal(bench::PdfText(PdfOf(root, side - 1, "report")), report));
             }
         });
-    t.fixedMs = ms[0];
     for (size_t i = 0; i < n; ++i) {
         t.runMs.push_back(ms[1 + i]);
-        std::sort(limitMs[i].begin(), limitMs[i].end());
-        t.limitMs.push_back(limitMs[i].empty() ? 0 : limitMs[i][limitMs[i].size() / 2]);
+        std::vector<double> net;
+        for (size_t r = 0; r < ms[1 + i].size() && r < ms[0].size(); ++r) {
+            net.push_back(ms[1 + i][r] - ms[0][r]);
+        }
+        t.netMs.push_back(net);
     }
     // Every printed total the same as the limit's alone, and the limits' the same everywhere.
     t.total = limitTotals[0];
@@ -357,11 +366,11 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
     for (size_t i = 0; i < n; ++i) {
         totalsSame = totalsSame && same(limitTotals[i]);
         for (double p : printed[i]) {
-            totalsSame = totalsSame && same(p);
+            totalsSame = totalsSame && (report.totalLabel == nullptr || same(p));
         }
         if (!totalsSame) {
-            std::printf("%s %s with %d register(s): printed %s, limit %.2f, limit alone %.2f  TOTALS DIFFER\n",
-                        chains[i].db->name(), report.code, chains[i].registers,
+            std::printf("%s %s %s: printed %s, limit %.2f, limit alone %.2f  TOTALS DIFFER\n", chains[i].db->name(),
+                        report.code, chains[i].Name().c_str(),
                         printed[i].empty() ? "nothing" : StrPrintf("%.2f", printed[i].back()).c_str(),
                         limitTotals[i], t.total);
         }
@@ -374,34 +383,38 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
 bool Judge(const std::vector<Chain>& chains, const bench::Report& report, const ReportTimes& t) {
     const char* engine = chains[0].db->name();
     bool passed = t.passed;
-    std::vector<double> ratios;
-    std::string line = StrPrintf("%s %-5s alone %6.0f ms", engine, report.code, t.runMs[0]);
+    std::printf("%s %s: alone %.0f ms\n", engine, report.code, bench::Median(t.runMs[0]));
+    // The by-receipt chains' ratios by their registers, for the growth.
+    std::vector<std::pair<int, bench::PairedRatio>> byReceipt;
     for (size_t i = 1; i < chains.size(); ++i) {
-        const double ratio = t.runMs[0] > 0 ? t.runMs[i] / t.runMs[0] : 0;
-        ratios.push_back(ratio);
-        passed = passed && ratio <= kChainGoal;
-        line += StrPrintf(" | %d registers %6.0f ms, ratio %.2f (goal %.1f)%s", chains[i].registers, t.runMs[i], ratio,
-                          kChainGoal, ratio > kChainGoal ? " MISSED" : "");
+        const bench::PairedRatio ratio = bench::PairedRatios(t.runMs[i], t.runMs[0]);
+        passed = passed && ratio.median <= kChainGoal;
+        if (chains[i].byReceipt) {
+            byReceipt.emplace_back(chains[i].registers, ratio);
+        }
+        std::printf("  %-24s %6.0f ms, ratio %.2f (%s; goal %.1f)%s\n", chains[i].Name().c_str(),
+                    bench::Median(t.runMs[i]), ratio.median, ratio.Spread().c_str(), kChainGoal,
+                    ratio.median > kChainGoal ? "  MISSED" : "");
     }
-    line += StrPrintf(" | fixed start %.0f ms; to the limit (goal %.1f):", t.fixedMs, kLimitGoal);
     for (size_t i = 0; i < chains.size(); ++i) {
-        const double toLimit = t.limitMs[i] > 0 ? (t.runMs[i] - t.fixedMs) / t.limitMs[i] : 0;
-        passed = passed && t.limitMs[i] > 0 && toLimit <= kLimitGoal;
-        line += StrPrintf(" %d: %.0f/%.0f ms = %.2f%s", chains[i].registers, t.runMs[i] - t.fixedMs, t.limitMs[i],
-                          toLimit, toLimit > kLimitGoal ? " MISSED" : "");
+        const bench::PairedRatio toLimit = bench::PairedRatios(t.netMs[i], t.limitMs[i]);
+        passed = passed && toLimit.rounds > 0 && toLimit.median <= kLimitGoal;
+        std::printf("  %-24s to the limit %.0f/%.0f ms = %.2f (%s; goal %.1f)%s\n", chains[i].Name().c_str(),
+                    bench::Median(t.netMs[i]), bench::Median(t.limitMs[i]), toLimit.median, toLimit.Spread().c_str(),
+                    kLimitGoal, toLimit.rounds == 0 || toLimit.median > kLimitGoal ? "  MISSED" : "");
     }
-    // The cost grows with the registers when each larger chain costs more than the one before it.
-    bool grows = ratios.size() >= 2;
-    double before = 1;
-    for (double r : ratios) {
-        grows = grows && r > before + kRatioNoise;
-        before = r;
+    // The cost grows with the registers when most of the larger chain's rounds (its first quartile)
+    // lie above most of the smaller's (its third) and above the year alone by more than the noise:
+    // on a loaded host medians of few rounds cross each other by chance.
+    for (size_t i = 1; i < byReceipt.size(); ++i) {
+        const double before = std::max(1.0 + kRatioNoise, byReceipt[i - 1].second.high);
+        if (byReceipt[i].second.low > before) {
+            std::printf("  GROWS WITH THE REGISTERS: %.2f among %d, %.2f among %d\n", byReceipt[i - 1].second.median,
+                        byReceipt[i - 1].first, byReceipt[i].second.median, byReceipt[i].first);
+            passed = false;
+        }
     }
-    if (grows) {
-        line += "  GROWS WITH THE REGISTERS";
-        passed = false;
-    }
-    std::printf("%s; total %.2f%s\n", line.c_str(), t.total, t.passed ? "" : "  FAILED");
+    std::printf("  total %.2f%s\n", t.total, t.passed ? "" : "  FAILED");
     std::fflush(stdout);
     return passed;
 }
@@ -480,8 +493,8 @@ bool ItemsSoldWhileWriting(const bench::ProgramRoot& root, bench::Database& chai
 // ---- one engine ----------------------------------------------------------------------------------
 
 // A program database of the chain's year: nullptr with the message printed.
-std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, int lines, const std::string& variant,
-                                       double* seconds) {
+std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, bool byReceipt, int lines,
+                                       const std::string& variant, double* seconds) {
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     std::unique_ptr<bench::Database> db =
@@ -498,11 +511,11 @@ std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, int li
         return nullptr;
     }
     const int payments = static_cast<int>(lines * kPaymentsPerLine);
-    std::printf("%s: generating %d register(s), each a year of %d sales lines and %d payment lines, mixed day by "
-                "day...\n",
-                db->name(), registers, lines, payments);
+    std::printf("%s: generating %d register(s), each a year of %d sales lines and %d payment lines, mixed %s...\n",
+                db->name(), registers, lines, payments, byReceipt ? "receipt by receipt" : "day by day");
     std::fflush(stdout);
-    if (!bench::GenerateYear(*db, {.registers = registers, .lines = lines, .payments = payments})) {
+    if (!bench::GenerateYear(
+            *db, {.registers = registers, .lines = lines, .payments = payments, .byReceipt = byReceipt})) {
         return nullptr;
     }
     // A database in service has been vacuumed: without the visibility map of its pages a covering
@@ -520,31 +533,35 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
     bench::WriteSettings(engine);
     double aloneS = 0;
     double chainS = 0;
+    double byDayS = 0;
     double largeS = 0;
-    const std::unique_ptr<bench::Database> alone = Built(engine, 1, lines, "", &aloneS);
-    const std::unique_ptr<bench::Database> chain = alone ? Built(engine, kChain, lines, "_5", &chainS) : nullptr;
-    if (!chain) {
+    const std::unique_ptr<bench::Database> alone = Built(engine, 1, false, lines, "", &aloneS);
+    const std::unique_ptr<bench::Database> chain = alone ? Built(engine, kChain, true, lines, "_5", &chainS) : nullptr;
+    const std::unique_ptr<bench::Database> byDay =
+        chain ? Built(engine, kChain, false, lines, "_5d", &byDayS) : nullptr;
+    if (!byDay) {
         return false;
     }
-    std::vector<Chain> chains{{1, alone.get()}, {kChain, chain.get()}};
+    std::vector<Chain> chains{{1, false, alone.get()}, {kChain, true, chain.get()}, {kChain, false, byDay.get()}};
     // The large chain when its year can be made in the time allowed. A register's rows cost more to
     // write the more rows the tables hold: the cost a register is taken to rise again from five to
     // twenty as it rose from one to five.
     const double perRegisterRise = aloneS > 0 ? std::max(1.0, chainS / (kChain * aloneS)) : 1.0;
     const double largeEstimate = chainS * kLargeChain / kChain * perRegisterRise;
     std::unique_ptr<bench::Database> large;
+    bool passed = true;
     if (largeEstimate <= kLargeChainBudgetS) {
-        large = Built(engine, kLargeChain, lines, "_20", &largeS);
+        large = Built(engine, kLargeChain, true, lines, "_20", &largeS);
         if (!large) {
             return false;
         }
-        chains.push_back({kLargeChain, large.get()});
+        chains.push_back({kLargeChain, true, large.get()});
     } else {
         std::printf("%s: %d registers skipped: their year would take about %.0f s to make (%d registers took %.0f "
-                    "s), over the %.0f s allowed\n",
+                    "s), over the %.0f s allowed  MISSED\n",
                     chain->name(), kLargeChain, largeEstimate, kChain, chainS, kLargeChainBudgetS);
+        passed = false;
     }
-    bool passed = true;
     double total605 = NAN;
     const std::vector<bench::Report> reports = bench::Reports();
     for (const char* code : kReportCodes) {
@@ -559,7 +576,7 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
         }
     }
     large.reset();
-    const Throughput writers = WritersThroughput(*chain);
+    const Throughput writers = WritersThroughput(*chain, *byDay);
     passed = writers.passed && passed;
     const auto itemsSold = std::find_if(reports.begin(), reports.end(),
                                         [](const bench::Report& r) { return std::strcmp(r.code, "605") == 0; });

@@ -123,11 +123,19 @@ int PaymentsPerDay(int payments) {
     return (payments + kDays - 1) / kDays;
 }
 
+// The rows of one register written before the next register's: a day's or a receipt's.
+int SalesRun(const YearShape& shape) {
+    return shape.byReceipt ? kLinesPerReceipt : SalesPerDay(shape.lines);
+}
+int PaymentsRun(const YearShape& shape) {
+    return shape.byReceipt ? 1 : PaymentsPerDay(shape.payments);
+}
+
 // Sales line j of register r as receipt p of the year (kLinesPerReceipt lines each) on its day,
 // article a.
 std::string OfReceipt(const YearShape& shape) {
     return "(SELECT j AS i, r, j / " + std::to_string(kLinesPerReceipt) + " AS p, (7 * j) % " +
-           std::to_string(kArticles) + " AS a FROM " + Mixed(shape.lines, SalesPerDay(shape.lines), shape.registers) +
+           std::to_string(kArticles) + " AS a FROM " + Mixed(shape.lines, SalesRun(shape), shape.registers) +
            ") x JOIN bench_days y ON y.d = x.p / " + std::to_string(ReceiptsPerDay(shape.lines));
 }
 
@@ -137,7 +145,7 @@ std::string OfPayment(const YearShape& shape) {
     const int common = std::gcd(receipts, shape.payments);
     return "(SELECT j AS i, r, (j * " + std::to_string(receipts / common) + ") / " +
            std::to_string(shape.payments / common) + " AS p FROM " +
-           Mixed(shape.payments, PaymentsPerDay(shape.payments), shape.registers) +
+           Mixed(shape.payments, PaymentsRun(shape), shape.registers) +
            ") x JOIN bench_days y ON y.d = x.p / " + std::to_string(ReceiptsPerDay(shape.lines));
 }
 
@@ -346,14 +354,33 @@ bool GenerateYear(Database& db, const YearShape& shape) {
         std::fflush(stdout);
         return db.Exec(statement);
     };
-    return db.Exec("DELETE FROM stavke_dokumenata") && db.Exec("DELETE FROM cjenici") &&
+    // The lines' indexes are made once over the year's rows: kept up row by row through tens of
+    // millions of rows they cost most of the making.
+    std::vector<std::pair<std::string, std::string>> indexes;
+    bool ok = true;
+    for (const char* table : {"stavke_dokumenata", "iz_placanja_arhiva"}) {
+        std::vector<std::pair<std::string, std::string>> ofTable;
+        ok = ok && db.Indexes(table, &ofTable);
+        indexes.insert(indexes.end(), ofTable.begin(), ofTable.end());
+    }
+    for (const auto& [name, definition] : indexes) {
+        ok = ok && db.Exec("DROP INDEX " + name);
+    }
+    const auto remakeIndexes = [&] {
+        bool made = true;
+        for (const auto& [name, definition] : indexes) {
+            made = made && step(("index " + name).c_str(), definition);
+        }
+        return made;
+    };
+    return ok && db.Exec("DELETE FROM stavke_dokumenata") && db.Exec("DELETE FROM cjenici") &&
            db.Exec("DELETE FROM iz_placanja_arhiva") && db.Exec("DELETE FROM nivelacije_stavke") &&
            db.Exec("DELETE FROM knjiga_popisa_nabave") && db.Exec("DELETE FROM glava_dokumenta") &&
            step("sales lines",
                 "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, broj_racuna, sifra_operatera, "
                 "sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, "
                 "prodajna, posto_poreza, jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
-                    Series(MixedCount(shape.lines, SalesPerDay(shape.lines), shape.registers), 0) + "SELECT " +
+                    Series(db.engine(), MixedCount(shape.lines, SalesRun(shape), shape.registers), 0) + "SELECT " +
                     kRegisterOf + ", " + Closing("y.d") + ", " + receipt + ", " + oper + ", " + kCentreOf + ", " +
                     kArticleCode + ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
                     ", 'P' || CAST(x.a % 7 AS TEXT), CASE WHEN x.a % 17 = 0 THEN 'DA' ELSE 'NE' END, CASE WHEN "
@@ -364,7 +391,7 @@ bool GenerateYear(Database& db, const YearShape& shape) {
                 "INSERT INTO stavke_dokumenata (sifra_blagajne, broj_ulaza, sifra_mjesta_troska, sifra_robe, "
                 "roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna, posto_poreza, "
                 "jedinica_mjere, dnevni, dnevnik_knjizenja, datum_promjene) " +
-                    Series(kArticles * kPurchasesPerArticle * shape.registers, 0) + "SELECT " + kRegisterOf +
+                    Series(db.engine(), kArticles * kPurchasesPerArticle * shape.registers, 0) + "SELECT " + kRegisterOf +
                     ", CASE WHEN x.k % 2 = 0 THEN 'DRP24' ELSE 'DRI24' END || STRRIGHT('0000000' || "
                     "CAST(1 + 1000 * x.k + x.a / 30 AS TEXT), 7), " +
                     kCentreOf + ", " + kArticleCode + ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
@@ -384,7 +411,7 @@ bool GenerateYear(Database& db, const YearShape& shape) {
            step("price lists",
                 "INSERT INTO cjenici (sifra_blagajne, sifra_mjesta_troska, sifra_robe, roba, sif_gr, sif_pod, "
                 "jedinica_mjere, ulazna_kolicina, prodajna, opis_sif_nom, aktivna) " +
-                    Series(kArticles * shape.registers, 0) + "SELECT " + kRegisterOf + ", " + kCentreOf + ", " +
+                    Series(db.engine(), kArticles * shape.registers, 0) + "SELECT " + kRegisterOf + ", " + kCentreOf + ", " +
                     kArticleCode + ", 'Artikl ' || CAST(x.a AS TEXT), " + kArticleGroup +
                     ", 'P' || CAST(x.a % 7 AS TEXT), 'kom', 1 + x.a % 50, 2 + x.a % 40, '', 1 FROM (SELECT i % " +
                     articles + " AS a, i / " + articles + " AS r FROM n) x") &&
@@ -392,13 +419,13 @@ bool GenerateYear(Database& db, const YearShape& shape) {
            step("payment lines",
                 "INSERT INTO iz_placanja_arhiva (sifra_blagajne, br_ulaz, broj_racuna, id_operater, "
                 "operater_ime, sifra_np, opis_np, iznos, status, sifra_vrste_poreza, vrijeme_kreiranja) " +
-                    Series(MixedCount(shape.payments, PaymentsPerDay(shape.payments), shape.registers), 0) +
+                    Series(db.engine(), MixedCount(shape.payments, PaymentsRun(shape), shape.registers), 0) +
                     "SELECT " + kRegisterOf + ", " + Closing("y.d") + ", " + receipt + ", " + oper +
                     ", 'Ana', CASE x.i % 4 WHEN 0 THEN 'G' WHEN 1 THEN 'K' WHEN 2 THEN 'C' ELSE 'V' END, CASE x.i "
                     "% 4 WHEN 0 THEN 'Gotovina' ELSE 'Kartica' END, 0.5 * (1 + x.i % 50), CASE WHEN x.i % 97 = 0 "
                     "THEN 'S' ELSE '' END, CASE WHEN x.i % 89 = 0 THEN 'K1' ELSE 'P' END, y.iso FROM " +
                     OfPayment(shape)) &&
-           step("statistics", "ANALYZE");
+           remakeIndexes() && step("statistics", "ANALYZE");
 }
 
 void OverTheYear(ReportRequest& r) {

@@ -57,11 +57,13 @@ void WriteSettings(sql::Engine engine);
 // A year of registers 01.. (each with its cost centre MT1..): each register's sales lines in receipts
 // of kLinesPerReceipt over kDays closings ZAK24..., its payment lines over the same receipts, four
 // purchases of every trade article and its price list. The registers' sales and payment lines are
-// written mixed day by day, and each register's rows are those of a year of one register alone.
+// written mixed day by day, or receipt by receipt as registers at work leave them, and each
+// register's rows are those of a year of one register alone.
 struct YearShape {
     int registers = 1;
     int lines = 0;     // sales lines of each register
     int payments = 0;  // payment lines of each register
+    bool byReceipt = false;  // a receipt of each register in turn (its payment lines one by one)
 };
 
 // The year's data of the shape; the tables are emptied first.

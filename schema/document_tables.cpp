@@ -36,10 +36,15 @@ const char* const kLineIndexes[] = {
     "CREATE INDEX stavke_dokumenata_broj ON stavke_dokumenata (sifra_blagajne, broj_ulaza)",
     "CREATE INDEX stavke_dokumenata_mt ON stavke_dokumenata (sifra_mjesta_troska, broj_ulaza)",
     // A cost centre's year (characters 4 and 5 of the number, whatever its kind), the yearly
-    // readers' condition as they write it: a range of numbers would need one per kind. No further
-    // key: a year's entries then follow the lines as stored, so the year is read page after page
-    // of the table (among other registers' days as well), not an article's lines from all over it.
-    "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, substr(broj_ulaza, 4, 2))",
+    // readers' condition as they write it: a range of numbers would need one per kind. It holds
+    // every column the year's stock read takes, so that the year is read from the index alone:
+    // registers write their receipts side by side, and a cost centre's lines lie on every page of
+    // the table. The id first after the keys (SQLite keys them all): a year's entries follow the
+    // lines as stored, not an article's lines from all over it.
+    "CREATE INDEX stavke_dokumenata_mt_godina ON stavke_dokumenata (sifra_mjesta_troska, substr(broj_ulaza, 4, 2)) "
+    "INCLUDE (id, aktivna, sifra_robe, sifra_blagajne, roba, kolicina, prodajna, posto_poreza, posto_potrosnje, "
+    "jedinica_mjere, nak_broj_komada, nak_jedinicna_cijena, sif_gr, dnevnik_knjizenja, broj_ulaza, cijena_dva, "
+    "ima_normativ)",
     // With the date and id, the newest line of an article up to a day is the first entry walking back.
     "CREATE INDEX stavke_dokumenata_artikl ON stavke_dokumenata (sifra_mjesta_troska, sifra_robe, "
     "datum_promjene, id)",
@@ -55,7 +60,9 @@ constexpr const char* kComponentLineIndexes[] = {
     "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)",
     "CREATE INDEX komponente_stavke_artikl ON komponente_stavke (sifra_mjesta_troska, sifra_robe)"};
 constexpr const char* kPriceListIndexes[] = {
-    "CREATE INDEX cjenici_artikl ON cjenici (sifra_blagajne, sifra_robe, sifra_cjenika)"};
+    "CREATE INDEX cjenici_artikl ON cjenici (sifra_blagajne, sifra_robe, sifra_cjenika)",
+    // A cost centre's price list (the stock lists), without every other register's rows.
+    "CREATE INDEX cjenici_mt ON cjenici (sifra_mjesta_troska, sifra_robe)"};
 // One component per code, also when two clients save the same new code at once.
 constexpr const char* kComponentIndexes[] = {"CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)"};
 constexpr const char* kReceiptLineIndexes[] = {

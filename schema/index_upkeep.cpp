@@ -26,6 +26,8 @@ constexpr AddedIndex kAddedIndexes[] = {
     {1, "knjiga_popisa_nabave_mt_godina", false},
     {1, "stavke_dokumenata_prodaja", true},
     {2, "stavke_dokumenata_mt_godina", true},
+    {3, "stavke_dokumenata_mt_godina", true},
+    {3, "cjenici_mt", false},
 };
 
 struct Pending {

@@ -23,7 +23,7 @@ inline constexpr const char kDatabaseVersionText[] = "";
 // The revision of the schema's indexes. The program's version above is the one its start compares
 // and stays; a database records the indexes it has in row 'schema_indexes' of sql_upkeep, and its
 // connect adds those of a later revision (KeepIndexesCurrent).
-inline constexpr int32_t kIndexRevision = 2;
+inline constexpr int32_t kIndexRevision = 3;
 
 struct TableDef {
     const char* name;

@@ -407,7 +407,7 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
     std::unique_ptr<OwnPostgresDatabase> own;
     ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
     const char* const added[] = {"iz_placanja_arhiva_operater", "stavke_dokumenata_mt_godina",
-                                 "nivelacije_stavke_mt_godina", "knjiga_popisa_nabave_mt_godina"};
+                                 "nivelacije_stavke_mt_godina", "knjiga_popisa_nabave_mt_godina", "cjenici_mt"};
     const std::string countIndex = GetParam() == sql::Engine::Sqlite
                                        ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = @p1"
                                        : "SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = @p1";
@@ -415,12 +415,16 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
     const auto progress = [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); };
 
     // The year's index of the document lines as revision 1 made it: the articles its third key.
-    const std::string yearIndexWithArticles =
-        GetParam() == sql::Engine::Sqlite
-            ? "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stavke_dokumenata_mt_godina' AND sql LIKE "
-              "'%sifra_robe%'"
-            : "SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = 'stavke_dokumenata_mt_godina' "
-              "AND indexdef LIKE '%sifra_robe%'";
+    const auto yearIndexLike = [&](const char* pattern) {
+        return GetParam() == sql::Engine::Sqlite
+                   ? std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = 'stavke_dokumenata_mt_godina' AND "
+                                 "sql LIKE '") + pattern + "'"
+                   : std::string("SELECT CAST(COUNT(*) AS INTEGER) FROM pg_indexes WHERE indexname = "
+                                 "'stavke_dokumenata_mt_godina' AND indexdef LIKE '") + pattern + "'";
+    };
+    const std::string yearIndexWithArticles = yearIndexLike("%4, 2), sifra_robe)%");
+    // As the latest revision has it: every column the year's stock read takes.
+    const std::string coveringYearIndex = yearIndexLike("%ima_normativ)%");
 
     // The third connect finds a database of revision 1.
     for (int connect = 1; connect <= 3; ++connect) {
@@ -458,6 +462,7 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
         EXPECT_EQ(dbaccess::ReadCount(byteKeys, {}), 1) << "connect " << connect;
         // The year's index made as the latest revision has it, also where an earlier one had it.
         EXPECT_EQ(dbaccess::ReadCount(yearIndexWithArticles.c_str(), {}), 0) << "connect " << connect;
+        EXPECT_EQ(dbaccess::ReadCount(coveringYearIndex.c_str(), {}), 1) << "connect " << connect;
         char revision[16] = "";
         ASSERT_EQ(SqlExec("SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'", {},
                           dbaccess::HostList{sql::Out(revision)}),

@@ -689,6 +689,30 @@ TEST(DateCompareRptTest, OrdersDaysAcrossMonthAndYearEnds) {
     EXPECT_LT(mirvex::DateCompareRpt("", "01.01.2000"), 0);
 }
 
+// Registers write their receipts side by side, so a cost centre's lines lie on every page of the
+// table: the year's stock read takes every column it reads from the year's index, not the table.
+TEST_P(SifrarniciTest, YearMovementsAreReadFromTheYearsIndexAlone) {
+    const It lines[] = {{"B1", 5, 1}, {"B1", 6, 2, "DRP240000002"}, {"B2", 5, 1, "ZAK240000001", 20240305, 0, "MT2"}};
+    for (const It& l : lines) {
+        Add("stavke_dokumenata", l);
+    }
+    int rows = 0;
+    ASSERT_EQ(mirvex::QDbGetMkObradaMt(&conn, "MT1", "2024", [&](const ReportItemRec&, bool) { ++rows; }, errmsg), 1)
+        << errmsg;
+    EXPECT_EQ(rows, 2);
+    const bool sqlite = fake->engine() == sql::Engine::Sqlite;
+    // PostgreSQL would read a table this small in a scan of it, or through a bitmap of its pages.
+    if (!sqlite) {
+        Exec("SET enable_bitmapscan = off");
+    }
+    EXPECT_THAT(PlanOf("mkobr_mt_cursor"),
+                testing::HasSubstr(sqlite ? "COVERING INDEX stavke_dokumenata_mt_godina"
+                                          : "Index Only Scan using stavke_dokumenata_mt_godina"));
+    if (!sqlite) {
+        Exec("RESET enable_bitmapscan");
+    }
+}
+
 class PurchaseCostRptTest : public SifrarniciTest {
   protected:
     void SetUp() override {
