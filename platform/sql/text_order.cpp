@@ -17,10 +17,7 @@
 namespace sql {
 namespace {
 
-constexpr char kReadStored[] = "SELECT version FROM sql_upkeep WHERE name = 'text_order'";
-constexpr char kWriteStored[] =
-    "INSERT INTO sql_upkeep (name, version) VALUES ('text_order', @p1) "
-    "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+constexpr char kStoredRow[] = "text_order";
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -63,7 +60,7 @@ struct Probe {
 bool ReadStored(Session& s, std::string* stored) {
     char version[256] = "";
     HostVar out[] = {Text(version)};
-    const int32_t code = s.Execute(kReadStored, {}, out);
+    const int32_t code = s.Execute("SELECT " + UpkeepVersionSql(kStoredRow), {}, out);
     *stored = code == kSqlOk ? version : "";
     return code == kSqlOk || code == kSqlNoRow;
 }
@@ -427,35 +424,20 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
     if (probe.versionStale && s.ExecuteImmediate("ALTER COLLATION " + probe.collation + " REFRESH VERSION") != kSqlOk) {
         return StepFailure(s, "ALTER COLLATION");
     }
-    char identity[256];
-    CopyText(identity, sizeof identity, probe.running, sizeof identity);
-    HostVar in[] = {In(identity)};
-    if (s.Execute(kWriteStored, in) != kSqlOk) {
+    if (WriteUpkeepRow(s, kStoredRow, probe.running) != kSqlOk) {
         return StepFailure(s, "sql_upkeep");
     }
     return Success();
 }
 
-// Opens the transaction of a rebuild with the upkeep table there, the probe read again inside it:
-// another program's connect may have rebuilt meanwhile. PostgreSQL: under the upkeep's lock, taken
-// before the table is made, so that two first connects do not make it at once.
+// Opens the transaction of a rebuild, the probe read again inside it: another program's connect
+// may have rebuilt meanwhile.
 bool BeginRebuild(Session& s, Probe* probe, Outcome* failure) {
-    if (s.Begin() != kSqlOk) {
-        *failure = StepFailure(s, "text order: BEGIN");
-        return false;
+    if (BeginUpkeep(s, [&](Outcome* why) { return ReadProbe(s, probe, why); }, failure)) {
+        return true;
     }
-    const bool pg = s.engine() == Engine::Postgres;
-    if ((pg && s.Execute(UpkeepLockSql()) != kSqlOk) || s.ExecuteImmediate(UpkeepTableSql(s.engine())) != kSqlOk) {
-        *failure = StepFailure(s, "sql_upkeep");
-        s.Rollback();
-        return false;
-    }
-    if (!ReadProbe(s, probe, failure)) {
-        *failure = StepFailure(*failure, "sql_upkeep");
-        s.Rollback();
-        return false;
-    }
-    return true;
+    *failure = StepFailure(*failure, "text order");
+    return false;
 }
 
 Outcome EndRebuild(Session& s, Outcome outcome) {
@@ -472,11 +454,11 @@ Outcome EndRebuild(Session& s, Outcome outcome) {
 }  // namespace
 
 std::string PostgresNewTextOrderSql() {
-    return "INSERT INTO sql_upkeep (name, version) SELECT 'text_order', " +
-           PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')", "c.oid") +
-           " FROM pg_collation c WHERE c.oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci') "
-           "AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE c.oid = ANY (CAST(i.indcollation AS oid[]))) "
-           "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+    return UpkeepRowSql(kStoredRow,
+                        PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')", "c.oid"),
+                        "FROM pg_collation c WHERE c.oid = to_regcollation(quote_ident(current_schema()) || "
+                        "'.brovan_ci') AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE c.oid = ANY (CAST(i.indcollation "
+                        "AS oid[])))");
 }
 
 std::string TextOrderIdentity() {

@@ -3,7 +3,9 @@
 // (the text order its indexes were built under, the SQL functions' version), one row a rule. Its
 // key compares bytes, so that reading it never depends on the order it keeps the version of.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sql/outcome.h"
@@ -18,6 +20,22 @@ inline std::string UpkeepTableSql(Engine engine) {
     }
     return "CREATE TABLE IF NOT EXISTS sql_upkeep (name TEXT PRIMARY KEY, version TEXT NOT NULL)";
 }
+
+// The version a row holds, as an SQL expression: '' when there is none.
+std::string UpkeepVersionSql(std::string_view name);
+// The one statement that writes a row of sql_upkeep: the row's name and its version as an SQL
+// expression (a bound @pN, or one the server works out). With `from` ("FROM ... WHERE ...") the
+// expression reads those rows and the row is written only when they hold one; it must end in a
+// WHERE, since SQLite takes an ON after a FROM for a join's.
+std::string UpkeepRowSql(std::string_view name, std::string_view version, std::string_view from = {});
+// Writes the row with this version, bound.
+int32_t WriteUpkeepRow(Session& session, std::string_view name, const std::string& version);
+
+// Opens the transaction of a renewal: begun, on PostgreSQL the schema's lock taken (UpkeepLockSql),
+// then the table made. `readAgain` reads inside it what the caller compares, since another
+// program's connect may have renewed meanwhile. false with the failure in *failure, its message
+// led by the step, and the transaction this began rolled back.
+bool BeginUpkeep(Session& session, const std::function<bool(Outcome* failure)>& readAgain, Outcome* failure);
 
 // PostgreSQL: taken inside the transaction of a connect that renews a part (the functions or the
 // text indexes), so that connects which find the same old version renew it one after another. One
