@@ -61,9 +61,10 @@ std::string ReadRevisionSql(sql::Engine engine) {
 }
 
 std::string WriteRevisionSql(sql::Engine engine) {
-    return sql::UpkeepRowSql(kRevisionRow, engine == sql::Engine::Postgres
-                                               ? std::string("@p1 || '") + kIndexDigest + "' || " + IndexDigestSql()
-                                               : std::string("@p1"));
+    const std::string version = engine == sql::Engine::Postgres
+                                    ? std::string("@p1 || '") + kIndexDigest + "' || " + IndexDigestSql()
+                                    : std::string("@p1");
+    return sql::UpkeepRowSql(kRevisionRow, version);
 }
 
 // The stored revision; 0 for none (a database of the programs before the row, or no upkeep table

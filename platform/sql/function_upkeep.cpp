@@ -170,8 +170,8 @@ void RecordUpkeepMark(Session& session, const std::string& callerMark) {
     // The functions are read again there: another program may have made its own since this
     // connect renewed them, and the mark must not speak for those.
     bool recorded = session.Execute(UpkeepLockSql()) == kSqlOk &&
-                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId +
-                                        ", " + UpkeepVersionSql(kFunctionsRow),
+                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId + ", " +
+                                        UpkeepVersionSql(kFunctionsRow),
                                     {}, out) == kSqlOk &&
                     std::string(functions) == PortableSqlVersion() + "/" + roundId;
     if (recorded) {
@@ -217,7 +217,8 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     }
     // Connects that find the same old version renew it one after another; the later ones find it
     // done.
-    if (!BeginUpkeep(session, [&](Outcome* failure) { return ReadPostgresUpkeep(session, &found, failure); }, &why)) {
+    const auto readAgain = [&](Outcome* failure) { return ReadPostgresUpkeep(session, &found, failure); };
+    if (!BeginUpkeep(session, readAgain, &why)) {
         return failed(nullptr, why);
     }
     if (!FunctionsCurrent(found) && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {

@@ -220,8 +220,9 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     const std::string added = hasId ? "id" : row;
     // A group is named by its first row, over the same window as the count: the table is sorted
     // once. (PostgreSQL before 14 has no MIN of a ctid.)
-    const std::string group = hasId || engine.MinOfRowId() ? "MIN(" + added + ") OVER (PARTITION BY " + keys + ")"
-                                           : "dense_rank() OVER (ORDER BY " + keys + ")";
+    const std::string group = hasId || engine.MinOfRowId()
+                                  ? "MIN(" + added + ") OVER (PARTITION BY " + keys + ")"
+                                  : "dense_rank() OVER (ORDER BY " + keys + ")";
     const std::string sql = outer + " FROM (SELECT " + row + " AS r, " + added + " AS added, " + group +
                             " AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
                             QuotedName(index.table) + engine.NotIndexed() + where +
@@ -530,7 +531,8 @@ bool CodeTaken(Session& s, const std::vector<Index>& indexes, const CodeRename& 
         HostVar in[] = {In(code), In(rowId)};
         int32_t n = 0;
         HostVar out[] = {Out(n)};
-        if (s.Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + engine.NotIndexed() + where, in, out) != kSqlOk) {
+        if (s.Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + engine.NotIndexed() + where, in, out) !=
+            kSqlOk) {
             *failure = s.last();
             return false;
         }

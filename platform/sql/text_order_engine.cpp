@@ -66,7 +66,9 @@ public:
     std::string BareColumn(const std::string& spelled) const override {
         return spelled.substr(0, spelled.rfind(" COLLATE "));
     }
-    const char* HasColumnSql() const override { return "SELECT COUNT(*) FROM pragma_table_info(@p1) WHERE name = @p2"; }
+    const char* HasColumnSql() const override {
+        return "SELECT COUNT(*) FROM pragma_table_info(@p1) WHERE name = @p2";
+    }
 
     const char* RowId() const override { return "rowid"; }
     std::string BoundRowId(std::string_view parameter) const override {
@@ -83,7 +85,9 @@ public:
     const char* RenamesStep() const override { return "writable_schema"; }
 
     std::string ReindexSql(const std::string& index) const override { return "REINDEX " + QuotedName(index); }
-    std::string Bytes(const std::string& expression) const override { return "CAST(" + expression + " AS BLOB)"; }
+    std::string Bytes(const std::string& expression) const override {
+        return "CAST(" + expression + " AS BLOB)";
+    }
 };
 
 class PostgresTextOrder final : public TextOrderEngine {

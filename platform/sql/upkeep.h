@@ -1,7 +1,8 @@
 #pragma once
 // The statement layer's own table in every database: what the database holds of the layer's rules
-// (the text order its indexes were built under, the SQL functions' version), one row a rule. Its
-// key compares bytes, so that reading it never depends on the order it keeps the version of.
+// (the text order its indexes were built under, the SQL functions' version) and of its callers'
+// (the schema's index revision), one row a rule. Its key compares bytes, so that reading it never
+// depends on the order it keeps the version of. README.md lists the rows and their writers.
 
 #include <functional>
 #include <string>
@@ -37,8 +38,8 @@ int32_t WriteUpkeepRow(Session& session, std::string_view name, const std::strin
 // led by the step, and the transaction this began rolled back.
 bool BeginUpkeep(Session& session, const std::function<bool(Outcome* failure)>& readAgain, Outcome* failure);
 
-// PostgreSQL: taken inside the transaction of a connect that renews a part (the functions or the
-// text indexes), so that connects which find the same old version renew it one after another. One
+// PostgreSQL: taken inside the transaction of a connect that renews a part (the functions, the
+// text indexes, the schema's indexes), so that connects which find the same old version renew it one after another. One
 // lock a schema: the functions, the collation and the table are the schema's own, and the lock is
 // there before the table is.
 inline const char* UpkeepLockSql() {

@@ -99,10 +99,9 @@ TEST_P(CreatedDatabaseTest, TheLatestIndexRevisionAddsAnIndex) {
     const size_t digits = latest.find_first_not_of("0123456789");
     ASSERT_EQ(latest.substr(0, digits), std::to_string(kIndexRevision));
     // PostgreSQL's digest of the indexes stays: they are the ones the revision was recorded with.
+    const std::string rest = digits == std::string::npos ? "" : latest.substr(digits);
     char before[128];
-    sql::CopyText(before, sizeof before,
-                  std::to_string(kIndexRevision - 1) + (digits == std::string::npos ? "" : latest.substr(digits)),
-                  sizeof before);
+    sql::CopyText(before, sizeof before, std::to_string(kIndexRevision - 1) + rest, sizeof before);
     sql::HostVar in[] = {sql::In(before)};
     ASSERT_EQ(session->Execute("UPDATE sql_upkeep SET version = @p1 WHERE name = 'schema_indexes'", in), 0)
         << session->last().message;
