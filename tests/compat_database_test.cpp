@@ -490,6 +490,48 @@ std::vector<std::string> IndexStatements(sql::Engine engine) {
     return rows;
 }
 
+// An index added to the schema reaches the databases of earlier programs only with a raised index
+// revision and its row among the revisions' indexes: after its first connect the kept database has
+// every index a database made today has, as the server spells it.
+TEST_P(CompatDatabase, TheKeptDatabaseEndsWithTheIndexesOfANewOne) {
+    std::unique_ptr<OwnPostgresDatabase> own;
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    const std::vector<std::string> kept = IndexStatements(GetParam());
+    SqlDisconnect(&g_dbConnection);
+
+    const bool sqlite = GetParam() == sql::Engine::Sqlite;
+    const std::string name = sqlite ? std::string("NEW2026") : "brovan_compat_new_" + std::to_string(getpid());
+    InitialAccessCodes codes{};
+    StrCopyBounded(codes.operatorCode, "47");
+    StrCopyBounded(codes.administratorCode, "M7K48");
+    char errmsg[kErrMsgSize] = "";
+    int created = 0;
+    const int installed =
+        SqlAtachInstallDb(&g_dbConnection, name.c_str(), schema::SystemDatabase("01", codes), errmsg, &created);
+    if (installed == 1 && created == 1) {
+        if (g_dbConnection.connected != 0)
+            SqlDisconnect(&g_dbConnection);
+        StrCopyBounded(g_dbConnection.database, name);
+        if (SqlConnect(&g_dbConnection) == 1) {
+            EXPECT_EQ(kept, IndexStatements(GetParam()));
+            SqlDisconnect(&g_dbConnection);
+        } else {
+            ADD_FAILURE() << SqlLastMessage();
+        }
+    } else {
+        ADD_FAILURE() << errmsg;
+    }
+    if (!sqlite) {
+        DbConnection admin = g_dbConnection;
+        StrCopyBounded(admin.connectionName, "compatadmin");
+        StrCopyBounded(admin.database, "postgres");
+        ASSERT_EQ(SqlConnect(&admin), 1) << SqlLastMessage();
+        EXPECT_GE(SqlExecImmediate("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), 0) << SqlLastMessage();
+        SqlDisconnect(&admin);
+    }
+}
+
 // The kept backup restored by the program over a database that the program of the day has brought
 // up to date: the restore makes the tables anew as the backup holds them, with the indexes of its
 // day, and leaves what the backup does not hold (PostgreSQL: sql_upkeep, whose revision spoke for
