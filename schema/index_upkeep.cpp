@@ -53,21 +53,20 @@ std::string IndexDigestSql() {
 }
 
 constexpr char kIndexDigest[] = "; indexes ";
+constexpr char kRevisionRow[] = "schema_indexes";
 
 std::string ReadRevisionSql(sql::Engine engine) {
     if (engine == sql::Engine::Postgres) {
-        return "SELECT COALESCE((SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'), ''), " +
-               IndexDigestSql();
+        return "SELECT " + sql::UpkeepVersionSql(kRevisionRow) + ", " + IndexDigestSql();
     }
-    return "SELECT version, '' FROM sql_upkeep WHERE name = 'schema_indexes'";
+    return std::string("SELECT version, '' FROM sql_upkeep WHERE name = '") + kRevisionRow + "'";
 }
 
 std::string WriteRevisionSql(sql::Engine engine) {
     const std::string version = engine == sql::Engine::Postgres
                                     ? std::string("@p1 || '") + kIndexDigest + "' || " + IndexDigestSql()
                                     : std::string("@p1");
-    return "INSERT INTO sql_upkeep (name, version) VALUES ('schema_indexes', " + version +
-           ") ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+    return sql::UpkeepRowSql(kRevisionRow, version);
 }
 
 // The stored revision; 0 for none (a database of the programs before the row, or no upkeep table
@@ -154,19 +153,20 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sq
         }
         return false;
     };
-    if (session.Begin() != sql::kSqlOk) {
-        return failed("BEGIN");
-    }
-    const bool pg = session.engine() == sql::Engine::Postgres;
     // Connects that find the same old revision add the indexes one after another; the second finds
     // the revision recorded.
-    if ((pg && session.ExecuteImmediate(sql::UpkeepLockSql()) != sql::kSqlOk) ||
-        session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) != sql::kSqlOk) {
-        return failed("sql_upkeep");
+    const auto readAgain = [&](sql::Outcome* why) {
+        if (ReadRevision(session, &revision)) {
+            return true;
+        }
+        *why = session.last();
+        return false;
+    };
+    if (!sql::BeginUpkeep(session, readAgain, error)) {
+        error->message = "indexes: " + error->message;
+        return false;
     }
-    if (!ReadRevision(session, &revision)) {
-        return failed("sql_upkeep");
-    }
+    const bool pg = session.engine() == sql::Engine::Postgres;
     std::vector<Pending> pending = PendingIndexes(revision, session.engine());
     uint64_t total = 0;
     for (Pending& p : pending) {

@@ -201,6 +201,34 @@ protected:
         }
     }
 
+    // A database `name` as the program of the day's first start makes it; g_dbConnection then
+    // names it, not connected.
+    void InstallNewDatabase(const std::string& name) {
+        InitialAccessCodes codes{};
+        StrCopyBounded(codes.operatorCode, "47");
+        StrCopyBounded(codes.administratorCode, "M7K48");
+        char errmsg[kErrMsgSize] = "";
+        int created = 0;
+        ASSERT_EQ(
+            SqlAtachInstallDb(&g_dbConnection, name.c_str(), schema::SystemDatabase("01", codes), errmsg, &created),
+            1)
+            << errmsg;
+        ASSERT_EQ(created, 1);
+        if (g_dbConnection.connected != 0)
+            SqlDisconnect(&g_dbConnection);
+        StrCopyBounded(g_dbConnection.database, name);
+    }
+
+    // PostgreSQL: drops the database `name` of the connection's server.
+    void DropPostgresDatabase(const std::string& name) {
+        DbConnection admin = g_dbConnection;
+        StrCopyBounded(admin.connectionName, "compatadmin");
+        StrCopyBounded(admin.database, "postgres");
+        ASSERT_EQ(SqlConnect(&admin), 1) << SqlLastMessage();
+        EXPECT_GE(SqlExecImmediate("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), 0) << SqlLastMessage();
+        SqlDisconnect(&admin);
+    }
+
     std::string root_;
     std::string program_;
     std::optional<std::string> oldRoot_;
@@ -289,18 +317,7 @@ TEST_P(CompatDatabase, MakeFixture) {
         GTEST_SKIP() << "makes the fixture only when BROVAN_MAKE_COMPAT_FIXTURE is set";
     const bool sqlite = GetParam() == sql::Engine::Sqlite;
     const std::string name = sqlite ? std::string(kSqliteName) : "brovan_compat_make_" + std::to_string(getpid());
-    InitialAccessCodes codes{};
-    StrCopyBounded(codes.operatorCode, "47");
-    StrCopyBounded(codes.administratorCode, "M7K48");
-    char errmsg[kErrMsgSize] = "";
-    int created = 0;
-    ASSERT_EQ(SqlAtachInstallDb(&g_dbConnection, name.c_str(), schema::SystemDatabase("01", codes), errmsg, &created),
-              1)
-        << errmsg;
-    ASSERT_EQ(created, 1);
-    if (g_dbConnection.connected != 0)
-        SqlDisconnect(&g_dbConnection);
-    StrCopyBounded(g_dbConnection.database, name);
+    ASSERT_NO_FATAL_FAILURE(InstallNewDatabase(name));
     ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
     ASSERT_NO_FATAL_FAILURE(WriteFixtureData(&g_dbConnection));
     SqlDisconnect(&g_dbConnection);
@@ -312,14 +329,8 @@ TEST_P(CompatDatabase, MakeFixture) {
     std::unique_ptr<DatabaseBackup> backup = BackupFor(g_dbConnection);
     ASSERT_NE(backup, nullptr);
     EXPECT_TRUE(backup->Backup(target, &error)) << error;
-    if (!sqlite) {
-        DbConnection admin = g_dbConnection;
-        StrCopyBounded(admin.connectionName, "compatadmin");
-        StrCopyBounded(admin.database, "postgres");
-        ASSERT_EQ(SqlConnect(&admin), 1) << SqlLastMessage();
-        EXPECT_GE(SqlExecImmediate("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), 0) << SqlLastMessage();
-        SqlDisconnect(&admin);
-    }
+    if (!sqlite)
+        DropPostgresDatabase(name);
 }
 
 // The kept database opened by the program of the day.
@@ -493,6 +504,28 @@ std::vector<std::string> IndexStatements(sql::Engine engine) {
         rows.emplace_back(row);
     SqlClose("indexes");
     return rows;
+}
+
+// An index added to the schema reaches the databases of earlier programs only with a raised index
+// revision and its row among the revisions' indexes: after its first connect the kept database has
+// every index a database made today has, as the server spells it.
+TEST_P(CompatDatabase, TheKeptDatabaseEndsWithTheIndexesOfANewOne) {
+    std::unique_ptr<OwnPostgresDatabase> own;
+    ASSERT_NO_FATAL_FAILURE(UseKeptDatabase(&own));
+    ASSERT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+    const std::vector<std::string> kept = IndexStatements(GetParam());
+    SqlDisconnect(&g_dbConnection);
+
+    const bool sqlite = GetParam() == sql::Engine::Sqlite;
+    const std::string name = sqlite ? std::string("NEW2026") : "brovan_compat_new_" + std::to_string(getpid());
+    InstallNewDatabase(name);
+    if (!HasFatalFailure()) {
+        EXPECT_EQ(SqlConnect(&g_dbConnection), 1) << SqlLastMessage();
+        EXPECT_EQ(kept, IndexStatements(GetParam()));
+        SqlDisconnect(&g_dbConnection);
+    }
+    if (!sqlite)
+        DropPostgresDatabase(name);
 }
 
 // The kept backup restored by the program over a database that the program of the day has brought

@@ -26,6 +26,8 @@ std::string PortableSqlVersion() {
 
 namespace {
 
+constexpr char kFunctionsRow[] = "functions";
+
 // The version row holds the statements' version and the object id of round(x, n) as they were
 // made: a restore that drops and creates the functions again (pg_restore --clean of a backup taken
 // before the table, which leaves the table as it was) makes a new id and so another version.
@@ -36,8 +38,7 @@ constexpr char kMadeRoundId[] =
 
 std::string PostgresPortableSqlSetup() {
     return UpkeepTableSql(Engine::Postgres) + ";\n" + PostgresPortableSqlDdl() +
-           "INSERT INTO sql_upkeep (name, version) VALUES ('functions', '" + PortableSqlVersion() + "/' || " +
-           kMadeRoundId + ") ON CONFLICT (name) DO UPDATE SET version = EXCLUDED.version;\n";
+           UpkeepRowSql(kFunctionsRow, "'" + PortableSqlVersion() + "/' || " + kMadeRoundId) + ";\n";
 }
 
 namespace {
@@ -59,12 +60,11 @@ constexpr char kCollationChecked[] = "collation_checked";
 
 std::string UpkeepProbeSql(bool withTable) {
     const auto stored = [withTable](const char* row) {
-        return withTable ? std::string("COALESCE((SELECT version FROM sql_upkeep WHERE name = '") + row + "'), '')"
-                         : std::string("''");
+        return withTable ? UpkeepVersionSql(row) : std::string("''");
     };
     return std::string("SELECT CAST(CAST(c.collnamespace AS regnamespace) AS text), CASE WHEN c.collversion = c.actual THEN 0 ELSE 1 END, "
                        "CASE WHEN c.collversion <> c.actual AND pg_has_role(c.collowner, 'USAGE') THEN 1 ELSE 0 END, ") +
-           PostgresTextOrderIdentitySql("c.actual", "c.oid") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored("functions") +
+           PostgresTextOrderIdentitySql("c.actual", "c.oid") + ", COALESCE(" + kMadeRoundId + ", ''), " + stored(kFunctionsRow) +
            ", " + stored("text_order") +
            ", c.mark, CASE WHEN c.checked = c.mark THEN 1 ELSE 0 END FROM (SELECT f.*, CASE WHEN f.checked = f.mark "
            "THEN f.collversion ELSE COALESCE(pg_collation_actual_version(f.oid), '') END AS actual FROM "
@@ -134,15 +134,8 @@ void RecordCollationChecked(Session& session, const PostgresUpkeep& found) {
     if (!found.programs || found.checkedHere) {
         return;
     }
-    char mark[128];
-    CopyText(mark, sizeof mark, found.serverMark, sizeof mark);
-    char name[32];
-    CopyText(name, sizeof name, kCollationChecked, sizeof name);
-    HostVar in[] = {In(name), In(mark)};
     // Not recorded (a server that only reads, a user who may not write): the next connect asks ICU again.
-    session.Execute("INSERT INTO sql_upkeep (name, version) VALUES (@p1, @p2) "
-                    "ON CONFLICT (name) DO UPDATE SET version = excluded.version",
-                    in);
+    WriteUpkeepRow(session, kCollationChecked, found.serverMark);
 }
 
 namespace {
@@ -177,8 +170,8 @@ void RecordUpkeepMark(Session& session, const std::string& callerMark) {
     // The functions are read again there: another program may have made its own since this
     // connect renewed them, and the mark must not speak for those.
     bool recorded = session.Execute(UpkeepLockSql()) == kSqlOk &&
-                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId +
-                                        ", COALESCE((SELECT version FROM sql_upkeep WHERE name = 'functions'), '')",
+                    session.Execute(std::string("SELECT ") + kServerStart + ", " + kMadeRoundId + ", " +
+                                        UpkeepVersionSql(kFunctionsRow),
                                     {}, out) == kSqlOk &&
                     std::string(functions) == PortableSqlVersion() + "/" + roundId;
     if (recorded) {
@@ -202,10 +195,11 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     if (session.engine() != Engine::Postgres) {
         return true;
     }
+    // The step leads the message (BeginUpkeep's failures name their own).
     const auto failed = [&](const char* step, const Outcome& why) {
         outcome = why;
-        outcome.message = std::string("The SQL functions of the database cannot be renewed (") + step +
-                          "): " + outcome.message;
+        outcome.message = std::string("The SQL functions of the database cannot be renewed: ") +
+                          (step == nullptr ? "" : std::string(step) + ": ") + outcome.message;
         while (session.transactionDepth() > 0) {
             session.Rollback();
         }
@@ -223,17 +217,9 @@ bool KeepPortableSqlCurrent(Session& session, Outcome& outcome) {
     }
     // Connects that find the same old version renew it one after another; the later ones find it
     // done.
-    if (session.Begin() != kSqlOk) {
-        return failed("begin", session.last());
-    }
-    if (session.Execute(UpkeepLockSql()) != kSqlOk) {
-        return failed("lock", session.last());
-    }
-    if (session.ExecuteImmediate(UpkeepTableSql(Engine::Postgres)) != kSqlOk) {
-        return failed("sql_upkeep", session.last());
-    }
-    if (!ReadPostgresUpkeep(session, &found, &why)) {
-        return failed("read", why);
+    const auto readAgain = [&](Outcome* failure) { return ReadPostgresUpkeep(session, &found, failure); };
+    if (!BeginUpkeep(session, readAgain, &why)) {
+        return failed(nullptr, why);
     }
     if (!FunctionsCurrent(found) && session.ExecuteImmediate(PostgresPortableSqlSetup()) != kSqlOk) {
         return failed("create", session.last());

@@ -12,15 +12,13 @@
 
 #include "platform/sql/engines.h"
 #include "platform/sql/text.h"
+#include "platform/sql/text_order_engine.h"
 #include "platform/sql/upkeep.h"
 
 namespace sql {
 namespace {
 
-constexpr char kReadStored[] = "SELECT version FROM sql_upkeep WHERE name = 'text_order'";
-constexpr char kWriteStored[] =
-    "INSERT INTO sql_upkeep (name, version) VALUES ('text_order', @p1) "
-    "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+constexpr char kStoredRow[] = "text_order";
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -63,7 +61,7 @@ struct Probe {
 bool ReadStored(Session& s, std::string* stored) {
     char version[256] = "";
     HostVar out[] = {Text(version)};
-    const int32_t code = s.Execute(kReadStored, {}, out);
+    const int32_t code = s.Execute("SELECT " + UpkeepVersionSql(kStoredRow), {}, out);
     *stored = code == kSqlOk ? version : "";
     return code == kSqlOk || code == kSqlNoRow;
 }
@@ -94,13 +92,6 @@ bool UpToDate(const Probe& p) {
     return !p.inUse || (p.stored == p.running && !p.versionStale);
 }
 
-// PostgreSQL: the statements of the transaction read tables without their indexes (off) or with.
-std::string PlansWithoutIndexes(bool without) {
-    const std::string value = without ? "off" : "on";
-    return "SET LOCAL enable_indexscan = " + value + "; SET LOCAL enable_indexonlyscan = " + value +
-           "; SET LOCAL enable_bitmapscan = " + value;
-}
-
 struct Index {
     std::string name;   // as REINDEX takes it
     std::string table;  // plain name
@@ -109,66 +100,19 @@ struct Index {
     uint64_t rows = 0;
 };
 
-// The predicate of a partial index from its CREATE INDEX text: what follows WHERE after the
-// column list.
-std::string PartialPredicate(const std::string& sql) {
-    size_t open = sql.find('(');
-    if (open == std::string::npos) {
-        return {};
-    }
-    int depth = 0;
-    char quote = 0;
-    for (size_t i = open; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            std::string rest = sql.substr(i + 1);
-            const size_t start = rest.find_first_not_of(" \t\r\n");
-            if (start == std::string::npos || rest.size() - start < 5) {
-                return {};
-            }
-            std::string word = rest.substr(start, 5);
-            for (char& w : word) {
-                w = static_cast<char>(std::toupper(static_cast<unsigned char>(w)));
-            }
-            return word == "WHERE" ? rest.substr(start + 5) : std::string();
-        }
-    }
-    return {};
-}
-
 bool CollatedIndexes(Session& s, const TextOrderProgress& progress, std::vector<Index>* indexes, Outcome* failure) {
     indexes->clear();
     Rows rows;
-    const bool pg = s.engine() == Engine::Postgres;
-    const char* sql =
-        pg ? "SELECT CAST(i.indexrelid::regclass AS text), t.relname, "
-             "CASE WHEN i.indisunique THEN '1' ELSE '0' END, COALESCE(pg_get_expr(i.indpred, i.indrelid), ''), "
-             "CAST(CAST(GREATEST(t.reltuples, 0) AS bigint) AS text) "
-             "FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
-             "WHERE (SELECT c.oid FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace "
-             "WHERE c.collname = 'brovan_ci' AND n.nspname = current_schema()) = ANY (i.indcollation::oid[]) "
-             "ORDER BY 2, 1"
-           : "SELECT il.name, m.name, CAST(il.\"unique\" AS TEXT), COALESCE(x.sql, ''), '0' "
-             "FROM sqlite_master AS m JOIN pragma_index_list(m.name) AS il "
-             "LEFT JOIN sqlite_master AS x ON x.type = 'index' AND x.name = il.name "
-             "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_index_xinfo(il.name) AS k "
-             "WHERE k.key = 1 AND lower(k.coll) IN ('brovan_ci', 'c')) "
-             "ORDER BY 2, 1";
-    if (!ReadRows(s, sql, {}, 5, &rows, failure)) {
+    const TextOrderEngine& engine = TextOrderEngineOf(s);
+    if (!ReadRows(s, engine.CollatedIndexesSql(), {}, 5, &rows, failure)) {
         return false;
     }
     std::map<std::string, uint64_t> counted;
     for (const std::vector<std::string>& r : rows) {
-        Index index{r[0], r[1], r[2] == "1", pg ? r[3] : PartialPredicate(r[3]),
+        Index index{r[0], r[1], r[2] == "1", engine.Predicate(r[3]),
                     static_cast<uint64_t>(std::strtoull(r[4].c_str(), nullptr, 10))};
         // Rows weigh the progress only; SQLite keeps no estimate, so its tables are counted.
-        if (!pg && progress) {
+        if (!engine.EstimatesRows() && progress) {
             auto [it, added] = counted.try_emplace(index.table, 0);
             if (added) {
                 int32_t n = 0;
@@ -191,17 +135,11 @@ bool CollatedIndexes(Session& s, const TextOrderProgress& progress, std::vector<
 bool KeyColumns(Session& s, const Index& index, std::vector<std::string>* columns, Outcome* failure) {
     columns->clear();
     Rows rows;
-    const bool pg = s.engine() == Engine::Postgres;
+    const TextOrderEngine& engine = TextOrderEngineOf(s);
     char name[512];
     CopyText(name, sizeof name, index.name, sizeof name);
     HostVar in[] = {In(name)};
-    const char* sql = pg ? "SELECT quote_ident(COALESCE(a.attname, '')), CASE WHEN k.attnum = 0 THEN '' "
-                           "ELSE 'column' END FROM pg_index i CROSS JOIN LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY "
-                           "AS k(attnum, n) LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-                           "WHERE i.indexrelid = CAST(@p1 AS regclass) AND k.n <= i.indnkeyatts ORDER BY k.n"
-                         : "SELECT COALESCE(name, ''), CASE WHEN cid < 0 THEN '' ELSE 'COLLATE \"' || coll || '\"' END "
-                           "FROM pragma_index_xinfo(@p1) WHERE key = 1 ORDER BY seqno";
-    if (!ReadRows(s, sql, in, 2, &rows, failure)) {
+    if (!ReadRows(s, engine.KeyColumnsSql(), in, 2, &rows, failure)) {
         return false;
     }
     for (const std::vector<std::string>& r : rows) {
@@ -209,7 +147,7 @@ bool KeyColumns(Session& s, const Index& index, std::vector<std::string>* column
             columns->clear();
             return true;
         }
-        columns->push_back(pg ? r[0] : QuotedName(r[0]) + " " + r[1]);
+        columns->push_back(engine.KeyColumn(r[0], r[1]));
     }
     return true;
 }
@@ -237,22 +175,12 @@ bool HasColumn(Session& s, const std::string& table, const std::string& column, 
     HostVar in[] = {In(names[0]), In(names[1])};
     int32_t n = 0;
     HostVar out[] = {Out(n)};
-    const char* sql = s.engine() == Engine::Postgres
-                          ? "SELECT CAST(COUNT(*) AS integer) FROM pg_attribute WHERE attrelid = "
-                            "to_regclass(quote_ident(current_schema()) || '.' || quote_ident(@p1)) "
-                            "AND attname = @p2 AND NOT attisdropped"
-                          : "SELECT COUNT(*) FROM pragma_table_info(@p1) WHERE name = @p2";
-    if (s.Execute(sql, in, out) != kSqlOk) {
+    if (s.Execute(TextOrderEngineOf(s).HasColumnSql(), in, out) != kSqlOk) {
         *failure = s.last();
         return false;
     }
     *has = n > 0;
     return true;
-}
-
-// The key column as the index spells it, and bare (its collation stripped).
-std::string BareColumn(bool pg, const std::string& spelled) {
-    return pg ? spelled : spelled.substr(0, spelled.rfind(" COLLATE "));
 }
 
 // The groups of rows of a unique index that the running order takes for equal, read from the
@@ -265,7 +193,7 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     if (columns.empty() || columns.size() + 2 > kColumns) {
         return true;
     }
-    const bool pg = s.engine() == Engine::Postgres;
+    const TextOrderEngine& engine = TextOrderEngineOf(s);
     // The order the rows were added in: PostgreSQL's ctid is where a row stands now, which an
     // update moves.
     bool hasId = false;
@@ -276,7 +204,7 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     std::string where;
     std::string values;
     for (size_t i = 0; i < columns.size(); ++i) {
-        const std::string bare = BareColumn(pg, columns[i]);
+        const std::string bare = engine.BareColumn(columns[i]);
         keys += (i == 0 ? "" : ", ") + columns[i];
         where += (i == 0 ? " WHERE " : " AND ") + bare + " IS NOT NULL";
         values += ", CAST(" + bare + " AS TEXT) AS c" + std::to_string(i);
@@ -288,15 +216,16 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
     for (size_t i = 0; i < columns.size(); ++i) {
         outer += ", c" + std::to_string(i);
     }
-    const std::string row = pg ? "ctid" : "rowid";
+    const std::string row = engine.RowId();
     const std::string added = hasId ? "id" : row;
     // A group is named by its first row, over the same window as the count: the table is sorted
     // once. (PostgreSQL before 14 has no MIN of a ctid.)
-    const std::string group = hasId || !pg ? "MIN(" + added + ") OVER (PARTITION BY " + keys + ")"
-                                           : "dense_rank() OVER (ORDER BY " + keys + ")";
+    const std::string group = hasId || engine.MinOfRowId()
+                                  ? "MIN(" + added + ") OVER (PARTITION BY " + keys + ")"
+                                  : "dense_rank() OVER (ORDER BY " + keys + ")";
     const std::string sql = outer + " FROM (SELECT " + row + " AS r, " + added + " AS added, " + group +
                             " AS g, COUNT(*) OVER (PARTITION BY " + keys + ") AS n" + values + " FROM " +
-                            QuotedName(index.table) + (pg ? "" : " NOT INDEXED") + where +
+                            QuotedName(index.table) + engine.NotIndexed() + where +
                             ") AS x WHERE n > 1 ORDER BY x.g, x.added";
     Rows rows;
     if (!ReadRows(s, sql, {}, columns.size() + 2, &rows, failure)) {
@@ -319,10 +248,10 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
                 break;
             }
         }
-        Collision collision{index.table, Unquoted(BareColumn(pg, columns[column])), {}, {}};
+        Collision collision{index.table, Unquoted(engine.BareColumn(columns[column])), {}, {}};
         for (size_t c = 0; c < columns.size(); ++c) {
             if (c != column) {
-                collision.key.push_back({Unquoted(BareColumn(pg, columns[c])), rows[first][2 + c]});
+                collision.key.push_back({Unquoted(engine.BareColumn(columns[c])), rows[first][2 + c]});
             }
         }
         for (size_t r = first; r < end; ++r) {
@@ -342,8 +271,8 @@ constexpr uint64_t kSearchWeight = 2;
 bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Collision>* found, Outcome* failure,
                    const TextOrderProgress& progress = {}, uint64_t* done = nullptr, uint64_t total = 0) {
     found->clear();
-    const bool pg = s.engine() == Engine::Postgres;
-    if (pg && s.ExecuteImmediate(PlansWithoutIndexes(true)) != kSqlOk) {
+    const TextOrderEngine& engine = TextOrderEngineOf(s);
+    if (engine.ReadWithoutIndexes(s, true) != kSqlOk) {
         *failure = s.last();
         return false;
     }
@@ -361,7 +290,7 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
             *done += kSearchWeight * index.rows;
         }
     }
-    if (pg && s.ExecuteImmediate(PlansWithoutIndexes(false)) != kSqlOk) {
+    if (engine.ReadWithoutIndexes(s, false) != kSqlOk) {
         *failure = s.last();
         return false;
     }
@@ -414,8 +343,7 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
         if (progress) {
             progress(done, total);
         }
-        const std::string reindex = s.engine() == Engine::Postgres ? "REINDEX INDEX " + index.name
-                                                                   : "REINDEX " + QuotedName(index.name);
+        const std::string reindex = TextOrderEngineOf(s).ReindexSql(index.name);
         if (s.ExecuteImmediate(reindex) != kSqlOk) {
             return StepFailure(s, reindex);
         }
@@ -427,35 +355,20 @@ Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progres
     if (probe.versionStale && s.ExecuteImmediate("ALTER COLLATION " + probe.collation + " REFRESH VERSION") != kSqlOk) {
         return StepFailure(s, "ALTER COLLATION");
     }
-    char identity[256];
-    CopyText(identity, sizeof identity, probe.running, sizeof identity);
-    HostVar in[] = {In(identity)};
-    if (s.Execute(kWriteStored, in) != kSqlOk) {
+    if (WriteUpkeepRow(s, kStoredRow, probe.running) != kSqlOk) {
         return StepFailure(s, "sql_upkeep");
     }
     return Success();
 }
 
-// Opens the transaction of a rebuild with the upkeep table there, the probe read again inside it:
-// another program's connect may have rebuilt meanwhile. PostgreSQL: under the upkeep's lock, taken
-// before the table is made, so that two first connects do not make it at once.
+// Opens the transaction of a rebuild, the probe read again inside it: another program's connect
+// may have rebuilt meanwhile.
 bool BeginRebuild(Session& s, Probe* probe, Outcome* failure) {
-    if (s.Begin() != kSqlOk) {
-        *failure = StepFailure(s, "text order: BEGIN");
-        return false;
+    if (BeginUpkeep(s, [&](Outcome* why) { return ReadProbe(s, probe, why); }, failure)) {
+        return true;
     }
-    const bool pg = s.engine() == Engine::Postgres;
-    if ((pg && s.Execute(UpkeepLockSql()) != kSqlOk) || s.ExecuteImmediate(UpkeepTableSql(s.engine())) != kSqlOk) {
-        *failure = StepFailure(s, "sql_upkeep");
-        s.Rollback();
-        return false;
-    }
-    if (!ReadProbe(s, probe, failure)) {
-        *failure = StepFailure(*failure, "sql_upkeep");
-        s.Rollback();
-        return false;
-    }
-    return true;
+    *failure = StepFailure(*failure, "text order");
+    return false;
 }
 
 Outcome EndRebuild(Session& s, Outcome outcome) {
@@ -472,11 +385,11 @@ Outcome EndRebuild(Session& s, Outcome outcome) {
 }  // namespace
 
 std::string PostgresNewTextOrderSql() {
-    return "INSERT INTO sql_upkeep (name, version) SELECT 'text_order', " +
-           PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')", "c.oid") +
-           " FROM pg_collation c WHERE c.oid = to_regcollation(quote_ident(current_schema()) || '.brovan_ci') "
-           "AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE c.oid = ANY (CAST(i.indcollation AS oid[]))) "
-           "ON CONFLICT (name) DO UPDATE SET version = excluded.version";
+    return UpkeepRowSql(kStoredRow,
+                        PostgresTextOrderIdentitySql("COALESCE(pg_collation_actual_version(c.oid), '')", "c.oid"),
+                        "FROM pg_collation c WHERE c.oid = to_regcollation(quote_ident(current_schema()) || "
+                        "'.brovan_ci') AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE c.oid = ANY (CAST(i.indcollation "
+                        "AS oid[])))");
 }
 
 std::string TextOrderIdentity() {
@@ -582,10 +495,10 @@ namespace {
 // register). Read without the indexes: they are of the old order.
 bool CodeTaken(Session& s, const std::vector<Index>& indexes, const CodeRename& r, bool* taken, Outcome* failure) {
     *taken = false;
-    const bool pg = s.engine() == Engine::Postgres;
+    const TextOrderEngine& engine = TextOrderEngineOf(s);
     const std::string table = QuotedName(r.table);
-    const std::string row = pg ? "ctid" : "rowid";
-    const std::string rowIn = pg ? "CAST(@p2 AS tid)" : "CAST(@p2 AS INTEGER)";
+    const std::string row = engine.RowId();
+    const std::string rowIn = engine.BoundRowId("@p2");
     for (const Index& index : indexes) {
         if (!index.unique || index.table != r.table) {
             continue;
@@ -595,14 +508,14 @@ bool CodeTaken(Session& s, const std::vector<Index>& indexes, const CodeRename& 
             return false;
         }
         const bool holdsColumn = std::any_of(columns.begin(), columns.end(), [&](const std::string& c) {
-            return Unquoted(BareColumn(pg, c)) == r.column;
+            return Unquoted(engine.BareColumn(c)) == r.column;
         });
         if (!holdsColumn) {
             continue;
         }
         std::string where = " WHERE " + row + " <> " + rowIn;
         for (const std::string& c : columns) {
-            const std::string bare = BareColumn(pg, c);
+            const std::string bare = engine.BareColumn(c);
             where += " AND " + c + " = " +
                      (Unquoted(bare) == r.column ? std::string("@p1")
                                                  : "(SELECT o." + bare + " FROM " + table + " AS o WHERE o." + row +
@@ -618,7 +531,7 @@ bool CodeTaken(Session& s, const std::vector<Index>& indexes, const CodeRename& 
         HostVar in[] = {In(code), In(rowId)};
         int32_t n = 0;
         HostVar out[] = {Out(n)};
-        if (s.Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + (pg ? "" : " NOT INDEXED") + where, in, out) !=
+        if (s.Execute("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table + engine.NotIndexed() + where, in, out) !=
             kSqlOk) {
             *failure = s.last();
             return false;
@@ -635,7 +548,7 @@ bool CodeTaken(Session& s, const std::vector<Index>& indexes, const CodeRename& 
 // old code byte for byte, within the same key columns.
 bool CountReferringRows(Session& s, const std::vector<CodeRename>& renames, std::vector<ReferringRows>* referring,
                         Outcome* failure) {
-    const bool pg = s.engine() == Engine::Postgres;
+    const TextOrderEngine& engine = TextOrderEngineOf(s);
     std::map<std::string, std::vector<std::pair<size_t, const CodeReference*>>> byColumn;
     for (size_t i = 0; i < renames.size(); ++i) {
         for (const CodeReference& ref : renames[i].references) {
@@ -646,9 +559,6 @@ bool CountReferringRows(Session& s, const std::vector<CodeRename>& renames, std:
             byColumn[id].emplace_back(i, &ref);
         }
     }
-    const auto bytes = [pg](const std::string& e) {
-        return pg ? "convert_to(CAST(" + e + " AS text), 'UTF8')" : "CAST(" + e + " AS BLOB)";
-    };
     for (const auto& [id, uses] : byColumn) {
         // An older database may lack a later program's table or column.
         CodeReference ref;
@@ -686,8 +596,8 @@ bool CountReferringRows(Session& s, const std::vector<CodeRename>& renames, std:
             rowsOf += ")";
         }
         std::string names = "n, code";
-        std::string on = "x." + QuotedName(ref.column) + " = v.code AND " + bytes("x." + QuotedName(ref.column)) +
-                         " = " + bytes("v.code");
+        std::string on = "x." + QuotedName(ref.column) + " = v.code AND " +
+                         engine.Bytes("x." + QuotedName(ref.column)) + " = " + engine.Bytes("v.code");
         for (size_t k = 0; k < ref.sameKey.size(); ++k) {
             names += ", k" + std::to_string(k);
             on += " AND x." + QuotedName(ref.sameKey[k]) + " = v.k" + std::to_string(k);
@@ -729,21 +639,17 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
     if (!BeginRebuild(*s, &probe, &outcome)) {
         return false;
     }
-    const bool pg = s->engine() == Engine::Postgres;
-    // Changing a row deletes its entry from each index; an entry an index of the old order cannot
-    // find is taken for damage unless the schema is writable. The rebuild below makes every index
-    // anew from the table.
+    const TextOrderEngine& engine = TextOrderEngineOf(*s);
+    // The rows change under indexes of the old order; the rebuild below makes every index anew from
+    // the table.
     auto run = [&]() -> Outcome {
         std::vector<Index> indexes;
         Outcome failure;
         if (!CollatedIndexes(*s, {}, &indexes, &failure)) {
             return StepFailure(failure, "text order: indexes");
         }
-        if (!pg && s->ExecuteImmediate("PRAGMA writable_schema = ON") != kSqlOk) {
-            return StepFailure(*s, "writable_schema");
-        }
-        if (pg && s->ExecuteImmediate(PlansWithoutIndexes(true)) != kSqlOk) {
-            return StepFailure(*s, "SET");
+        if (s->ExecuteImmediate(engine.RenamesBeginSql()) != kSqlOk) {
+            return StepFailure(*s, engine.RenamesStep());
         }
         for (const CodeRename& r : renames) {
             const std::string place = CodePlace(r.table, r.column, r.key) + ": ";
@@ -768,7 +674,7 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
             CopyText(row, sizeof row, r.rowId, sizeof row);
             HostVar in[] = {In(code), In(row)};
             const std::string update = "UPDATE " + QuotedName(r.table) + " SET " + QuotedName(r.column) +
-                                       " = @p1 WHERE " + (pg ? "ctid = CAST(@p2 AS tid)" : "rowid = CAST(@p2 AS INTEGER)");
+                                       " = @p1 WHERE " + engine.RowId() + " = " + engine.BoundRowId("@p2");
             const int32_t updated = s->Execute(update, in);
             if (updated == kSqlNoRow) {
                 return Failure(kMsgTextOrderCollision, place + "redak " + r.rowId + " više ne postoji");
@@ -777,8 +683,9 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
                 return StepFailure(*s, r.table);
             }
         }
-        if (!pg && s->ExecuteImmediate("PRAGMA writable_schema = OFF") != kSqlOk) {
-            return StepFailure(*s, "writable_schema");
+        const std::string end = engine.RenamesEndSql();
+        if (!end.empty() && s->ExecuteImmediate(end) != kSqlOk) {
+            return StepFailure(*s, engine.RenamesStep());
         }
         Outcome rebuilt = Rebuild(*s, probe, progress);
         if (rebuilt.sqlcode == kSqlOk && referring != nullptr && !CountReferringRows(*s, renames, referring, &failure)) {
@@ -787,8 +694,8 @@ bool RenameCodes(const ConnectSpec& spec, const std::vector<CodeRename>& renames
         return rebuilt;
     };
     Outcome result = run();
-    if (!pg && result.sqlcode != kSqlOk) {
-        s->ExecuteImmediate("PRAGMA writable_schema = OFF");
+    if (result.sqlcode != kSqlOk && !engine.RenamesEndSql().empty()) {
+        s->ExecuteImmediate(engine.RenamesEndSql());
     }
     outcome = EndRebuild(*s, result);
     return outcome.sqlcode == kSqlOk;

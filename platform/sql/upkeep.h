@@ -1,9 +1,12 @@
 #pragma once
 // The statement layer's own table in every database: what the database holds of the layer's rules
-// (the text order its indexes were built under, the SQL functions' version), one row a rule. Its
-// key compares bytes, so that reading it never depends on the order it keeps the version of.
+// (the text order its indexes were built under, the SQL functions' version) and of its callers'
+// (the schema's index revision), one row a rule. Its key compares bytes, so that reading it never
+// depends on the order it keeps the version of. README.md lists the rows and their writers.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sql/outcome.h"
@@ -19,8 +22,24 @@ inline std::string UpkeepTableSql(Engine engine) {
     return "CREATE TABLE IF NOT EXISTS sql_upkeep (name TEXT PRIMARY KEY, version TEXT NOT NULL)";
 }
 
-// PostgreSQL: taken inside the transaction of a connect that renews a part (the functions or the
-// text indexes), so that connects which find the same old version renew it one after another. One
+// The version a row holds, as an SQL expression: '' when there is none.
+std::string UpkeepVersionSql(std::string_view name);
+// The one statement that writes a row of sql_upkeep: the row's name and its version as an SQL
+// expression (a bound @pN, or one the server works out). With `from` ("FROM ... WHERE ...") the
+// expression reads those rows and the row is written only when they hold one; it must end in a
+// WHERE, since SQLite takes an ON after a FROM for a join's.
+std::string UpkeepRowSql(std::string_view name, std::string_view version, std::string_view from = {});
+// Writes the row with this version, bound.
+int32_t WriteUpkeepRow(Session& session, std::string_view name, const std::string& version);
+
+// Opens the transaction of a renewal: begun, on PostgreSQL the schema's lock taken (UpkeepLockSql),
+// then the table made. `readAgain` reads inside it what the caller compares, since another
+// program's connect may have renewed meanwhile. false with the failure in *failure, its message
+// led by the step, and the transaction this began rolled back.
+bool BeginUpkeep(Session& session, const std::function<bool(Outcome* failure)>& readAgain, Outcome* failure);
+
+// PostgreSQL: taken inside the transaction of a connect that renews a part (the functions, the
+// text indexes, the schema's indexes), so that connects which find the same old version renew it one after another. One
 // lock a schema: the functions, the collation and the table are the schema's own, and the lock is
 // there before the table is.
 inline const char* UpkeepLockSql() {

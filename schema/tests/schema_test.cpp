@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/sql/text.h"
 #include "schema/testing/database_test.h"
 
 namespace schema {
@@ -84,6 +85,34 @@ TEST_P(CreatedDatabaseTest, ItsIndexRevisionHoldsWhileItsIndexesAreThere) {
                                {}, out),
               0);
     EXPECT_EQ(found, 1);
+}
+
+// A raised revision that adds no index would be recorded over a database as if it had what it stands
+// for: the database of the revision before gets at least one index statement from its connect, and
+// then holds the latest revision again.
+TEST_P(CreatedDatabaseTest, TheLatestIndexRevisionAddsAnIndex) {
+    const char* const read = "SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'";
+    char stored[128] = "";
+    sql::HostVar out[] = {sql::Out(stored)};
+    ASSERT_EQ(session->Execute(read, {}, out), 0) << session->last().message;
+    const std::string latest = stored;
+    const size_t digits = latest.find_first_not_of("0123456789");
+    ASSERT_EQ(latest.substr(0, digits), std::to_string(kIndexRevision));
+    // PostgreSQL's digest of the indexes stays: they are the ones the revision was recorded with.
+    const std::string rest = digits == std::string::npos ? "" : latest.substr(digits);
+    char before[128];
+    sql::CopyText(before, sizeof before, std::to_string(kIndexRevision - 1) + rest, sizeof before);
+    sql::HostVar in[] = {sql::In(before)};
+    ASSERT_EQ(session->Execute("UPDATE sql_upkeep SET version = @p1 WHERE name = 'schema_indexes'", in), 0)
+        << session->last().message;
+
+    int told = 0;
+    const IndexProgress progress = [&told](uint64_t, uint64_t) { ++told; };
+    sql::Outcome why;
+    ASSERT_TRUE(KeepIndexesCurrent(*session, progress, &why)) << why.message;
+    EXPECT_GT(told, 0) << "revision " << kIndexRevision << " has no index in the revisions' table";
+    ASSERT_EQ(session->Execute(read, {}, out), 0) << session->last().message;
+    EXPECT_EQ(stored, latest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CreatedDatabaseTest, sql::testing::Engines(), sql::testing::EngineName);
