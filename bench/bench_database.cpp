@@ -310,6 +310,25 @@ std::string PairedRatio::Spread() const {
     return StrPrintf("middle half of %d rounds %.2f-%.2f", rounds, low, high);
 }
 
+std::string Verdict(const PairedRatio& ratio, double goal) {
+    if (ratio.rounds == 0) {
+        return "NO FLOOR";
+    }
+    if (Meets(ratio, goal)) {
+        return ratio.high <= goal ? "met, sure" : "met, not sure";
+    }
+    return ratio.low > goal ? "MISSED, sure" : "MISSED, not sure";
+}
+
+bool Meets(const PairedRatio& ratio, double goal) {
+    return ratio.rounds > 0 && ratio.median <= goal;
+}
+
+std::string Judged(const PairedRatio& ratio, double goal) {
+    return StrPrintf("ratio %.2f (%s; goal %g) %s", ratio.median, ratio.Spread().c_str(), goal,
+                     Verdict(ratio, goal).c_str());
+}
+
 std::string Series(int count, int first) {
     return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";

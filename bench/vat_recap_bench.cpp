@@ -4,8 +4,10 @@
 // newest purchase price of every item found by one ranking pass over the purchase lines). Data from a seeded generator: one
 // cost centre and register with 20,000 goods receipts and 20,000 wholesale invoices of 50 lines
 // each (1,000,000 lines a kind) over 2,000 articles at the rates 5, 13 and 25; the receipts'
-// lines are the purchase lines the invoices' items are valued at. Goal: each report takes at most
-// 2 times its hand-written SQL, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+// lines are the purchase lines the invoices' items are valued at. The SQL runs by the engine's own
+// client (libpq, sqlite3). Goal: each report takes at most 2 times its hand-written SQL, judged on
+// paired rounds (every read in turn): the median of the per-round ratios, printed with their
+// middle half and how sure the verdict is; on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +29,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 3;  // every read below in turn; a report takes seconds
+constexpr int kRounds = 7;  // every read below in turn
 constexpr int kDocuments = 20000;
 constexpr int kLinesPerDocument = 50;
 constexpr int kLines = kDocuments * kLinesPerDocument;
@@ -224,7 +226,7 @@ bool Run(bench::Database& db) {
     Outcome invoices;
     Sums receiptSums;
     Sums invoiceSums;
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds,
         {[&] { bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13"); },
          [&] { bench::Check(ReadSums(ReceiptSql(), receiptParams, 3, &receiptSums), "receipt sums"); },
@@ -245,25 +247,23 @@ bool Run(bench::Database& db) {
     };
     for (const Pair& p :
          {Pair{"13", receipts, receiptSums, 0, 4}, Pair{"143", invoices, invoiceSums, 2, 5}}) {
-        const double report = ms[p.side];
-        const double base = ms[p.side + 1];
-        const double ratio = base > 0 ? report / base : 0.0;
+        const bench::PairedRatio ratio = bench::PairedRatios(ms[p.side], ms[p.side + 1]);
         bool same = p.report.rows == p.sums.documents && p.report.totals.size() == p.sums.totals.size();
         for (size_t i = 0; same && i < p.sums.totals.size(); ++i) {
             same = Near(p.report.totals[i], p.sums.totals[i]);
         }
         std::printf(
             "%s report %s: %d documents on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
-            "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-            db.name(), p.code, p.report.rows, p.report.pages, report, ms[p.read], base, ratio, kGoal,
-            ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+            "SQL %.0f ms, %s%s\n",
+            db.name(), p.code, p.report.rows, p.report.pages, bench::Median(ms[p.side]), bench::Median(ms[p.read]),
+            bench::Median(ms[p.side + 1]), bench::Judged(ratio, kGoal).c_str(), same ? "" : "  RESULTS DIFFER");
         if (!same) {
             std::printf("  report %d rows, SQL %d documents\n", p.report.rows, p.sums.documents);
             for (size_t i = 0; i < p.sums.totals.size() && i < p.report.totals.size(); ++i) {
                 std::printf("  total %zu: report %.2f, SQL %.2f\n", i + 1, p.report.totals[i], p.sums.totals[i]);
             }
         }
-        if (base <= 0 || ratio > kGoal || !same) {
+        if (!bench::Meets(ratio, kGoal) || !same) {
             passed = false;
         }
     }
