@@ -37,7 +37,10 @@ bool Generate(bench::Database& db) {
 bool ReadText(const std::string& statement, std::string* text, bool plain = false) {
     char buffer[64] = "";
     const sql::HostVar out[] = {sql::Out(buffer)};
-    if (plain ? !bench::PlainRows(statement + " LIMIT 1", {}, out, [] {}) : SqlExec(statement, {}, out) != 0) {
+    bool found = false;
+    bench::PlainClient* client = plain ? bench::CurrentPlain() : nullptr;
+    if (plain ? client == nullptr || !client->First(statement, {}, out, &found) || !found
+              : SqlExec(statement, {}, out) != 0) {
         return false;
     }
     *text = buffer;

@@ -74,8 +74,10 @@ bool InputTexts(sql::Params params, std::vector<std::optional<std::string>>* out
     return true;
 }
 
+// row is called for each row until it returns false; the rest of the rows the server still sends
+// are read and dropped.
 bool PgRows(PGconn* conn, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
-            sql::Targets targets, const std::function<void()>& row) {
+            sql::Targets targets, const std::function<bool()>& row) {
     std::vector<const char*> values;
     for (const auto& t : texts) {
         values.push_back(t ? t->c_str() : nullptr);
@@ -88,16 +90,17 @@ bool PgRows(PGconn* conn, const std::string& statement, const std::vector<std::o
         return false;
     }
     bool ok = true;
+    bool wanted = true;
     while (PGresult* r = PQgetResult(conn)) {
         const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_SINGLE_TUPLE) {
+        if (status == PGRES_SINGLE_TUPLE && wanted) {
             const int columns = std::min(PQnfields(r), static_cast<int>(targets.size()));
             for (int c = 0; c < columns; ++c) {
                 Fill(targets[static_cast<size_t>(c)], PQgetisnull(r, 0, c) ? nullptr : PQgetvalue(r, 0, c),
                      static_cast<size_t>(PQgetlength(r, 0, c)));
             }
-            row();
-        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            wanted = row();
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
             ok = false;
         }
@@ -140,8 +143,9 @@ void LiteBind(sqlite3_stmt* stmt, const std::vector<bool>& used, const std::vect
     }
 }
 
+// row is called for each row until it returns false; the statement stops there.
 bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
-              sql::Params params, sql::Targets targets, const std::function<void()>& row) {
+              sql::Params params, sql::Targets targets, const std::function<bool()>& row) {
     std::vector<bool> used;
     sqlite3_stmt* stmt = LitePrepare(db, statement, &used);
     if (stmt == nullptr) {
@@ -155,7 +159,10 @@ bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::
             const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
             Fill(targets[static_cast<size_t>(c)], value, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
         }
-        row();
+        if (!row()) {
+            rc = SQLITE_DONE;
+            break;
+        }
     }
     if (rc != SQLITE_DONE) {
         std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
@@ -231,8 +238,26 @@ bool PlainClient::Rows(const std::string& statement, sql::Params params, sql::Ta
     if (!InputTexts(params, &texts)) {
         return false;
     }
-    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, row)
-                                  : LiteRows(native_->lite, statement, texts, params, targets, row);
+    const std::function<bool()> each = [&row] {
+        row();
+        return true;
+    };
+    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, each)
+                                  : LiteRows(native_->lite, statement, texts, params, targets, each);
+}
+
+bool PlainClient::First(const std::string& statement, sql::Params params, sql::Targets targets, bool* found) {
+    std::vector<std::optional<std::string>> texts;
+    if (!InputTexts(params, &texts)) {
+        return false;
+    }
+    *found = false;
+    const std::function<bool()> first = [found] {
+        *found = true;
+        return false;
+    };
+    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, first)
+                                  : LiteRows(native_->lite, statement, texts, params, targets, first);
 }
 
 bool PlainClient::Exec(const std::string& statement, sql::Params params) {
