@@ -2,10 +2,10 @@
 // documents of 100 items, register closings and entry documents alike), with another year's and
 // another cost centre's items beside them:
 // - QDbGetGroupNive (the value of every levelling document of the year) against the raw GROUP BY;
-// - QDbSaveNivStavke of 10,000 items against the same DELETE and one prepared INSERT run by hand in
-//   one transaction;
+// - QDbSaveNivStavke of 10,000 items against the same DELETE and INSERTs of many rows each run by
+//   hand in one transaction;
 // - the yearly run's store (QDbSavMkStavNivGod of 700 articles, 10,000 items, in a cost centre of its
-//   own) against each article's DELETE and the prepared INSERT run by hand in one transaction.
+//   own) against each article's DELETE and the same INSERTs run by hand in one transaction.
 // The hand-written counterparts run by the engine's own client (libpq, sqlite3), never through the
 // statement layer the functions use. Goal: each function takes at most 1.5 times its counterpart,
 // judged on paired rounds: the median of the per-round ratios, printed with their middle half and
@@ -114,11 +114,11 @@ void FillItems(ListAnchor* list) {
     }
 }
 
-// The rows of items by one INSERT prepared once, bound anew for each.
+// The rows of items by INSERTs of many rows each.
 bool PlainInserts(bench::PlainClient& plain, const std::vector<const ReportItemRec*>& items) {
-    static const std::string insert = sql::InsertSql("nivelacije_stavke", kReportItemFields);
-    return plain.ExecEach(insert, items.size(),
-                          [&](size_t i) { return sql::BindAll(kReportItemFields, items[i], "id"); });
+    return bench::PlainInsertRows(plain, "nivelacije_stavke", sql::ColumnList(kReportItemFields, "id"),
+                                  std::size(kReportItemFields) - 1, items.size(),
+                                  [&](size_t i) { return sql::BindAll(kReportItemFields, items[i], "id"); });
 }
 
 // A transaction of the plain client: BEGIN, the work, COMMIT (ROLLBACK when the work failed).
@@ -130,7 +130,7 @@ bool PlainTransaction(bench::PlainClient& plain, const std::function<bool()>& wo
     return plain.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
-// The same rows stored by hand: the levelling's rows deleted, one prepared INSERT per item.
+// The same rows stored by hand: the levelling's rows deleted, the items inserted many a statement.
 bool RawSave(bench::PlainClient& plain, ListAnchor* list) {
     std::vector<const ReportItemRec*> items;
     for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr; r = ListNextAs(r)) {
@@ -161,8 +161,8 @@ std::vector<ReportItemRec> YearItems(std::vector<std::string>* codes) {
     return items;
 }
 
-// The same by hand: each article's items of the year deleted (one prepared DELETE), one prepared
-// INSERT per item.
+// The same by hand: each article's items of the year deleted (one prepared DELETE), the items
+// inserted many a statement.
 bool RawYearSave(bench::PlainClient& plain, const std::vector<std::string>& codes,
                  const std::vector<ReportItemRec>& items) {
     std::vector<const ReportItemRec*> rows;

@@ -1,7 +1,7 @@
 // The master-data import from the central system: 20,000 price-list rows and 5,000 partners of one
 // register read from a data source of the SQLite ODBC driver and written locally by the import,
-// against a raw copy of the same rows (ODBC fetch of the same columns; the local DELETE and one
-// prepared INSERT in one transaction by the engine's own client, libpq or sqlite3, never the
+// against a raw copy of the same rows (ODBC fetch of the same columns; the local DELETE and INSERTs
+// of many rows each in one transaction by the engine's own client, libpq or sqlite3, never the
 // statement layer the import writes through). Goal: the import takes at most 2 times the raw copy,
 // judged on paired rounds (the two in turn): the median of the per-round ratios, printed with
 // their middle half and how sure the verdict is; on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
@@ -44,7 +44,7 @@ size_t MemberOf(const char* table) {
 }
 
 // One table by hand: the register's rows deleted, the server's rows fetched column by column into
-// records and inserted by one prepared statement; false when a step failed.
+// records and inserted many a statement; false when a step failed.
 bool RawTable(bench::PlainClient& plain, const central::ImportMember& m, const char* deleteSql, const char* table) {
     if (!plain.Exec(deleteSql, dbaccess::HostList{dbaccess::Key("01")})) {
         return false;
@@ -55,7 +55,6 @@ bool RawTable(bench::PlainClient& plain, const central::ImportMember& m, const c
         for (const sql::Field& f : m.fields)
             if (n == f.name)
                 fields.push_back(&f);
-    const std::string insert = sql::InsertSql(table, m.fields);
     odbc::Statement st(MainServerDb);
     std::string select = "SELECT ";
     for (size_t i = 0; i < names.size(); ++i)
@@ -76,7 +75,10 @@ bool RawTable(bench::PlainClient& plain, const central::ImportMember& m, const c
                 StrCopyBounded(static_cast<char*>(at), fields[i]->size, text);
         }
     }
-    return plain.ExecEach(insert, recs.size(), [&](size_t i) { return sql::BindAll(m.fields, recs[i].data(), "id"); });
+    const size_t width = static_cast<size_t>(
+        std::count_if(m.fields.begin(), m.fields.end(), [](const sql::Field& f) { return std::string(f.name) != "id"; }));
+    return bench::PlainInsertRows(plain, table, sql::ColumnList(m.fields, "id"), width, recs.size(),
+                                  [&](size_t i) { return sql::BindAll(m.fields, recs[i].data(), "id"); });
 }
 
 bool RawCopy() {

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 9;  // the list function and the statement in turn
+constexpr int kRounds = 15;  // the list function and the statement in turn
 constexpr int kProducts = 2000;
 constexpr int kComponentsPerProduct = 8;
 constexpr int kComponents = 200;
