@@ -270,6 +270,8 @@ bool Run(bench::Database& db) {
             passed = false;
         }
     }
+    std::printf("%s report 143's purchase lines read alone %.0f ms (for information)\n", db.name(),
+                bench::Median(ms[6]));
     return passed;
 }
 
