@@ -12,6 +12,8 @@
 #include "common/dates.h"
 #include "common/testing/pg_server.h"
 #include "common/text.h"
+#include "db/state_lists.h"
+#include "platform/sql/record.h"
 #include "platform/print/page_loop.h"
 #include "platform/print/recording_surface.h"
 #include "common/number.h"
@@ -329,6 +331,25 @@ std::string PairedRatio::Spread() const {
     return StrPrintf("middle half of %d rounds %.2f-%.2f", rounds, low, high);
 }
 
+std::string Verdict(const PairedRatio& ratio, double goal) {
+    if (ratio.rounds == 0) {
+        return "NO FLOOR";
+    }
+    if (Meets(ratio, goal)) {
+        return ratio.high <= goal ? "met, sure" : "met, not sure";
+    }
+    return ratio.low > goal ? "MISSED, sure" : "MISSED, not sure";
+}
+
+bool Meets(const PairedRatio& ratio, double goal) {
+    return ratio.rounds > 0 && ratio.median <= goal;
+}
+
+std::string Judged(const PairedRatio& ratio, double goal) {
+    return StrPrintf("ratio %.2f (%s; goal %g) %s", ratio.median, ratio.Spread().c_str(), goal,
+                     Verdict(ratio, goal).c_str());
+}
+
 std::string Series(int count, int first) {
     return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
            " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
@@ -354,6 +375,32 @@ bool CreateDays(Database& db, int days) {
     }
     return db.Exec("CREATE TABLE bench_days (d INTEGER, ymd INTEGER, iso TEXT)") &&
            db.Exec("INSERT INTO bench_days (d, ymd, iso) VALUES " + values);
+}
+
+bool PlainInsertRows(PlainClient& plain, const std::string& table, const std::string& columns, size_t width,
+                     size_t count, const std::function<std::vector<sql::HostVar>(size_t)>& row) {
+    const size_t perStatement = std::max<size_t>(1, db::InsertValuesPerStatement() / width);
+    const auto statement = [&](size_t rows) {
+        std::string text = "INSERT INTO " + table + " (" + columns + ") VALUES ";
+        for (size_t r = 0; r < rows; ++r) {
+            text += (r == 0 ? "(" : ", (") +
+                    sql::ParamList(static_cast<int>(width), static_cast<int>(r * width) + 1) + ")";
+        }
+        return text;
+    };
+    const auto chunk = [&](size_t first, size_t rows) {
+        std::vector<sql::HostVar> params;
+        for (size_t i = first; i < first + rows; ++i) {
+            const std::vector<sql::HostVar> one = row(i);
+            params.insert(params.end(), one.begin(), one.end());
+        }
+        return params;
+    };
+    const size_t full = count / perStatement;
+    const size_t rest = count % perStatement;
+    return (full == 0 || plain.ExecEach(statement(perStatement), full,
+                                        [&](size_t c) { return chunk(c * perStatement, perStatement); })) &&
+           (rest == 0 || plain.Exec(statement(rest), chunk(full * perStatement, rest)));
 }
 
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows) {

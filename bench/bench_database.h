@@ -113,6 +113,23 @@ struct PairedRatio {
 // out.
 PairedRatio PairedRatios(const std::vector<double>& measured, const std::vector<double>& floor);
 
+// The verdict on a goal judged on paired rounds, and how sure it is: met or MISSED by the median,
+// "sure" when the middle half of the rounds lies on the same side of the goal, "not sure" when
+// it straddles the goal (a quarter or more of the rounds say otherwise), "NO FLOOR" without
+// rounds.
+std::string Verdict(const PairedRatio& ratio, double goal);
+// Met by the median of the rounds (a noisy quarter cannot flip it).
+bool Meets(const PairedRatio& ratio, double goal);
+// "ratio 1.12 (middle half of 7 rounds 1.05-1.20; goal 1.5) met, sure": a goal line's figure.
+std::string Judged(const PairedRatio& ratio, double goal);
+
+// The cheapest hand-written store of count rows into a table: INSERTs of many rows each (as many
+// host variables a statement as the programs' writers use on the engine), the full-size statement
+// prepared once and bound anew for each chunk, by the plain client; row(i) gives the host variables
+// of row i, one for each of columns. False with the message printed.
+bool PlainInsertRows(PlainClient& plain, const std::string& table, const std::string& columns, size_t width,
+                     size_t count, const std::function<std::vector<sql::HostVar>(size_t)>& row);
+
 // Runs a hand-written baseline whose rows are (code, value): the sum of the values and the row
 // count; false with the message printed when the statement fails.
 bool SumCodeValues(const char* statement, const std::vector<sql::HostVar>& params, double* total, int* rows);

@@ -1,7 +1,8 @@
 // The calculation list's refill (read into the dialog and shown in its list, offscreen) against
-// the raw fetch of the same SELECT stepped into DocHeaderRecs through the statement layer: 10,000
-// calculations of one cost centre and year among those of another cost centre and of the year
-// before. Goal: the refill takes at most 2 times the raw fetch.
+// the raw fetch of the same SELECT stepped into DocHeaderRecs by the engine's own client (libpq,
+// sqlite3): 10,000 calculations of one cost centre and year among those of another cost centre
+// and of the year before. Goal: the refill takes at most 2 times the raw fetch, judged on paired rounds: the median of the per-round ratios, printed with their middle half
+// and how sure the verdict is.
 
 
 #include <QApplication>
@@ -75,7 +76,7 @@ int RunEngine(sql::Engine engine) {
     if (!Generate(*db)) {
         return 1;
     }
-    g_dbConnection = *db->conn();
+    db->MakeCurrent();
     StrCopyBounded(g_registrySettings.FirSifra, "F1");
     ProgramSettings().SetInt("Trade", "Kalk_godina", 2024);
     CCalcListDlg dlg;

@@ -2,8 +2,10 @@
 // ICU (PostgreSQL sorts with the same ICU collation in the server): ORDER BY of 200,000 short texts with
 // Croatian letters, digraphs and capitals under brovan_ci against the same ORDER BY under BINARY.
 // Each side takes the first row of its order, which SQLite gives only after sorting every row; it
-// must be the least text of that order. Goal: the collation takes at most 4 times BINARY (medians
-// of 5 rounds, the two sides timed in turn).
+// must be the least text of that order; the collated side runs through the programs' statement
+// layer, the BINARY floor by sqlite3_step itself. Goal: the collation takes at most 4 times BINARY,
+// judged on paired rounds (the two sides timed in turn): the median of the per-round ratios,
+// printed with their middle half and how sure the verdict is.
 
 #include <cstdio>
 #include <string>
@@ -30,19 +32,24 @@ bool Generate(bench::Database& db) {
            db.Exec("ANALYZE");
 }
 
-// The one text a statement gives (the first row of an order, or a MIN).
-bool ReadText(const std::string& statement, std::string* text) {
+// The one text a statement gives (the first row of an order, or a MIN), through the statement
+// layer or by the engine's own client.
+bool ReadText(const std::string& statement, std::string* text, bool plain = false) {
     char buffer[64] = "";
     const sql::HostVar out[] = {sql::Out(buffer)};
-    if (SqlExec(statement, {}, out) != 0) {
+    bool found = false;
+    bench::PlainClient* client = plain ? bench::CurrentPlain() : nullptr;
+    if (plain ? client == nullptr || !client->First(statement, {}, out, &found) || !found
+              : SqlExec(statement, {}, out) != 0) {
         return false;
     }
     *text = buffer;
     return true;
 }
 
-bool First(const char* collation, std::string* text) {
-    return ReadText(std::string("SELECT naziv FROM collation_texts ORDER BY naziv COLLATE ") + collation, text);
+bool First(const char* collation, std::string* text, bool plain = false) {
+    return ReadText(std::string("SELECT naziv FROM collation_texts ORDER BY naziv COLLATE ") + collation, text,
+                    plain);
 }
 
 bool Least(const char* collation, std::string* text) {
@@ -59,9 +66,9 @@ bool Run(bench::Database& db) {
     }
     std::string collatedFirst;
     std::string binaryFirst;
-    const std::vector<double> ms = bench::InterleavedMedians(
-        5, {[&] { bench::Check(First("brovan_ci", &collatedFirst), "ORDER BY COLLATE brovan_ci"); },
-            [&] { bench::Check(First("BINARY", &binaryFirst), "ORDER BY COLLATE BINARY"); }});
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
+        9, {[&] { bench::Check(First("brovan_ci", &collatedFirst), "ORDER BY COLLATE brovan_ci"); },
+            [&] { bench::Check(First("BINARY", &binaryFirst, true), "ORDER BY COLLATE BINARY"); }});
 
     std::string collatedLeast;
     std::string binaryLeast;
@@ -71,14 +78,11 @@ bool Run(bench::Database& db) {
     const bool same = !collatedFirst.empty() && sql::CollateCompare(collatedFirst, collatedLeast) == 0 &&
                       binaryFirst == binaryLeast && collatedFirst != binaryFirst;
 
-    const double collated = ms[0];
-    const double binary = ms[1];
-    const double ratio = binary > 0 ? collated / binary : 0.0;
-    std::printf("SQLite ORDER BY of %d texts: brovan_ci %6.0f ms, BINARY %6.0f ms, ratio %.2f (goal %.1f)%s; "
-                "first \"%s\" / \"%s\"%s\n",
-                kTexts, collated, binary, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", collatedFirst.c_str(),
-                binaryFirst.c_str(), same ? "" : "  NOT THE LEAST TEXT");
-    return bench::AllPassed() && binary > 0 && ratio <= kGoal && same;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
+    std::printf("SQLite ORDER BY of %d texts: brovan_ci %6.0f ms, BINARY %6.0f ms, %s; first \"%s\" / \"%s\"%s\n",
+                kTexts, bench::Median(ms[0]), bench::Median(ms[1]), bench::Judged(ratio, kGoal).c_str(),
+                collatedFirst.c_str(), binaryFirst.c_str(), same ? "" : "  NOT THE LEAST TEXT");
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) && same;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // (ReadNewestComponentPrices, one statement for the cost centre), against one hand-written statement
 // that gives every component with its newest receipt price. 5,000 components, a year of receipts:
 // 24 receipt days per component as DKP and DKI lines, the same number of issue lines (ZAK) and
-// another cost centre's receipts. Goal: at most 1.5 times the statement; the price sums must agree.
+// another cost centre's receipts. The statement runs by the engine's own client (libpq, sqlite3).
+// Goal: at most 1.5 times the statement, judged on paired rounds: the median of the per-round
+// ratios, printed with their middle half and how sure the verdict is; the price sums must agree.
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +25,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
-constexpr int kRounds = 5;  // the prices and the statement in turn; medians
+constexpr int kRounds = 9;  // the prices and the statement in turn
 constexpr int kComponents = 5000;
 constexpr int kReceiptDays = 24;
 constexpr char kCentre[] = "MT1";
@@ -102,18 +104,15 @@ bool Run(bench::Database& database) {
         ListDestroy(&rows);
     };
     auto statement = [&] { bench::Check(ReadBaseline(&baseTotal, &baseComponents), "baseline statement"); };
-    const std::vector<double> ms = bench::InterleavedMedians(kRounds, {stockPrices, statement});
-    const double set = ms[0];
-    const double base = ms[1];
-    const double ratio = base > 0 ? set / base : 0.0;
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(kRounds, {stockPrices, statement});
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
     const bool same = setComponents == kComponents && baseComponents == kComponents &&
                       std::fabs(setTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
     std::printf(
-        "%s component stock prices %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; sum %.2f / %.2f "
-        "(%d components)%s\n",
-        db->name(), set, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", setTotal, baseTotal,
-        setComponents, same ? "" : "  SUMS DIFFER");
-    return bench::AllPassed() && ratio <= kGoal && base > 0 && same;
+        "%s component stock prices %6.0f ms, statement %6.0f ms, %s; sum %.2f / %.2f (%d components)%s\n",
+        db->name(), bench::Median(ms[0]), bench::Median(ms[1]), bench::Judged(ratio, kGoal).c_str(), setTotal,
+        baseTotal, setComponents, same ? "" : "  SUMS DIFFER");
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) && same;
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 // after losing it, on PostgreSQL.
 //
 // The statement: 3,000 single-row SELECTs by key through the session (which looks at the connection
-// only when a statement fails), against the same statements sent by libpq directly, in paired
-// rounds (medians of 15). The check's own cost is this ratio against the ratio of a build without it
-// (this file built on the tree before the check; goal: at most 1.02 times). Judged here, as for the
-// statements of a transaction: the session's statement at most 1.5 times the raw one, whatever the
-// load of a shared machine does to a single run.
+// only when a statement fails), against the same statements sent by libpq directly, in 15 paired
+// rounds. The check's own cost is this ratio against the ratio of a build without it (this file
+// built on the tree before the check; goal: at most 1.02 times). Judged here, as for the statements
+// of a transaction: the session's statement at most 1.5 times the raw one, on the median of the
+// per-round ratios (printed with their middle half and how sure the verdict is), which one round
+// on a loaded machine cannot flip.
 //
 // The recovery: the session's connection ended on the server (pg_terminate_backend), then the time
 // to its first statement that works (it finds the loss, connects anew and runs again); and, where
@@ -122,14 +123,14 @@ bool Run(bench::Database& db) {
     }
     long long checkedSum = 0;
     long long rawSum = 0;
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         15, {[&] { checkedSum = SessionRun(*session); }, [&] { rawSum = RawRun(raw.get()); }});
-    const double ratio = ms[1] > 0 ? ms[0] / ms[1] : 0.0;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
     const bool same = checkedSum == rawSum && rawSum > 0;
-    std::printf("PostgreSQL %d SELECTs by key: session %6.1f ms (%.1f us each), raw libpq %6.1f ms, ratio %.3f "
-                "(goal %.1f)%s%s\n",
-                kStatements, ms[0], 1000.0 * ms[0] / kStatements, ms[1], ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-                same ? "" : "  RESULTS DIFFER");
+    const double sessionMs = bench::Median(ms[0]);
+    std::printf("PostgreSQL %d SELECTs by key: session %6.1f ms (%.1f us each), raw libpq %6.1f ms, %s%s\n",
+                kStatements, sessionMs, 1000.0 * sessionMs / kStatements, bench::Median(ms[1]),
+                bench::Judged(ratio, kGoal).c_str(), same ? "" : "  RESULTS DIFFER");
 
     // The session's connection ended on the server.
     const int32_t pid = BackendPid(*session);
@@ -155,7 +156,7 @@ bool Run(bench::Database& db) {
         std::printf("PostgreSQL restart (%.0f ms): first statement that works %.1f ms after the server is back\n",
                     std::chrono::duration<double, std::milli>(back - begun).count(), afterRestart);
     }
-    return bench::AllPassed() && ratio > 0 && ratio <= kGoal && same;
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) && same;
 }
 
 }  // namespace

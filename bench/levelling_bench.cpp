@@ -1,14 +1,15 @@
 // Price levelling storage on a year of 50,000 levelling items of one cost centre (500 levelling
 // documents of 100 items, register closings and entry documents alike), with another year's and
 // another cost centre's items beside them:
-// - QDbGetGroupNive (the value of every levelling document of the year) against the raw GROUP BY
-//   fetched through the statement layer;
-// - QDbSaveNivStavke of 10,000 items against the same DELETE and prepared INSERTs run by hand in one
-//   transaction;
+// - QDbGetGroupNive (the value of every levelling document of the year) against the raw GROUP BY;
+// - QDbSaveNivStavke of 10,000 items against the same DELETE and INSERTs of many rows each run by
+//   hand in one transaction;
 // - the yearly run's store (QDbSavMkStavNivGod of 700 articles, 10,000 items, in a cost centre of its
-//   own) against each article's DELETE and the prepared INSERTs run by hand in one transaction.
-// Goal: each function takes at most 1.5 times its hand-written counterpart. Medians of 5 rounds, on
-// SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+//   own) against each article's DELETE and the same INSERTs run by hand in one transaction.
+// The hand-written counterparts run by the engine's own client (libpq, sqlite3), never through the
+// statement layer the functions use. Goal: each function takes at most 1.5 times its counterpart,
+// judged on paired rounds: the median of the per-round ratios, printed with their middle half and
+// how sure the verdict is; on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
 
 #include <cmath>
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kYearItems = 50000;
 constexpr int kItemsPerDocument = 100;
 constexpr int kOtherItems = 20000;
@@ -113,19 +114,33 @@ void FillItems(ListAnchor* list) {
     }
 }
 
-// The same rows stored by hand: the levelling's rows deleted, one prepared INSERT per item.
-bool RawSave(DbConnection* conn, ListAnchor* list) {
-    static const std::string insert = sql::InsertSql("nivelacije_stavke", kReportItemFields);
-    char errmsg[kErrMsgSize] = "";
-    if (SqlBeginTransaction(conn, errmsg) == 0) {
+// The rows of items by INSERTs of many rows each.
+bool PlainInserts(bench::PlainClient& plain, const std::vector<const ReportItemRec*>& items) {
+    return bench::PlainInsertRows(plain, "nivelacije_stavke", sql::ColumnList(kReportItemFields, "id"),
+                                  std::size(kReportItemFields) - 1, items.size(),
+                                  [&](size_t i) { return sql::BindAll(kReportItemFields, items[i], "id"); });
+}
+
+// A transaction of the plain client: BEGIN, the work, COMMIT (ROLLBACK when the work failed).
+bool PlainTransaction(bench::PlainClient& plain, const std::function<bool()>& work) {
+    if (!plain.Exec("BEGIN")) {
         return false;
     }
-    bool ok = SqlExec("DELETE FROM nivelacije_stavke WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2",
-                      dbaccess::HostList{sql::In("01"), sql::In(kLevelling)}) >= 0;
-    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr && ok; r = ListNextAs(r)) {
-        ok = SqlExec(insert, sql::BindAll(kReportItemFields, r, "id")) == 0;
+    const bool ok = work();
+    return plain.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// The same rows stored by hand: the levelling's rows deleted, the items inserted many a statement.
+bool RawSave(bench::PlainClient& plain, ListAnchor* list) {
+    std::vector<const ReportItemRec*> items;
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr; r = ListNextAs(r)) {
+        items.push_back(r);
     }
-    return SqlEndTransaction(conn, ok ? 1 : 0, errmsg) == 1 && ok;
+    return PlainTransaction(plain, [&] {
+        return plain.Exec("DELETE FROM nivelacije_stavke WHERE sifra_blagajne = @p1 AND broj_ulaza = @p2",
+                          dbaccess::HostList{sql::In("01"), sql::In(kLevelling)}) &&
+               PlainInserts(plain, items);
+    });
 }
 
 constexpr char kYearCentre[] = "MT3";
@@ -146,26 +161,24 @@ std::vector<ReportItemRec> YearItems(std::vector<std::string>* codes) {
     return items;
 }
 
-// The same by hand: each article's items of the year deleted, one prepared INSERT per item.
-bool RawYearSave(DbConnection* conn, const std::vector<std::string>& codes,
+// The same by hand: each article's items of the year deleted (one prepared DELETE), the items
+// inserted many a statement.
+bool RawYearSave(bench::PlainClient& plain, const std::vector<std::string>& codes,
                  const std::vector<ReportItemRec>& items) {
-    static const std::string insert = sql::InsertSql("nivelacije_stavke", kReportItemFields);
-    char errmsg[kErrMsgSize] = "";
-    if (SqlBeginTransaction(conn, errmsg) == 0) {
-        return false;
+    std::vector<const ReportItemRec*> rows;
+    for (const ReportItemRec& r : items) {
+        rows.push_back(&r);
     }
-    bool ok = true;
-    for (size_t a = 0; a < codes.size() && ok; ++a) {
-        ok = SqlExec(
-                 "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 AND "
-                 "substr(broj_ulaza, 4, 2) = @p3",
-                 dbaccess::HostList{sql::In(kYearCentre), dbaccess::Key(codes[a].c_str()), sql::In("14")}) >=
-             0;
-    }
-    for (size_t i = 0; i < items.size() && ok; ++i) {
-        ok = SqlExec(insert, sql::BindAll(kReportItemFields, &items[i], "id")) == 0;
-    }
-    return SqlEndTransaction(conn, ok ? 1 : 0, errmsg) == 1 && ok;
+    return PlainTransaction(plain, [&] {
+        return plain.ExecEach("DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 "
+                              "AND substr(broj_ulaza, 4, 2) = @p3",
+                              codes.size(),
+                              [&](size_t a) {
+                                  return std::vector<sql::HostVar>{sql::In(kYearCentre),
+                                                                   dbaccess::Key(codes[a].c_str()), sql::In("14")};
+                              }) &&
+               PlainInserts(plain, rows);
+    });
 }
 
 int32_t YearSavedCount() {
@@ -178,11 +191,12 @@ int32_t SavedCount() {
                                {});
 }
 
-bool Report(const char* engine, const char* what, double measured, double raw) {
-    const double ratio = raw > 0 ? measured / raw : 0.0;
-    std::printf("%s %s %6.0f ms, hand-written %6.0f ms, ratio %.2f (goal %.1f)%s\n", engine, what, measured,
-                raw, ratio, kGoal, ratio > kGoal || raw <= 0 ? "  MISSED" : "");
-    return raw > 0 && ratio <= kGoal;
+bool Report(const char* engine, const char* what, const std::vector<double>& measured,
+            const std::vector<double>& raw) {
+    const bench::PairedRatio ratio = bench::PairedRatios(measured, raw);
+    std::printf("%s %s %6.0f ms, hand-written %6.0f ms, %s\n", engine, what, bench::Median(measured),
+                bench::Median(raw), bench::Judged(ratio, kGoal).c_str());
+    return bench::Meets(ratio, kGoal);
 }
 
 // The runs on one engine; 0 when all passed.
@@ -200,7 +214,8 @@ int RunEngine(bench::Database& db) {
     FillItems(items.get());
     // Stored once beforehand, so that every timed run replaces a levelling of the same size and
     // none pays alone for growing the table.
-    if (!RawSave(db.conn(), items.get())) {
+    bench::PlainClient* plain = db.Plain();
+    if (plain == nullptr || !RawSave(*plain, items.get())) {
         return 1;
     }
 
@@ -210,7 +225,7 @@ int RunEngine(bench::Database& db) {
     for (const std::string& code : yearCodes) {
         yearArticles.push_back(code.c_str());
     }
-    if (!RawYearSave(db.conn(), yearCodes, yearItems)) {
+    if (!RawYearSave(*plain, yearCodes, yearItems)) {
         return 1;
     }
 
@@ -232,7 +247,7 @@ int RunEngine(bench::Database& db) {
         bench::Check(SavedCount() == kSavedItems, "QDbSaveNivStavke stores every item once");
     };
     auto rawSave = [&] {
-        bench::Check(RawSave(db.conn(), items.get()), "raw INSERTs");
+        bench::Check(RawSave(*plain, items.get()), "raw INSERTs");
         bench::Check(SavedCount() == kSavedItems, "the raw INSERTs store every item once");
     };
     auto yearSave = [&] {
@@ -242,12 +257,12 @@ int RunEngine(bench::Database& db) {
         bench::Check(YearSavedCount() == kSavedItems, "QDbSavMkStavNivGod stores every item once");
     };
     auto rawYearSave = [&] {
-        bench::Check(RawYearSave(db.conn(), yearCodes, yearItems), "raw yearly DELETEs and INSERTs");
+        bench::Check(RawYearSave(*plain, yearCodes, yearItems), "raw yearly DELETEs and INSERTs");
         bench::Check(YearSavedCount() == kSavedItems, "the raw yearly INSERTs store every item once");
     };
     // Each function and its hand-written counterpart run in turn, round after round, so that a
     // change of the machine's load falls on both alike.
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds, {groupNive, rawGroupBy, saveNivStavke, rawSave, yearSave, rawYearSave});
 
     // The year's generated documents and the levelling the save runs keep storing.

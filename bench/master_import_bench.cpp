@@ -1,8 +1,10 @@
 // The master-data import from the central system: 20,000 price-list rows and 5,000 partners of one
 // register read from a data source of the SQLite ODBC driver and written locally by the import,
-// against a raw copy of the same rows (ODBC fetch of the same columns, prepared local INSERTs in
-// one transaction). Goal: the import takes at most 2 times the raw copy. Medians of 3 rounds, the
-// two in turn, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+// against a raw copy of the same rows (ODBC fetch of the same columns; the local DELETE and INSERTs
+// of many rows each in one transaction by the engine's own client, libpq or sqlite3, never the
+// statement layer the import writes through). Goal: the import takes at most 2 times the raw copy,
+// judged on paired rounds (the two in turn): the median of the per-round ratios, printed with
+// their middle half and how sure the verdict is; on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
 
 #include <algorithm>
 #include <array>
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 3;  // a side takes seconds
+constexpr int kRounds = 7;  // a side takes a second or two
 constexpr int kPriceRows = 20000;
 constexpr int kPartners = 5000;
 
@@ -42,25 +44,26 @@ size_t MemberOf(const char* table) {
 }
 
 // One table by hand: the register's rows deleted, the server's rows fetched column by column into
-// the record and inserted by one prepared statement.
-void RawTable(const central::ImportMember& m, const char* deleteSql, const char* table) {
-    SqlExec(deleteSql, dbaccess::HostList{dbaccess::Key("01")});
+// records and inserted many a statement; false when a step failed.
+bool RawTable(bench::PlainClient& plain, const central::ImportMember& m, const char* deleteSql, const char* table) {
+    if (!plain.Exec(deleteSql, dbaccess::HostList{dbaccess::Key("01")})) {
+        return false;
+    }
     const std::vector<std::string> names = central::ImportColumnNames(m);
     std::vector<const sql::Field*> fields;
     for (const std::string& n : names)
         for (const sql::Field& f : m.fields)
             if (n == f.name)
                 fields.push_back(&f);
-    const std::string insert = sql::InsertSql(table, m.fields);
     odbc::Statement st(MainServerDb);
     std::string select = "SELECT ";
     for (size_t i = 0; i < names.size(); ++i)
         select += (i ? ", " : "") + names[i];
     st.ExecDirect(select + std::string(" FROM ") + m.remoteTable + " WHERE sifra_blagajne = '01'");
-    std::vector<unsigned char> rec(m.recordSize);
+    std::vector<std::vector<unsigned char>> recs;
     std::string text;
     while (st.Fetch()) {
-        std::fill(rec.begin(), rec.end(), 0);
+        std::vector<unsigned char>& rec = recs.emplace_back(m.recordSize, 0);
         for (size_t i = 0; i < fields.size(); ++i) {
             st.GetText(static_cast<int>(i + 1), &text);
             void* at = fields[i]->at(rec.data());
@@ -71,20 +74,23 @@ void RawTable(const central::ImportMember& m, const char* deleteSql, const char*
             else if (fields[i]->kind == sql::Kind::Text)
                 StrCopyBounded(static_cast<char*>(at), fields[i]->size, text);
         }
-        SqlExec(insert, sql::BindAll(m.fields, rec.data(), "id"));
     }
+    const size_t width = static_cast<size_t>(
+        std::count_if(m.fields.begin(), m.fields.end(), [](const sql::Field& f) { return std::string(f.name) != "id"; }));
+    return bench::PlainInsertRows(plain, table, sql::ColumnList(m.fields, "id"), width, recs.size(),
+                                  [&](size_t i) { return sql::BindAll(m.fields, recs[i].data(), "id"); });
 }
 
 bool RawCopy() {
-    if (MainDbConnect() == 0)
+    bench::PlainClient* plain = bench::CurrentPlain();
+    if (plain == nullptr || MainDbConnect() == 0)
         return false;
-    char errmsg[kErrMsgSize] = "";
-    SqlBeginTransaction(&g_dbConnection, errmsg);
-    RawTable(central::kImportMembers[MemberOf("cjenici")], "DELETE FROM cjenici WHERE sifra_blagajne = @p1",
-             "cjenici");
-    RawTable(central::kImportMembers[MemberOf("partneri")], "DELETE FROM partneri WHERE sifra_blagajne = @p1",
-             "partneri");
-    const bool ok = SqlCommit(&g_dbConnection, errmsg) == 1;
+    bool ok = plain->Exec("BEGIN") &&
+              RawTable(*plain, central::kImportMembers[MemberOf("cjenici")],
+                       "DELETE FROM cjenici WHERE sifra_blagajne = @p1", "cjenici") &&
+              RawTable(*plain, central::kImportMembers[MemberOf("partneri")],
+                       "DELETE FROM partneri WHERE sifra_blagajne = @p1", "partneri");
+    ok = plain->Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
     MainDbClose();
     return ok;
 }
@@ -104,7 +110,10 @@ bool Import() {
 }
 
 bool RunEngine(bench::Database& db) {
-    const std::vector<double> ms = bench::InterleavedMedians(
+    // The plain client connected before the clock starts.
+    if (bench::CurrentPlain() == nullptr)
+        return false;
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds,
         {[] { bench::Check(Import(), "the import"); }, [] { bench::Check(RawCopy(), "the raw copy"); }}, {},
         [](size_t side) {
@@ -114,14 +123,13 @@ bool RunEngine(bench::Database& db) {
             bench::Check(copied == kPriceRows + kPartners,
                          side == 0 ? "the import's rows" : "the raw copy's rows");
         });
-    const double imported = ms[0];
-    const double raw = ms[1];
-    const double ratio = raw > 0 ? imported / raw : 0.0;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
     std::printf(
         "%s: master-data import (%d price-list rows, %d partners from SQLite ODBC): import %.0f ms, raw copy "
-        "%.0f ms, ratio %.2f (goal %.1f)%s\n",
-        db.name(), kPriceRows, kPartners, imported, raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
-    return bench::AllPassed() && raw > 0 && ratio <= kGoal;
+        "%.0f ms, %s\n",
+        db.name(), kPriceRows, kPartners, bench::Median(ms[0]), bench::Median(ms[1]),
+        bench::Judged(ratio, kGoal).c_str());
+    return bench::AllPassed() && bench::Meets(ratio, kGoal);
 }
 
 }  // namespace

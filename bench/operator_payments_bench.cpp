@@ -1,7 +1,10 @@
 // An operator's payment sums over a register's year (report 611: QDbSumKonPerNp over closings 1 to
 // 365) against the plain GROUP BY of the same lines on the same generated data: 300,000 payment
 // lines of 40 operators, three payment methods, every 50th line of a 'K' tax kind and every 97th
-// voided. Both sides must give the same total. Goal: the sums take at most 2 times the GROUP BY.
+// voided. Both sides must give the same total; the GROUP BY runs by the engine's own client (libpq,
+// sqlite3). Goal: the sums take at most 2 times the GROUP BY, judged on paired rounds (each side
+// reads 8 times a round, so that a round outlasts a loaded host's hiccups): the median of the
+// per-round ratios, printed with their middle half and how sure the verdict is.
 // On PostgreSQL both sides are timed once more with JIT compilation on, for information: the
 // sessions of the programs run without it.
 
@@ -19,7 +22,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 constexpr int kLines = 300000;
 constexpr int kOperators = 40;
 constexpr int kDays = 365;
@@ -54,8 +57,20 @@ struct Sides {
     int plainRows = 0;
 };
 
+// A side runs its read this many times a round: a read takes milliseconds, a hiccup of a loaded
+// host as long, and a round of one read each would measure the hiccups.
+constexpr int kReadsPerRound = 8;
+
+std::function<void()> Repeated(std::function<void()> read) {
+    return [read = std::move(read)] {
+        for (int i = 0; i < kReadsPerRound; ++i) {
+            read();
+        }
+    };
+}
+
 std::vector<std::function<void()>> MakeSides(bench::Database& db, Sides* got) {
-    return {[&db, got] {
+    return {Repeated([&db, got] {
                 ListAnchor* list = ListCreate();
                 char errText[kErrMsgSize] = "";
                 bench::Check(mirvex::QDbSumKonPerNp(db.conn(), list, kRegister, kFirst, kLast, kOperator, errText) == 1,
@@ -67,13 +82,13 @@ std::vector<std::function<void()>> MakeSides(bench::Database& db, Sides* got) {
                     got->sumsRows += r->leftOut != 0 ? 0 : 1;
                 }
                 ListDestroy(&list);
-            },
-            [got] {
+            }),
+            Repeated([got] {
                 bench::Check(bench::SumCodeValues(kGroupBy,
                                                   {sql::In(kRegister), sql::In(kOperator), sql::In(kFirst), sql::In(kLast)},
                                                   &got->plainTotal, &got->plainRows),
                              "GROUP BY");
-            }};
+            })};
 }
 
 int RunEngine(bench::Database& db) {
@@ -83,20 +98,22 @@ int RunEngine(bench::Database& db) {
         return 1;
     }
     Sides got;
-    const std::vector<double> ms = bench::InterleavedMedians(kRounds, MakeSides(db, &got));
-    const double ratio = ms[1] > 0 ? ms[0] / ms[1] : 0.0;
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(kRounds, MakeSides(db, &got));
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
     const bool same = got.sumsRows == got.plainRows && std::fabs(got.sumsTotal - got.plainTotal) < 0.005;
-    std::printf("%s QDbSumKonPerNp %6.1f ms, GROUP BY %6.1f ms, ratio %.2f (goal %.1f)%s; %d rows, total %.2f%s\n",
-                db.name(), ms[0], ms[1], ratio, kGoal, ratio > kGoal ? "  MISSED" : "", got.sumsRows, got.sumsTotal,
-                same ? "" : "  RESULTS DIFFER");
+    std::printf("%s QDbSumKonPerNp %6.1f ms, GROUP BY %6.1f ms (a read), %s; %d rows, total %.2f%s\n", db.name(),
+                bench::Median(ms[0]) / kReadsPerRound, bench::Median(ms[1]) / kReadsPerRound, bench::Judged(ratio, kGoal).c_str(), got.sumsRows,
+                got.sumsTotal, same ? "" : "  RESULTS DIFFER");
     if (db.engine() == sql::Engine::Postgres) {
-        bench::Check(db.Exec("SET jit = on"), "jit on");
-        const std::vector<double> jit = bench::InterleavedMedians(kRounds, MakeSides(db, &got));
+        // Both connections alike: the session and the plain client.
+        bench::Check(db.Exec("SET jit = on") && db.Plain()->Exec("SET jit = on"), "jit on");
+        const std::vector<std::vector<double>> jit = bench::InterleavedRounds(kRounds, MakeSides(db, &got));
         std::printf("%s with JIT on: QDbSumKonPerNp %6.1f ms, GROUP BY %6.1f ms, ratio %.2f (for information)\n",
-                    db.name(), jit[0], jit[1], jit[1] > 0 ? jit[0] / jit[1] : 0.0);
-        bench::Check(db.Exec("SET jit = off"), "jit off");
+                    db.name(), bench::Median(jit[0]) / kReadsPerRound, bench::Median(jit[1]) / kReadsPerRound,
+                    bench::PairedRatios(jit[0], jit[1]).median);
+        bench::Check(db.Exec("SET jit = off") && db.Plain()->Exec("SET jit = off"), "jit off");
     }
-    return bench::AllPassed() && ms[1] > 0 && ratio <= kGoal && same ? 0 : 1;
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) && same ? 0 : 1;
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ bool InputTexts(sql::Params params, std::vector<std::optional<std::string>>* out
     return true;
 }
 
+// row is called for each row until it returns false; the rest of the rows the server still sends
+// are read and dropped.
 bool PgRows(PGconn* conn, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
-            sql::Targets targets, const std::function<void()>& row) {
+            sql::Targets targets, const std::function<bool()>& row) {
     std::vector<const char*> values;
     for (const auto& t : texts) {
         values.push_back(t ? t->c_str() : nullptr);
@@ -88,16 +90,17 @@ bool PgRows(PGconn* conn, const std::string& statement, const std::vector<std::o
         return false;
     }
     bool ok = true;
+    bool wanted = true;
     while (PGresult* r = PQgetResult(conn)) {
         const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_SINGLE_TUPLE) {
+        if (status == PGRES_SINGLE_TUPLE && wanted) {
             const int columns = std::min(PQnfields(r), static_cast<int>(targets.size()));
             for (int c = 0; c < columns; ++c) {
                 Fill(targets[static_cast<size_t>(c)], PQgetisnull(r, 0, c) ? nullptr : PQgetvalue(r, 0, c),
                      static_cast<size_t>(PQgetlength(r, 0, c)));
             }
-            row();
-        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            wanted = row();
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
             ok = false;
         }
@@ -106,16 +109,21 @@ bool PgRows(PGconn* conn, const std::string& statement, const std::vector<std::o
     return ok;
 }
 
-bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
-              sql::Params params, sql::Targets targets, const std::function<void()>& row) {
-    std::vector<bool> used;
-    const std::optional<std::string> text = sql::NumberedPlaceholders(statement, &used);
+// The statement prepared with ?NNN placeholders and which of them it uses; nullptr with the
+// message printed.
+sqlite3_stmt* LitePrepare(sqlite3* db, const std::string& statement, std::vector<bool>* used) {
+    const std::optional<std::string> text = sql::NumberedPlaceholders(statement, used);
     sqlite3_stmt* stmt = nullptr;
     if (!text || sqlite3_prepare_v2(db, text->c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "floor: %s\n", text ? sqlite3_errmsg(db) : "parameters not @p1..@pN");
         sqlite3_finalize(stmt);
-        return false;
+        return nullptr;
     }
+    return stmt;
+}
+
+void LiteBind(sqlite3_stmt* stmt, const std::vector<bool>& used, const std::vector<std::optional<std::string>>& texts,
+              sql::Params params) {
     for (size_t i = 0; i < texts.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
         if (at >= static_cast<int>(used.size()) || !used[static_cast<size_t>(at)]) {
@@ -133,6 +141,17 @@ bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::
                               SQLITE_TRANSIENT);
         }
     }
+}
+
+// row is called for each row until it returns false; the statement stops there.
+bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::optional<std::string>>& texts,
+              sql::Params params, sql::Targets targets, const std::function<bool()>& row) {
+    std::vector<bool> used;
+    sqlite3_stmt* stmt = LitePrepare(db, statement, &used);
+    if (stmt == nullptr) {
+        return false;
+    }
+    LiteBind(stmt, used, texts, params);
     int rc = 0;
     const int columns = std::min(sqlite3_column_count(stmt), static_cast<int>(targets.size()));
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -140,7 +159,10 @@ bool LiteRows(sqlite3* db, const std::string& statement, const std::vector<std::
             const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
             Fill(targets[static_cast<size_t>(c)], value, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
         }
-        row();
+        if (!row()) {
+            rc = SQLITE_DONE;
+            break;
+        }
     }
     if (rc != SQLITE_DONE) {
         std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
@@ -216,8 +238,85 @@ bool PlainClient::Rows(const std::string& statement, sql::Params params, sql::Ta
     if (!InputTexts(params, &texts)) {
         return false;
     }
-    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, row)
-                                  : LiteRows(native_->lite, statement, texts, params, targets, row);
+    const std::function<bool()> each = [&row] {
+        row();
+        return true;
+    };
+    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, each)
+                                  : LiteRows(native_->lite, statement, texts, params, targets, each);
+}
+
+bool PlainClient::First(const std::string& statement, sql::Params params, sql::Targets targets, bool* found) {
+    std::vector<std::optional<std::string>> texts;
+    if (!InputTexts(params, &texts)) {
+        return false;
+    }
+    *found = false;
+    const std::function<bool()> first = [found] {
+        *found = true;
+        return false;
+    };
+    return native_->pg != nullptr ? PgRows(native_->pg, statement, texts, targets, first)
+                                  : LiteRows(native_->lite, statement, texts, params, targets, first);
+}
+
+bool PlainClient::Exec(const std::string& statement, sql::Params params) {
+    return Rows(statement, params, {}, [] {});
+}
+
+bool PlainClient::ExecEach(const std::string& statement, size_t count,
+                           const std::function<std::vector<sql::HostVar>(size_t)>& paramsOf) {
+    if (native_->pg != nullptr) {
+        PGconn* conn = native_->pg;
+        const std::string text = sql::DollarPlaceholders(statement);
+        PGresult* prepared = PQprepare(conn, "", text.c_str(), 0, nullptr);
+        const bool ready = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        if (!ready) {
+            std::fprintf(stderr, "floor: %s", PQresultErrorMessage(prepared));
+        }
+        PQclear(prepared);
+        for (size_t i = 0; ready && i < count; ++i) {
+            const std::vector<sql::HostVar> params = paramsOf(i);
+            std::vector<std::optional<std::string>> texts;
+            if (!InputTexts(params, &texts)) {
+                return false;
+            }
+            std::vector<const char*> values;
+            for (const auto& t : texts) {
+                values.push_back(t ? t->c_str() : nullptr);
+            }
+            PGresult* r = PQexecPrepared(conn, "", static_cast<int>(values.size()), values.data(), nullptr,
+                                         nullptr, 0);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            if (!ok) {
+                std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
+            }
+            PQclear(r);
+            if (!ok) {
+                return false;
+            }
+        }
+        return ready;
+    }
+    std::vector<bool> used;
+    sqlite3_stmt* stmt = LitePrepare(native_->lite, statement, &used);
+    bool ok = stmt != nullptr;
+    for (size_t i = 0; ok && i < count; ++i) {
+        const std::vector<sql::HostVar> params = paramsOf(i);
+        std::vector<std::optional<std::string>> texts;
+        ok = InputTexts(params, &texts);
+        if (ok) {
+            LiteBind(stmt, used, texts, params);
+            ok = sqlite3_step(stmt) == SQLITE_DONE;
+            if (!ok) {
+                std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(native_->lite));
+            }
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return ok;
 }
 
 bool PlainRows(const std::string& statement, sql::Params params, sql::Targets targets,

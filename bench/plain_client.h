@@ -29,6 +29,19 @@ class PlainClient {
     bool Rows(const std::string& statement, sql::Params params, sql::Targets targets,
               const std::function<void()>& row);
 
+    // Fills the targets from the statement's first row and stops, as a program that takes only the
+    // first row of an order (SQLite stops stepping; PostgreSQL's further rows are dropped); found
+    // tells whether there was a row. False with the message printed.
+    bool First(const std::string& statement, sql::Params params, sql::Targets targets, bool* found);
+    // Runs a statement that returns no rows (BEGIN, a DELETE) with its parameters; false with the
+    // message printed.
+    bool Exec(const std::string& statement, sql::Params params = {});
+    // Runs one statement for each of count parameter sets (paramsOf(i)), prepared once and bound
+    // anew for each, as a hand-written writer does; false with the message printed at the first
+    // that fails.
+    bool ExecEach(const std::string& statement, size_t count,
+                  const std::function<std::vector<sql::HostVar>(size_t)>& paramsOf);
+
   private:
     PlainClient() = default;
     struct Native;

@@ -2,8 +2,10 @@
 // that computes the same costs on the same generated data: 2,000 products of 8 components each out
 // of 200 components, in the active recipe version of one cost centre (an inactive version of the
 // same size beside it), and a year of component lines: 48 receipt days per component as DKP and DKI
-// documents, the same number of issue lines (ZAK) and another cost centre's receipts. Goal: the
-// list function takes at most 2 times the statement; the cost totals must agree.
+// documents, the same number of issue lines (ZAK) and another cost centre's receipts. The statement
+// runs by the engine's own client (libpq, sqlite3). Goal: the list function takes at most 2 times
+// the statement, judged on paired rounds: the median of the per-round ratios, printed with their
+// middle half and how sure the verdict is; the cost totals must agree.
 
 
 #include <cmath>
@@ -23,7 +25,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 5;  // the list function and the statement in turn; medians
+constexpr int kRounds = 15;  // the list function and the statement in turn
 constexpr int kProducts = 2000;
 constexpr int kComponentsPerProduct = 8;
 constexpr int kComponents = 200;
@@ -117,18 +119,15 @@ bool Run(bench::Database& database) {
         ListDestroy(&lines);
     };
     auto statement = [&] { bench::Check(ReadBaseline(&baseTotal, &baseProducts), "baseline statement"); };
-    const std::vector<double> ms = bench::InterleavedMedians(kRounds, {listForm, statement});
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(kRounds, {listForm, statement});
     ListDestroy(&rows);
-    const double list = ms[0];
-    const double base = ms[1];
-    const double ratio = base > 0 ? list / base : 0.0;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
     const bool same = baseProducts == kProducts && std::fabs(listTotal - baseTotal) <= 1e-6 * (1 + baseTotal);
     std::printf(
-        "%s CalcListNormNabavna %6.0f ms, statement %6.0f ms, ratio %.2f (goal %.1f)%s; total %.2f / %.2f "
-        "(%d products)%s\n",
-        db->name(), list, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", listTotal, baseTotal,
-        baseProducts, same ? "" : "  TOTALS DIFFER");
-    return bench::AllPassed() && ratio <= kGoal && base > 0 && same;
+        "%s CalcListNormNabavna %6.0f ms, statement %6.0f ms, %s; total %.2f / %.2f (%d products)%s\n",
+        db->name(), bench::Median(ms[0]), bench::Median(ms[1]), bench::Judged(ratio, kGoal).c_str(), listTotal,
+        baseTotal, baseProducts, same ? "" : "  TOTALS DIFFER");
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) && same;
 }
 
 }  // namespace

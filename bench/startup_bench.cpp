@@ -4,8 +4,10 @@
 // end when their first window is shown (BROVAN_FIRST_WINDOW) and print its title, which tells the
 // login window from a message box of a failed start. Goal: the start takes at most 1.1 times the
 // window with one line of text, the least a first window with text costs (fonts read and a font
-// engine made). The same program's empty window is printed beside it for information. The exit code
-// is not zero when a goal is missed or a run did not show its window.
+// engine made). Judged on paired rounds: the median of the per-round ratios (login against the
+// window of the same round), printed with their middle half and how sure the verdict is. The same
+// program's empty window is printed beside it for information. The exit code is not zero when a
+// goal is missed or a run did not show its window.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,15 +165,14 @@ bool RunEngine(bench::Database& db) {
     }
     // Judged on the rounds' pairs: the login against the window of the same round.
     const bench::PairedRatio paired = bench::PairedRatios(ms[0], ms[2]);
-    const double ratio = paired.median;
     std::printf(
-        "%s start to the login window %6.1f ms, window with one line of text %6.1f ms, ratio %.2f (%s; goal "
-        "%.1f)%s%s; empty window %6.1f ms (the login %.2f of it, the line of text %.2f)\n",
-        db.name(), medians[0], medians[2], ratio, paired.Spread().c_str(), kGoal, ratio > kGoal ? "  MISSED" : "",
+        "%s start to the login window %6.1f ms, window with one line of text %6.1f ms, %s%s; empty window "
+        "%6.1f ms (the login %.2f of it, the line of text %.2f)\n",
+        db.name(), medians[0], medians[2], bench::Judged(paired, kGoal).c_str(),
         shown ? "" : "  A RUN DID NOT SHOW ITS WINDOW", medians[1], medians[1] > 0 ? medians[0] / medians[1] : 0,
         medians[1] > 0 ? medians[2] / medians[1] : 0);
     std::fflush(stdout);
-    return shown && ratio > 0 && ratio <= kGoal;
+    return shown && bench::Meets(paired, kGoal);
 }
 
 }  // namespace

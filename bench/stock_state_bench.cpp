@@ -1,9 +1,11 @@
 // The stock states of a whole cost centre: the list forms against one hand-written statement each
 // over the same generated data (10,000 merchandise articles, 1,000,000 document lines, 200,000
-// daily lines, 1,000,000 component lines of 10,000 components, recipes of 2,000 products). Goals:
-// the list form takes at most 1.5 times the statement; the whole computation of the stock dialogs
-// (ComputeGoodsStock with the last purchases, ComputeComponentStock, both storing every state) at
-// most 2 times. The per-article path and the per-article storing are printed for information only.
+// daily lines, 1,000,000 component lines of 10,000 components, recipes of 2,000 products); the
+// statements run by the engine's own client (libpq, sqlite3). Goals: the list form takes at most
+// 1.5 times the statement; the whole computation of the stock dialogs (ComputeGoodsStock with the
+// last purchases, ComputeComponentStock, both storing every state) at most 2 times. Each is judged
+// on paired rounds: the median of the per-round ratios, printed with their middle half and how sure
+// the verdict is. The per-article path and the per-article storing are printed for information.
 
 
 #include <cmath>
@@ -27,7 +29,7 @@ namespace {
 
 constexpr double kGoal = 1.5;
 constexpr double kComputeGoal = 2.0;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr char kCentre[] = "4001";
 constexpr int32_t kYear = 2024;
 constexpr int32_t kFirst = 20240101;
@@ -225,7 +227,7 @@ int RunEngine(bench::Database& db) {
     bench::Check(QDbGetNormKomp(db.conn(), compsRun, kVersion, kCentre, 1, errmsg) == 1, "QDbGetNormKomp");
     // The list forms, the statements and the computations in turn, round after round, so that a
     // change of the machine's load falls on all alike.
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds,
         {[&] {
              zero(goods, false);
@@ -313,11 +315,10 @@ int RunEngine(bench::Database& db) {
                  {"merchandise computation with storing:", 2, 1, kComputeGoal},
                  {"component computation with storing:", 5, 4, kComputeGoal}};
     for (const auto& g : goals) {
-        const double base = ms[g.statement];
-        const double ratio = base > 0 ? ms[g.side] / base : 0.0;
-        std::printf("%s %s %.0f ms, statement %.0f ms, ratio %.2f (goal %.1f)%s\n", db.name(), g.what, ms[g.side],
-                    base, ratio, g.goal, ratio > g.goal ? "  MISSED" : "");
-        if (ratio > g.goal || base <= 0) {
+        const bench::PairedRatio ratio = bench::PairedRatios(ms[g.side], ms[g.statement]);
+        std::printf("%s %s %.0f ms, statement %.0f ms, %s\n", db.name(), g.what, bench::Median(ms[g.side]),
+                    bench::Median(ms[g.statement]), bench::Judged(ratio, g.goal).c_str());
+        if (!bench::Meets(ratio, g.goal)) {
             rc = 1;
         }
     }

@@ -3,8 +3,9 @@
 // same statements sent by libpq directly in one transaction. The same run in a tolerant stretch
 // (a savepoint before each statement, what every statement of a transaction paid before the
 // savepoint became the choice of the callers that go on after a failure) is shown beside them.
-// Goal: the transaction takes at most 1.5 times the raw statements; the rows and the sums read
-// must agree. Medians of 5 rounds, the three timed in turn. SQLite sends nothing per statement:
+// Goal: the transaction takes at most 1.5 times the raw statements, judged on paired rounds (the
+// three timed in turn): the median of the per-round ratios, printed with their middle half and how
+// sure the verdict is; the rows and the sums read must agree. SQLite sends nothing per statement:
 // only PostgreSQL is timed.
 
 #include <libpq-fe.h>
@@ -114,23 +115,21 @@ bool Run(bench::Database& db) {
     long long plainSum = 0;
     long long tolerantSum = 0;
     long long rawSum = 0;
-    const std::vector<double> ms = bench::InterleavedMedians(
-        5, {[&] { plainSum = SessionRun(db.conn(), false); }, [&] { tolerantSum = SessionRun(db.conn(), true); },
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
+        9, {[&] { plainSum = SessionRun(db.conn(), false); }, [&] { tolerantSum = SessionRun(db.conn(), true); },
             [&] { rawSum = RawRun(raw.get()); }});
-    const double plain = ms[0];
-    const double tolerant = ms[1];
-    const double base = ms[2];
-    const double ratio = base > 0 ? plain / base : 0.0;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[2]);
     long long expected = 0;
     for (int i = 0; i < kRows; ++i) {
         expected += i % 97;
     }
     const bool same = plainSum == expected && tolerantSum == expected && rawSum == expected;
-    std::printf("PostgreSQL %d INSERT + SELECT in a transaction: %6.0f ms, raw %6.0f ms, ratio %.2f (goal %.1f)%s; "
-                "tolerant stretch %6.0f ms, ratio %.2f; sums %lld / %lld / %lld%s\n",
-                kRows, plain, base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "", tolerant,
-                base > 0 ? tolerant / base : 0.0, plainSum, tolerantSum, rawSum, same ? "" : "  RESULTS DIFFER");
-    return bench::AllPassed() && base > 0 && ratio <= kGoal && same;
+    std::printf("PostgreSQL %d INSERT + SELECT in a transaction: %6.0f ms, raw %6.0f ms, %s; tolerant stretch "
+                "%6.0f ms, ratio %.2f; sums %lld / %lld / %lld%s\n",
+                kRows, bench::Median(ms[0]), bench::Median(ms[2]), bench::Judged(ratio, kGoal).c_str(),
+                bench::Median(ms[1]), bench::PairedRatios(ms[1], ms[2]).median, plainSum, tolerantSum, rawSum,
+                same ? "" : "  RESULTS DIFFER");
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) && same;
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The VAT recapitulations of a year: report 13 (goods receipts of a cost centre at 25 %) and report
 // 143 (wholesale invoices of a register at 25 %), each Prepare and every page on the recording
 // surface, against one hand-written SQL that returns the same per-document sums (for 143 with the
-// newest purchase price of every item found by one ranking pass over the purchase lines). Data from a seeded generator: one
-// cost centre and register with 20,000 goods receipts and 20,000 wholesale invoices of 50 lines
-// each (1,000,000 lines a kind) over 2,000 articles at the rates 5, 13 and 25; the receipts'
-// lines are the purchase lines the invoices' items are valued at. Goal: each report takes at most
-// 2 times its hand-written SQL, on SQLite and, with BROVAN_TEST_PG, on PostgreSQL.
+// newest purchase price of every item looked up by its article and day). Data from a seeded
+// generator: one cost centre and register with 20,000 goods receipts and 20,000 wholesale invoices
+// of 50 lines each (1,000,000 lines a kind) over 2,000 articles at the rates 5, 13 and 25; the
+// receipts' lines are the purchase lines the invoices' items are valued at. The SQL runs by the
+// engine's own client (libpq, sqlite3). Goal: each report takes at most 2 times its hand-written
+// SQL, judged on paired rounds (every read in turn): the median of the per-round ratios, printed
+// with their middle half and how sure the verdict is; on SQLite and, with BROVAN_TEST_PG, on
+// PostgreSQL.
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "common/db_core.h"
 #include "common/report_request.h"
 #include "common/text.h"
+#include "db/last_receipts.h"
 #include "report/page/query_frame.h"
 #include "report/queries/line_queries.h"
 #include "report/vat/purchase_vat_recap.h"
@@ -27,7 +31,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 3;  // every read below in turn; a report takes seconds
+constexpr int kRounds = 7;  // every read below in turn
 constexpr int kDocuments = 20000;
 constexpr int kLinesPerDocument = 50;
 constexpr int kLines = kDocuments * kLinesPerDocument;
@@ -138,25 +142,26 @@ const std::string& ReceiptSql() {
 }
 
 // Report 143's sums per document: retail value (rounded per line) and the purchase value at each
-// item's newest purchase line up to its date (or its net retail price). One ranking pass: the
-// purchase lines and the invoice lines of an article in one stream by date (a day's purchases
-// before its invoices, then by id); the count of purchases so far numbers the runs, and every line
-// of a run takes the value of the purchase that opened it.
+// item's newest purchase line up to its date (or its net retail price). The newest purchase is
+// looked up once per cost centre, article and day of the invoices' lines, through the index of an
+// article's purchases by date, a short walk back from the day: a ranking pass over every purchase
+// line costs several times as much, and a floor is the cheapest SQL of the figures.
 const std::string& InvoiceSql() {
     static const std::string sql =
-        "WITH u AS (SELECT sifra_mjesta_troska AS c, sifra_robe AS a, datum_promjene AS d, 0 AS k, id, (cijena_nabave "
-        "- cijena_nabave * rabat_ulaz_izlaz / 100 + zav_trosak_dobavljaca) * CASE WHEN kolicina = 0 THEN 1 ELSE "
-        "(kolicina + tara) / kolicina END + zav_trosak_kupca AS v, NULL AS broj, NULL AS hd, 0 AS q, 0 AS mp, 0 "
-        "AS pp FROM stavke_dokumenata WHERE substr(broj_ulaza, 1, 3) IN ('DRP', 'DRI') UNION ALL SELECT "
-        "s.sifra_mjesta_troska, s.sifra_robe, s.datum_promjene, 1, s.id, NULL, h.broj_ulaza, h.datum_promjene, "
-        "s.kolicina, s.prodajna, s.posto_poreza FROM glava_dokumenta h JOIN stavke_dokumenata s ON "
-        "s.sifra_blagajne = h.sifra_blagajne AND s.broj_ulaza = h.broj_ulaza WHERE h.sifra_blagajne = @p1 AND " +
+        "WITH l AS (SELECT s.sifra_mjesta_troska AS c, s.sifra_robe AS a, s.datum_promjene AS d, h.broj_ulaza "
+        "AS broj, h.datum_promjene AS hd, s.kolicina AS q, s.prodajna AS mp, s.posto_poreza AS pp FROM "
+        "glava_dokumenta h JOIN stavke_dokumenata s ON s.sifra_blagajne = h.sifra_blagajne AND s.broj_ulaza = "
+        "h.broj_ulaza WHERE h.sifra_blagajne = @p1 AND " +
         std::string(kHeadsOfPeriod) +
         " AND s.aktivna >= 0 AND s.aktivna < 100 AND substr(s.sif_gr, 1, 1) = 'T' AND substr(s.sif_gr, 1, 2) "
-        "<> 'TU' AND COALESCE(substr(s.ima_normativ, 1, 1), '') <> 'D'), g AS (SELECT u.*, COUNT(v) OVER "
-        "(PARTITION BY c, a ORDER BY d, k, id ROWS UNBOUNDED PRECEDING) AS run FROM u), w AS (SELECT g.*, "
-        "MAX(v) OVER (PARTITION BY c, a, run) AS newest FROM g) SELECT broj, SUM(ROUND(q * mp, 2)), SUM(q * "
-        "COALESCE(newest, mp * 100 / (100 + pp))) FROM w WHERE k = 1 GROUP BY broj, hd ORDER BY hd";
+        "<> 'TU' AND COALESCE(substr(s.ima_normativ, 1, 1), '') <> 'D'), k AS (SELECT c, a, d, (SELECT "
+        "(cijena_nabave - cijena_nabave * rabat_ulaz_izlaz / 100 + zav_trosak_dobavljaca) * CASE WHEN kolicina "
+        "= 0 THEN 1 ELSE (kolicina + tara) / kolicina END + zav_trosak_kupca FROM stavke_dokumenata WHERE "
+        "sifra_mjesta_troska = k0.c AND sifra_robe = k0.a AND datum_promjene <= k0.d AND " +
+        std::string(db::kGoodsPurchaseLines) +
+        " ORDER BY datum_promjene DESC, id DESC LIMIT 1) AS v FROM (SELECT DISTINCT c, a, d FROM l) k0) SELECT "
+        "l.broj, SUM(ROUND(l.q * l.mp, 2)), SUM(l.q * COALESCE(k.v, l.mp * 100 / (100 + l.pp))) FROM l LEFT "
+        "JOIN k ON k.c = l.c AND k.a = l.a AND k.d = l.d GROUP BY l.broj, l.hd ORDER BY l.hd";
     return sql;
 }
 
@@ -224,7 +229,7 @@ bool Run(bench::Database& db) {
     Outcome invoices;
     Sums receiptSums;
     Sums invoiceSums;
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds,
         {[&] { bench::Check(RunReport<CRptPurchaseVatRecapDoc25>(db.conn(), &receipts), "report 13"); },
          [&] { bench::Check(ReadSums(ReceiptSql(), receiptParams, 3, &receiptSums), "receipt sums"); },
@@ -245,28 +250,28 @@ bool Run(bench::Database& db) {
     };
     for (const Pair& p :
          {Pair{"13", receipts, receiptSums, 0, 4}, Pair{"143", invoices, invoiceSums, 2, 5}}) {
-        const double report = ms[p.side];
-        const double base = ms[p.side + 1];
-        const double ratio = base > 0 ? report / base : 0.0;
+        const bench::PairedRatio ratio = bench::PairedRatios(ms[p.side], ms[p.side + 1]);
         bool same = p.report.rows == p.sums.documents && p.report.totals.size() == p.sums.totals.size();
         for (size_t i = 0; same && i < p.sums.totals.size(); ++i) {
             same = Near(p.report.totals[i], p.sums.totals[i]);
         }
         std::printf(
             "%s report %s: %d documents on %d pages in %.0f ms (its read alone %.0f ms), hand-written "
-            "SQL %.0f ms, ratio %.2f (goal %.1f)%s%s\n",
-            db.name(), p.code, p.report.rows, p.report.pages, report, ms[p.read], base, ratio, kGoal,
-            ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+            "SQL %.0f ms, %s%s\n",
+            db.name(), p.code, p.report.rows, p.report.pages, bench::Median(ms[p.side]), bench::Median(ms[p.read]),
+            bench::Median(ms[p.side + 1]), bench::Judged(ratio, kGoal).c_str(), same ? "" : "  RESULTS DIFFER");
         if (!same) {
             std::printf("  report %d rows, SQL %d documents\n", p.report.rows, p.sums.documents);
             for (size_t i = 0; i < p.sums.totals.size() && i < p.report.totals.size(); ++i) {
                 std::printf("  total %zu: report %.2f, SQL %.2f\n", i + 1, p.report.totals[i], p.sums.totals[i]);
             }
         }
-        if (base <= 0 || ratio > kGoal || !same) {
+        if (!bench::Meets(ratio, kGoal) || !same) {
             passed = false;
         }
     }
+    std::printf("%s report 143's purchase lines read alone %.0f ms (for information)\n", db.name(),
+                bench::Median(ms[6]));
     return passed;
 }
 

@@ -1,7 +1,8 @@
 // The wholesale document list's fill with a year of documents of one register (read into the
 // dialog and shown in its list, offscreen, by date over the three kinds) against the raw fetch of
-// the same SELECT through the statement layer, on 10,000 generated headers. Goal: the fill takes
-// at most 2 times the raw fetch.
+// the same SELECT by the engine's own client (libpq, sqlite3), on 10,000 generated headers. Goal:
+// the fill takes at most 2 times the raw fetch, judged on paired rounds: the median of the
+// per-round ratios, printed with their middle half and how sure the verdict is.
 
 #include <QApplication>
 
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 5;  // the fill, the reader and the raw fetch in turn; medians
+constexpr int kRounds = 15;  // the fill, the reader and the raw fetch in turn
 constexpr int kRows = 10000;
 
 bool Generate(bench::Database& db) {
@@ -85,7 +86,7 @@ bool RunEngine(bench::Database& db) {
     dlg.Begin();
     bench::Check(!dlg.IsEnded(), "the list opens");
 
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds, {[&] {
                       dlg.Refill();
                       bench::Check(dlg.List().ItemCount() == kRows, "the fill shows every row");
@@ -99,12 +100,10 @@ bool RunEngine(bench::Database& db) {
                                    "the reader reads");
                   },
                   [] { bench::Check(RawFetch() == kRows, "the raw fetch reads every row"); }});
-    const double fill = ms[0];
-    const double raw = ms[2];
-    const double ratio = raw > 0 ? fill / raw : 0;
-    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, ratio %.2f (goal %.1f)%s\n",
-                db.name(), fill, ms[1], raw, ratio, kGoal, ratio > kGoal ? "  MISSED" : "");
-    return bench::AllPassed() && raw > 0 && ratio <= kGoal;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[2]);
+    std::printf("%s: fill %.1f ms (reader alone %.1f ms), raw fetch %.1f ms, %s\n", db.name(),
+                bench::Median(ms[0]), bench::Median(ms[1]), bench::Median(ms[2]), bench::Judged(ratio, kGoal).c_str());
+    return bench::AllPassed() && bench::Meets(ratio, kGoal);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The Z-reading export to the central system: a day closing of 2,000 receipts, each with 5 lines
 // and 2 payments, sent by ExportZeSend to a data source of the SQLite ODBC driver, against raw
-// prepared INSERTs of the same rows over the same connection in one transaction. Goal: the export
-// takes at most 1.5 times the raw INSERTs. Medians of 5 rounds, the two in turn; the central tables
-// are emptied before each run.
+// prepared INSERTs of the same rows by ODBC itself over the same connection in one transaction.
+// Goal: the export takes at most 1.5 times the raw INSERTs, judged on paired rounds (the two in
+// turn, the central tables emptied before each run): the median of the per-round ratios, printed
+// with their middle half and how sure the verdict is.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kReceipts = 2000;
 constexpr int kLinesPerReceipt = 5;
 constexpr int kPaymentsPerReceipt = 2;
@@ -156,7 +157,7 @@ int main() {
     Fill(closing);
     const int expected = kReceipts * (1 + kLinesPerReceipt + kPaymentsPerReceipt);
 
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds,
         {[&] {
              bench::Check(ExportZeSend(closing.receipts.get(), closing.lines.get(), closing.payments.get(),
@@ -168,12 +169,10 @@ int main() {
         [&](size_t side) {
             bench::Check(rows() == expected, side == 0 ? "the export's rows" : "the raw INSERTs' rows");
         });
-    const double exported = ms[0];
-    const double raw = ms[1];
-    const double ratio = raw > 0 ? exported / raw : 0.0;
+    const bench::PairedRatio ratio = bench::PairedRatios(ms[0], ms[1]);
     std::printf("SQLite ODBC Z-reading export (%d receipts, %d lines, %d payments): export %.0f ms, raw prepared "
-                "INSERTs %.0f ms, ratio %.2f (goal %.1f)%s\n",
-                kReceipts, kReceipts * kLinesPerReceipt, kReceipts * kPaymentsPerReceipt, exported, raw, ratio, kGoal,
-                ratio > kGoal ? "  MISSED" : "");
-    return bench::AllPassed() && raw > 0 && ratio <= kGoal ? 0 : 1;
+                "INSERTs %.0f ms, %s\n",
+                kReceipts, kReceipts * kLinesPerReceipt, kReceipts * kPaymentsPerReceipt, bench::Median(ms[0]),
+                bench::Median(ms[1]), bench::Judged(ratio, kGoal).c_str());
+    return bench::AllPassed() && bench::Meets(ratio, kGoal) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The receipts dialog of a Z-reading reading its list again (read and shown, offscreen) against the
-// raw fetch of the same SELECT through the statement layer, on a Z-reading of 5,000 generated
-// receipts. Goal: the fill takes at most 2 times the raw fetch.
+// raw fetch of the same SELECT by the engine's own client (libpq, sqlite3), on a Z-reading of 5,000
+// generated receipts. Goal: the fill takes at most 2 times the raw fetch, judged on paired rounds: the median of the per-round ratios, printed with their middle half
+// and how sure the verdict is.
 
 #include <string>
 

@@ -1,10 +1,12 @@
 #include "central/master_import.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "central/central_link.h"
@@ -32,6 +34,7 @@
 #include "db/recipe_lines.h"
 #include "db/recipe_versions.h"
 #include "db/register_price_lists.h"
+#include "db/state_lists.h"
 #include "db/void_reasons.h"
 #include "platform/settings/settings_store.h"
 
@@ -79,7 +82,7 @@ const sql::Fields kItemFieldSpan(kItemFields.data(), kItemFields.size());
 
 const std::array<ImportMember, kImportMemberCount> kImportMembers = {{
     {1223, "Cjenici", "Reading table: Price-List", "GetDataCjeniciMS", "cjenici", "sifra_blagajne", "cjenici", 1228,
-     kItemFieldSpan, sizeof(ItemRec), WritePriceListRow, kItemColumns, kRuleItem | kRulePriceListCodes},
+     kItemFieldSpan, sizeof(ItemRec), WritePriceListRow, kItemColumns, kRuleItem | kRulePriceListCodes, "cjenici"},
     {1073, "Operateri", "Reading table:  Item condition", "GetDataKonobari", "operateri", "sifra_blagajne",
      "operateri", 1990, kOperatorFields, sizeof(OperatorRec), WriteRec<OperatorRec, QDbSaveOperateri>,
      "id_radnika sifra_blagajne sifra sifra_druga ime tip mat_ime mat_prezime mat_broj key_operatera datum_dolaska@ "
@@ -91,7 +94,7 @@ const std::array<ImportMember, kImportMemberCount> kImportMembers = {{
      "ziro_racun adresa mjesto postanski_broj opis_poste sifra_drzave kontak_osoba sifra_vrste_poreza telefon telefax "
      "text_jedan text_dva text_tri text_cetiri datum_aktiviranja@ datum_deaktiviranja@ sifra_operatera promjenjivost "
      "aktivan",
-     kRuleNone},
+     kRuleNone, "partneri"},
     {1991, "Matrice elementi", "Reading table: Matrice elementi", "GetTElemMatriceMS", "matrice_elem",
      "sifra_blagajne", "matrice_elem", 1998, kMatrixElemFields, sizeof(MatrixElemRec),
      WriteRec<MatrixElemRec, QDbSaveElemMatrice>,
@@ -331,6 +334,30 @@ struct RunState {
     std::string defaultType;
 };
 
+// The host variables of a record of the member, every field but the id.
+std::vector<sql::HostVar> RecordValues(const ImportMember& member, const unsigned char* record) {
+    return sql::BindAll(member.fields, record, "id");
+}
+
+// Inserts the rows read and not yet written of a member with insertInto, many a statement; false
+// with errmsg set.
+bool WritePending(const ImportMember& member, std::vector<std::vector<unsigned char>>& pending, int& written,
+                  char* errmsg) {
+    if (pending.empty())
+        return true;
+    const std::string head =
+        std::string("INSERT INTO ") + member.insertInto + " (" + sql::ColumnList(member.fields, "id") + ")";
+    const std::string errorText = std::string("Error SQL INSERT ") + member.insertInto + " :\n %s";
+    dbaccess::Writer w({.name = member.importer, .enterTrace = "", .exitTrace = ""}, &g_dbConnection, errmsg);
+    db::InsertRows(w, head, RecordValues(member, pending.front().data()).size(), pending.size(),
+                   [&](size_t i) { return RecordValues(member, pending[i].data()); }, errorText.c_str());
+    const bool ok = w.Finish() == 1;
+    if (ok)
+        written += static_cast<int>(pending.size());
+    pending.clear();
+    return ok;
+}
+
 void ImportOne(const ImportMember& member, const char* key, RunState& state, char* counts, size_t countsSize,
                char* errmsg) {
     int read = 0;
@@ -357,6 +384,12 @@ void ImportOne(const ImportMember& member, const char* key, RunState& state, cha
     std::vector<unsigned char> record(member.recordSize);
     std::string text;
     const bool priceList = (member.rules & kRulePriceListCodes) != 0;
+    // Rows inserted many a statement wait here, a statement's worth at the most.
+    std::vector<std::vector<unsigned char>> pending;
+    const size_t pendingRows =
+        member.insertInto == nullptr
+            ? 0
+            : std::max<size_t>(1, db::InsertValuesPerStatement() / RecordValues(member, record.data()).size());
     while (!rs.IsEOF()) {
         ++read;
         std::fill(record.begin(), record.end(), 0);
@@ -368,7 +401,11 @@ void ImportOne(const ImportMember& member, const char* key, RunState& state, cha
             const ItemRec* item = reinterpret_cast<const ItemRec*>(record.data());
             ++(item->sifra_cjenika[0] != '\0' ? state.priceRowsWithCode : state.priceRowsWithoutCode);
         }
-        if (member.write(&g_dbConnection, record.data(), errmsg) != 0) {
+        if (member.insertInto != nullptr) {
+            pending.push_back(record);
+            if (pending.size() == pendingRows && !WritePending(member, pending, written, errmsg))
+                throw LocalFailure{errmsg};
+        } else if (member.write(&g_dbConnection, record.data(), errmsg) != 0) {
             ++written;
         } else if (StatementFailed()) {
             throw LocalFailure{errmsg};
@@ -380,6 +417,8 @@ void ImportOne(const ImportMember& member, const char* key, RunState& state, cha
         }
         rs.MoveNext();
     }
+    if (!WritePending(member, pending, written, errmsg))
+        throw LocalFailure{errmsg};
     rs.Close();
     if (priceList)
         state.priceListRead = true;

@@ -43,6 +43,9 @@ struct ImportMember {
     // "~" a time (stored only when not 00:00:00).
     const char* columns;
     unsigned rules;
+    // Not null where write inserts the record whole into this table: the rows are then inserted
+    // many a statement, as one round trip a row would cost a server more than the rows themselves.
+    const char* insertInto = nullptr;
 };
 
 inline constexpr size_t kImportMemberCount = 25;

@@ -56,6 +56,23 @@ size_t InsertValuesPerStatement() {
     return OnPostgres() ? 4000 : 1000;
 }
 
+void InsertRows(dbaccess::Writer& w, const std::string& head, size_t width, size_t count,
+                const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText) {
+    const size_t rowsPerStatement = std::max<size_t>(1, InsertValuesPerStatement() / width);
+    for (size_t first = 0; first < count && w.ok(); first += rowsPerStatement) {
+        const size_t end = std::min(count, first + rowsPerStatement);
+        std::string sql = head + " VALUES ";
+        std::vector<sql::HostVar> params;
+        for (size_t i = first; i < end; ++i) {
+            sql += (i == first ? "(" : ", (") +
+                   sql::ParamList(static_cast<int>(width), static_cast<int>(params.size()) + 1) + ")";
+            const std::vector<sql::HostVar> row = values(i);
+            params.insert(params.end(), row.begin(), row.end());
+        }
+        w.Run(sql.c_str(), params, errorText);
+    }
+}
+
 namespace {
 
 // Whether the first value of every row of the chunk is a key of the table: a count of those that

@@ -82,46 +82,29 @@ int ReadYearly(const Statement& st, sql::Fields fields, ListAnchor* list, const 
 
 // ---- writers ----------------------------------------------------------------------------------
 
-// Deletes a set of levelling items by its keys and inserts every record of the list whole.
-int ReplaceItems(DbConnection* conn, const char* function, const std::string& deleteSql,
-                 dbaccess::HostList keys, ListAnchor* list, char* errmsg) {
-    static const std::string insert = sql::InsertSql(kLevellingItems, kReportItemFields);
-    const std::string deleteError = WriterError(function, "delete", kLevellingItems);
-    const std::string insertError = WriterError(function, "INSERT", kLevellingItems);
-    dbaccess::Writer w({.name = function, .trace = false}, conn, errmsg);
-    w.Run(deleteSql.c_str(), keys, deleteError.c_str(), {}, dbaccess::Rows::Optional);
-    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr && w.ok();
-         r = ListNextAs(r)) {
-        w.Run(insert.c_str(), sql::BindAll(kReportItemFields, r, "id"), insertError.c_str());
-    }
-    return w.Finish();
-}
-
-// Inserts rows [0, count) in their order, many rows a statement: head is "INSERT INTO t (columns)",
-// values(i) the host variables of row i, width of them.
-void InsertRows(dbaccess::Writer& w, const std::string& head, size_t width, size_t count,
-                const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText) {
-    const size_t rowsPerStatement = std::max<size_t>(1, db::InsertValuesPerStatement() / width);
-    for (size_t first = 0; first < count && w.ok(); first += rowsPerStatement) {
-        const size_t end = std::min(count, first + rowsPerStatement);
-        std::string sql = head + " VALUES ";
-        std::vector<sql::HostVar> params;
-        for (size_t i = first; i < end; ++i) {
-            sql += (i == first ? "(" : ", (") +
-                   sql::ParamList(static_cast<int>(width), static_cast<int>(params.size()) + 1) + ")";
-            const std::vector<sql::HostVar> row = values(i);
-            params.insert(params.end(), row.begin(), row.end());
-        }
-        w.Run(sql.c_str(), params, errorText);
-    }
-}
-
-// Inserts the items whole, in their order.
-void InsertItems(dbaccess::Writer& w, const std::vector<ReportItemRec>& items, const char* errorText) {
+// The levelling items [0, count) inserted many a statement; item(i) is the record of row i.
+void InsertItems(dbaccess::Writer& w, size_t count, const std::function<const ReportItemRec*(size_t)>& item,
+                 const char* errorText) {
     static const std::string head =
         std::string("INSERT INTO ") + kLevellingItems + " (" + sql::ColumnList(kReportItemFields, "id") + ")";
-    InsertRows(w, head, std::size(kReportItemFields) - 1, items.size(),
-               [&](size_t i) { return sql::BindAll(kReportItemFields, &items[i], "id"); }, errorText);
+    db::InsertRows(w, head, std::size(kReportItemFields) - 1, count,
+               [&](size_t i) { return sql::BindAll(kReportItemFields, item(i), "id"); }, errorText);
+}
+
+// Deletes a set of levelling items by its keys and inserts every record of the list whole, many a
+// statement: one round trip a row would cost a server more than the rows themselves.
+int ReplaceItems(DbConnection* conn, const char* function, const std::string& deleteSql,
+                 dbaccess::HostList keys, ListAnchor* list, char* errmsg) {
+    const std::string deleteError = WriterError(function, "delete", kLevellingItems);
+    const std::string insertError = WriterError(function, "INSERT", kLevellingItems);
+    std::vector<const ReportItemRec*> items;
+    for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(list); r != nullptr; r = ListNextAs(r)) {
+        items.push_back(r);
+    }
+    dbaccess::Writer w({.name = function, .trace = false}, conn, errmsg);
+    w.Run(deleteSql.c_str(), keys, deleteError.c_str(), {}, dbaccess::Rows::Optional);
+    InsertItems(w, items.size(), [&](size_t i) { return items[i]; }, insertError.c_str());
+    return w.Finish();
 }
 
 constexpr char kBookRowHead[] =
@@ -436,7 +419,7 @@ int QDbSavMkStavNivGod(DbConnection* conn, const std::vector<const char*>& artic
         sql += ")";
         w.Run(sql.c_str(), params, deleteError.c_str(), {}, dbaccess::Rows::Optional);
     }
-    InsertItems(w, items, insertError.c_str());
+    InsertItems(w, items.size(), [&](size_t i) { return &items[i]; }, insertError.c_str());
     return w.Finish();
 }
 
@@ -504,7 +487,7 @@ int QDbSavMtGrNivTgGod(DbConnection* conn, ListAnchor* groups, const char* costC
     for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(groups); r != nullptr; r = ListNextAs(r)) {
         rows.push_back(r);
     }
-    InsertRows(w, kBookRowHead, 7, rows.size(),
+    db::InsertRows(w, kBookRowHead, 7, rows.size(),
                [&](size_t i) {
                    const ReportItemRec* r = rows[i];
                    return std::vector<sql::HostVar>{sql::InDate(r->datum_promjene), sql::InDate(r->datum_promjene),

@@ -76,7 +76,7 @@ TEST_P(PriceChangeTest, TwoCostCentresGiveTwoBookRowsAndConsumptionTaxItsLine) {
 TEST_P(PriceChangeTest, FailingItemsWriterStoresNothingAndPrintsNothing) {
     Add({"A1", "DRP240000001", 20, 10, 5, "MT1", 20240110, 0});
     Add({"A1", kDoc, 10, 11.25});
-    fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke", 1);
+    fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke", 0);
     const ReportRun run = Run<CRptRetailPriceChange>();
     EXPECT_FALSE(run.prepared);
     EXPECT_THAT(run.errorText, StartsWith("Error - QDbSaveNivStavke INSERT nivelacije_stavke :\n "));

@@ -511,8 +511,8 @@ TEST_P(LevellingTest, ItemWritersReplaceTheirKeysRowsAllOrNothing) {
             const ReportItemRec r = Item(l);
             ListAppendCopy(items.get(), &r, sizeof r);
         }
-        if (c.items.size() >= 3) {  // the third insert fails: the deletion and the first two are undone
-            fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke", 2);
+        if (c.items.size() >= 3) {  // the insert fails: the deletion is undone
+            fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke", 0);
             EXPECT_EQ(run(c, items.get()), 0);
             EXPECT_THAT(std::string(errmsg),
                         StartsWith(std::string("Error - ") + c.name + " INSERT nivelacije_stavke :\n "));
@@ -819,7 +819,7 @@ TEST_P(LevellingTest, OneDocumentsBookRowsMarkAndItemsStoreTogetherOrNotAtAll) {
     OwnedList lines;
     Fill(recap.get(), {{"01", 25, 10}});
     FillItems(lines.get(), {{"A1", "ZAK140000005N", -2, 5}, {"A1", "ZAK140000005N", 2, 10}});
-    fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke", 1);
+    fake->FailAfter(sql::FakeOp::Execute, "INSERT INTO nivelacije_stavke", 0);
     EXPECT_EQ(levelling(recap.get(), lines.get()), 0);
     EXPECT_THAT(std::string(errmsg), StartsWith("Error - QDbSaveNivStavke INSERT nivelacije_stavke :\n "));
     EXPECT_EQ(Book(), book);
