@@ -175,6 +175,36 @@ TEST_P(ConnectionLossTest, ACursorOpenAtTheLossEndsWithIt) {
     }
 }
 
+// A query whose connection is lost while another statement takes its rest ends alone: the statement
+// runs on a new connection, the cursor gives the rows received and then the loss, and the
+// transaction begun on the new connection is none the worse for it.
+TEST_P(ConnectionLossTest, AQueryLosingItsConnectionToAnotherStatementEndsAlone) {
+    constexpr int32_t kRows = 2000000;
+    int32_t i = 0;
+    HostVar out[] = {Out(i)};
+    const int32_t pid = testing::BackendPid(*victim);
+    ASSERT_EQ(victim->Open("c", "SELECT i FROM generate_series(1, " + std::to_string(kRows) + ") AS s(i)"), 0)
+        << victim->last().message;
+    int32_t read = 0;
+    while (read < 10 && victim->Fetch("c", out) == 0) {
+        EXPECT_EQ(i, ++read);
+    }
+    Terminate(pid);
+    ASSERT_EQ(victim->Begin(), 0) << victim->last().message;
+    EXPECT_EQ(Insert(7), 0) << victim->last().message;
+    int32_t code = 0;
+    while ((code = victim->Fetch("c", out)) == 0) {
+        EXPECT_EQ(i, ++read);
+    }
+    EXPECT_EQ(code, SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
+    EXPECT_LT(read, kRows);
+    EXPECT_EQ(victim->Close("c"), 0);
+    EXPECT_EQ(Insert(8), 0) << victim->last().message;
+    EXPECT_EQ(victim->Commit(), 0) << victim->last().message;
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_NE(testing::BackendPid(*victim), pid);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionLossTest, testing::Engines(), testing::EngineName);
 
 // What a caller may take for a lost connection: the layer's two outcomes, PostgreSQL's connection
