@@ -23,7 +23,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 3;  // the report, the aggregate and the query in turn; a side takes seconds
+constexpr int kRounds = 5;  // the report, the aggregate and the query in turn; a side takes seconds
 constexpr int kDays = 365;
 constexpr int kLines = 1000000;
 constexpr int kArticles = 10000;
@@ -113,7 +113,7 @@ int RunEngine(bench::Database& db) {
     int reportRows = 0;
     int sqlRows = 0;
     int pages = 0;
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> rounds = bench::InterleavedRounds(
         kRounds,
         {[&] { bench::Check(RunReport(db.conn(), &reportQuantity, &reportRows, &pages), "report 605"); },
          [&] { bench::Check(ReadAggregate(&sqlQuantity, &sqlRows), "aggregate"); },
@@ -136,16 +136,18 @@ int RunEngine(bench::Database& db) {
             bench::Check(RunReport(db.conn(), &ignored, &ignoredRows, &ignoredPages), "report 605");
         }})[0];
 
-    const double report = ms[0];
-    const double base = ms[1];
-    const double ratio = base > 0 ? report / base : 0.0;
+    const double report = bench::Median(rounds[0]);
+    const double base = bench::Median(rounds[1]);
+    // Judged round by round: a load that falls on one round falls on both of its sides.
+    const bench::PairedRatio paired = bench::PairedRatios(rounds[0], rounds[1]);
+    const double ratio = paired.median;
     const bool same =
         reportRows == sqlRows && std::fabs(reportQuantity - sqlQuantity) <= 1e-6 * (1 + sqlQuantity);
     std::printf(
         "%s report 605: %d rows on %d pages in %.0f ms (its query %.0f ms), aggregate %.0f ms, ratio %.2f "
-        "(goal %.1f)%s%s; without the sales index %.0f ms\n",
-        db.name(), reportRows, pages, report, ms[2], base, ratio, kGoal, ratio > kGoal ? "  MISSED" : "",
-        same ? "" : "  ROWS DIFFER", withoutIndex);
+        "(%s; goal %.1f)%s%s; without the sales index %.0f ms\n",
+        db.name(), reportRows, pages, report, bench::Median(rounds[2]), base, ratio, paired.Spread().c_str(), kGoal,
+        ratio > kGoal ? "  MISSED" : "", same ? "" : "  ROWS DIFFER", withoutIndex);
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same ? 0 : 1;
 }
 

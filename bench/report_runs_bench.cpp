@@ -33,7 +33,7 @@
 // document as its rows print them; its printed retail value is checked.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
-// the reports named.
+// the reports named; --lines N measures a year of N lines (and a tenth of it) instead.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,7 +217,7 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     return result;
 }
 
-bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only) {
+bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<std::string>& only, int lines) {
     char errmsg[kErrMsgSize] = "";
     if (DbSetString(db.conn(), "01", "pkorisnik", "", "ValuDefault", "EUR", errmsg) != 1 ||
         !bench::CreateDays(db, kDays)) {
@@ -227,16 +227,16 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
     WriteSettings(db.engine());
     const std::vector<Report> reports = Reports();
     // Each report on a tenth of the lines first: its ratio and peak memory there.
-    if (!Generated(db, kLines / 10)) {
+    if (!Generated(db, lines / 10)) {
         return false;
     }
     std::vector<Measure> tenth(reports.size());
     for (size_t i = 0; i < reports.size(); ++i) {
         if (Wanted(reports[i], only)) {
-            tenth[i] = MeasureReport(db, root, reports[i], kLines / 10);
+            tenth[i] = MeasureReport(db, root, reports[i], lines / 10);
         }
     }
-    if (!Generated(db, kLines)) {
+    if (!Generated(db, lines)) {
         return false;
     }
     bool passed = true;
@@ -244,14 +244,14 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         if (!Wanted(reports[i], only)) {
             continue;
         }
-        const Measure whole = MeasureReport(db, root, reports[i], kLines);
+        const Measure whole = MeasureReport(db, root, reports[i], lines);
         const double growth =
             tenth[i].peakKb > 0 ? static_cast<double>(whole.peakKb) / static_cast<double>(tenth[i].peakKb) : 0;
         const bool bounded = tenth[i].peakKb > 0 && growth <= kMemoryGoal;
         const bool notWider = tenth[i].ratio > 0 && whole.ratio <= tenth[i].ratio + kRatioNoise;
         std::printf("%s %s from %d to %d lines: ratio %.2f to %.2f%s; peak %.1f to %.1f MB, growth %.2f (goal "
                     "%.1f)%s\n",
-                    db.name(), reports[i].code, kLines / 10, kLines, tenth[i].ratio, whole.ratio,
+                    db.name(), reports[i].code, lines / 10, lines, tenth[i].ratio, whole.ratio,
                     notWider ? "" : "  RATIO WIDENS", tenth[i].peakKb / 1024.0, whole.peakKb / 1024.0, growth,
                     kMemoryGoal, bounded ? "" : "  MEMORY GROWS");
         std::fflush(stdout);
@@ -269,14 +269,17 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> only;
     std::string engineName;
+    int lines = kLines;
     for (int i = 1; i < argc; i += 2) {
         const bool valued = i + 1 < argc;
         if (valued && std::strcmp(argv[i], "--report") == 0) {
             only.emplace_back(argv[i + 1]);
         } else if (valued && std::strcmp(argv[i], "--engine") == 0) {
             engineName = argv[i + 1];
+        } else if (valued && std::strcmp(argv[i], "--lines") == 0 && std::atoi(argv[i + 1]) >= 10) {
+            lines = std::atoi(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: report_runs_bench [--engine sqlite|postgresql] [--report CODE]...\n");
+            std::fprintf(stderr, "usage: report_runs_bench [--engine sqlite|postgresql] [--report CODE]... [--lines N]\n");
             return 2;
         }
     }
@@ -300,7 +303,7 @@ int main(int argc, char** argv) {
             continue;
         }
         db->MakeCurrent();
-        rc |= RunEngine(*db, root, only) ? 0 : 1;
+        rc |= RunEngine(*db, root, only, lines) ? 0 : 1;
         g_dbConnection = DbConnection{};
     }
     return rc;

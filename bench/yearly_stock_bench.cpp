@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kGoal = 2.0;
-constexpr int kRounds = 3;  // the report, the sums and the read in turn; a side takes seconds
+constexpr int kRounds = 5;  // the report, the sums and the read in turn; a side takes seconds
 constexpr int kLines = 1000000;
 constexpr int kOldLines = 50000;
 constexpr int kArticles = 10000;
@@ -128,7 +128,7 @@ bool Run(bench::Database& db) {
     std::map<std::string, double> reportStock;
     std::map<std::string, double> sqlStock;
     int pages = 0;
-    const std::vector<double> ms = bench::InterleavedMedians(
+    const std::vector<std::vector<double>> rounds = bench::InterleavedRounds(
         kRounds, {[&] { bench::Check(RunReport(db.conn(), &reportStock, &pages), "report 50082"); },
                   [&] { bench::Check(ReadStock(&sqlStock), "stock sums"); },
                   // For information: the report's read alone.
@@ -140,15 +140,17 @@ bool Run(bench::Database& db) {
                                        errText) == 1,
                                    errText);
                   }});
-    const double report = ms[0];
-    const double base = ms[1];
-    const double ratio = base > 0 ? report / base : 0.0;
+    const double report = bench::Median(rounds[0]);
+    const double base = bench::Median(rounds[1]);
+    // Judged round by round: a load that falls on one round falls on both of its sides.
+    const bench::PairedRatio paired = bench::PairedRatios(rounds[0], rounds[1]);
+    const double ratio = paired.median;
     const bool same = SameStock(reportStock, sqlStock);
     std::printf(
         "%s report 50082: %zu articles on %d pages in %.0f ms (its read alone %.0f ms), stock sums by hand "
-        "%.0f ms (%zu articles), ratio %.2f (goal %.1f)%s%s\n",
-        db.name(), reportStock.size(), pages, report, ms[2], base, sqlStock.size(), ratio, kGoal,
-        ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
+        "%.0f ms (%zu articles), ratio %.2f (%s; goal %.1f)%s%s\n",
+        db.name(), reportStock.size(), pages, report, bench::Median(rounds[2]), base, sqlStock.size(), ratio,
+        paired.Spread().c_str(), kGoal, ratio > kGoal ? "  MISSED" : "", same ? "" : "  RESULTS DIFFER");
     return bench::AllPassed() && base > 0 && ratio <= kGoal && same;
 }
 

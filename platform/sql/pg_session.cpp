@@ -25,12 +25,12 @@ namespace {
 // its login connects, starts without it and the libraries it pulls in (Kerberos, LDAP, TLS). One
 // list of the calls made: each is a pointer of libpq's own name, found when the library opens.
 #define BROVAN_LIBPQ_CALLS(X) \
-    X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQenterPipelineMode) \
-    X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) \
-    X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) \
+    X(PQcancel) X(PQclear) X(PQcmdStatus) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQenterPipelineMode) \
+    X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) X(PQfreeCancel) X(PQgetCancel) \
+    X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQisBusy) \
     X(PQgetvalue) X(PQhost) X(PQnfields) X(PQntuples) X(PQpingParams) X(PQport) X(PQprepare) \
     X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQserverVersion) \
-    X(PQsetNoticeReceiver) X(PQstatus) \
+    X(PQsetNoticeReceiver) X(PQsetSingleRowMode) X(PQstatus) \
     X(PQtransactionStatus)
 
 BROVAN_LIBPQ_CALLS(BROVAN_LIBRARY_POINTER)
@@ -94,19 +94,44 @@ void ReceiveNotice(void*, const PGresult* r) {
     sink(severity == "WARNING" ? ServerNoticeLevel::Warning : ServerNoticeLevel::Notice, line);
 }
 
-// A cursor's rows. A query is read through a cursor of the server, some thousands of rows a
-// FETCH: the connection is free between FETCHes for the other statements of the session, a year's
-// lines are never held whole, and libpq makes one result of each batch, not of each row. The
-// server makes a FETCH's rows whole before it sends them: a query that fails gives the rows of the
-// batches before the failing one, then the failure.
+// Rows of a streamed query taken off the connection before the caller fetched them, their values
+// back to back: a single row's own result costs libpq some kilobytes. Blocks of about a megabyte, so
+// that rows fetched give their memory back.
+struct RowBlock {
+    struct Value {
+        uint32_t at;
+        int32_t length;  // -1: NULL
+    };
+    int columns = 0;
+    size_t rows = 0;
+    size_t row = 0;  // the next row to fetch
+    std::string data;
+    std::vector<Value> values;
+};
+
+// A cursor's rows. Outside the caller's transaction a query runs as a plain statement whose rows
+// the server streams one by one (single-row mode): the server may plan it in parallel, which it
+// never does for a cursor of its own, and holds back when the program reads slower. The connection
+// is the stream's until its last row: a statement of the session in between first takes the rest
+// of the rows into memory. Inside the caller's transaction a query is read through a cursor of the
+// server, some thousands of rows a FETCH: its rows are the transaction's, the connection is free
+// between FETCHes, and libpq makes one result of each batch. The server makes a FETCH's rows whole
+// before it sends them: a query that fails gives the rows of the batches before the failing one,
+// then the failure. A stream's query that fails within its first rows (those OPEN waits for) fails
+// the OPEN, as a cursor's first FETCH does; later, its rows before the failure come first.
 struct Cursor {
     // A result taken whole: a statement under a savepoint (a tolerant stretch), which a failure
     // returns to, or one that the server cannot read through a cursor.
     Result whole;
     int next = 0;
+    // A streamed query: the rows received and not yet fetched; whether the stream is still the
+    // connection's is the session's to know.
+    bool stream = false;
+    std::deque<RowBlock> taken;
     // The cursor on the server: its name there, the batches received and not yet fetched (the row
-    // of the first one next), rows of the next FETCH, whether the server has given its last row,
-    // and the failure that ended it (given after the rows before it).
+    // of the first one next), rows of the next FETCH, whether the server has given its last row
+    // (for a stream: its last row was received), and the failure that ended it (given after the
+    // rows before it).
     std::string server;
     std::deque<Result> batches;
     int row = 0;
@@ -119,8 +144,9 @@ struct Cursor {
 
 // The rows of a cursor's first FETCH and the most of a later one: the first answers a short query
 // whole without making many rows that a caller reading one row does not take; the later ones grow
-// to some thousands of rows.
+// to some thousands of rows. A stream's OPEN waits for as many rows.
 constexpr long kFirstBatchRows = 100;
+constexpr size_t kRowBlockBytes = size_t{1} << 20;
 // How often the rows of a batch being received are taken off the socket while one is handed out.
 constexpr int kDrainRows = 256;
 constexpr long kBatchRows = 5000;
@@ -200,10 +226,8 @@ private:
         return Report(Success(dml && tuples[0] == '0' && tuples[1] == '\0' ? kSqlNoRow : kSqlOk));
     }
 
-    // Outside a transaction a cursor's query runs in a transaction of its own, begun here and ended
-    // before any other statement (the cursor kept WITH HOLD: the server keeps its rest) or at its
-    // last row, so that the other statements run as they would without it. A transaction holds one
-    // such cursor at most: a failure of its query ends only that cursor.
+    // Outside a transaction a query is streamed; in one, its cursor is kept WITH HOLD, so that it
+    // reads on after the commit.
     int32_t OpenOnce(std::string_view cursor, std::string_view text, Params in) {
         std::string name(cursor);
         Settle();
@@ -223,34 +247,22 @@ private:
             cursors_[name] = std::move(whole);
             return Report(Success());
         }
-        const bool own = !EngineInTransaction();
+        if (!EngineInTransaction()) {
+            return OpenStream(name, st);
+        }
         Cursor c;
         c.server = "brovan_cursor_" + std::to_string(++cursorCount_);
         c.batchRows = kFirstBatchRows;
-        c.inTransaction = !own;
-        // Its transaction's BEGIN, the DECLARE and the first FETCH go in one round trip.
-        const BoundStatement begin{"BEGIN", {}, {}};
+        c.inTransaction = true;
+        // The DECLARE and the first FETCH go in one round trip.
         const BoundStatement fetch{FetchText(c), {}, {}};
         st.text = "DECLARE " + c.server + " NO SCROLL CURSOR WITH HOLD FOR " + st.text;
-        std::vector<const BoundStatement*> statements;
-        if (own) {
-            statements.push_back(&begin);
-        }
-        statements.push_back(&st);
-        statements.push_back(&fetch);
-        std::vector<Result> results = Pipelined(statements);
+        std::vector<Result> results = Pipelined({&st, &fetch});
         for (const Result& r : results) {
             if (Failed(r.get())) {
                 // Failed before its first row: no cursor, as a statement that fails.
-                Outcome o = ResultFailure(r.get(), conn_);
-                if (own && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-                    Result back(PQexec(conn_, "ROLLBACK"));
-                }
-                return Report(std::move(o));
+                return Report(ResultFailure(r.get(), conn_));
             }
-        }
-        if (own) {
-            own_ = name;
         }
         Cursor& opened = cursors_[name] = std::move(c);
         Result& rows = results.back();
@@ -258,7 +270,31 @@ private:
         if (count > 0) {
             opened.batches.push_back(std::move(rows));
         }
-        Received(name, opened, count, std::nullopt);
+        Received(opened, count, std::nullopt);
+        return Report(Success());
+    }
+
+    // OPEN waits for the stream's first rows, so that a short query is received whole and one
+    // failing at once fails its OPEN.
+    int32_t OpenStream(const std::string& name, const BoundStatement& st) {
+        if (PQsendQueryParams(conn_, st.text.c_str(), static_cast<int>(st.pointers.size()), nullptr,
+                              st.pointers.data(), nullptr, nullptr, 0) == 0) {
+            return Report(ResultFailure(nullptr, conn_));
+        }
+        PQsetSingleRowMode(conn_);
+        streaming_ = name;
+        Cursor& c = cursors_[name];
+        c.stream = true;
+        for (long n = 0; n < kFirstBatchRows && streaming_ == name; ++n) {
+            if (Result r = StreamRow(c)) {
+                KeepRow(c, r.get());
+            }
+        }
+        if (c.failure) {
+            Outcome o = std::move(*c.failure);
+            cursors_.erase(name);
+            return Report(std::move(o));
+        }
         return Report(Success());
     }
 
@@ -270,15 +306,25 @@ public:
             return Report(Failure(kMsgCursorState, "Cursor " + name + " is not open"));
         }
         Cursor& c = it->second;
-        if (c.server.empty()) {
+        if (c.server.empty() && !c.stream) {
             if (PQresultStatus(c.whole.get()) != PGRES_TUPLES_OK || c.next >= PQntuples(c.whole.get())) {
                 return Report(Success(kSqlNoRow));
             }
             return Report(StoreRow(c.whole.get(), c.next++, out));
         }
+        if (c.stream) {
+            if (!c.taken.empty()) {
+                return Report(TakenRow(c, out));
+            }
+            if (streaming_ == name) {
+                if (Result r = StreamRow(c)) {
+                    return Report(StoreRow(r.get(), 0, out));
+                }
+            }
+        }
         while (c.batches.empty() && !c.ended) {
             if (fetching_ != name) {
-                Settle(name);
+                Settle();
                 if (EngineInTransaction() && statementsTolerant()) {
                     // A tolerant stretch returns a failed FETCH to its savepoint, as any statement.
                     const bool guarded = Savepoint();
@@ -309,7 +355,7 @@ public:
         }
         // The next batch is asked for as this one is handed out: the server reads it meanwhile.
         if (c.batches.size() == 1 && c.row == 0 && !c.ended && fetching_.empty() && !draining_ &&
-            (own_.empty() || own_ == name) && !(EngineInTransaction() && statementsTolerant())) {
+            streaming_.empty() && !(EngineInTransaction() && statementsTolerant())) {
             SendFetch(name, c);
         }
         const Result& rows = c.batches.front();
@@ -329,19 +375,19 @@ public:
 
     // Closing a cursor that is not open is harmless: the data access closes after a failed OPEN.
     // The server's cursor is closed before its query has gone on: the rest of the rows are never
-    // read. A batch already asked for is received first.
+    // read. A batch already asked for is received first. A stream under way is cancelled.
     int32_t Close(std::string_view cursor) override {
         std::string name(cursor);
         auto it = cursors_.find(name);
         if (it == cursors_.end()) {
             return Report(Success());
         }
-        if (!it->second.server.empty()) {
-            while (!fetching_.empty() || draining_) {
-                Collect();
-            }
+        if (streaming_ == name) {
+            EndStream();
+        } else if (!it->second.server.empty()) {
+            Settle();
             if (!it->second.ended) {
-                CloseOnServer(name, it->second);
+                CloseOnServer(it->second);
             }
         }
         cursors_.erase(it);
@@ -403,9 +449,9 @@ public:
         if (lost_) {
             return false;
         }
-        // A cursor's own transaction is none of the caller's; while a statement of the session is
+        // A stream runs outside the caller's transaction only; while a statement of the session is
         // under way the connection is busy, and the caller's state is the one it was sent in.
-        if (!own_.empty()) {
+        if (!streaming_.empty()) {
             return false;
         }
         if (!fetching_.empty() || draining_) {
@@ -471,11 +517,10 @@ private:
     // cursors on the server (each ends with the loss after the rows already received).
     void Lose(const Outcome& why) {
         lost_ = true;
-        lostFailure_ = Failure(kMsgConnectionLost, "Connection to the server lost, the transaction is not stored: " +
-                                                        why.message);
+        lostFailure_ = LostFailure(why);
         kept_.clear();
         savepoint_ = false;
-        own_.clear();
+        streaming_.clear();
         fetching_.clear();
         draining_ = false;
         sentInTransaction_ = false;
@@ -486,6 +531,10 @@ private:
                 c.failure = lostFailure_;
             }
         }
+    }
+
+    static Outcome LostFailure(const Outcome& why) {
+        return Failure(kMsgConnectionLost, "Connection to the server lost, the transaction is not stored: " + why.message);
     }
 
     // A new connection with the session's spec in place of the lost one; the connect's failure as
@@ -675,16 +724,11 @@ private:
         return results;
     }
 
-    // Sends the end of the cursor on the server (with its own transaction, which then has nothing
-    // else), not waiting: the next statement receives the answer.
-    void CloseOnServer(const std::string& name, const Cursor& c) {
-        const bool ownEnds = own_ == name;
+    // Sends the end of the cursor on the server, not waiting: the next statement receives the
+    // answer.
+    void CloseOnServer(const Cursor& c) {
         sentInTransaction_ = EngineInTransaction();
-        const std::string text = "CLOSE " + c.server + (ownEnds ? "; COMMIT" : "");
-        if (ownEnds) {
-            own_.clear();
-        }
-        draining_ = PQsendQuery(conn_, text.c_str()) != 0;
+        draining_ = PQsendQuery(conn_, ("CLOSE " + c.server).c_str()) != 0;
     }
 
     // Receives what the session has sent and not yet received: a cursor's batch, or the end of a
@@ -717,51 +761,111 @@ private:
                 PQclear(r);
             }
         }
-        Received(name, c, rows, std::move(failure));
+        Received(c, rows, std::move(failure));
     }
 
     // A batch of the cursor's has come: `rows` rows, or the failure that ends the cursor.
-    void Received(const std::string& name, Cursor& c, long rows, std::optional<Outcome> failure) {
+    void Received(Cursor& c, long rows, std::optional<Outcome> failure) {
         if (failure) {
             c.failure = std::move(failure);
             c.ended = true;
-            if (own_ == name) {
-                // The cursor's own transaction has failed with its query; nothing else was in it.
-                own_.clear();
-                sentInTransaction_ = false;
-                draining_ = PQsendQuery(conn_, "ROLLBACK") != 0;
-            }
             return;
         }
         const bool last = rows < c.batchRows;
         c.batchRows = std::min(c.batchRows * 10, kBatchRows);
         if (last) {
             c.ended = true;
-            CloseOnServer(name, c);
+            CloseOnServer(c);
         }
     }
 
-    // Makes the connection free for another statement: receives what was sent, and ends the own
-    // transaction of a cursor (other than `keep`) before the statement. Ended, that cursor's rest
-    // is kept by the server; a failure of its query on the way is the cursor's.
-    void Settle(const std::string& keep = std::string()) {
+    // Makes the connection free for another statement: a stream's rest is taken into memory, and
+    // what was sent is received. A stream's failure on the way is its cursor's; a lost connection
+    // there is the statement's to find.
+    void Settle() {
+        if (!streaming_.empty()) {
+            Cursor& c = cursors_.find(streaming_)->second;
+            while (Result r = StreamRow(c)) {
+                KeepRow(c, r.get());
+            }
+            if (c.failure && c.failure->messageNumber != kMsgConnectionLost && Gone(c.failure->sqlcode)) {
+                c.failure = LostFailure(*c.failure);
+            }
+        }
         while (!fetching_.empty() || draining_) {
             Collect();
         }
-        if (own_.empty() || own_ == keep) {
-            return;
+    }
+
+    // The stream's next row; null at its end, the cursor then ended (with the failure that ended
+    // it) and the connection free.
+    Result StreamRow(Cursor& c) {
+        Result r(PQgetResult(conn_));
+        if (r != nullptr && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) {
+            return r;
         }
-        const std::string name = std::move(own_);
-        own_.clear();
-        Result r(PQexec(conn_, "COMMIT"));
-        if (Failed(r.get()) || std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
-            Cursor& c = cursors_.find(name)->second;
-            c.failure = Failed(r.get()) ? ResultFailure(r.get(), conn_) : RolledBack();
-            c.ended = true;
-            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-                Result back(PQexec(conn_, "ROLLBACK"));
+        if (r == nullptr || Failed(r.get())) {
+            c.failure = ResultFailure(r.get(), conn_);
+        }
+        while (PGresult* rest = PQgetResult(conn_)) {
+            PQclear(rest);
+        }
+        c.ended = true;
+        streaming_.clear();
+        return nullptr;
+    }
+
+    // Ends the stream before its last row: what has come is dropped, and a query still under way
+    // is cancelled rather than read to its end (a cancel that comes after the end does nothing).
+    void EndStream() {
+        streaming_.clear();
+        PQconsumeInput(conn_);
+        while (PQisBusy(conn_) == 0) {
+            PGresult* r = PQgetResult(conn_);
+            if (r == nullptr) {
+                return;
             }
+            PQclear(r);
         }
+        if (PGcancel* cancel = PQgetCancel(conn_)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        while (PGresult* r = PQgetResult(conn_)) {
+            PQclear(r);
+        }
+    }
+
+    static void KeepRow(Cursor& c, const PGresult* r) {
+        if (c.taken.empty() || c.taken.back().data.size() >= kRowBlockBytes) {
+            c.taken.emplace_back().columns = PQnfields(r);
+        }
+        RowBlock& b = c.taken.back();
+        for (int col = 0; col < b.columns; ++col) {
+            if (PQgetisnull(r, 0, col)) {
+                b.values.push_back({0, -1});
+                continue;
+            }
+            const int length = PQgetlength(r, 0, col);
+            b.values.push_back({static_cast<uint32_t>(b.data.size()), length});
+            b.data.append(PQgetvalue(r, 0, col), static_cast<size_t>(length));
+        }
+        ++b.rows;
+    }
+
+    static Outcome TakenRow(Cursor& c, Targets out) {
+        RowBlock& b = c.taken.front();
+        const RowBlock::Value* values = b.values.data() + b.row * static_cast<size_t>(b.columns);
+        Outcome o = StoreValues(b.columns, out, [&](int col) {
+            const RowBlock::Value& v = values[col];
+            return v.length < 0 ? std::pair<const char*, size_t>(nullptr, 0)
+                                : std::pair<const char*, size_t>(b.data.data() + v.at, static_cast<size_t>(v.length));
+        });
+        if (++b.row >= b.rows) {
+            c.taken.pop_front();
+        }
+        return o;
     }
 
     static Outcome RolledBack() {
@@ -785,22 +889,28 @@ private:
         }
     }
 
-    static Outcome StoreRow(const PGresult* r, int row, Targets out) {
-        if (Outcome count = ColumnCountOutcome(PQnfields(r), out.size()); count.sqlcode != kSqlOk) {
+    // Stores a row's values, each given by its column as its text and length (a null text: NULL).
+    template <class ValueOf>
+    static Outcome StoreValues(int columns, Targets out, ValueOf valueOf) {
+        if (Outcome count = ColumnCountOutcome(columns, out.size()); count.sqlcode != kSqlOk) {
             return count;
         }
         for (size_t i = 0; i < out.size(); ++i) {
-            const int col = static_cast<int>(i);
+            const auto [text, length] = valueOf(static_cast<int>(i));
             std::string error;
-            bool ok = PQgetisnull(r, row, col)
-                          ? StoreText(out[i], nullptr, 0, &error)
-                          : StoreText(out[i], PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)),
-                                      &error);
-            if (!ok) {
+            if (!StoreText(out[i], text, length, &error)) {
                 return Failure(kMsgConversion, error);
             }
         }
         return Success();
+    }
+
+    static Outcome StoreRow(const PGresult* r, int row, Targets out) {
+        return StoreValues(PQnfields(r), out, [&](int col) {
+            return PQgetisnull(r, row, col) ? std::pair<const char*, size_t>(nullptr, 0)
+                                            : std::pair<const char*, size_t>(PQgetvalue(r, row, col),
+                                                                             static_cast<size_t>(PQgetlength(r, row, col)));
+        });
     }
 
     PGconn* conn_;
@@ -813,7 +923,7 @@ private:
     bool savepoint_ = false;
     std::map<std::string, Cursor> cursors_;
     int cursorCount_ = 0;
-    std::string own_;                 // the cursor whose own transaction is open
+    std::string streaming_;           // the cursor whose stream has the connection
     std::string fetching_;            // the cursor whose batch is asked for and not yet received
     bool draining_ = false;           // a cursor's end is sent and not yet answered
     bool sentInTransaction_ = false;  // whether the caller's transaction was open when it was sent

@@ -58,9 +58,13 @@ public:
 
     // Cursors by name. OPEN gives 0 also for a query without rows; FETCH gives 100 after the
     // last row; CLOSE ends the cursor (a cursor that is not open closes without an error). Rows
-    // come as the engine produces them, never held whole: a query that fails after some rows gives
-    // rows before the failure (SQLite all of them, PostgreSQL those of the batches it received
-    // before the failing one), then the failure at the next FETCH, or at OPEN when none came.
+    // come as the engine produces them, a few held at a time: a query that fails after some rows
+    // gives rows before the failure (SQLite all of them; PostgreSQL outside a transaction all of
+    // them unless it fails within its first hundred rows, in one those of the batches it received
+    // before the failing one),
+    // then the failure at the next FETCH, or at OPEN when none came. On PostgreSQL a query opened
+    // outside a transaction streams on the connection: another statement while it is open first
+    // takes the rest of its rows into memory.
     // Other statements may run while a cursor is open, in or out of a transaction, and a cursor
     // reads on after the commit of its transaction (a rollback ends it: its next FETCH fails).
     // A cursor closed early ends its query: the rest of its rows are not made.

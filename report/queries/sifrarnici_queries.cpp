@@ -315,7 +315,7 @@ int QDbGetMkObrada(DbConnection*, ListAnchor* list, const char* article, const c
     return ReadCard(st, fields, list, article, costCentre, yearCode.c_str(), {}, errmsg);
 }
 
-int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yearText,
+int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText,
                      const std::function<void(const ReportItemRec&, bool)>& onMovement, char* errmsg) {
     // The lines come as the server finds them: YearMovements groups them article by article
     // itself, so that the server sorts nothing (on PostgreSQL its sort of the year's wide lines
@@ -333,29 +333,11 @@ int QDbGetMkObradaMt(DbConnection* conn, const char* costCentre, const char* yea
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
     YearMovements movements(costCentre, onMovement);
-    const auto read = [&](DbConnection*, char* e) {
-        return dbaccess::ReadList<YearMovementLine>(st.Spec(), kYearMovementLineFields, nullptr,
-                                                    {Key(costCentre), Key(yearCode.c_str())}, e,
-                                                    [&](YearMovementLine& r) {
-                                                        return movements.Add(r) ? RowAction::Skip : RowAction::Stop;
-                                                    });
-    };
-    // PostgreSQL's estimate takes a cost centre's lines for spread over the whole table, where
-    // among other registers they lie in runs of a closing each: it would read every register's
-    // lines. Through the year's index it reads only the pages that hold the cost centre's year.
-    const sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
-    const int ok = postgres ? SqlRunInTransaction(conn,
-                                                  {[&](DbConnection*, char* e) {
-                                                       if (SqlExecImmediate("SET LOCAL enable_seqscan = off") < 0) {
-                                                           dbaccess::SetError(e, st.Spec().errorText);
-                                                           return 0;
-                                                       }
-                                                       return 1;
-                                                   },
-                                                   read},
-                                                  errmsg)
-                            : read(conn, errmsg);
+    const int ok = dbaccess::ReadList<YearMovementLine>(st.Spec(), kYearMovementLineFields, nullptr,
+                                                        {Key(costCentre), Key(yearCode.c_str())}, errmsg,
+                                                        [&](YearMovementLine& r) {
+                                                            return movements.Add(r) ? RowAction::Skip : RowAction::Stop;
+                                                        });
     if (ok == 0) {
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ protected:
         HostVar out[] = {Out(n)};
         EXPECT_EQ(session->Execute("SELECT COUNT(*) FROM loss_rows", {}, out), 0) << session->last().message;
         return n;
+    }
+
+    // Fetches the victim's cursor c on, its rows counted in order from `read` up to upTo: the code
+    // that ended it (0 when upTo was reached).
+    int32_t ReadInOrder(int32_t* read, int32_t upTo = std::numeric_limits<int32_t>::max()) {
+        int32_t i = 0;
+        HostVar out[] = {Out(i)};
+        int32_t code = 0;
+        while (*read < upTo && (code = victim->Fetch("c", out)) == 0) {
+            EXPECT_EQ(i, ++*read);
+        }
+        return code;
     }
 
     std::shared_ptr<Session> victim;
@@ -142,23 +155,15 @@ TEST_P(ConnectionLossTest, ACursorOpenAtTheLossEndsWithIt) {
     const std::string query = "SELECT i FROM generate_series(1, " + std::to_string(kRows) + ") AS s(i) ORDER BY i";
     for (const bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
-        int32_t i = 0;
-        HostVar out[] = {Out(i)};
         if (inTransaction) {
             ASSERT_EQ(victim->Begin(), 0);
         }
         const int32_t pid = testing::BackendPid(*victim);
         ASSERT_EQ(victim->Open("c", query), 0) << victim->last().message;
         int32_t read = 0;
-        while (read < 10 && victim->Fetch("c", out) == 0) {
-            EXPECT_EQ(i, ++read);
-        }
+        ASSERT_EQ(ReadInOrder(&read, 10), 0) << victim->last().message;
         Terminate(pid);
-        int32_t code = 0;
-        while ((code = victim->Fetch("c", out)) == 0) {
-            EXPECT_EQ(i, ++read);
-        }
-        EXPECT_EQ(code, SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
+        EXPECT_EQ(ReadInOrder(&read), SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
         EXPECT_LT(read, kRows);
         EXPECT_EQ(victim->Close("c"), 0);
         if (inTransaction) {
@@ -167,12 +172,32 @@ TEST_P(ConnectionLossTest, ACursorOpenAtTheLossEndsWithIt) {
         }
         ASSERT_EQ(victim->Open("c", query), 0) << victim->last().message;
         read = 0;
-        while (victim->Fetch("c", out) == 0) {
-            ++read;
-        }
-        EXPECT_EQ(read, kRows) << victim->last().message;
+        EXPECT_EQ(ReadInOrder(&read), kSqlNoRow) << victim->last().message;
+        EXPECT_EQ(read, kRows);
         EXPECT_EQ(victim->Close("c"), 0);
     }
+}
+
+// A query whose connection is lost while another statement takes its rest ends alone: the statement
+// runs on a new connection, the cursor gives the rows received and then the loss, and the
+// transaction begun on the new connection is none the worse for it.
+TEST_P(ConnectionLossTest, AQueryLosingItsConnectionToAnotherStatementEndsAlone) {
+    constexpr int32_t kRows = 2000000;
+    const int32_t pid = testing::BackendPid(*victim);
+    ASSERT_EQ(victim->Open("c", "SELECT i FROM generate_series(1, " + std::to_string(kRows) + ") AS s(i)"), 0)
+        << victim->last().message;
+    int32_t read = 0;
+    ASSERT_EQ(ReadInOrder(&read, 10), 0) << victim->last().message;
+    Terminate(pid);
+    ASSERT_EQ(victim->Begin(), 0) << victim->last().message;
+    EXPECT_EQ(Insert(7), 0) << victim->last().message;
+    EXPECT_EQ(ReadInOrder(&read), SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
+    EXPECT_LT(read, kRows);
+    EXPECT_EQ(victim->Close("c"), 0);
+    EXPECT_EQ(Insert(8), 0) << victim->last().message;
+    EXPECT_EQ(victim->Commit(), 0) << victim->last().message;
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_NE(testing::BackendPid(*victim), pid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionLossTest, testing::Engines(), testing::EngineName);

@@ -508,6 +508,61 @@ TEST_P(SessionTest, ALongQueryGivesEveryRowInOrder) {
     EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
 }
 
+// A query opened outside a transaction gives the connection to whatever comes while its rows are
+// read: a transaction begun meanwhile, with a cursor of its own, is none of the query's (its
+// rollback takes none of the query's rows), and a failure of the query met on the way is the
+// query's, after its rows before it, never the other statement's.
+TEST_P(SessionTest, AQueryOpenOutsideATransactionLeavesTheConnectionToOthers) {
+    const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) ";
+    int32_t i = 0;
+    HostVar out[] = {Out(i)};
+    int32_t last = 0;
+    const auto readOn = [&](const char* cursor, int32_t upTo) {
+        int32_t code = 0;
+        while (last < upTo && (code = session->Fetch(cursor, out)) == 0) {
+            if (i != last + 1) {
+                return -1;
+            }
+            last = i;
+        }
+        return code;
+    };
+
+    ASSERT_EQ(session->Open("c1", numbers + "SELECT i FROM n ORDER BY i"), 0) << session->last().message;
+    ASSERT_EQ(readOn("c1", 200), 0);
+    ASSERT_EQ(session->Begin(), 0) << session->last().message;
+    EXPECT_TRUE(session->EngineInTransaction());
+    ASSERT_EQ(Insert("undone", "x"), 0) << session->last().message;
+    ASSERT_EQ(session->Open("c2", numbers + "SELECT i FROM n ORDER BY i DESC"), 0) << session->last().message;
+    ASSERT_EQ(session->Fetch("c2", out), 0) << session->last().message;
+    EXPECT_EQ(i, 3000);
+    ASSERT_EQ(readOn("c1", 201), 0);
+    ASSERT_EQ(session->Fetch("c2", out), 0) << session->last().message;
+    EXPECT_EQ(i, 2999);
+    ASSERT_EQ(session->Rollback(), 0) << session->last().message;
+    EXPECT_EQ(session->Close("c2"), 0);
+    EXPECT_EQ(readOn("c1", 5000), kSqlNoRow) << session->last().message;
+    EXPECT_EQ(last, 3000) << "every row after the rollback of the transaction begun beside it";
+    EXPECT_EQ(session->Close("c1"), 0);
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 0);
+
+    ASSERT_EQ(session->Open("c1", numbers + "SELECT ABS(CASE WHEN i = 2500 THEN -9223372036854775807 - 1 ELSE i END) "
+                                            "FROM n"),
+              0)
+        << session->last().message;
+    last = 0;
+    ASSERT_EQ(readOn("c1", 200), 0);
+    EXPECT_EQ(Insert("a", "x"), 0) << "a statement while the failing rest is to come: " << session->last().message;
+    EXPECT_LT(readOn("c1", 5000), 0) << "the rows in order, then the failure";
+    EXPECT_GT(last, 200);
+    EXPECT_LT(last, 2500);
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(last, 2499) << "every row before the failure";
+    }
+    EXPECT_EQ(session->Close("c1"), 0);
+    EXPECT_EQ(Count("sifra <> @p1", "x"), 1);
+}
+
 // A cursor opened in a transaction reads on while the transaction goes on and after its commit;
 // the transaction's statements are its own (none is committed early, a rollback undoes them).
 TEST_P(SessionTest, ACursorReadsOnThroughItsTransaction) {

@@ -354,13 +354,6 @@ TEST_P(SifrarniciTest, YearMovementsComeGroupedArticleByArticleInJournalOrder) {
         },
         errmsg);
     ASSERT_EQ(ok, 1) << errmsg;
-    if (fake->engine() == sql::Engine::Postgres) {
-        // The read's own planner setting ends with it: the session's later statements plan as before.
-        char seqscan[8] = "";
-        ASSERT_EQ(SqlExec("SELECT current_setting('enable_seqscan')", {}, dbaccess::HostList{sql::Out(seqscan)}), 0)
-            << SqlLastMessage();
-        EXPECT_STREQ(seqscan, "on");
-    }
     // The cost centre's year through its index, not along every year of the cost centre.
     EXPECT_THAT(PlanOf("mkobr_mt_cursor"), testing::HasSubstr("stavke_dokumenata_mt_godina"));
     if (fake->engine() == sql::Engine::Sqlite) {
