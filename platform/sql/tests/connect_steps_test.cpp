@@ -79,7 +79,9 @@ protected:
                     *error = s.last();
                     return false;
                 }
-                progress(done, kRows);
+                if (progress) {
+                    progress(done, kRows);
+                }
             }
             return true;
         };
