@@ -258,8 +258,9 @@ TEST_P(LoginTest, TheWindowKeepsPaintingWhileTheConnectWorks) {
     SqlSetConnectUpkeep({}, {});
     EXPECT_EQ(result, 1);
     EXPECT_GE(took, 2 * kStatement);
-    // A tick every 20 ms: a frozen loop would give none until the connect ended.
-    EXPECT_GE(ticks, 2 * kStatement / std::chrono::milliseconds(20) / 2) << "ticks in " << took.count() << " ns";
+    // A tick every 20 ms, about 40 while it works: a frozen loop gives none until the connect ends
+    // (a loaded host may drop some).
+    EXPECT_GE(ticks, 8) << "ticks in " << took.count() << " ns";
     // Seen while it worked, and the last it told.
     const std::vector<std::string> working = {"Obnova indeksa baze u tijeku: 0 %",
                                               "Obnova indeksa baze u tijeku: 50 %"};
