@@ -223,7 +223,7 @@ bool CBrovanApp::InitInstance() {
     StrCopyBounded(qparams.CardReaderName, fromSettings.CardReaderName);
     gui::SetTouchMode(g_registrySettings.Touch != 0);
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
-    SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark());
+    SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark(), schema::PlanIndexUpkeep);
     ProtectDataFolders();
     if (g_settingsFlags.bHideTask != 0 || g_settingsFlags.bHideSart != 0) {
         ShowTaskbar(0);

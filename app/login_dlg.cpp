@@ -1,11 +1,13 @@
 #include "app/login_dlg.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 
 #include "ui/language.h"
 #include "app/operator_login.h"
@@ -21,7 +23,24 @@
 #include "platform/gui/group_frame.h"
 #include "ui/flat_button.h"
 
+#include <thread>
+
 namespace {
+
+// Runs work on a thread of its own while this thread's event loop keeps the windows painted (user
+// input held back): the first connect after an update rebuilds a large database's indexes, seconds
+// within one statement.
+int WhilePainting(const std::function<int()>& work) {
+    int result = 0;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
+}
 
 constexpr std::uint32_t kBackground = 0x00FFE2C6;  // RGB(198, 226, 255)
 const QColor kText(47, 79, 47);
@@ -187,7 +206,8 @@ void COperatorCodeDlg::DeliverReaderCode(const std::string& code) {
 void COperatorCodeDlg::OnOK() { OkStep(nullptr); }
 
 void COperatorCodeDlg::OkStep(const std::string* framedCode) {
-    if (IsEnded()) {
+    // A code read while the login's connect works is not taken: the login under way decides.
+    if (IsEnded() || connecting_) {
         return;
     }
     if (cardStage_ && !readerFlag_) {
@@ -218,12 +238,16 @@ void COperatorCodeDlg::OkStep(const std::string* framedCode) {
             if (g_registrySettings.Touch != 0) {
                 StrCopyBounded(op.sifra, QString::fromUtf8(op.sifra).toLower().toStdString());
             }
-            if (QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg, RebuildProgress()) == 0) {
+            const auto login = [&] {
+                connecting_ = true;
+                const int done = WhilePainting(
+                    [&] { return QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg, RebuildProgress()); });
+                connecting_ = false;
+                return done;
+            };
+            if (login() == 0) {
                 Message(errmsg);
-                result = RenamedCollidingCodes(op.sifra) &&
-                                 QDbLogin(&g_dbConnection, &g_serverDateTime, errmsg, RebuildProgress()) == 1
-                             ? 1
-                             : 0;
+                result = RenamedCollidingCodes(op.sifra) && login() == 1 ? 1 : 0;
             }
         } else if (QDbLogOpe(&g_dbConnection, errmsg) == 0) {
             SetItemText(kStatus, errmsg);
@@ -255,9 +279,17 @@ void COperatorCodeDlg::OkStep(const std::string* framedCode) {
 
 std::function<void(uint64_t, uint64_t)> COperatorCodeDlg::RebuildProgress() {
     return [this](uint64_t done, uint64_t total) {
-        ShowItem(kStatus, true);
-        SetItemText(kStatus, StrPrintf("Obnova indeksa baze u tijeku: %d %%",
-                                       static_cast<int>(total > 0 ? done * 100 / total : 0)));
+        const int percent = static_cast<int>(total > 0 ? done * 100 / total : 0);
+        const auto show = [this, percent] {
+            ShowItem(kStatus, true);
+            SetItemText(kStatus, StrPrintf("Obnova indeksa baze u tijeku: %d %%", percent));
+        };
+        // Told by the login's worker (WhilePainting), or by a rebuild on this thread.
+        if (QThread::currentThread() != thread()) {
+            QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+            return;
+        }
+        show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }

@@ -65,6 +65,7 @@ private:
     bool cardStage_ = false;
     bool readerFlag_ = false;
     bool clearing_ = false;
+    bool connecting_ = false;
     int frontEndKind_ = 0;
     WedgeInput wedge_;
     CCardReaderComm reader_{this};

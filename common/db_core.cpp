@@ -237,6 +237,7 @@ void ExplainTextOrderRefusal(const sql::Outcome& outcome) {
 struct TheUpkeep {
     ConnectUpkeep step;
     std::string mark;
+    ConnectUpkeepPlan plan;
 };
 
 TheUpkeep& TheConnectUpkeep() {
@@ -246,8 +247,8 @@ TheUpkeep& TheConnectUpkeep() {
 
 }  // namespace
 
-void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark) {
-    TheConnectUpkeep() = {std::move(upkeep), std::move(mark)};
+void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark, ConnectUpkeepPlan plan) {
+    TheConnectUpkeep() = {std::move(upkeep), std::move(mark), std::move(plan)};
 }
 
 int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint64_t total)>& progress) {
@@ -266,6 +267,7 @@ int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint6
         spec.textOrderProgress = progress;
         spec.upkeep = TheConnectUpkeep().step;
         spec.upkeepMark = TheConnectUpkeep().mark;
+        spec.upkeepPlan = TheConnectUpkeep().plan;
         session = sql::Connect(spec, outcome);
     }
     if (session == nullptr) {

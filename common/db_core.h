@@ -54,7 +54,10 @@ int SqlConnect(DbConnection* conn, const std::function<void(uint64_t done, uint6
 using ConnectUpkeep = std::function<bool(sql::Session& session,
                                          const std::function<void(uint64_t done, uint64_t total)>& progress,
                                          sql::Outcome* error)>;
-void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark);
+// plan tells what the step will build (sql::ConnectSpec::upkeepPlan), so that an index is built
+// once and the progress runs once over the whole connect.
+using ConnectUpkeepPlan = std::function<bool(sql::Session& session, sql::UpkeepPlan* plan, sql::Outcome* error)>;
+void SqlSetConnectUpkeep(ConnectUpkeep upkeep, std::string mark, ConnectUpkeepPlan plan = {});
 int SqlDisconnect(DbConnection* conn);
 
 int SqlBeginTransaction(DbConnection* conn, char* text);

@@ -32,6 +32,7 @@ constexpr AddedIndex kAddedIndexes[] = {
 
 struct Pending {
     const TableDef* table;
+    std::string name;
     std::string drop;  // empty for an index that is only added
     std::string statement;
     uint64_t rows = 0;
@@ -103,7 +104,7 @@ std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
         for (const TableDef* t : AllTables()) {
             for (const char* index : t->indexes) {
                 if (std::strncmp(index, head.c_str(), head.size()) == 0) {
-                    pending.push_back({t, added.changed ? std::string("DROP INDEX IF EXISTS ") + added.name : "",
+                    pending.push_back({t, added.name, added.changed ? std::string("DROP INDEX IF EXISTS ") + added.name : "",
                                        IndexSql(engine, std::string("CREATE INDEX IF NOT EXISTS ") +
                                                             (index + std::strlen("CREATE INDEX ")))});
                 }
@@ -111,6 +112,25 @@ std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
         }
     }
     return pending;
+}
+
+// Rows weigh the progress only: PostgreSQL's estimate, SQLite's count. Their sum.
+uint64_t WeighRows(sql::Session& session, std::vector<Pending>* pending) {
+    uint64_t total = 0;
+    for (Pending& p : *pending) {
+        const std::string count =
+            session.engine() == sql::Engine::Postgres
+                ? std::string("SELECT CAST(GREATEST(reltuples, 0) AS double precision) FROM pg_class WHERE oid = "
+                              "to_regclass('") + p.table->name + "')"
+                : std::string("SELECT CAST(COUNT(*) AS REAL) FROM ") + p.table->name;
+        double rows = 0;
+        sql::HostVar out[] = {sql::Out(rows)};
+        if (session.Execute(count, {}, out) == sql::kSqlOk && rows > 0) {
+            p.rows = static_cast<uint64_t>(rows);
+        }
+        total += p.rows;
+    }
+    return total;
 }
 
 // A database the programs made (its version table): an empty one, or another's, is left to its
@@ -138,6 +158,26 @@ bool RecordIndexRevision(sql::Session& session) {
     sql::HostVar in[] = {sql::In(revision)};
     return session.ExecuteImmediate(sql::UpkeepTableSql(session.engine())) == sql::kSqlOk &&
            session.Execute(WriteRevisionSql(session.engine()), in) == sql::kSqlOk;
+}
+
+bool PlanIndexUpkeep(sql::Session& session, sql::UpkeepPlan* plan, sql::Outcome* error) {
+    *plan = {};
+    int32_t revision = 0;
+    if (!ReadRevision(session, &revision)) {
+        *error = session.last();
+        return false;
+    }
+    if (revision >= kIndexRevision || !HoldsTheSchema(session)) {
+        return true;
+    }
+    std::vector<Pending> pending = PendingIndexes(revision, session.engine());
+    plan->rows = WeighRows(session, &pending);
+    for (const Pending& p : pending) {
+        if (!p.drop.empty()) {
+            plan->remade.push_back(p.name);
+        }
+    }
+    return true;
 }
 
 bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sql::Outcome* error) {
@@ -168,20 +208,7 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sq
     }
     const bool pg = session.engine() == sql::Engine::Postgres;
     std::vector<Pending> pending = PendingIndexes(revision, session.engine());
-    uint64_t total = 0;
-    for (Pending& p : pending) {
-        // Rows weigh the progress only: PostgreSQL's estimate, SQLite's count.
-        const std::string count =
-            pg ? std::string("SELECT CAST(GREATEST(reltuples, 0) AS double precision) FROM pg_class WHERE oid = "
-                             "to_regclass('") + p.table->name + "')"
-               : std::string("SELECT CAST(COUNT(*) AS REAL) FROM ") + p.table->name;
-        double rows = 0;
-        sql::HostVar out[] = {sql::Out(rows)};
-        if (progress && session.Execute(count, {}, out) == sql::kSqlOk && rows > 0) {
-            p.rows = static_cast<uint64_t>(rows);
-        }
-        total += p.rows;
-    }
+    const uint64_t total = progress ? WeighRows(session, &pending) : 0;
     uint64_t done = 0;
     for (const Pending& p : pending) {
         if (progress) {

@@ -69,6 +69,9 @@ using IndexProgress = std::function<void(uint64_t done, uint64_t total)>;
 // reason in `error` (nothing changed). PostgreSQL: the revision holds only with the indexes it was
 // recorded with, so that one a restore made anew as an older backup has them is brought up again.
 bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sql::Outcome* error);
+// What KeepIndexesCurrent will do on this database (the connect's plan, ConnectSpec::upkeepPlan):
+// the indexes it drops and makes anew and the rows its builds weigh; none when it is current.
+bool PlanIndexUpkeep(sql::Session& session, sql::UpkeepPlan* plan, sql::Outcome* error);
 // What KeepIndexesCurrent keeps current, for the connect's mark.
 std::string IndexUpkeepMark();
 // Records kIndexRevision (a database that has every index of this program), inside the caller's

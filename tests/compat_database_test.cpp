@@ -44,6 +44,7 @@
 #include "platform/settings/settings_store.h"
 #include "platform/settings/testing/settings_home.h"
 #include "platform/sql/session.h"
+#include "platform/sql/testing/engine_test.h"
 #include "platform/sql/text_order.h"
 #include "platform/sql/upkeep.h"
 #include "schema/schema.h"
@@ -122,7 +123,7 @@ protected:
         if (GetParam() == sql::Engine::Sqlite)
             StrCopyBounded(g_dbConnection.engine, "sqlite");
         // As both programs connect.
-        SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark());
+        SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark(), schema::PlanIndexUpkeep);
     }
     void TearDown() override {
         SqlSetConnectUpkeep({}, {});
@@ -481,8 +482,8 @@ TEST_P(CompatDatabase, TheFirstConnectAddsTheIndexesOfLaterRevisionsAndTheNextDo
             << SqlLastMessage();
         EXPECT_EQ(std::atoi(revision), schema::kIndexRevision);
         if (connect != 2) {
-            ASSERT_FALSE(told.empty()) << "the indexes added with progress, connect " << connect;
-            EXPECT_EQ(told.back().first, told.back().second) << "the last report is the whole";
+            // One progress over the text indexes' rebuild (the first connect) and the indexes added.
+            EXPECT_TRUE(sql::testing::RunsOnceToTheWhole(told)) << "connect " << connect;
         } else {
             EXPECT_TRUE(told.empty()) << "a current database is left as it is";
         }

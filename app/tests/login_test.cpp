@@ -2,13 +2,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/login_dlg.h"
@@ -213,6 +216,57 @@ TEST_P(LoginTest, CodesThatBecameEqualAreRenamedByAnAdministratorAtLogin) {
     }
     EXPECT_STREQ(g_currentOperator.id_radnika, "0000008");
     EXPECT_EQ(dbaccess::ReadCount("SELECT COUNT(*) FROM komponente WHERE sifra_robe IN ('A1', 'a1-2')", {}), 2);
+}
+
+// The connect's long work (an update's index builds, each one statement of seconds) runs while the
+// dialog's event loop goes on: the window is painted and the status line follows the progress.
+TEST_P(LoginTest, TheWindowKeepsPaintingWhileTheConnectWorks) {
+    if (GetParam() != sql::Engine::Sqlite)
+        GTEST_SKIP() << "the connection reopens the test's database file";
+    SqlDisconnect(&g_dbConnection);
+    session.reset();
+    StrCopyBounded(g_dbConnection.database, sqlitePath.c_str());
+    constexpr auto kStatement = std::chrono::milliseconds(400);
+    SqlSetConnectUpkeep(
+        [&](sql::Session&, const std::function<void(uint64_t, uint64_t)>& progress, sql::Outcome*) {
+            for (uint64_t done = 0; done < 2; ++done) {
+                progress(done, 2);
+                std::this_thread::sleep_for(kStatement);
+            }
+            progress(2, 2);
+            return true;
+        },
+        "slow step");
+    gui::ScriptedHost host;
+    gui::ScopedHost scoped(host);
+    std::vector<std::string> shown;
+    int ticks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = RunLogin(host, [&](CLoginDlg& dlg) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            const std::string status = dlg.ItemText(COperatorCodeDlg::kStatus);
+            if (shown.empty() || shown.back() != status)
+                shown.push_back(status);
+        });
+        timer.start(20);
+        Enter(dlg, "4711");
+        shown.push_back(dlg.ItemText(COperatorCodeDlg::kStatus));
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    SqlSetConnectUpkeep({}, {});
+    EXPECT_EQ(result, 1);
+    EXPECT_GE(took, 2 * kStatement);
+    // A tick every 20 ms, about 40 while it works: a frozen loop gives none until the connect ends
+    // (a loaded host may drop some).
+    EXPECT_GE(ticks, 8) << "ticks in " << took.count() << " ns";
+    // Seen while it worked, and the last it told.
+    const std::vector<std::string> working = {"Obnova indeksa baze u tijeku: 0 %",
+                                              "Obnova indeksa baze u tijeku: 50 %"};
+    EXPECT_NE(std::search(shown.begin(), shown.end(), working.begin(), working.end()), shown.end())
+        << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), "Obnova indeksa baze u tijeku: 100 %");
 }
 
 TEST_P(LoginTest, LoginByWedgeScanAndNoWayOutWhenExitIsDisabled) {

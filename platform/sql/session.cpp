@@ -306,11 +306,12 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
         return nullptr;
     };
     // What the database keeps for the programs is made current before the caller's first statement:
-    // the SQL functions first, then the text indexes (whose rebuild may call them), then the
-    // caller's step. PostgreSQL: one statement finds the first two current; the steps read again
-    // for themselves.
+    // the SQL functions first, then the text indexes (whose rebuild may call them, and leaves those
+    // the caller's step makes anew to it: each is built once), then the caller's step. PostgreSQL:
+    // one statement finds the first two current; the steps read again for themselves.
     bool programs = true;
     bool current = false;
+    LaterProgress later;
     if (pg) {
         PostgresUpkeep found;
         Outcome failure;
@@ -326,13 +327,24 @@ std::unique_ptr<Session> Connect(const ConnectSpec& spec, Outcome& outcome) {
         if (!KeepPortableSqlCurrent(*session, why)) {
             return refuse(std::move(why));
         }
-        why = CheckTextOrder(*session, spec.textOrderProgress);
+        why = CheckTextOrder(*session, spec.textOrderProgress, spec.upkeepPlan, &later);
         if (why.sqlcode != kSqlOk) {
             return refuse(std::move(why));
         }
     }
+    // The caller's step goes on from where the rebuild ended, on the same scale.
+    std::function<void(uint64_t, uint64_t)> stepProgress = spec.textOrderProgress;
+    if (later.whole > 0 && spec.textOrderProgress) {
+        stepProgress = [&spec, later](uint64_t done, uint64_t total) {
+            const double share = static_cast<double>(later.whole - later.start);
+            const uint64_t at = done >= total ? later.whole - later.start
+                                              : static_cast<uint64_t>(share * static_cast<double>(done) /
+                                                                      static_cast<double>(total));
+            spec.textOrderProgress(later.start + at, later.whole);
+        };
+    }
     Outcome why;
-    if (spec.upkeep && !spec.upkeep(*session, spec.textOrderProgress, &why)) {
+    if (spec.upkeep && !spec.upkeep(*session, stepProgress, &why)) {
         return refuse(std::move(why));
     }
     if (pg && programs) {

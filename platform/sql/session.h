@@ -113,6 +113,14 @@ private:
     bool tolerant_ = false;
 };
 
+// What a connect's further step (ConnectSpec::upkeep) will build: the indexes it drops and makes
+// anew, which the text order's rebuild drops at once in place of rebuilding them, and the rows its
+// builds weigh.
+struct UpkeepPlan {
+    std::vector<std::string> remade;
+    uint64_t rows = 0;
+};
+
 struct ConnectSpec {
     Engine engine = Engine::Sqlite;
     // SQLite: the database file; a relative name is taken inside dataFolder.
@@ -155,8 +163,9 @@ struct ConnectSpec {
     // database never turns into an empty one. Such a connect refuses an empty file as well
     // ("not a database file: <path>") and leaves it as it is.
     bool create = false;
-    // Told while the connect rebuilds the indexes of the texts for a changed text order (see
-    // text_order.h): rows rebuilt so far and rows in all.
+    // Told while the connect builds indexes: the rebuild of the texts' indexes for a changed text
+    // order (see text_order.h), then the caller's step, on one scale: rows built so far and rows in
+    // all.
     std::function<void(uint64_t done, uint64_t total)> textOrderProgress;
     // The caller's own step after the statement layer's (a program's schema: the indexes an earlier
     // program lacks), told the same progress; false with the statement's failure fails the connect
@@ -167,6 +176,9 @@ struct ConnectSpec {
                        Outcome* error)>
         upkeep;
     std::string upkeepMark;
+    // What the caller's step will build, asked only when the text indexes are rebuilt (inside that
+    // transaction), so that each index is built once and one progress runs over the whole connect.
+    std::function<bool(Session& session, UpkeepPlan* plan, Outcome* error)> upkeepPlan;
 };
 
 // Opens a session; nullptr with the reason in `outcome` when it cannot. Before the session is

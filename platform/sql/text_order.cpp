@@ -317,12 +317,27 @@ Outcome StepFailure(Session& s, const std::string& step) {
 }
 
 // Inside the caller's transaction: rebuilds the indexes under the running order and stores its
-// identity, or fails naming the codes that collide.
-Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progress) {
+// identity, or fails naming the codes that collide. The indexes of `remade` are dropped instead: the
+// connect's later step makes them anew, so each is built once, and should that step fail none of
+// them is left of the old order (the next connect's step makes them).
+Outcome Rebuild(Session& s, const Probe& probe, const TextOrderProgress& progress,
+                const std::vector<std::string>& remade = {}) {
     std::vector<Index> indexes;
     Outcome failure;
     if (!CollatedIndexes(s, progress, &indexes, &failure)) {
         return StepFailure(failure, "text order: indexes");
+    }
+    const bool pg = s.engine() == Engine::Postgres;
+    for (auto it = indexes.begin(); it != indexes.end();) {
+        if (std::find(remade.begin(), remade.end(), Unquoted(it->name)) == remade.end()) {
+            ++it;
+            continue;
+        }
+        const std::string drop = "DROP INDEX " + (pg ? it->name : QuotedName(it->name));
+        if (s.ExecuteImmediate(drop) != kSqlOk) {
+            return StepFailure(s, drop);
+        }
+        it = indexes.erase(it);
     }
     // One progress over the search for equal codes and the rebuild of every index. The search of a
     // unique index (its table sorted by the key, a count and a name for each group) takes about
@@ -438,7 +453,11 @@ std::string CollisionLines(const std::vector<Collision>& collisions) {
     return text;
 }
 
-Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress) {
+Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress,
+                       const std::function<bool(Session&, UpkeepPlan*, Outcome*)>& plan, LaterProgress* later) {
+    if (later != nullptr) {
+        *later = {};
+    }
     Probe probe;
     Outcome failure;
     if (!ReadProbe(session, &probe, &failure)) {
@@ -460,7 +479,24 @@ Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress) {
     if (UpToDate(probe)) {
         return EndRebuild(session, Success());
     }
-    return EndRebuild(session, Rebuild(session, probe, progress));
+    UpkeepPlan planned;
+    if (plan && !plan(session, &planned, &failure)) {
+        return EndRebuild(session, StepFailure(failure, "text order: the connect's plan"));
+    }
+    // One scale for the whole connect: the rebuild's rows, then the later step's.
+    uint64_t rebuilt = 0;
+    TextOrderProgress shared;
+    if (progress) {
+        shared = [&](uint64_t done, uint64_t total) {
+            rebuilt = total;
+            progress(done, total + planned.rows);
+        };
+    }
+    Outcome outcome = EndRebuild(session, Rebuild(session, probe, shared, planned.remade));
+    if (later != nullptr && outcome.sqlcode == kSqlOk) {
+        *later = {rebuilt, rebuilt + planned.rows};
+    }
+    return outcome;
 }
 
 std::unique_ptr<Session> ConnectAsItStands(const ConnectSpec& spec, Outcome& outcome) {

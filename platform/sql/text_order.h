@@ -38,9 +38,21 @@ using TextOrderProgress = std::function<void(uint64_t done, uint64_t total)>;
 // The identity of the running order on SQLite: the rule's version and ICU's collator version.
 std::string TextOrderIdentity();
 
+// Where the progress of the connect's later step lies on the connect's one scale: from start up to
+// whole (whole 0: the step's own scale, nothing was rebuilt before it).
+struct LaterProgress {
+    uint64_t start = 0;
+    uint64_t whole = 0;
+};
+
 // The step of Connect: brings the database's text indexes to the running order; the failure names
-// why not. One read of the stored identity when nothing changed.
-Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress);
+// why not. One read of the stored identity when nothing changed. When it rebuilds, the later step's
+// plan (ConnectSpec::upkeepPlan) is asked inside the rebuild's transaction: the indexes that step
+// makes anew are dropped instead of rebuilt, and its rows follow the rebuild's on the progress
+// (*later tells where).
+Outcome CheckTextOrder(Session& session, const TextOrderProgress& progress,
+                       const std::function<bool(Session&, UpkeepPlan*, Outcome*)>& plan = {},
+                       LaterProgress* later = nullptr);
 
 // A row of a group that a unique index holds apart and the running order takes for equal.
 struct CollidingRow {

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     const std::unique_ptr<QApplication> qt = gui::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvex"));
-    SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark());
+    SqlSetConnectUpkeep(schema::KeepIndexesCurrent, schema::IndexUpkeepMark(), schema::PlanIndexUpkeep);
     CMirvexApp app(argc > 0 ? argv[0] : "mirvex", MirvexCatalog());
     return app.Run();
 }

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/sql/text.h"
 #include "schema/testing/database_test.h"
@@ -113,6 +114,40 @@ TEST_P(CreatedDatabaseTest, TheLatestIndexRevisionAddsAnIndex) {
     EXPECT_GT(told, 0) << "revision " << kIndexRevision << " has no index in the revisions' table";
     ASSERT_EQ(session->Execute(read, {}, out), 0) << session->last().message;
     EXPECT_EQ(stored, latest);
+}
+
+// The connect's plan names the indexes the step makes anew: the text order's rebuild drops them in
+// place of building them, and the step then makes every one of them.
+TEST_P(CreatedDatabaseTest, ThePlanNamesTheIndexesTheStepMakesAnew) {
+    ASSERT_EQ(session->Execute("UPDATE sql_upkeep SET version = '0' WHERE name = 'schema_indexes'"), 0)
+        << session->last().message;
+    sql::UpkeepPlan plan;
+    sql::Outcome why;
+    ASSERT_TRUE(PlanIndexUpkeep(*session, &plan, &why)) << why.message;
+    EXPECT_EQ(plan.remade, (std::vector<std::string>{"stavke_dokumenata_prodaja", "stavke_dokumenata_mt_godina"}));
+    const char* exists = GetParam() == sql::Engine::Postgres
+                             ? "SELECT CAST(COUNT(*) AS integer) FROM pg_indexes WHERE schemaname = current_schema() "
+                               "AND indexname = @p1"
+                             : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = @p1";
+    const auto count = [&](const std::string& name) {
+        char key[64];
+        sql::CopyText(key, sizeof key, name, sizeof key);
+        sql::HostVar in[] = {sql::In(key)};
+        int32_t n = -1;
+        sql::HostVar out[] = {sql::Out(n)};
+        EXPECT_EQ(session->Execute(exists, in, out), 0) << session->last().message;
+        return n;
+    };
+    for (const std::string& name : plan.remade) {
+        ASSERT_EQ(session->ExecuteImmediate("DROP INDEX " + name), 0) << session->last().message;
+    }
+    ASSERT_TRUE(KeepIndexesCurrent(*session, {}, &why)) << why.message;
+    for (const std::string& name : plan.remade) {
+        EXPECT_EQ(count(name), 1) << name;
+    }
+    ASSERT_TRUE(PlanIndexUpkeep(*session, &plan, &why)) << why.message;
+    EXPECT_TRUE(plan.remade.empty()) << "nothing planned once the revision is recorded";
+    EXPECT_EQ(plan.rows, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CreatedDatabaseTest, sql::testing::Engines(), sql::testing::EngineName);

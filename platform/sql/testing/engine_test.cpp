@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "platform/sql/text_order.h"
 
@@ -24,6 +25,25 @@ const char* PgConninfo() {
 }
 
 }  // namespace
+
+::testing::AssertionResult RunsOnceToTheWhole(const std::vector<std::pair<uint64_t, uint64_t>>& told) {
+    if (told.empty()) {
+        return ::testing::AssertionFailure() << "no report";
+    }
+    const uint64_t whole = told.front().second;
+    if (told.front().first != 0 || whole == 0) {
+        return ::testing::AssertionFailure() << "the first report is " << told.front().first << " of " << whole;
+    }
+    for (size_t i = 0; i < told.size(); ++i) {
+        const auto [done, total] = told[i];
+        if (total != whole || (i > 0 && done < told[i - 1].first) || (done >= whole) != (i + 1 == told.size())) {
+            return ::testing::AssertionFailure() << "report " << i << " of " << told.size() << " is " << done
+                                                 << " of " << total << " after " << (i > 0 ? told[i - 1].first : 0)
+                                                 << " of " << whole;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 ::testing::internal::ParamGenerator<Engine> Engines() {
     return ::testing::Values(Engine::Sqlite, Engine::Postgres);
@@ -69,7 +89,7 @@ void EngineTest::SetUp() {
     session = std::move(s);
 }
 
-std::shared_ptr<Session> EngineTest::OpenAnother(ConnectSpec spec) {
+ConnectSpec EngineTest::SpecOf(ConnectSpec spec) const {
     if (GetParam() == Engine::Postgres) {
         spec.engine = Engine::Postgres;
         spec.conninfo = PgConninfo();
@@ -77,8 +97,12 @@ std::shared_ptr<Session> EngineTest::OpenAnother(ConnectSpec spec) {
     } else {
         spec.database = sqlitePath;
     }
+    return spec;
+}
+
+std::shared_ptr<Session> EngineTest::OpenAnother(ConnectSpec spec) {
     Outcome outcome;
-    std::shared_ptr<Session> s = Connect(spec, outcome);
+    std::shared_ptr<Session> s = Connect(SpecOf(std::move(spec)), outcome);
     EXPECT_NE(s, nullptr) << outcome.message;
     return s;
 }

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sql/session.h"
 
@@ -26,6 +28,8 @@ protected:
     // Opens one more session on the same database (and schema) through Connect; the other settings
     // of the given ConnectSpec (the lock wait) as given.
     std::shared_ptr<Session> OpenAnother(ConnectSpec spec = {});
+    // The given ConnectSpec aimed at this instance's database (and schema).
+    ConnectSpec SpecOf(ConnectSpec spec) const;
 
     std::shared_ptr<Session> session;
     std::string sqlitePath;  // SQLite: the database file
@@ -43,6 +47,10 @@ inline constexpr char kForgetUpkeepMark[] = "DROP FUNCTION IF EXISTS sql_upkeep_
 // restart ends it (waited for until it is gone). False with a test failure when it was not ended.
 int32_t BackendPid(Session& session);
 bool TerminateBackend(Session& by, int32_t pid);
+
+// The progress reports of one connect (done, total) run once from 0 to the whole: one total, never
+// back, the whole reached by the last report alone.
+::testing::AssertionResult RunsOnceToTheWhole(const std::vector<std::pair<uint64_t, uint64_t>>& told);
 
 ::testing::internal::ParamGenerator<Engine> Engines();
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
