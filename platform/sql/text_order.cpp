@@ -364,7 +364,8 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
         if (progress && !pg) {
             s.SetStepTick(kStepsPerTick, [&] {
                 steps += kStepsPerTick;
-                const uint64_t now = std::min(kSearchWeight * index.rows, kSearchWeight * steps / kSearchStepsPerRow);
+                const uint64_t now =
+                    std::min(kSearchWeight * index.rows, kSearchWeight * steps / kSearchStepsPerRow);
                 if (now > within) {
                     within = now;
                     progress(*done + within, total);

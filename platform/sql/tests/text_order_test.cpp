@@ -220,8 +220,8 @@ TEST_F(SqliteTextOrderTest, TheSearchOfOneBigTableMovesTheProgressWithinIt) {
                              ColumnDefinition(Engine::Sqlite, "sifra_robe", Kind::Text, 21) + " NOT NULL)",
                          "CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)",
                          "INSERT INTO komponente (sifra_robe) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                         "SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) +
-                             ") SELECT 'Č' || i FROM n"}),
+                         "SELECT i + 1 FROM n WHERE i < " +
+                             std::to_string(kRows) + ") SELECT 'Č' || i FROM n"}),
               "");
     std::vector<uint64_t> told;
     spec.textOrderProgress = [&](uint64_t done, uint64_t total) {
@@ -234,7 +234,8 @@ TEST_F(SqliteTextOrderTest, TheSearchOfOneBigTableMovesTheProgressWithinIt) {
     EXPECT_EQ(told.back(), 3 * kRows);
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     // The search weighs two thirds: rows read and compared move it before its end.
-    const auto within = std::count_if(told.begin(), told.end(), [&](uint64_t d) { return d > 0 && d < 2 * kRows; });
+    const auto within =
+        std::count_if(told.begin(), told.end(), [&](uint64_t d) { return d > 0 && d < 2 * kRows; });
     EXPECT_GE(within, 10) << told.size() << " reports";
 }
 
