@@ -278,6 +278,7 @@ void FillRowsRequest(int code) {
     }
     StrCopyBounded(r.param[1], "20261201");
     StrCopyBounded(r.param[3], "20261231");
+    StrCopyBounded(r.param[7], "2026");  // line 18: the year of the documents
     StrCopyBounded(r.costCentre, kRegister);
     StrCopyBounded(r.firmCode, kRegister);
     StrCopyBounded(r.finalFlag, "T");
@@ -285,15 +286,14 @@ void FillRowsRequest(int code) {
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
 // its rows under conditions of its own (one document of a kind with its head, a recipe, an active
-// cost centre of the levy, a levelling run, the purchase book's or the VAT recapitulation's lines,
-// payments spread over the cost centres, receipts counted by the hour).
+// cost centre of the levy, the purchase book's or the VAT recapitulation's lines, payments spread
+// over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
 const std::set<int> kRowsOfTheirOwn = {
-    10,  11,  12,   13,   14,   15,   16,   17,   18,   19,   101,  102,  120,   121,  122, 123,
-    140, 141, 142,  143,  145,  146,  147,  148,  160,  161,  162,  163,  165,   166,  167, 168,
-    204, 206, 211,  213,  216,  217,  219,  220,  221,  222,  223,  224,  226,   227,  230, 231,
-    250, 350, 360,  370,  400,  450,  451,  500,  504,  501,  502,  505,  604,   607,  622, 700,
-    701, 800, 1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005, 5008, 50081, 50082};
+    10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 101, 102, 120, 121, 122, 123, 140, 141, 142, 143, 145, 146, 147,
+    148, 160, 161, 162, 163, 165, 166, 167, 168, 211, 213, 216, 217, 219, 220, 221, 222, 223, 224, 226, 227,
+    230, 231, 250, 350, 360, 370, 400, 450, 451, 500, 501, 502, 504, 505, 604, 607, 622, 700, 701, 800, 1201,
+    1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
