@@ -81,6 +81,11 @@ public:
     int transactionDepth() const { return depth_; }
     bool transactionFailed() const { return doomed_; }
 
+    // SQLite: tick is called after about every `steps` steps of the engine while a statement runs,
+    // so that one long statement can tell its progress; an empty tick ends it. Other engines never
+    // call it.
+    virtual void SetStepTick(int /*steps*/, std::function<void()> /*tick*/) {}
+
     virtual void SetStatementsTolerant(bool on) { tolerant_ = on; }
     bool statementsTolerant() const { return tolerant_; }
 

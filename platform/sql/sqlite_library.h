@@ -17,7 +17,7 @@
     X(sqlite3_column_int64) X(sqlite3_column_text) X(sqlite3_column_type) X(sqlite3_create_collation_v2) \
     X(sqlite3_create_function_v2) X(sqlite3_errmsg) X(sqlite3_errstr) X(sqlite3_exec) \
     X(sqlite3_extended_errcode) X(sqlite3_extended_result_codes) X(sqlite3_finalize) X(sqlite3_free) \
-    X(sqlite3_get_autocommit) X(sqlite3_open_v2) X(sqlite3_prepare_v2) X(sqlite3_reset) \
+    X(sqlite3_get_autocommit) X(sqlite3_open_v2) X(sqlite3_prepare_v2) X(sqlite3_progress_handler) X(sqlite3_reset) \
     X(sqlite3_result_double) X(sqlite3_result_error) X(sqlite3_result_int) X(sqlite3_result_int64) X(sqlite3_result_null) \
     X(sqlite3_result_text) X(sqlite3_sleep) X(sqlite3_step) X(sqlite3_total_changes64) \
     X(sqlite3_value_bytes) X(sqlite3_value_double) X(sqlite3_value_int) X(sqlite3_value_int64) \

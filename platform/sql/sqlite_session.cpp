@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sql/engines.h"
@@ -52,6 +54,15 @@ public:
     }
 
     Engine engine() const override { return Engine::Sqlite; }
+
+    void SetStepTick(int steps, std::function<void()> tick) override {
+        stepTick_ = std::move(tick);
+        if (stepTick_ && steps > 0) {
+            sqlite3_progress_handler(db_, steps, &SqliteSession::OnSteps, this);
+        } else {
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        }
+    }
 
     int32_t Execute(std::string_view text, Params in, Targets out) override {
         const bool dml = IsDml(text);
@@ -306,7 +317,14 @@ private:
         return 1;
     }
 
+    // Never ends the statement.
+    static int OnSteps(void* self) {
+        static_cast<SqliteSession*>(self)->stepTick_();
+        return 0;
+    }
+
     sqlite3* db_;
+    std::function<void()> stepTick_;
     std::chrono::milliseconds busyTimeout_{0};
     std::chrono::steady_clock::time_point busySince_;
     std::map<std::string, sqlite3_stmt*> cursors_;

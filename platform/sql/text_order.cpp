@@ -265,6 +265,9 @@ bool IndexCollisions(Session& s, const Index& index, std::vector<Collision>* fou
 
 // The weight of a row in the search for equal codes, against 1 in an index's rebuild.
 constexpr uint64_t kSearchWeight = 2;
+// SQLite's steps for a row of the search (about 60 with one key column), and how often they tell.
+constexpr uint64_t kSearchStepsPerRow = 60;
+constexpr int kStepsPerTick = 20000;
 
 // The search for the groups, index by unique index; the progress counts the rows read of its
 // share of total.
@@ -283,7 +286,24 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
         if (progress) {
             progress(*done, total);
         }
-        if (!IndexCollisions(s, index, found, failure)) {
+        // SQLite: the one statement of a big table moves the progress by the engine's steps, held
+        // at the table's share until the search is done.
+        uint64_t steps = 0;
+        uint64_t within = 0;
+        if (progress && !pg) {
+            s.SetStepTick(kStepsPerTick, [&] {
+                steps += kStepsPerTick;
+                const uint64_t now =
+                    std::min(kSearchWeight * index.rows, kSearchWeight * steps / kSearchStepsPerRow);
+                if (now > within) {
+                    within = now;
+                    progress(*done + within, total);
+                }
+            });
+        }
+        const bool searched = IndexCollisions(s, index, found, failure);
+        s.SetStepTick(0, {});
+        if (!searched) {
             return false;
         }
         if (done != nullptr) {

@@ -211,6 +211,34 @@ TEST_F(SqliteTextOrderTest, AnUnchangedDatabaseIsNotRebuiltAgain) {
     EXPECT_EQ(rebuilds, 2);
 }
 
+// One big table: its search for equal codes moves the progress while it runs, not only at its
+// start and end, and never back.
+TEST_F(SqliteTextOrderTest, TheSearchOfOneBigTableMovesTheProgressWithinIt) {
+    constexpr uint64_t kRows = 60000;
+    ASSERT_EQ(testing::RunUnderByteOrder(
+                  path, {"CREATE TABLE komponente (id " + IdentityColumnType(Engine::Sqlite) + ", " +
+                             ColumnDefinition(Engine::Sqlite, "sifra_robe", Kind::Text, 21) + " NOT NULL)",
+                         "CREATE UNIQUE INDEX komponente_sifra ON komponente (sifra_robe)",
+                         "INSERT INTO komponente (sifra_robe) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < " +
+                             std::to_string(kRows) + ") SELECT 'Č' || i FROM n"}),
+              "");
+    std::vector<uint64_t> told;
+    spec.textOrderProgress = [&](uint64_t done, uint64_t total) {
+        EXPECT_EQ(total, 3 * kRows);
+        told.push_back(done);
+    };
+    ASSERT_TRUE(Open());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), 0u);
+    EXPECT_EQ(told.back(), 3 * kRows);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    // The search weighs two thirds: rows read and compared move it before its end.
+    const auto within =
+        std::count_if(told.begin(), told.end(), [&](uint64_t d) { return d > 0 && d < 2 * kRows; });
+    EXPECT_GE(within, 10) << told.size() << " reports";
+}
+
 TEST_F(SqliteTextOrderTest, ANewDatabaseGetsTheIdentityWithoutARebuild) {
     spec.create = true;
     int rebuilds = 0;

@@ -1,24 +1,37 @@
-// Every A4 report of the catalogue drawn with the longest values its request's fields allow: no two
-// texts of a page run into each other or past the page, and its title is there whole.
+// Every A4 report of the catalogue drawn with the longest values its request's fields allow, and over
+// rows with the longest values their columns allow (every text of the database's columns at its
+// width, the widest numbers, the latest dates, the longest document numbers): no two texts of a page
+// run into each other or past the page, and its title is there whole.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/db_core.h"
 #include "common/number.h"
 #include "common/report_request.h"
 #include "common/text.h"
+#include "db/tests/document_fixture.h"
+#include "platform/gui/scripted_host.h"
 #include "platform/print/recording_surface.h"
 #include "report/app/catalog.h"
 #include "report/page/report_base.h"
+#include "report/page/report_state.h"
 #include "report/testing/page_runner.h"
+#include "schema/schema.h"
 
 namespace {
 
 namespace print = platform::print;
+using report::testing::ReportRun;
 
 // n characters of wide letters, a Croatian one among them.
 std::string Wide(size_t n) {
@@ -82,5 +95,245 @@ TEST(ReportLayout, NoTextOfAnyReportRunsIntoAnotherWithTheLongestRequest) {
         }
     }
 }
+
+// The kinds of document the reports read, each the head of generated documents' numbers.
+constexpr const char* kKinds[] = {"ZAK", "PKV", "DKP", "DKI", "DRP", "DRI", "IRP", "IRI", "MTA",
+                                  "NAR", "PON", "GPI", "KLK", "POV", "IZD", "OTP", "NIV", "RAC"};
+constexpr int kRowsOfKind = 2;
+constexpr char kRegister[] = "8888888888";
+constexpr char kDay[] = "28.12.2026";
+
+// The longest text of the column: n wide letters; a data text begins with "M" (the request's own
+// begin with "Š").
+std::string Longest(size_t n) {
+    std::string text = n > 0 ? "M" : "";
+    while (text.size() < n) {
+        text += 'W';
+    }
+    return text;
+}
+
+// The value a generated row holds in a column, by its name and kind: codes of the longest digits,
+// the widest numbers, the latest dates; every other text at its width.
+std::string ValueOf(const sql::Field& f) {
+    const std::string_view name = f.name;
+    const size_t chars = f.width > 0 ? f.width - 1 : 0;
+    switch (f.kind) {
+        case sql::Kind::Date:
+            return kDay;
+        case sql::Kind::Time:
+            return "23:59:59";
+        case sql::Kind::Int32:
+            if (name.starts_with("dnevnik")) {
+                return "20261228";
+            }
+            return name == "broj_decimala" ? "3" : "0";
+        case sql::Kind::Double:
+            if (name == "kolicina" || name == "ulazna_kolicina" || name == "stanje_zaliha" ||
+                name == "kalo" || name == "tara") {
+                return "9999.999";
+            }
+            if (name.starts_with("posto") || name == "postotak" || name.starts_with("pdv") ||
+                name == "tecaj_valute_dva") {
+                return "25";
+            }
+            return "99999.99";
+        case sql::Kind::Text:
+            break;
+    }
+    static const std::map<std::string_view, std::string> kFixed = {
+        {"ima_normativ", "NE"}, {"dnevni", ""},        {"status_storna", ""},     {"status", ""},
+        {"oporezivo", "D"},     {"tip_racuna", "R1"},  {"jedinica_mjere", "kom"}, {"vrijeme", "23:59:59"},
+        {"text_dva", ""},       {"promjenjivost", ""}, {"status_knjizenja", ""},  {"tip_robe", "R"},
+        {"vaga", "NE"}};
+    if (const auto it = kFixed.find(name); it != kFixed.end()) {
+        return it->second;
+    }
+    if (name.starts_with("sifra_") || name.starts_with("id_") || name == "mkd" || name == "mjesto_troska") {
+        return std::string(std::min<size_t>(chars, 10), '8');
+    }
+    if (name.starts_with("datum") || name == "za_datum") {
+        return kDay;
+    }
+    return Longest(chars);
+}
+
+// A record of the table written through its field pointers (the columns that have one).
+class RowBuffer {
+  public:
+    explicit RowBuffer(sql::Fields fields) {
+        for (const sql::Field& f : fields) {
+            if (f.at != nullptr) {
+                fields_.push_back(f);
+            }
+        }
+        std::memset(bytes_, 0, sizeof bytes_);
+        for (const sql::Field& f : fields_) {
+            const std::string value = ValueOf(f);
+            void* at = f.at(bytes_);
+            switch (f.kind) {
+                case sql::Kind::Int32: {
+                    const int32_t n = static_cast<int32_t>(std::stol(value));
+                    std::memcpy(at, &n, sizeof n);
+                    break;
+                }
+                case sql::Kind::Double: {
+                    const double d = std::stod(value);
+                    std::memcpy(at, &d, sizeof d);
+                    break;
+                }
+                default:
+                    StrCopyBounded(static_cast<char*>(at), f.size, value);
+                    break;
+            }
+        }
+    }
+    sql::Fields fields() const { return fields_; }
+    const void* record() const { return bytes_; }
+
+  private:
+    std::vector<sql::Field> fields_;
+    alignas(std::max_align_t) unsigned char bytes_[16384];
+};
+
+class ReportRowsLayoutTest : public dbtest::DocumentTest {
+  protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        if (!session) {
+            return;
+        }
+        SqlClearConnection(&g_dbConnection);
+        SqlAttachSession(&g_dbConnection, fake);
+        StrCopyBounded(DefaultCurrency, "EUR");
+        for (const schema::TableDef* table : schema::AllTables()) {
+            Generate(*table);
+        }
+    }
+    void TearDown() override {
+        std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
+        SqlDisconnect(&g_dbConnection);
+        DocumentTest::TearDown();
+    }
+
+    // One row of the longest values, then, where the table has documents, kRowsOfKind documents of
+    // each kind copied from it in one statement.
+    void Generate(const schema::TableDef& table) {
+        const RowBuffer row(table.columns);
+        if (row.fields().empty() || Count(std::string("SELECT COUNT(*) FROM ") + table.name) > 0) {
+            return;
+        }
+        const int32_t id = Insert(table.name, row.fields(), row.record());
+        if (id <= 0 || !table.identity) {
+            return;
+        }
+        std::string columns;
+        std::string values;
+        bool documents = false;
+        for (const sql::Field& f : row.fields()) {
+            const std::string_view name = f.name;
+            if (name == "id") {
+                continue;
+            }
+            columns += (columns.empty() ? "" : ", ") + std::string(name);
+            std::string value = std::string(name);
+            if (name == "broj_ulaza" || name == "br_ulaz") {
+                // The kind, two digits of the year, the serial: 20 characters.
+                value = "k.kind || '26' || STRRIGHT('00000000000000' || CAST(n.i AS TEXT), 15)";
+                documents = true;
+            } else if (name == "sif_gr") {
+                value = "CASE WHEN n.i = 2 THEN 'TBWWWWWWWWWWWWWWWWW' ELSE sif_gr END";
+            }
+            values += (values.empty() ? "" : ", ") + value;
+        }
+        if (!documents) {
+            return;
+        }
+        std::string kinds;
+        for (const char* kind : kKinds) {
+            kinds += std::string(kinds.empty() ? "" : " UNION ALL ") + "SELECT '" + kind + "' AS kind";
+        }
+        // A table whose other keys take one row (a code) keeps its one row.
+        if (SqlExec(std::string("INSERT INTO ") + table.name + " (" + columns +
+                    ") WITH RECURSIVE n(i) AS (SELECT 1 " + "UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kRowsOfKind) + "), k(kind) AS (" + kinds + ") SELECT " + values +
+                    " FROM " + table.name + " CROSS JOIN n CROSS JOIN k WHERE id = " + std::to_string(id)) ==
+            0) {
+            Exec(std::string("DELETE FROM ") + table.name + " WHERE id = " + std::to_string(id));
+        }
+    }
+};
+
+// The request of the generated rows, at its longest otherwise: the closing and documents of the first
+// serial, the register and cost centre of the rows, the month of their day, a final document.
+void FillRowsRequest(int code) {
+    FillLongestRequest();
+    ReportRequest& r = g_reportRequest;
+    StrCopyBounded(r.reportCode, NumberText(code));
+    StrCopyBounded(r.dateFrom, "01.12.2026");
+    StrCopyBounded(r.key1, "ZAK26000000000000001");
+    StrCopyBounded(r.key2, "ZAK26000000000000002");
+    for (auto& param : r.param) {
+        StrCopyBounded(param, kRegister);
+    }
+    StrCopyBounded(r.param[1], "20261201");
+    StrCopyBounded(r.param[3], "20261231");
+    StrCopyBounded(r.param[7], "2026");  // line 18: the year of the documents
+    StrCopyBounded(r.costCentre, kRegister);
+    StrCopyBounded(r.firmCode, kRegister);
+    StrCopyBounded(r.finalFlag, "T");
+}
+
+// The reports whose rows the generated documents and the request above do not reach yet: each reads
+// its rows under conditions of its own (one document of a kind with its head, a recipe, an active
+// cost centre of the levy, the purchase book's or the VAT recapitulation's lines, payments spread
+// over the cost centres, receipts counted by the hour).
+// Held to the list: a report that prints the generated rows must leave it.
+const std::set<int> kRowsOfTheirOwn = {
+    10,  11,  12,  13,  14,  15,  16,  17,   18,   19,   101,  102,  120,  121,  122,  123, 140, 141, 142,
+    143, 145, 146, 147, 148, 160, 161, 162,  163,  165,  166,  167,  168,  211,  213,  216, 217, 219, 220,
+    221, 222, 223, 224, 226, 227, 230, 231,  250,  350,  360,  370,  400,  450,  451,  500, 501, 502, 504,
+    505, 604, 607, 622, 700, 701, 800, 1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
+
+// Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
+bool DrewRows(const print::RecordedPage& page) {
+    for (const std::string& text : page.Texts()) {
+        if (text.starts_with("MWW") || text.find("9999") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
+    for (const ReportCatalogRow& row : MirvexCatalog()) {
+        if (row.makeReport == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(row.name) + " " + NumberText(row.code));
+        FillRowsRequest(row.code);
+        std::unique_ptr<CReportBase> report = row.makeReport("31.12.2026");
+        gui::ScriptedHost host;
+        gui::ScopedHost scoped(host);
+        const ReportRun run = report::testing::RunReport(*report, false, 3);
+        if (kRowsOfTheirOwn.contains(row.code)) {
+            EXPECT_FALSE(run.prepared && std::any_of(run.pages.begin(), run.pages.end(), DrewRows))
+                << "prints the generated rows: leaves the list";
+            continue;
+        }
+        if (!run.prepared) {
+            ADD_FAILURE() << "no rows: " << run.errorText;
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(run.pages.begin(), run.pages.end(), DrewRows)) << "no generated row printed";
+        for (const print::RecordedPage& page : run.pages) {
+            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
+                ADD_FAILURE() << "page " << page.number << ": " << collision;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsLayoutTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace
