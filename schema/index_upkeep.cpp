@@ -206,7 +206,6 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sq
         error->message = "indexes: " + error->message;
         return false;
     }
-    const bool pg = session.engine() == sql::Engine::Postgres;
     std::vector<Pending> pending = PendingIndexes(revision, session.engine());
     const uint64_t total = progress ? WeighRows(session, &pending) : 0;
     uint64_t done = 0;

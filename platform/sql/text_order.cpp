@@ -286,11 +286,11 @@ bool AllCollisions(Session& s, const std::vector<Index>& indexes, std::vector<Co
         if (progress) {
             progress(*done, total);
         }
-        // SQLite: the one statement of a big table moves the progress by the engine's steps, held
-        // at the table's share until the search is done.
+        // The one statement of a big table moves the progress by the engine's steps (SQLite; a
+        // PostgreSQL session has no step tick), held at the table's share until the search is done.
         uint64_t steps = 0;
         uint64_t within = 0;
-        if (progress && !pg) {
+        if (progress) {
             s.SetStepTick(kStepsPerTick, [&] {
                 steps += kStepsPerTick;
                 const uint64_t now =
