@@ -99,7 +99,7 @@ TEST(ReportLayout, NoTextOfAnyReportRunsIntoAnotherWithTheLongestRequest) {
 // The kinds of document the reports read, each the head of generated documents' numbers.
 constexpr const char* kKinds[] = {"ZAK", "PKV", "DKP", "DKI", "DRP", "DRI", "IRP", "IRI", "MTA",
                                   "NAR", "PON", "GPI", "KLK", "POV", "IZD", "OTP", "NIV", "RAC"};
-constexpr int kRowsOfKind = 2;
+constexpr int kRowsOfKind = 5;
 constexpr char kRegister[] = "8888888888";
 constexpr char kDay[] = "28.12.2026";
 
@@ -126,6 +126,10 @@ std::string ValueOf(const sql::Field& f) {
         case sql::Kind::Int32:
             if (name.starts_with("dnevnik")) {
                 return "20261228";
+            }
+            // A finished document, an active code.
+            if (name == "promjenjivost" || name == "aktivan" || name == "aktivna") {
+                return "1";
             }
             return name == "broj_decimala" ? "3" : "0";
         case sql::Kind::Double:
@@ -241,6 +245,9 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
                 // The kind, two digits of the year, the serial: 20 characters.
                 value = "k.kind || '26' || STRRIGHT('00000000000000' || CAST(n.i AS TEXT), 15)";
                 documents = true;
+            } else if (name == "posto_poreza") {
+                // Each serial at another VAT rate, so the recapitulation of every rate has rows.
+                value = "CASE n.i WHEN 1 THEN 25 WHEN 2 THEN 13 WHEN 3 THEN 10 WHEN 4 THEN 5 ELSE 0 END";
             } else if (name == "sif_gr") {
                 value = "CASE WHEN n.i = 2 THEN 'TBWWWWWWWWWWWWWWWWW' ELSE sif_gr END";
             }
@@ -286,14 +293,14 @@ void FillRowsRequest(int code) {
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
 // its rows under conditions of its own (one document of a kind with its head, a recipe, an active
-// cost centre of the levy, the purchase book's or the VAT recapitulation's lines, payments spread
+// cost centre of the levy, the wholesale VAT recapitulation's lines, payments spread
 // over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {
-    10,  11,  12,  13,  14,  15,  16,  17,   18,   19,   101,  102,  120,  121,  122,  123, 140, 141, 142,
-    143, 145, 146, 147, 148, 160, 161, 162,  163,  165,  166,  167,  168,  211,  213,  216, 217, 219, 220,
-    221, 222, 223, 224, 226, 227, 230, 231,  250,  350,  360,  370,  400,  450,  451,  500, 501, 502, 504,
-    505, 604, 607, 622, 700, 701, 800, 1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {101, 102,  121,  122,  123,  140,  141,  142,  143,  145, 146, 147,
+                                       148, 160,  161,  162,  163,  165,  166,  167,  168,  211, 213, 216,
+                                       217, 221,  222,  226,  227,  230,  231,  250,  350,  360, 370, 400,
+                                       450, 451,  500,  501,  502,  504,  505,  604,  607,  622, 700, 701,
+                                       800, 1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
