@@ -247,9 +247,10 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
                 documents = true;
             } else if (name == "posto_poreza") {
                 // Each serial at another VAT rate, so the recapitulation of every rate has rows.
-                value = "CASE n.i WHEN 1 THEN 25 WHEN 2 THEN 13 WHEN 3 THEN 10 WHEN 4 THEN 5 ELSE 0 END";
+                value = "CASE n.i WHEN 1 THEN 13 WHEN 2 THEN 25 WHEN 3 THEN 10 WHEN 4 THEN 5 ELSE 0 END";
             } else if (name == "sif_gr") {
-                value = "CASE WHEN n.i = 2 THEN 'TBWWWWWWWWWWWWWWWWW' ELSE sif_gr END";
+                // The first serial outside the goods groups, the others goods at every rate.
+                value = "CASE WHEN n.i >= 2 THEN 'TBWWWWWWWWWWWWWWWWW' ELSE sif_gr END";
             }
             values += (values.empty() ? "" : ", ") + value;
         }
@@ -286,6 +287,10 @@ void FillRowsRequest(int code) {
     StrCopyBounded(r.param[1], "20261201");
     StrCopyBounded(r.param[3], "20261231");
     StrCopyBounded(r.param[7], "2026");  // line 18: the year of the documents
+    // The partner's VAT recapitulations read the partner's code on the title's line.
+    if (code >= 160 && code <= 168) {
+        StrCopyBounded(r.title, kRegister);
+    }
     StrCopyBounded(r.costCentre, kRegister);
     StrCopyBounded(r.firmCode, kRegister);
     StrCopyBounded(r.finalFlag, "T");
@@ -293,14 +298,13 @@ void FillRowsRequest(int code) {
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
 // its rows under conditions of its own (one document of a kind with its head, a recipe, an active
-// cost centre of the levy, the wholesale VAT recapitulation's lines, payments spread
+// cost centre of the levy, payments spread
 // over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {101, 102,  121,  122,  123,  140,  141,  142,  143,  145, 146, 147,
-                                       148, 160,  161,  162,  163,  165,  166,  167,  168,  211, 213, 216,
-                                       217, 221,  222,  226,  227,  230,  231,  250,  350,  360, 370, 400,
-                                       450, 451,  500,  501,  502,  504,  505,  604,  607,  622, 700, 701,
-                                       800, 1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {101,  102,  121,  122,  123,  211,  213,  216,  217, 221, 222,
+                                       226,  227,  230,  231,  250,  350,  360,  370,  400, 450, 451,
+                                       500,  501,  502,  504,  505,  604,  607,  622,  700, 701, 800,
+                                       1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
