@@ -153,7 +153,7 @@ std::string ValueOf(const sql::Field& f) {
     if (const auto it = kFixed.find(name); it != kFixed.end()) {
         return it->second;
     }
-    if (name.starts_with("sifra_") || name.starts_with("id_") || name == "mkd" || name == "mjesto_troska") {
+    if (name.starts_with("sifra") || name.starts_with("id_") || name == "mkd" || name == "mjesto_troska") {
         return std::string(std::min<size_t>(chars, 10), '8');
     }
     if (name.starts_with("datum") || name == "za_datum") {
@@ -213,11 +213,36 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         for (const schema::TableDef* table : schema::AllTables()) {
             Generate(*table);
         }
+        // The levy's recipes: a version of their own, its components among the levy's numbered ones.
+        CopyRows("normativi_arhivski_broj", {{"arhivski_broj", "arhivski_broj + 1"}, {"status", "'K'"}});
+        CopyRows("normativi", {{"arhivski_broj", "arhivski_broj + 1"}, {"sifra_komponente", "'19'"}});
     }
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
         SqlDisconnect(&g_dbConnection);
         DocumentTest::TearDown();
+    }
+
+    // The table's rows copied in one statement, the named columns set to their expressions.
+    void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set) {
+        for (const schema::TableDef* table : schema::AllTables()) {
+            if (table->name != name) {
+                continue;
+            }
+            const RowBuffer row(table->columns);
+            std::string columns;
+            std::string values;
+            for (const sql::Field& f : row.fields()) {
+                if (std::string_view(f.name) == "id") {
+                    continue;
+                }
+                const auto it = set.find(f.name);
+                columns += (columns.empty() ? "" : ", ") + std::string(f.name);
+                values += (values.empty() ? "" : ", ") + (it != set.end() ? it->second : std::string(f.name));
+            }
+            Exec("INSERT INTO " + std::string(name) + " (" + columns + ") SELECT " + values + " FROM " +
+                 std::string(name));
+        }
     }
 
     // One row of the longest values, then, where the table has documents, kRowsOfKind documents of
@@ -297,19 +322,18 @@ void FillRowsRequest(int code) {
 }
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
-// its rows under conditions of its own (one document of a kind with its head, a recipe, an active
-// cost centre of the levy, payments spread
+// its rows under conditions of its own (one document of a kind with its head, a recipe,
+// payments spread
 // over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {101,  102,  121,  122,  123,  211,  213,  216,  217, 221, 222,
-                                       226,  227,  230,  231,  250,  350,  360,  370,  400, 450, 451,
-                                       500,  501,  502,  504,  505,  604,  607,  622,  700, 701, 800,
-                                       1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {
+    101, 102, 121, 122, 123, 216, 217, 221, 222, 226, 227, 230,  231,  250,  350,  360,  370,  400,  450, 451,
+    500, 501, 502, 504, 505, 604, 607, 622, 700, 701, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
     for (const std::string& text : page.Texts()) {
-        if (text.starts_with("MWW") || text.find("9999") != std::string::npos) {
+        if (text.find("MWW") != std::string::npos || text.find("9999") != std::string::npos) {
             return true;
         }
     }
