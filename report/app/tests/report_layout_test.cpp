@@ -153,6 +153,9 @@ std::string ValueOf(const sql::Field& f) {
     if (const auto it = kFixed.find(name); it != kFixed.end()) {
         return it->second;
     }
+    if (name == "arhivski_racun" || name == "broj_racuna") {
+        return "99999999";  // a receipt's number: eight digits
+    }
     if (name.starts_with("sifra") || name.starts_with("id_") || name == "mkd" || name == "mjesto_troska") {
         return std::string(std::min<size_t>(chars, 10), '8');
     }
@@ -312,6 +315,11 @@ void FillRowsRequest(int code) {
     StrCopyBounded(r.param[1], "20261201");
     StrCopyBounded(r.param[3], "20261231");
     StrCopyBounded(r.param[7], "2026");  // line 18: the year of the documents
+    // The operator's receipts: lines 17 and 18 are the hours of the shift.
+    if (code >= 500 && code <= 505) {
+        StrCopyBounded(r.param[6], "00:00:00");
+        StrCopyBounded(r.param[7], "23:59:59");
+    }
     // The partner's VAT recapitulations read the partner's code on the title's line.
     if (code >= 160 && code <= 168) {
         StrCopyBounded(r.title, kRegister);
@@ -326,9 +334,9 @@ void FillRowsRequest(int code) {
 // payments spread
 // over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {
-    101, 102, 121, 122, 123, 216, 217, 221, 222, 226, 227, 230,  231,  250,  350,  360,  370,  400,  450, 451,
-    500, 501, 502, 504, 505, 604, 607, 622, 700, 701, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {101, 102, 121,  122,  123,  216,  217,  221,  222,  226, 227, 230,
+                                       231, 250, 350,  360,  370,  400,  450,  451,  500,  604, 607, 700,
+                                       701, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
