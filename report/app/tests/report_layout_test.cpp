@@ -219,6 +219,9 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         // The levy's recipes: a version of their own, its components among the levy's numbered ones.
         CopyRows("normativi_arhivski_broj", {{"arhivski_broj", "arhivski_broj + 1"}, {"status", "'K'"}});
         CopyRows("normativi", {{"arhivski_broj", "arhivski_broj + 1"}, {"sifra_komponente", "'19'"}});
+        // The lines returned and issued to wholesale beside the charged ones.
+        CopyRows("stavke_dokumenata", {{"aktivna", "101"}});
+        CopyRows("stavke_dokumenata", {{"aktivna", "102"}});
     }
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
@@ -342,9 +345,8 @@ void FillRowsRequest(int code) {
 // payments spread
 // over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121, 216, 217,  221,  222,  226,  227,  230,  231,  250,
-                                       350, 360, 370,  400,  450,  451,  500,  604,  607,  700,
-                                       701, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121, 230, 231, 250, 350,  360,  370,  400,  450,  451,  500,  604,
+                                       607, 700, 701, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
