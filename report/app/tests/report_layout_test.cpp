@@ -326,6 +326,10 @@ void FillRowsRequest(int code) {
     if (code == 101 || code == 102) {
         StrCopyBounded(r.param[10], "2026");
     }
+    // The day's turnover and taxes read the day the request begins with.
+    if (code == 700 || code == 701) {
+        StrCopyBounded(r.dateFrom, kDay);
+    }
     // The operator's receipts: lines 17 and 18 are the hours of the shift.
     if (code >= 500 && code <= 505) {
         StrCopyBounded(r.param[6], "00:00:00");
@@ -345,8 +349,8 @@ void FillRowsRequest(int code) {
 // payments spread
 // over the cost centres, receipts counted by the hour).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121, 230, 231, 250, 350,  360,  370,  400,  450,  451,  500,  604,
-                                       607, 700, 701, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121, 230, 231, 250,  350,  360,  370,  400,  450,  451,  500,
+                                       604, 607, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
