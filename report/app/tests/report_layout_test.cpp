@@ -330,6 +330,10 @@ void FillRowsRequest(int code) {
     if (code == 700 || code == 701) {
         StrCopyBounded(r.dateFrom, kDay);
     }
+    // The posted orders read the orders of the prefix on line 15.
+    if (code == 230 || code == 231) {
+        StrCopyBounded(r.param[4], "GPI26");
+    }
     // The operator's receipts: lines 17 and 18 are the hours of the shift.
     if (code >= 500 && code <= 505) {
         StrCopyBounded(r.param[6], "00:00:00");
@@ -346,12 +350,12 @@ void FillRowsRequest(int code) {
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
 // its rows under conditions of its own (a price changed against the last purchase, a stock computed
-// from cards and recipes, a manual order's or a wholesale output's products, posted orders, a
+// from cards and recipes, a manual order's or a wholesale output's products, a
 // customer's invoices, services sold, receipts counted by the hour, operators, whose table gets no
 // generated row).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121, 230, 231, 250,  350,  360,  370,  400,  450,  451,  500,
-                                       604, 607, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121, 250, 350,  360,  370,  400,  450,  451,  500,  604,
+                                       607, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
