@@ -99,7 +99,7 @@ TEST(ReportLayout, NoTextOfAnyReportRunsIntoAnotherWithTheLongestRequest) {
 // The kinds of document the reports read, each the head of generated documents' numbers.
 constexpr const char* kKinds[] = {"ZAK", "PKV", "DKP", "DKI", "DRP", "DRI", "IRP", "IRI", "MTA",
                                   "NAR", "PON", "GPI", "KLK", "POV", "IZD", "OTP", "NIV", "RAC"};
-constexpr int kRowsOfKind = 2;
+constexpr int kRowsOfKind = 5;
 constexpr char kRegister[] = "8888888888";
 constexpr char kDay[] = "28.12.2026";
 
@@ -127,6 +127,10 @@ std::string ValueOf(const sql::Field& f) {
             if (name.starts_with("dnevnik")) {
                 return "20261228";
             }
+            // A finished document, an active code.
+            if (name == "promjenjivost" || name == "aktivan" || name == "aktivna") {
+                return "1";
+            }
             return name == "broj_decimala" ? "3" : "0";
         case sql::Kind::Double:
             if (name == "kolicina" || name == "ulazna_kolicina" || name == "stanje_zaliha" ||
@@ -149,7 +153,10 @@ std::string ValueOf(const sql::Field& f) {
     if (const auto it = kFixed.find(name); it != kFixed.end()) {
         return it->second;
     }
-    if (name.starts_with("sifra_") || name.starts_with("id_") || name == "mkd" || name == "mjesto_troska") {
+    if (name == "arhivski_racun" || name == "broj_racuna") {
+        return "99999999";  // a receipt's number: eight digits
+    }
+    if (name.starts_with("sifra") || name.starts_with("id_") || name == "mkd" || name == "mjesto_troska") {
         return std::string(std::min<size_t>(chars, 10), '8');
     }
     if (name.starts_with("datum") || name == "za_datum") {
@@ -209,11 +216,39 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         for (const schema::TableDef* table : schema::AllTables()) {
             Generate(*table);
         }
+        // The levy's recipes: a version of their own, its components among the levy's numbered ones.
+        CopyRows("normativi_arhivski_broj", {{"arhivski_broj", "arhivski_broj + 1"}, {"status", "'K'"}});
+        CopyRows("normativi", {{"arhivski_broj", "arhivski_broj + 1"}, {"sifra_komponente", "'19'"}});
+        // The lines returned and issued to wholesale beside the charged ones.
+        CopyRows("stavke_dokumenata", {{"aktivna", "101"}});
+        CopyRows("stavke_dokumenata", {{"aktivna", "102"}});
     }
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
         SqlDisconnect(&g_dbConnection);
         DocumentTest::TearDown();
+    }
+
+    // The table's rows copied in one statement, the named columns set to their expressions.
+    void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set) {
+        for (const schema::TableDef* table : schema::AllTables()) {
+            if (table->name != name) {
+                continue;
+            }
+            const RowBuffer row(table->columns);
+            std::string columns;
+            std::string values;
+            for (const sql::Field& f : row.fields()) {
+                if (std::string_view(f.name) == "id") {
+                    continue;
+                }
+                const auto it = set.find(f.name);
+                columns += (columns.empty() ? "" : ", ") + std::string(f.name);
+                values += (values.empty() ? "" : ", ") + (it != set.end() ? it->second : std::string(f.name));
+            }
+            Exec("INSERT INTO " + std::string(name) + " (" + columns + ") SELECT " + values + " FROM " +
+                 std::string(name));
+        }
     }
 
     // One row of the longest values, then, where the table has documents, kRowsOfKind documents of
@@ -241,8 +276,12 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
                 // The kind, two digits of the year, the serial: 20 characters.
                 value = "k.kind || '26' || STRRIGHT('00000000000000' || CAST(n.i AS TEXT), 15)";
                 documents = true;
+            } else if (name == "posto_poreza") {
+                // Each serial at another VAT rate, so the recapitulation of every rate has rows.
+                value = "CASE n.i WHEN 1 THEN 13 WHEN 2 THEN 25 WHEN 3 THEN 10 WHEN 4 THEN 5 ELSE 0 END";
             } else if (name == "sif_gr") {
-                value = "CASE WHEN n.i = 2 THEN 'TBWWWWWWWWWWWWWWWWW' ELSE sif_gr END";
+                // The first serial outside the goods groups, the others goods at every rate.
+                value = "CASE WHEN n.i >= 2 THEN 'TBWWWWWWWWWWWWWWWWW' ELSE sif_gr END";
             }
             values += (values.empty() ? "" : ", ") + value;
         }
@@ -279,26 +318,48 @@ void FillRowsRequest(int code) {
     StrCopyBounded(r.param[1], "20261201");
     StrCopyBounded(r.param[3], "20261231");
     StrCopyBounded(r.param[7], "2026");  // line 18: the year of the documents
+    // The discharges of wholesale issues read the goods lines of their document: the second serial's.
+    if (code >= 121 && code <= 123) {
+        StrCopyBounded(r.key1, "ZAK26000000000000002");
+    }
+    // The purchase book reads its year on line 21.
+    if (code == 101 || code == 102) {
+        StrCopyBounded(r.param[10], "2026");
+    }
+    // The day's turnover and taxes read the day the request begins with.
+    if (code == 700 || code == 701) {
+        StrCopyBounded(r.dateFrom, kDay);
+    }
+    // The posted orders read the orders of the prefix on line 15.
+    if (code == 230 || code == 231) {
+        StrCopyBounded(r.param[4], "GPI26");
+    }
+    // The operator's receipts: lines 17 and 18 are the hours of the shift.
+    if (code >= 500 && code <= 505) {
+        StrCopyBounded(r.param[6], "00:00:00");
+        StrCopyBounded(r.param[7], "23:59:59");
+    }
+    // The partner's VAT recapitulations read the partner's code on the title's line.
+    if (code >= 160 && code <= 168) {
+        StrCopyBounded(r.title, kRegister);
+    }
     StrCopyBounded(r.costCentre, kRegister);
     StrCopyBounded(r.firmCode, kRegister);
     StrCopyBounded(r.finalFlag, "T");
 }
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
-// its rows under conditions of its own (one document of a kind with its head, a recipe, an active
-// cost centre of the levy, the purchase book's or the VAT recapitulation's lines, payments spread
-// over the cost centres, receipts counted by the hour).
+// its rows under conditions of its own (a price changed against the last purchase, a stock computed
+// from cards and recipes, a manual order's or a wholesale output's products, a customer's invoices,
+// services sold, receipts counted by the hour, operators, whose table gets no generated row).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {
-    10,  11,  12,  13,  14,  15,  16,  17,   18,   19,   101,  102,  120,  121,  122,  123, 140, 141, 142,
-    143, 145, 146, 147, 148, 160, 161, 162,  163,  165,  166,  167,  168,  211,  213,  216, 217, 219, 220,
-    221, 222, 223, 224, 226, 227, 230, 231,  250,  350,  360,  370,  400,  450,  451,  500, 501, 502, 504,
-    505, 604, 607, 622, 700, 701, 800, 1201, 1202, 2131, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121, 250, 350,  360,  370,  400,  450,  451,  500,  604,
+                                       607, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
     for (const std::string& text : page.Texts()) {
-        if (text.starts_with("MWW") || text.find("9999") != std::string::npos) {
+        if (text.find("MWW") != std::string::npos || text.find("9999") != std::string::npos) {
             return true;
         }
     }
