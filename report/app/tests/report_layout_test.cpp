@@ -180,12 +180,16 @@ class RowBuffer {
             void* at = f.at(bytes_);
             switch (f.kind) {
                 case sql::Kind::Int32: {
-                    const int32_t n = static_cast<int32_t>(std::stol(value));
+                    int64_t whole = 0;
+                    EXPECT_TRUE(ParseInteger(value, &whole)) << f.name << " = " << value;
+                    const int32_t n = static_cast<int32_t>(whole);
                     std::memcpy(at, &n, sizeof n);
                     break;
                 }
                 case sql::Kind::Double: {
-                    const double d = std::stod(value);
+                    // The locale-free reader: a Croatian desktop's C library reads a comma.
+                    double d = 0;
+                    EXPECT_TRUE(ParseDecimal(value, &d)) << f.name << " = " << value;
                     std::memcpy(at, &d, sizeof d);
                     break;
                 }
