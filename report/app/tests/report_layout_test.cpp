@@ -405,9 +405,8 @@ void FillRowsRequest(int code) {
 }
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
-// its rows under conditions of its own (a price changed against the last purchase, a stock computed
-// from cards and recipes, a manual order's or a wholesale output's products, a customer's invoices,
-// services sold, receipts counted by the hour, operators, whose table gets no generated row).
+// its rows under conditions of its own (a price changed against the last purchase, services sold,
+// receipts counted by the hour, operators, whose table gets no generated row).
 // Held to the list: a report that prints the generated rows must leave it.
 const std::set<int> kRowsOfTheirOwn = {121, 500, 604, 607, 800, 5001, 5005};
 
