@@ -324,7 +324,7 @@ void FillOwnDocumentRequest(int code) {
             r.param[1][0] = '\0';
             StrCopyBounded(r.param[3], "0");
             break;
-        case 350:
+        case 350:  // the whole stock of goods, and of products
         case 3501:
         case 400:
             r.param[1][0] = '\0';
