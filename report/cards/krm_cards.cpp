@@ -159,10 +159,14 @@ void CRptKrmCard::FormatRow(const void* row, int) {
 
 void CRptKrmCard::PrintTotals(print::Surface& surface, int top) {
     const print::Font saved = surface.SelectFont(fonts[kArial8]);
-    DrawRight(surface, pageWidth, top, Trimmed(value, 18, 2) + " " + DefaultCurrency);
-    DrawRight(surface, 1955, top, "Zaliha: " + Trimmed(stock, 18, 3));
-    DrawRight(surface, 1625, top, "Izlaz: " + Trimmed(periodUsage, 18, 3));
-    DrawRight(surface, 1295, top, "Ulaz: " + Trimmed(periodEntries, 18, 3));
+    // As fields of a line of their own stops: a wide value is drawn smaller, never over the stock.
+    const ReportTabStop stops[] = {{1295, 1}, {1625, 1}, {1955, 1}, {pageWidth, 1}};
+    const std::string text = "Ulaz: " + Trimmed(periodEntries, 18, 3) + "\tIzlaz: " + Trimmed(periodUsage, 18, 3) +
+                             "\tZaliha: " + Trimmed(stock, 18, 3) + "\t" + Trimmed(value, 18, 2) + " " +
+                             DefaultCurrency;
+    StrCopyBounded(line, text);
+    PrintTabbedLine(surface, top, line, stops);
+    surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
     surface.SelectFont(saved);
 }
 

@@ -226,6 +226,12 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         // The lines returned and issued to wholesale beside the charged ones.
         CopyRows("stavke_dokumenata", {{"aktivna", "101"}});
         CopyRows("stavke_dokumenata", {{"aktivna", "102"}});
+        GenerateServiceLines();
+    }
+    // The services invoiced beside the output invoices' other lines: a group beginning with TU.
+    void GenerateServiceLines() {
+        CopyRows("stavke_dokumenata", {{"sif_gr", "'TUWWWWWWWWWWWWWWWWW'"}},
+                 "aktivna = 1 AND STRLEFT(broj_ulaza, 3) IN ('IRP', 'IRI')");
     }
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
@@ -233,8 +239,10 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         DocumentTest::TearDown();
     }
 
-    // The table's rows copied in one statement, the named columns set to their expressions.
-    void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set) {
+    // The table's rows (those of the condition) copied in one statement, the named columns set to
+    // their expressions.
+    void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set,
+                  const std::string& where = "") {
         for (const schema::TableDef* table : schema::AllTables()) {
             if (table->name != name) {
                 continue;
@@ -251,7 +259,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
                 values += (values.empty() ? "" : ", ") + (it != set.end() ? it->second : std::string(f.name));
             }
             Exec("INSERT INTO " + std::string(name) + " (" + columns + ") SELECT " + values + " FROM " +
-                 std::string(name));
+                 std::string(name) + (where.empty() ? "" : " WHERE " + where));
         }
     }
 
@@ -307,6 +315,49 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
     }
 };
 
+// The lines of the stock lists, cards, customer's invoices and product calculations: each names its
+// rows by a code, a journal range or a document of its own kind.
+void FillOwnDocumentRequest(int code) {
+    ReportRequest& r = g_reportRequest;
+    switch (code) {
+        case 250:  // the whole list (line 12 is a search) of the rows' recipe version
+            r.param[1][0] = '\0';
+            StrCopyBounded(r.param[3], "0");
+            break;
+        case 350:  // the whole stock of goods, and of products
+        case 3501:
+        case 400:
+            r.param[1][0] = '\0';
+            break;
+        case 360:  // the card of the rows' code, line 13 its name
+        case 370:
+            StrCopyBounded(r.param[1], kRegister);
+            StrCopyBounded(r.param[2], Wide(40));
+            break;
+        case 450:  // the component's code, its journals from the year's first to the month's last
+            StrCopyBounded(r.key1, kRegister);
+            [[fallthrough]];
+        case 451:
+            StrCopyBounded(r.param[1], "20261201");
+            StrCopyBounded(r.param[2], "20260101");
+            StrCopyBounded(r.param[3], "20261231");
+            break;
+        case 1201:  // the customer's code on the title's line, its name on line 11
+            StrCopyBounded(r.title, kRegister);
+            StrCopyBounded(r.param[0], Wide(40));
+            break;
+        case 2201:  // a manual order's products
+            StrCopyBounded(r.key1, "GPI26000000000000001");
+            break;
+        case 2202:  // a wholesale output's products, and all its lines
+        case 2204:
+            StrCopyBounded(r.key1, "IRP26000000000000001");
+            break;
+        default:
+            break;
+    }
+}
+
 // The request of the generated rows, at its longest otherwise: the closing and documents of the first
 // serial, the register and cost centre of the rows, the month of their day, a final document.
 void FillRowsRequest(int code) {
@@ -347,18 +398,17 @@ void FillRowsRequest(int code) {
     if (code >= 160 && code <= 168) {
         StrCopyBounded(r.title, kRegister);
     }
+    FillOwnDocumentRequest(code);
     StrCopyBounded(r.costCentre, kRegister);
     StrCopyBounded(r.firmCode, kRegister);
     StrCopyBounded(r.finalFlag, "T");
 }
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
-// its rows under conditions of its own (a price changed against the last purchase, a stock computed
-// from cards and recipes, a manual order's or a wholesale output's products, a customer's invoices,
-// services sold, receipts counted by the hour, operators, whose table gets no generated row).
+// its rows under conditions of its own (a price changed against the last purchase, services sold,
+// receipts counted by the hour, operators, whose table gets no generated row).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121, 250, 350,  360,  370,  400,  450,  451,  500,  604,
-                                       607, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121, 500, 604, 607, 800, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {

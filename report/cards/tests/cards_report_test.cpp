@@ -248,7 +248,7 @@ TEST_P(CardsReportTest, ComponentCardPrintsThePeriodOnAStockBuiltBeforeIt) {
               "2|10.02.2026|Izlaz (02)|ZAK260000002|kg|5.00|||6.000|1.63|10.000|1.63|16.25");
     EXPECT_EQ(page.FindText("DKP260000001"), nullptr);
     EXPECT_EQ(RowAt(page, "Operater: Pero"),
-              "Operater: Pero|16.25 EUR|Zaliha: 10.000|Izlaz: 6.000|Ulaz: 10.000");
+              "Operater: Pero|Ulaz: 10.000|Izlaz: 6.000|Zaliha: 10.000|16.25 EUR");
     // The last footer's operator line stands in Arial 8 pt, as the card asks.
     ASSERT_NE(page.FindText("Operater: Pero"), nullptr);
     EXPECT_EQ(page.FindText("Operater: Pero")->font.sizeTenths, 80);
@@ -284,7 +284,7 @@ TEST_P(CardsReportTest, GoodsCardListsTheFirstYearWithoutOffers) {
     EXPECT_EQ(texts.find("PON260000001"), std::string::npos);
     EXPECT_EQ(texts.find("DRP270000001"), std::string::npos);
     EXPECT_EQ(RowAt(page, "Operater: Pero"),
-              "Operater: Pero|65.00 EUR|Zaliha: 10.000|Izlaz: 5.000|Ulaz: 15.000");
+              "Operater: Pero|Ulaz: 15.000|Izlaz: 5.000|Zaliha: 10.000|65.00 EUR");
     EXPECT_DOUBLE_EQ(report->stock, report->periodEntries - report->periodUsage);
 }
 
@@ -317,6 +317,28 @@ TEST_P(CardsReportTest, MaterialCardPutsIssuesAndEntriesInTheirColumns) {
     const ReportRun none = Run<cards::CRptMaterialCard>();
     EXPECT_FALSE(none.prepared);
     EXPECT_EQ(none.errorText, "Ne postojeći podaci ??");
+}
+
+TEST_P(CardsReportTest, CardTotalsOfWideAmountsStandApart) {
+    // A purchase and an issue at the widest quantities and prices: totals of 14 and more digits.
+    AddLine("stavke_dokumenata", Ln{"W1", "DRP260000020", 20260105, 9999999.999, 99999999.99, 25, "01", 99999999.99});
+    AddLine("stavke_dokumenata", Ln{"W1", "IRP260000020", 20260106, 999999.999, 0, 25, "01", 99999999.99});
+    StrCopyBounded(g_reportRequest.dateFrom, "01.01.2026");
+    StrCopyBounded(g_reportRequest.dateTo, "31.01.2026");
+    Line(12, "W1");
+    Line(13, "Sok");
+    const auto check = [](const ReportRun& run, const CReportBase& report) {
+        ASSERT_TRUE(run.prepared) << run.errorText;
+        for (const print::RecordedPage& page : run.pages) {
+            EXPECT_THAT(report::testing::CollidingTexts(page, report.pageWidth), testing::IsEmpty());
+        }
+    };
+    std::unique_ptr<cards::CRptKrmCardGoods> goods;
+    const ReportRun goodsRun = Run(&goods);
+    check(goodsRun, *goods);
+    std::unique_ptr<cards::CRptMaterialCard> material;
+    const ReportRun materialRun = Run(&material);
+    check(materialRun, *material);
 }
 
 // ---- 451 ------------------------------------------------------------------------------------
