@@ -323,9 +323,17 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
     std::vector<int> pages(n, 0);
     std::vector<std::vector<double>> printed(n);
     const std::string fixedPdf = root.Path() + "/fixed.pdf";
-    sides.push_back([&] { ok = bench::RunProgram(root.Path(), fixedPdf).exitCode == 0 && ok; });
+    // Each run's time from its program's start of the run: the process's making before it is the
+    // same for all and only noise.
+    std::vector<std::vector<double>> fromRun(n + 1);
+    const auto run = [&](size_t side, const std::string& pdf) {
+        const bench::Measured m = bench::RunProgram(root.Path(), pdf);
+        ok = m.exitCode == 0 && m.fromRunMs >= 0 && ok;
+        fromRun[side].push_back(m.fromRunMs);
+    };
+    sides.push_back([&] { run(0, fixedPdf); });
     for (size_t i = 0; i < n; ++i) {
-        sides.push_back([&, i] { ok = bench::RunProgram(root.Path(), PdfOf(root, i, "report")).exitCode == 0 && ok; });
+        sides.push_back([&, i] { run(1 + i, PdfOf(root, i, "report")); });
     }
     for (size_t i = 0; i < n; ++i) {
         sides.push_back([&, i] {
@@ -354,8 +362,8 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
     for (size_t i = 0; i < n; ++i) {
         t.runMs.push_back(ms[1 + i]);
         std::vector<double> net;
-        for (size_t r = 0; r < ms[1 + i].size() && r < ms[0].size(); ++r) {
-            net.push_back(ms[1 + i][r] - ms[0][r]);
+        for (size_t r = 0; r < fromRun[1 + i].size() && r < fromRun[0].size(); ++r) {
+            net.push_back(fromRun[1 + i][r] - fromRun[0][r]);
         }
         t.netMs.push_back(net);
     }

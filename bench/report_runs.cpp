@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,16 @@ std::string PeakFile(const std::string& root) {
     return root + "/peak-kb";
 }
 
+// Where a run leaves the moment its program began its run (the system-wide steady clock, in ns).
+std::string RunStartFile(const std::string& root) {
+    return root + "/run-start-ns";
+}
+
+int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // One run of the program "mirvex002" on the root folder, its print dialog answered with the PDF.
 int ChildRun(int argc, char** argv) {
     PathsSetRoot(argv[2]);
@@ -70,6 +81,7 @@ int ChildRun(int argc, char** argv) {
     CMirvexApp app("mirvex002", MirvexCatalog());
     app.SetTimerIntervals(10, 50);
     (void)argc;
+    std::ofstream(RunStartFile(argv[2])) << SteadyNs();
     const int code = app.Run();
     // What the run told its user, for a run that printed nothing.
     for (const std::string& text : host.Texts()) {
@@ -323,6 +335,7 @@ int LimitRun(char** argv) {
 Measured RunProgram(const std::string& root, const std::string& pdf) {
     Measured m;
     std::filesystem::remove(PeakFile(root));
+    std::filesystem::remove(RunStartFile(root));
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -333,6 +346,11 @@ Measured RunProgram(const std::string& root, const std::string& pdf) {
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) {
         return m;
+    }
+    const int64_t ended = SteadyNs();
+    int64_t runStart = 0;
+    if (std::ifstream(RunStartFile(root)) >> runStart) {
+        m.fromRunMs = static_cast<double>(ended - runStart) / 1e6;
     }
     std::ifstream(PeakFile(root)) >> m.peakKb;
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -30,6 +30,9 @@ int ChildMain(int argc, char** argv);
 struct Measured {
     long peakKb = 0;
     int exitCode = -1;
+    // From the moment the program began its run (its process made, its libraries loaded and its
+    // application object made, alike for every run) to the end of its process; negative when unknown.
+    double fromRunMs = -1;
 };
 
 // The program run in a process of its own on the request waiting in the root folder, its print

@@ -6,7 +6,8 @@
 // report program runs it (its own process reads the request, the print dialog is answered with a
 // PDF file by the scripted host) and its printed total is checked against the cheapest hand-written
 // SQL giving the same figures, timed on the same data. A run's fixed start (a request over closings
-// without sales) is measured and taken off. The limit of a run is that SQL reading the columns the
+// without sales) is measured just before and just after the run, and their mean taken off; each of
+// the three is timed from the moment its program begins its run to the end of its process. The limit of a run is that SQL reading the columns the
 // report prints and those rows drawn as plain text on A4 pages of the same PDF writer, nothing
 // else: a report of thirty pages cannot print faster than its pages are written. It runs in a
 // process of its own as the report does, timed from its connection on. Goal: a report
@@ -83,6 +84,9 @@ constexpr double kMemoryGoal = 1.3;
 // spread of interleaved medians on a busy machine counts as none.
 constexpr double kRatioNoise = 0.05;
 constexpr int kRounds = 5;
+// A run whose net is shorter is judged on more rounds.
+constexpr double kShortRunMs = 1000;
+constexpr int kShortRunRounds = 15;
 constexpr int kLines = 1000000;
 
 using bench::AddRequest;
@@ -117,10 +121,15 @@ struct Measure {
     bool passed = false;  // ran, printed the limit's total, and the limit was read
 };
 
-// The report's run, its fixed start, its SQL alone and its limit, interleaved round after round, so
-// that a change of the machine's load falls on all alike; prints the figures of the year's size.
+// The report's run between two runs of its fixed start, its SQL alone and its limit, interleaved
+// round after round, so that a change of the machine's load falls on all alike; prints the figures
+// of the year's size. The runs are timed from the moment the program begins its run to the end of
+// its process: what comes before (the process made, its libraries loaded, its application object
+// made) is the same code for every run and varies by tens of milliseconds under load. A short run
+// gets more rounds all the same: its net is a difference of runs.
 Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report& report, int lines) {
     const std::string pdf = root.Path() + "/report.pdf";
+    const std::string emptyPdf = root.Path() + "/empty.pdf";
     const std::string limitPdf = root.Path() + "/limit.pdf";
     // The fixed start: the same program over closings without sales ("no data").
     const Report empty{"602", "", [](ReportRequest& r) {
@@ -131,52 +140,75 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
                        "",
                        {}};
     std::vector<Measured> measured;
-    Measured started;
+    std::vector<Measured> before;
+    std::vector<Measured> after;
     LimitRows limitRows;
     bool limitRead = true;
     int pages = 0;
     std::vector<double> limitMs;
-    const std::vector<std::vector<double>> rounds = bench::InterleavedRounds(
-        kRounds,
-        {[&] { started = RunProgram(root.Path(), pdf); },
-         [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
-         [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
-         [&] {
-             limitMs.push_back(RunLimit(root.Path(), db.engine(), db.ProgramName(), report, pages, limitPdf));
-             limitRead = limitMs.back() >= 0 && limitRead;
-         }},
-        [&](size_t side) {
-            if (side == 3) {
-                pages = PdfPages(pdf);  // the report's, printed just before
-            }
-            if (side < 2) {
-                std::filesystem::remove(pdf);
-                AddRequest(side == 0 ? empty : report, db.engine(), db.ProgramName());
-            } else if (side == 2) {
-                // On a session of its own, as the program's run reads: its cache holds nothing of the year.
-                bench::Check(db.Reconnect(), "a new session");
-            }
-        });
-    // The limit's own time, without its process's start; the report's net of the fixed start of the
-    // same round (never below 0), so that each round's ratio pairs sides measured side by side.
-    std::vector<double> nets;
-    for (size_t r = 0; r < rounds[1].size(); ++r) {
-        nets.push_back(std::max(0.0, rounds[1][r] - rounds[0][r]));
+    enum Side : size_t { kStartBefore, kRun, kStartAfter, kSql, kLimit };
+    const std::vector<std::function<void()>> sides{
+        [&] { before.push_back(RunProgram(root.Path(), emptyPdf)); },
+        [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
+        [&] { after.push_back(RunProgram(root.Path(), emptyPdf)); },
+        [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
+        [&] {
+            limitMs.push_back(RunLimit(root.Path(), db.engine(), db.ProgramName(), report, pages, limitPdf));
+            limitRead = limitMs.back() >= 0 && limitRead;
+        }};
+    const auto untimed = [&](size_t side) {
+        if (side == kLimit) {
+            pages = PdfPages(pdf);  // the report's, printed just before
+        }
+        if (side == kRun) {
+            std::filesystem::remove(pdf);
+        }
+        if (side <= kStartAfter) {
+            AddRequest(side == kRun ? report : empty, db.engine(), db.ProgramName());
+        } else if (side == kSql) {
+            // On a session of its own, as the program's run reads: its cache holds nothing of the year.
+            bench::Check(db.Reconnect(), "a new session");
+        }
+    };
+    std::vector<std::vector<double>> rounds = bench::InterleavedRounds(kRounds, sides, untimed);
+    // The report's net of the mean of the fixed starts around it in the same round (never below
+    // 0), so that each round's ratio pairs sides measured side by side.
+    const auto netsOf = [&] {
+        std::vector<double> nets;
+        for (size_t r = 0; r < measured.size(); ++r) {
+            nets.push_back(std::max(0.0, measured[r].fromRunMs - (before[r].fromRunMs + after[r].fromRunMs) / 2));
+        }
+        return nets;
+    };
+    if (bench::Median(netsOf()) < kShortRunMs) {
+        const std::vector<std::vector<double>> more =
+            bench::InterleavedRounds(kShortRunRounds - kRounds, sides, untimed);
+        for (size_t side = 0; side < rounds.size(); ++side) {
+            rounds[side].insert(rounds[side].end(), more[side].begin(), more[side].end());
+        }
     }
+    const std::vector<double> nets = netsOf();
     const bench::PairedRatio paired = bench::PairedRatios(nets, limitMs);
-    std::vector<double> ms;
-    for (const std::vector<double>& side : rounds) {
-        ms.push_back(bench::Median(side));
+    std::vector<double> starts;
+    std::vector<double> runs;
+    for (size_t r = 0; r < measured.size(); ++r) {
+        starts.push_back(before[r].fromRunMs);
+        starts.push_back(after[r].fromRunMs);
+        runs.push_back(measured[r].fromRunMs);
     }
-    ms[3] = bench::Median(limitMs);
-    const double fixed = ms[0];
+    const double fixed = bench::Median(starts);
     const std::string text = PdfText(pdf);
     const double printed = bench::PrintedTotal(text, report);
     Measure result;
-    bool ended = started.exitCode == 0;
+    bool ended = true;
+    for (const std::vector<Measured>* side : {&before, &after}) {
+        for (const Measured& m : *side) {
+            ended = ended && m.exitCode == 0 && m.fromRunMs >= 0;
+        }
+    }
     for (const Measured& m : measured) {
         result.peakKb = std::max(result.peakKb, m.peakKb);
-        ended = ended && m.exitCode == 0;
+        ended = ended && m.exitCode == 0 && m.fromRunMs >= 0;
     }
     // The report's own reading (Prepare) in this process, to tell it from its page output.
     std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
@@ -193,16 +225,17 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
         }
     }
     const double net = bench::Median(nets);
-    const double sqlAlone = ms[2];
-    const double limit = ms[3];
+    const double sqlAlone = bench::Median(rounds[kSql]);
+    const double limit = bench::Median(limitMs);
     result.ratio = paired.median;
     const double limitTotal = limitRows.total;
     const bool same = report.totalLabel == nullptr ||
                       std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
-    std::printf("%s %s at %d lines: run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms (SQL %.0f ms, "
-                "%d rows, then printed), ratio %5.2f (%s; goal %.1f)%s; to the SQL alone %.2f; peak %6.1f MB; reading "
-                "alone %6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
-                db.name(), report.code, lines, ms[1], fixed, net, limit, sqlAlone, limitRows.rows, result.ratio,
+    std::printf("%s %s at %d lines: process %7.0f ms, run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms "
+                "(SQL %.0f ms, %d rows, then printed), ratio %5.2f (%s; goal %.1f)%s; to the SQL alone %.2f; peak "
+                "%6.1f MB; reading alone %6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
+                db.name(), report.code, lines, bench::Median(rounds[kRun]), bench::Median(runs), fixed, net, limit,
+                sqlAlone, limitRows.rows, result.ratio,
                 paired.Spread().c_str(), kGoal, result.ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0,
                 result.peakKb / 1024.0, readingMs, sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal,
                 same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");

@@ -158,26 +158,17 @@ bool CRptYearLevelling::Store(const std::vector<WalkedArticle>& walked, bool* no
                     return Writing(mirvex::QDbSavMkStavNivGod(c, levelled, pairs, r.costCentre, YearLine(), e), e);
                 },
                 [&](DbConnection* c, char* e) {
-                    ListClear(groups);
-                    if (mirvex::QDbGetGroupNive(c, groups, r.costCentre, YearLine(), e) == 0) {
-                        return 0;
-                    }
-                    *noGroups = ListIsEmpty(groups) != 0;
-                    return *noGroups ? 0 : 1;
-                },
-                [&](DbConnection* c, char* e) {
-                    return Writing(mirvex::QDbSavMtGrNivTgGod(c, groups, r.costCentre, YearLine(), e), e);
-                },
-                [&](DbConnection* c, char* e) {
+                    // The items read back give the book's groups too: the table is read once.
                     ListClear(items);
+                    ListClear(groups);
                     if (mirvex::QDbGetAllNive(c, items, r.costCentre, YearLine(), e) == 0) {
                         return 0;
                     }
-                    if (ListIsEmpty(items) != 0) {
-                        StrCopyBounded(e, kErrMsgSize, "Ne postoje podaci za nivelaciju");
-                        return 0;
-                    }
-                    return 1;
+                    *noGroups = ListIsEmpty(items) != 0;
+                    return *noGroups ? 0 : mirvex::GroupNiveOfItems(items, groups, r.costCentre, e);
+                },
+                [&](DbConnection* c, char* e) {
+                    return Writing(mirvex::QDbSavMtGrNivTgGod(c, groups, r.costCentre, YearLine(), e), e);
                 }},
                dbError) != 0;
 }

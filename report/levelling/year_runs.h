@@ -5,8 +5,9 @@
 // price) print each article's stock at the year's end and write nothing.
 //
 // Both walk the movements of every article through one read. The levelling run stores the
-// items of the articles it levelled, the inventory-book rows of the year and reads the items back
-// in one transaction: a failure stores nothing and is logged and shown; nothing prints.
+// items of the articles it levelled, reads the year's items back and stores the inventory-book rows
+// of the year summed from them, in one transaction: a failure stores nothing and is logged and
+// shown; nothing prints.
 
 #include <cstddef>
 #include <vector>

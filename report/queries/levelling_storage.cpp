@@ -16,6 +16,8 @@
 #include "db/state_lists.h"
 #include "db/stock_states.h"
 #include "platform/sql/portable_functions.h"
+#include "platform/sql/rounding.h"
+#include "platform/sql/text.h"
 #include "report/page/query_frame.h"
 
 namespace mirvex {
@@ -297,6 +299,54 @@ int QDbGetGroupNive(DbConnection*, ListAnchor* list, const char* costCentre, con
             return RowAction::Append;
         },
         errmsg);
+}
+
+int GroupNiveOfItems(ListAnchor* items, ListAnchor* groups, const char* costCentre, char* errmsg) {
+    // The group query's key as the collation compares it; equal bytes need no collator.
+    const auto same = [](const char* a, const char* b) {
+        return std::strcmp(a, b) == 0 || sql::CollateCompare(a, b) == 0;
+    };
+    std::vector<const ReportItemRec*> run;
+    const ReportItemRec* next = ListFirstAs<ReportItemRec>(items);
+    while (next != nullptr) {
+        // The items come by journal and number: a run of one levelling number, then each of its
+        // registers in the collation's order, as the group query orders them.
+        run.clear();
+        for (const ReportItemRec* r = next; r != nullptr && r->dnevnik_knjizenja == next->dnevnik_knjizenja &&
+                                            same(r->broj_ulaza, next->broj_ulaza);
+             r = ListNextAs(r)) {
+            run.push_back(r);
+        }
+        next = ListNextAs(run.back());
+        std::stable_sort(run.begin(), run.end(), [&](const ReportItemRec* a, const ReportItemRec* b) {
+            return !same(a->sifra_blagajne, b->sifra_blagajne) &&
+                   sql::CollateCompare(a->sifra_blagajne, b->sifra_blagajne) < 0;
+        });
+        for (size_t first = 0, end = 0; first < run.size(); first = end) {
+            // Summed as ExactSum sums: whole millionths of each item's value.
+            int64_t units = 0;
+            for (end = first; end < run.size() && same(run[first]->sifra_blagajne, run[end]->sifra_blagajne); ++end) {
+                int64_t value = 0;
+                if (!sql::Millionths(run[end]->kolicina * run[end]->prodajna, &value)) {
+                    StrPrintfTo(errmsg, kErrMsgSize, "Error - the value of levelling %s is out of range",
+                                run[end]->broj_ulaza);
+                    return 0;
+                }
+                units += value;
+            }
+            ReportItemRec g{};
+            StrCopyBounded(g.broj_ulaza, run[first]->broj_ulaza);
+            StrTrimBy(g.broj_ulaza, "A");
+            StrCopyBounded(g.sifra_blagajne, run[first]->sifra_blagajne);
+            StrTrimBy(g.sifra_blagajne, "R");
+            g.dnevnik_knjizenja = run[first]->dnevnik_knjizenja;
+            g.prodajna = static_cast<double>(units) / 1000000;
+            dbaccess::CopyKey(g.sifra_mjesta_troska, costCentre);
+            LabelLevelling(g);
+            ListAppendCopy(groups, &g, sizeof g);
+        }
+    }
+    return 1;
 }
 
 int QDbGetAllNive(DbConnection*, ListAnchor* list, const char* costCentre, const char* year, char* errmsg) {

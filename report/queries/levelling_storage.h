@@ -62,6 +62,10 @@ int QDbGetGroupNive(DbConnection* conn, ListAnchor* list, const char* costCentre
 // Every levelling item of the cost centre and year, by journal and number, dated and labelled as above.
 int QDbGetAllNive(DbConnection* conn, ListAnchor* list, const char* costCentre, const char* year,
                   char* errmsg);
+// QDbGetGroupNive's rows of the items QDbGetAllNive read (in its order), appended to groups, without
+// reading the table again; 0 with the text in errmsg when a value is beyond what a sum of
+// millionths holds.
+int GroupNiveOfItems(ListAnchor* items, ListAnchor* groups, const char* costCentre, char* errmsg);
 // The newest receipt line (DRP, DRI) of the article in the cost centre within the journal range,
 // other than the excluded document, into the caller's record (by datum_promjene, then the higher
 // id). 1 found; 0 with an empty errmsg when there is none; 0 with the error text on a failure.

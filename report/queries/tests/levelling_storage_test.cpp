@@ -349,6 +349,41 @@ TEST_P(LevellingTest, YearlyReadersTakeTheirYearCodeAndLabelTheLevellings) {
               "ZAK140000005N A1 2@6 05.03.2014 Nivelacija zaključka blagajne");
 }
 
+// The yearly run takes the book's groups from the items it reads back: they must be the rows the
+// group query reads from the table, in its order, to the millionth.
+TEST_P(LevellingTest, GroupsOfTheItemsReadBackAreTheGroupQuerysRows) {
+    const Ln items[] = {
+        {"A1", "ZAK140000005N", -2, 5, 20140305},
+        Ln{"B1", "ZAK140000005N", 3, 0.1, 20140305}.Reg("10"),  // registers of one number read mixed
+        {"A1", "ZAK140000005N", 2, 6, 20140305},
+        Ln{"C1", "ZAK140000005N", 0.3, 0.7, 20140305}.Reg("02"),
+        Ln{"B1", "ZAK140000005N", 3, 0.1, 20140305}.Reg("10"),
+        {"D1", "ZAK140000004N", 1.1, 1.1, 20140305},  // another number of the same journal
+        {"A1", "DRP140000003N", -1, 4, 20140301},     // a levelling that adds up to 0
+        {"A1", "DRP140000003N", 1, 4, 20140301},
+        {"A1", "XYZ140000001N", 1, 1, 2014031},  // a journal of 7 digits
+        {"A1", "ZAK130000001N", 1, 9, 20130305},  // another year
+    };
+    for (const Ln& l : items) {
+        Add("nivelacije_stavke", l);
+    }
+    auto group = +[](const ReportItemRec& r) {
+        return std::string(r.broj_ulaza) + " " + r.sifra_blagajne + " " + r.sifra_mjesta_troska + " " +
+               r.datum_promjene + " " + std::to_string(r.dnevnik_knjizenja) + " " + r.roba_duzi_naziv + " " +
+               StrPrintf("%.17g", r.prodajna);
+    };
+    ASSERT_EQ(mirvex::QDbGetGroupNive(&conn, list, "MT1", "2014", errmsg), 1) << errmsg;
+    const std::string fromTable = Listed(group);
+    EXPECT_THAT(fromTable, testing::HasSubstr("ZAK140000005N 02 MT1 05.03.2014 20140305 Nivelacija zaključka blagajne "
+                                     "0.20999999999999999; ZAK140000005N 10 MT1"));
+
+    OwnedList read;
+    ASSERT_EQ(mirvex::QDbGetAllNive(&conn, read.get(), "MT1", "2014", errmsg), 1) << errmsg;
+    ListClear(list);
+    ASSERT_EQ(mirvex::GroupNiveOfItems(read.get(), list, "MT1", errmsg), 1) << errmsg;
+    EXPECT_EQ(Listed(group), fromTable);
+}
+
 TEST_P(LevellingTest, NewestEarlierReceiptSkipsTheExcludedDocumentAndTellsAnErrorFromNone) {
     const Ln lines[] = {
         {"A1", "DRP140000001", 1, 5, 20140201, "01.02.2014"},
