@@ -25,7 +25,7 @@ protected:
             return;
         }
         fake = std::make_shared<sql::FakeSession>(session);
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         g_currentOperator = MakeOperator("0000009", "Voditelj", "", "MOIEC");
     }
 

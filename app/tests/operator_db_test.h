@@ -22,8 +22,7 @@ protected:
             return;
         }
         sandbox_ = std::make_unique<AppSandbox>();
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         std::string error;
         const OperatorSpec operators[] = {
             {"0000001", "4711", "", "Ana Anić Dugoimenić Prezimenović", "", "VM"},

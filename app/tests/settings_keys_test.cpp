@@ -46,8 +46,7 @@ protected:
         if (session == nullptr)
             return;
         sandbox_ = std::make_unique<AppSandbox>();
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
     }
     void TearDown() override {
         TraceEnd();

@@ -21,8 +21,7 @@ void CentralTest::SetUp() {
         return;
     if (odbc::testing::SqliteOdbcDriver().empty())
         GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-    SqlClearConnection(&g_dbConnection);
-    SqlAttachSession(&g_dbConnection, fake);
+    AttachProgramConnection(fake);
     source = std::make_unique<odbc::testing::SqliteDataSource>();
     if (const char* root = std::getenv("BROVAN_ROOT")) {
         hadRoot = true;
@@ -63,7 +62,6 @@ void CentralTest::TearDown() {
             unsetenv("BROVAN_ROOT");
     }
     source.reset();
-    SqlClearConnection(&g_dbConnection);
     DocumentTest::TearDown();
 }
 

@@ -29,26 +29,15 @@ TEST(DbConfigTest, InsertedRowsTakeTheClassOfTheirGroup) {
     }
 }
 
-class DbConfigDbTest : public schema::testing::DatabaseTest {
+class DbConfigDbTest : public schema::testing::DataAccessTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        DataAccessTest::SetUp();
         if (!session) {
             return;
         }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "01");
-        list = ListCreate();
-    }
-    void TearDown() override {
-        if (list != nullptr) {
-            ListDestroy(&list);
-        }
-        SqlDisconnect(&g_dbConnection);
-        fake.reset();
-        DatabaseTest::TearDown();
     }
     // The rows of the table, read back through QDbGetKonfig.
     std::vector<ConfigRowRec> Rows() {
@@ -60,9 +49,6 @@ protected:
         }
         return rows;
     }
-    std::shared_ptr<sql::FakeSession> fake;
-    ListAnchor* list = nullptr;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(DbConfigDbTest, SetInsertsMissingKeysAndUpdatesPresentOnes) {

@@ -39,8 +39,7 @@ protected:
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         std::snprintf(g_registrySettings.Blagajna, sizeof g_registrySettings.Blagajna, "01");
         std::snprintf(g_registrySettings.DefStol, sizeof g_registrySettings.DefStol, "1");
         list = ListCreate();
@@ -49,7 +48,6 @@ protected:
         if (list != nullptr) {
             ListDestroy(&list);
         }
-        SqlDisconnect(&g_dbConnection);
         DatabaseTest::TearDown();
     }
     ListAnchor* list = nullptr;

@@ -18,12 +18,10 @@ protected:
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         InitApp();
     }
     void TearDown() override {
-        SqlDisconnect(&g_dbConnection);
         InitApp();
         DatabaseTest::TearDown();
     }

@@ -39,16 +39,14 @@ TEST(ParamsTest, InitAppZeroesTheBlock) {
     }
 }
 
-class ParamsDbTest : public schema::testing::DatabaseTest {
+class ParamsDbTest : public schema::testing::DataAccessTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        DataAccessTest::SetUp();
         if (!session) {
             return;
         }
-        fake = std::make_shared<sql::FakeSession>(session);
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         folder = fs::temp_directory_path() / ("brovan-params-" + NumberText(getpid()));
         fs::create_directories(folder);
         const char* old = std::getenv("BROVAN_CONFIG_HOME");
@@ -64,8 +62,6 @@ protected:
         g_shown.clear();
     }
     void TearDown() override {
-        SqlDisconnect(&g_dbConnection);
-        fake.reset();
         store.reset();
         if (oldHome.empty()) {
             unsetenv("BROVAN_CONFIG_HOME");
@@ -77,7 +73,7 @@ protected:
         std::memset(&g_registrySettings, 0, sizeof g_registrySettings);
         std::memset(&g_settingsFlags, 0, sizeof g_settingsFlags);
         InitApp();
-        DatabaseTest::TearDown();
+        DataAccessTest::TearDown();
     }
     void Set(const char* config, const char* group, const char* key, const char* value) {
         ASSERT_EQ(DbSetString(&g_dbConnection, config, group, "", key, value, errmsg), 1) << errmsg;
@@ -92,20 +88,17 @@ protected:
     }
     // Rows per "config/group".
     std::map<std::string, int> RowsByGroup() {
-        ListAnchor* list = ListCreate();
+        ListClear(list);
         EXPECT_EQ(QDbGetKonfig(&g_dbConnection, list, errmsg), 1) << errmsg;
         std::map<std::string, int> counts;
         for (const auto* row = ListFirstAs<ConfigRowRec>(list); row != nullptr; row = ListNextAs(row)) {
             ++counts[std::string(row->conf_broj_blagajne) + "/" + row->conf_grupa];
         }
-        ListDestroy(&list);
         return counts;
     }
-    std::shared_ptr<sql::FakeSession> fake;
     fs::path folder;
     std::string oldHome;
     std::unique_ptr<SettingsStore> store;
-    char errmsg[kErrMsgSize] = "";
 };
 
 TEST_P(ParamsDbTest, AnEmptyTableReceivesEveryKeyWithItsDefault) {

@@ -103,13 +103,11 @@ protected:
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         std::memset(&g_activePrinterNames, 0, sizeof g_activePrinterNames);
         g_settingsFlags.bBillLogo = 0;
     }
     void TearDown() override {
-        SqlDisconnect(&g_dbConnection);
         std::memset(&g_activePrinterNames, 0, sizeof g_activePrinterNames);
         g_settingsFlags.bBillLogo = 0;
         DatabaseTest::TearDown();

@@ -52,15 +52,13 @@ protected:
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         list = ListCreate();
     }
     void TearDown() override {
         if (list != nullptr) {
             ListDestroy(&list);
         }
-        SqlDisconnect(&g_dbConnection);
         qparams.LangDefault[0] = '\0';
         DatabaseTest::TearDown();
     }

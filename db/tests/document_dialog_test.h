@@ -22,12 +22,7 @@ protected:
         if (session == nullptr) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, fake);
-    }
-    void TearDown() override {
-        SqlClearConnection(&g_dbConnection);
-        DocumentTest::TearDown();
+        AttachProgramConnection(fake);
     }
 
     // Types the text into the field and moves the focus on, as a Tab does.

@@ -39,13 +39,11 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root = pattern;
         PathsSetRoot(root.string());
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         ASSERT_GE(SqlExec("DELETE FROM db_config"), 0) << SqlErrorText;
     }
     void TearDown() override {
         if (!root.empty()) {
-            SqlDisconnect(&g_dbConnection);
-            SqlClearConnection(&g_dbConnection);
             PathsSetRoot("");
             fs::remove_all(root);
         }

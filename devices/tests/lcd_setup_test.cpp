@@ -42,8 +42,7 @@ protected:
         savedParams_ = qparams;
         std::memset(&g_lcdDisplay, 0, sizeof g_lcdDisplay);
         ::setenv("BROVAN_COM3", pty.SlavePath().c_str(), 1);
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         StrCopyBounded(g_registrySettings.Lcd, "LCD1");
         StrCopyBounded(qparams.iLcd, "LCD1");
         Set("0", "tpos", "POLE", "CMD_INIT", "27 64");
@@ -62,7 +61,6 @@ protected:
         std::memset(&g_lcdDisplay, 0, sizeof g_lcdDisplay);
         qparams = savedParams_;
         ::unsetenv("BROVAN_COM3");
-        SqlDisconnect(&g_dbConnection);
         DatabaseTest::TearDown();
     }
     void Set(const char* config, const char* group, const char* subgroup, const char* key, const char* value) {

@@ -30,8 +30,7 @@ protected:
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, session);
+        AttachProgramConnection(session);
         std::snprintf(g_registrySettings.PrinterI, sizeof g_registrySettings.PrinterI, "POS1");
         std::snprintf(g_registrySettings.PrinterII, sizeof g_registrySettings.PrinterII, "POS2");
         for (const char* model : {"EPSON", "STAR"}) {
@@ -55,10 +54,6 @@ protected:
         }
         ASSERT_EQ(QGetRimParams(1), 1);
         ASSERT_EQ(QGetRimParams(2), 1);
-    }
-    void TearDown() override {
-        SqlDisconnect(&g_dbConnection);
-        DatabaseTest::TearDown();
     }
     void Set(const char* config, const char* group, const char* subgroup, const char* key, const char* value) {
         char errmsg[kErrMsgSize] = "";

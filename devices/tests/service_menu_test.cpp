@@ -37,15 +37,13 @@ protected:
             return;
         savedParams_ = qparams;
         savedFlags_ = g_settingsFlags;
-        SqlAttachSession(&g_dbConnection, fake);
-        attached_ = true;
+        AttachProgramConnection(fake);
+        saved_ = true;
         for (const char* table : {"db_config", "language_table", "db_trace_log", "komunikacije"})
             ASSERT_GE(SqlExec((std::string("DELETE FROM ") + table).c_str()), 0) << SqlErrorText;
     }
     void TearDown() override {
-        if (attached_) {
-            SqlDisconnect(&g_dbConnection);
-            SqlClearConnection(&g_dbConnection);
+        if (saved_) {
             qparams = savedParams_;
             g_settingsFlags = savedFlags_;
         }
@@ -75,7 +73,7 @@ protected:
     char errmsg[kErrMsgSize] = "";
 
 private:
-    bool attached_ = false;
+    bool saved_ = false;
     QParams savedParams_{};
     SettingsFlags savedFlags_{};
 };

@@ -29,17 +29,12 @@ protected:
         if (session == nullptr) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         g_registrySettings = RegistrySettings{};
         StrCopyBounded(g_registrySettings.Blagajna, "01");
         StrCopyBounded(g_registrySettings.FirSifra, "1");
         StrCopyBounded(g_registrySettings.FirVlasnik, "Alfa d.o.o.");
         StrCopyBounded(qparams.LangDefault, "CRO");
-    }
-    void TearDown() override {
-        SqlClearConnection(&g_dbConnection);
-        DataAccessTest::TearDown();
     }
 
     static std::vector<std::string> Column(const gui::ListControl& list, int column) {

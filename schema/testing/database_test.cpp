@@ -1,5 +1,7 @@
 #include "schema/testing/database_test.h"
 
+#include <utility>
+
 #include "schema/schema.h"
 
 namespace schema::testing {
@@ -11,6 +13,21 @@ void DatabaseTest::SetUp() {
     }
     std::string error;
     ASSERT_TRUE(CreateDatabase(*session, &error)) << error;
+}
+
+void DatabaseTest::TearDown() {
+    if (programAttached_) {
+        SqlDisconnect(&g_dbConnection);
+        SqlClearConnection(&g_dbConnection);
+        programAttached_ = false;
+    }
+    EngineTest::TearDown();
+}
+
+void DatabaseTest::AttachProgramConnection(std::shared_ptr<sql::Session> through) {
+    SqlClearConnection(&g_dbConnection);
+    SqlAttachSession(&g_dbConnection, std::move(through));
+    programAttached_ = true;
 }
 
 std::shared_ptr<sql::Session> DatabaseTest::LoseConnection() {

@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture of the data access: the two-engine fixture of the statement layer with the whole
 // database created in it. A test of another area derives from it, attaches `session` to its
-// connection (SqlAttachSession, common/db_core.h) and runs its functions on both engines.
+// connection (SqlAttachSession, common/db_core.h) and runs its functions on both engines; a test
+// of code that works on the program's connection attaches that (AttachProgramConnection).
 
 #include <memory>
 
@@ -15,12 +16,20 @@ namespace schema::testing {
 class DatabaseTest : public sql::testing::EngineTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
+
+    // The program's connection (g_dbConnection) cleared and run through `through`; TearDown lets
+    // it go and clears it again, so that no later test finds this test's session or settings.
+    void AttachProgramConnection(std::shared_ptr<sql::Session> through);
 
     // PostgreSQL: the server ends the backend of `session` from another session, as a restart of
     // the server does (its next statement fails with 57P01 or 08006); `session` is then a fresh
     // session on the same database, so that the test ends as it began. The dead session, which a
     // connection may still hold.
     std::shared_ptr<sql::Session> LoseConnection();
+
+private:
+    bool programAttached_ = false;
 };
 
 // The database on a connection of its own: `conn` runs through `fake` (a pass-through over

@@ -214,8 +214,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         StrCopyBounded(DefaultCurrency, "EUR");
         for (const schema::TableDef* table : schema::AllTables()) {
             Generate(*table);
@@ -235,7 +234,6 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
     }
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
-        SqlDisconnect(&g_dbConnection);
         DocumentTest::TearDown();
     }
 

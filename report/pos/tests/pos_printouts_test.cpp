@@ -44,8 +44,7 @@ protected:
         if (!session) {
             return;
         }
-        SqlClearConnection(&g_dbConnection);
-        SqlAttachSession(&g_dbConnection, fake);
+        AttachProgramConnection(fake);
         StrCopyBounded(g_registrySettings.PrinterI, "POS1");
         StrCopyBounded(DefaultCurrency, "EUR");
         StrCopyBounded(g_serverDateTime.dateText, "14.12.2026");
@@ -58,7 +57,6 @@ protected:
         QCloseRpt(1);
         std::memset(&g_posPrinterParams, 0, sizeof g_posPrinterParams);
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
-        SqlDisconnect(&g_dbConnection);
         DocumentTest::TearDown();
     }
 
