@@ -210,7 +210,9 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sq
     const uint64_t total = progress ? WeighRows(session, &pending) : 0;
     uint64_t done = 0;
     for (const Pending& p : pending) {
-        if (progress) {
+        // The whole is told once, after the commit: an index of an empty table, or the commit of
+        // the big ones, still works when every row is counted.
+        if (progress && done < total) {
             progress(done, total);
         }
         if ((!p.drop.empty() && session.ExecuteImmediate(p.drop) != sql::kSqlOk) ||

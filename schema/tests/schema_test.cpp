@@ -150,6 +150,34 @@ TEST_P(CreatedDatabaseTest, ThePlanNamesTheIndexesTheStepMakesAnew) {
     EXPECT_EQ(plan.rows, 0u);
 }
 
+// An update's index step tells its progress from 0 up to the whole, which comes once, at its end:
+// the last index (of an empty table here) and the commit still work when every row is counted.
+TEST_P(CreatedDatabaseTest, TheIndexStepReachesTheWholeOnceAtItsEnd) {
+    ASSERT_EQ(session->ExecuteImmediate("INSERT INTO stavke_dokumenata (broj_ulaza) VALUES ('DRP26000001'), "
+                                        "('DRP26000002'), ('DRP26000003')"),
+              0)
+        << session->last().message;
+    ASSERT_EQ(session->ExecuteImmediate(GetParam() == sql::Engine::Postgres ? "ANALYZE stavke_dokumenata" : "ANALYZE"),
+              0);
+    ASSERT_EQ(session->Execute("UPDATE sql_upkeep SET version = '0' WHERE name = 'schema_indexes'"), 0)
+        << session->last().message;
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    const IndexProgress progress = [&told](uint64_t done, uint64_t total) { told.emplace_back(done, total); };
+    sql::Outcome why;
+    ASSERT_TRUE(KeepIndexesCurrent(*session, progress, &why)) << why.message;
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told.front().first, 0u);
+    EXPECT_GT(told.back().second, 0u);
+    for (size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(told[i].second, told.back().second);
+        EXPECT_EQ(told[i].first >= told[i].second, i + 1 == told.size());
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CreatedDatabaseTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace
