@@ -3,7 +3,7 @@
 // connect alone, as the programs connected before the check, on a database of 1,000,000 lines under
 // a unique and a plain index over texts, each followed by a first statement that finds a code by
 // its key, as a program's connect is. Goal: the connect takes at most 1.1 times the engine's alone
-// (medians of interleaved rounds of 20 connects a side). Printed beside it: the rebuild of
+// (the median of paired rounds of 20 connects a side). Printed beside it: the rebuild of
 // those indexes when the stored order is gone (a database of an older program), with the number of
 // progress reports it gave; a connect after it must rebuild nothing.
 //
@@ -92,15 +92,15 @@ bool Run(bench::Database& db) {
                      count != 1;
         }
     };
-    const std::vector<double> ms =
-        bench::InterleavedMedians(kRounds, {[&] { connects(true); }, [&] { connects(false); }});
+    const std::vector<std::vector<double>> rounds =
+        bench::InterleavedRounds(kRounds, {[&] { connects(true); }, [&] { connects(false); }});
     bench::Check(!failed, "a timed connect failed");
-    const double ratio = ms[0] / ms[1];
-    std::printf("%s connect of a database of %d lines %7.3f ms, the engine's alone %7.3f ms, ratio %.2f (goal %.1f)%s; "
+    const bench::PairedRatio paired = bench::PairedRatios(rounds[0], rounds[1]);
+    std::printf("%s connect of a database of %d lines %7.3f ms, the engine's alone %7.3f ms, %s; "
                 "rebuild of its text indexes %.0f ms with %d progress reports, the connect after it %.1f ms\n",
-                db.name(), kLines, ms[0] / kConnects, ms[1] / kConnects, ratio, kGoal,
-                ratio > kGoal ? "  MISSED" : "", rebuildMs, rebuildReports, againMs);
-    return !failed && ratio <= kGoal && bench::AllPassed();
+                db.name(), kLines, bench::Median(rounds[0]) / kConnects, bench::Median(rounds[1]) / kConnects,
+                bench::Judged(paired, kGoal).c_str(), rebuildMs, rebuildReports, againMs);
+    return !failed && bench::Meets(paired, kGoal) && bench::AllPassed();
 }
 
 constexpr double kUpdateGoal = 1.2;
