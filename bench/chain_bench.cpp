@@ -587,8 +587,7 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, Pa
         return passed && bench::AllPassed();
     }
     // The writers' pair: the chain and a twin made alike, so that the two sides differ in the chain's
-    // indexes alone (the day-by-day chain lays its rows out otherwise, and wrote some 8 % slower with
-    // the same indexes).
+    // indexes alone (the day-by-day chain lays its rows out otherwise).
     double twinS = 0;
     const std::unique_ptr<bench::Database> twin = Built(engine, kChain, true, lines, "_5w", &twinS);
     if (!twin) {
@@ -629,7 +628,8 @@ int main(int argc, char** argv) {
                    (std::strcmp(argv[i + 1], "writers") == 0 || std::strcmp(argv[i + 1], "reports") == 0)) {
             part = argv[i + 1][0] == 'w' ? Part::Writers : Part::Reports;
         } else {
-            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] [--part writers|reports]\n");
+            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] "
+                                 "[--part writers|reports]\n");
             return 2;
         }
     }
