@@ -23,16 +23,17 @@
 //   13     the goods receipts' recapitulation of the cost centre's year
 //
 // The writers: sales lines written by the program's own line writer (QDbInsKalkStavke) into the
-// five registers' year with its indexes as the program creates them, and into the same year
-// without the indexes added for the chain (kChainIndexes), in paired blocks; goal: the writers lose
-// at most 10 % with them. Then 605 while four other registers write sales lines as fast as they can
-// (each until its runs end, at most a bounded count): every total printed right, every line written
-// there afterwards.
+// five registers' year (receipt by receipt) with its indexes as the program creates them, and into
+// a twin of that year made alike without the indexes added for the chain (kChainIndexes), in
+// paired blocks; goal: the writers lose at most 10 % with them. Then 605 while four other registers
+// write sales lines as fast as they can (each until its runs end, at most a bounded count): every
+// total printed right, every line written there afterwards.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --lines N builds each register's year of
 // N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
 // larger shop's (twenty registers are skipped, and the run fails, when their making is estimated
-// over the budget).
+// over the budget); --part writers|reports runs the writers' throughput alone (no twenty registers)
+// or the reports alone.
 
 #include <sys/wait.h>
 #include <signal.h>
@@ -537,7 +538,9 @@ std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, bool b
     return db;
 }
 
-bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
+enum class Part { All, Writers, Reports };
+
+bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, Part part) {
     bench::WriteSettings(engine);
     double aloneS = 0;
     double chainS = 0;
@@ -558,34 +561,52 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
     const double largeEstimate = chainS * kLargeChain / kChain * perRegisterRise;
     std::unique_ptr<bench::Database> large;
     bool passed = true;
-    if (largeEstimate <= kLargeChainBudgetS) {
-        large = Built(engine, kLargeChain, true, lines, "_20", &largeS);
-        if (!large) {
-            return false;
-        }
-        chains.push_back({kLargeChain, true, large.get()});
-    } else {
-        std::printf("%s: %d registers skipped: their year would take about %.0f s to make (%d registers took %.0f "
-                    "s), over the %.0f s allowed  MISSED\n",
-                    chain->name(), kLargeChain, largeEstimate, kChain, chainS, kLargeChainBudgetS);
-        passed = false;
-    }
     double total605 = NAN;
     const std::vector<bench::Report> reports = bench::Reports();
-    for (const char* code : kReportCodes) {
-        const auto report = std::find_if(reports.begin(), reports.end(),
-                                         [&](const bench::Report& r) { return std::strcmp(r.code, code) == 0; });
-        std::printf("%s %s: %d interleaved rounds in %zu databases...\n", chain->name(), code, kRounds, chains.size());
-        std::fflush(stdout);
-        const ReportTimes t = MeasureReport(root, chains, *report);
-        passed = Judge(chains, *report, t) && passed;
-        if (std::strcmp(code, "605") == 0) {
-            total605 = t.total;
+    if (part != Part::Writers) {
+        if (largeEstimate <= kLargeChainBudgetS) {
+            large = Built(engine, kLargeChain, true, lines, "_20", &largeS);
+            if (!large) {
+                return false;
+            }
+            chains.push_back({kLargeChain, true, large.get()});
+        } else {
+            std::printf("%s: %d registers skipped: their year would take about %.0f s to make (%d registers took "
+                        "%.0f s), over the %.0f s allowed  MISSED\n",
+                        chain->name(), kLargeChain, largeEstimate, kChain, chainS, kLargeChainBudgetS);
+            passed = false;
         }
+        for (const char* code : kReportCodes) {
+            const auto report = std::find_if(reports.begin(), reports.end(),
+                                             [&](const bench::Report& r) { return std::strcmp(r.code, code) == 0; });
+            std::printf("%s %s: %d interleaved rounds in %zu databases...\n", chain->name(), code, kRounds,
+                        chains.size());
+            std::fflush(stdout);
+            const ReportTimes t = MeasureReport(root, chains, *report);
+            passed = Judge(chains, *report, t) && passed;
+            if (std::strcmp(code, "605") == 0) {
+                total605 = t.total;
+            }
+        }
+        large.reset();
     }
-    large.reset();
-    const Throughput writers = WritersThroughput(*chain, *byDay);
+    if (part == Part::Reports) {
+        g_dbConnection = DbConnection{};
+        return passed && bench::AllPassed();
+    }
+    // The writers' pair: the chain and a twin made alike, so that the two sides differ in the chain's
+    // indexes alone (the day-by-day chain lays its rows out otherwise).
+    double twinS = 0;
+    const std::unique_ptr<bench::Database> twin = Built(engine, kChain, true, lines, "_5w", &twinS);
+    if (!twin) {
+        return false;
+    }
+    const Throughput writers = WritersThroughput(*chain, *twin);
     passed = writers.passed && passed;
+    if (part == Part::Writers) {
+        g_dbConnection = DbConnection{};
+        return passed && bench::AllPassed();
+    }
     const auto itemsSold = std::find_if(reports.begin(), reports.end(),
                                         [](const bench::Report& r) { return std::strcmp(r.code, "605") == 0; });
     passed = ItemsSoldWhileWriting(root, *chain, *itemsSold, total605, writers.withIndexes) && passed;
@@ -604,14 +625,19 @@ int main(int argc, char** argv) {
     }
     std::string engineName;
     int lines = kLines;
+    Part part = Part::All;
     for (int i = 1; i < argc; i += 2) {
         const bool valued = i + 1 < argc;
         if (valued && std::strcmp(argv[i], "--engine") == 0) {
             engineName = argv[i + 1];
         } else if (valued && std::strcmp(argv[i], "--lines") == 0 && LeadingInt(argv[i + 1]) >= 10000) {
             lines = LeadingInt(argv[i + 1]);
+        } else if (valued && std::strcmp(argv[i], "--part") == 0 &&
+                   (std::strcmp(argv[i + 1], "writers") == 0 || std::strcmp(argv[i + 1], "reports") == 0)) {
+            part = argv[i + 1][0] == 'w' ? Part::Writers : Part::Reports;
         } else {
-            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)]\n");
+            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] "
+                                 "[--part writers|reports]\n");
             return 2;
         }
     }
@@ -635,7 +661,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        rc |= RunEngine(engine, root, lines) ? 0 : 1;
+        rc |= RunEngine(engine, root, lines, part) ? 0 : 1;
         std::printf("chain_bench: %s took %.0f s\n", name, Seconds(start));
         std::fflush(stdout);
     }
