@@ -7,10 +7,11 @@
 // PDF file by the scripted host) and its printed total is checked against the cheapest hand-written
 // SQL giving the same figures, timed on the same data. A run's fixed start (a request over closings
 // without sales) is measured just before and just after the run, and their mean taken off; each of
-// the three is timed from the moment its program begins its run to the end of its process. The limit of a run is that SQL reading the columns the
-// report prints and those rows drawn as plain text on A4 pages of the same PDF writer, nothing
-// else: a report of thirty pages cannot print faster than its pages are written. It runs in a
-// process of its own as the report does, timed from its connection on. Goal: a report
+// the three is timed from the moment its program begins its run to the end of its process. The
+// limit of a run is that SQL reading the columns the report prints and those rows drawn as plain
+// text on A4 pages of the same PDF writer, nothing else: a report of thirty pages cannot print
+// faster than its pages are written. It runs in a process of its own as the report does, timed
+// from its connection on. Goal: a report
 // takes at most 1.5 times its limit; the ratio to the SQL alone and the peak memory are printed
 // beside it. Each report is first measured the same way on a tenth of the lines: on the whole year
 // its ratio may be no wider and its peak memory at most 1.3 times that.
