@@ -65,9 +65,10 @@ public:
     virtual void Header(platform::print::Surface& surface, platform::print::PrintInfo& info);
     virtual void PageFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
     virtual void LastFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
-    // Ends a page whose rows stop at top: when the rows ran out and end above limit (or the page drew
-    // none, so a header reaching below the limit cannot add pages without end) it is the last page;
-    // then the page's footer, the last one on the last page.
+    // Ends a page whose rows stop at top: when the rows ran out, end above limit and leave the last
+    // footer room below them (or the page drew none, so a header or footer too tall for any page
+    // cannot add pages without end) it is the last page; then the page's footer, the last one on the
+    // last page. A last footer without room goes onto a page of its own.
     void EndPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int top, bool ranOut,
                  bool drewRows, int32_t limit);
 
@@ -155,6 +156,9 @@ public:
     int32_t landscape = 0;
 
 private:
+    // Whether the last footer drawn below rows ending at top runs into its own foot (the page number,
+    // the stamp) or past the page no more than it does alone from the page's top.
+    bool LastFooterFits(platform::print::Surface& surface, platform::print::PrintInfo& info, int top);
     int PrintFields(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops,
                     bool shrinkTexts);
 };

@@ -82,8 +82,7 @@ std::vector<std::string> CollidingTexts(const print::RecordedPage& page, int pag
             found.push_back(Described(*texts[i]) + " past the page");
         }
         for (size_t j = i + 1; j < texts.size(); ++j) {
-            const print::Rect& b = texts[j]->box;
-            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+            if (print::Overlap(a, texts[j]->box)) {
                 found.push_back(Described(*texts[i]) + " over " + Described(*texts[j]));
             }
         }

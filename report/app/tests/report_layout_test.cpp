@@ -227,6 +227,9 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         CopyRows("stavke_dokumenata", {{"aktivna", "101"}});
         CopyRows("stavke_dokumenata", {{"aktivna", "102"}});
     }
+    // The documents generated of each kind.
+    virtual int RowsOfKind() const { return kRowsOfKind; }
+
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
         SqlDisconnect(&g_dbConnection);
@@ -255,7 +258,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         }
     }
 
-    // One row of the longest values, then, where the table has documents, kRowsOfKind documents of
+    // One row of the longest values, then, where the table has documents, RowsOfKind() documents of
     // each kind copied from it in one statement.
     void Generate(const schema::TableDef& table) {
         const RowBuffer row(table.columns);
@@ -299,7 +302,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         // A table whose other keys take one row (a code) keeps its one row.
         if (SqlExec(std::string("INSERT INTO ") + table.name + " (" + columns +
                     ") WITH RECURSIVE n(i) AS (SELECT 1 " + "UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                    std::to_string(kRowsOfKind) + "), k(kind) AS (" + kinds + ") SELECT " + values +
+                    std::to_string(RowsOfKind()) + "), k(kind) AS (" + kinds + ") SELECT " + values +
                     " FROM " + table.name + " CROSS JOIN n CROSS JOIN k WHERE id = " + std::to_string(id)) ==
             0) {
             Exec(std::string("DELETE FROM ") + table.name + " WHERE id = " + std::to_string(id));
@@ -400,5 +403,43 @@ TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsLayoutTest, sql::testing::Engines(), sql::testing::EngineName);
+
+// Four documents of each kind: the yearly levelling's rows end just above its second page's foot,
+// where the totals and recapitulation below them have no room.
+class ReportRowsToThePageFootTest : public ReportRowsLayoutTest {
+  protected:
+    int RowsOfKind() const override { return 4; }
+};
+
+TEST_P(ReportRowsToThePageFootTest, ABlockWithoutRoomAboveTheFooterMovesToTheNextPage) {
+    for (const ReportCatalogRow& row : MirvexCatalog()) {
+        if (row.makeReport == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(row.name) + " " + NumberText(row.code));
+        FillRowsRequest(row.code);
+        std::unique_ptr<CReportBase> report = row.makeReport("31.12.2026");
+        gui::ScriptedHost host;
+        gui::ScopedHost scoped(host);
+        const ReportRun run = report::testing::RunReport(*report, false, 5);
+        if (!run.prepared) {
+            continue;
+        }
+        EXPECT_EQ(run.morePages, 0) << "no last page among " << run.pages.size();
+        if (row.code == 5008) {
+            // Its totals leave the rows' second page for a third of their own.
+            EXPECT_EQ(run.pages.size(), 3u);
+            EXPECT_FALSE(run.pages.back().FindTexts("UKUPNA RAZLIKA").empty());
+            EXPECT_TRUE(run.pages.back().FindTexts("MWW").empty());
+        }
+        for (const print::RecordedPage& page : run.pages) {
+            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
+                ADD_FAILURE() << "page " << page.number << ": " << collision;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsToThePageFootTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace
