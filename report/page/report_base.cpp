@@ -377,7 +377,8 @@ void CReportBase::PrintStamp(print::Surface& surface, print::PrintInfo& info, in
 }
 
 void CReportBase::PrintFootStamp(print::Surface& surface, print::PrintInfo& info) {
-    PrintStamp(surface, info, pageHeight - 50, {300, 400, 700, 450});
+    // Its last line stands on the page number's, both on the page.
+    PrintStamp(surface, info, pageHeight - 50 - lineHeight - 5, {300, 400, 700, 450});
 }
 
 void CReportBase::PrintPageNumber(print::Surface& surface, int page, bool signature) {

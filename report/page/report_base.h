@@ -121,7 +121,8 @@ public:
     // right-aligned at (page width, page height - 50); y = 0. Arial 7 pt stays selected.
     void PrintStamp(platform::print::Surface& surface, platform::print::PrintInfo& info, int top,
                     const StampPlace& place);
-    // The stamp at the foot of the page: "M.P." at (300, page height - 50), the rule from x 400 to 700.
+    // The stamp at the foot of the page: "M.P." at x 300, the rule from x 400 to 700 and "Odgovorna
+    // osoba" at (450, page height - 50), on the line of the page number.
     void PrintFootStamp(platform::print::Surface& surface, platform::print::PrintInfo& info);
 
     // "Stranica: <n>".

@@ -90,7 +90,7 @@ TEST(ReportLayout, NoTextOfAnyReportRunsIntoAnotherWithTheLongestRequest) {
         ASSERT_TRUE(surface.EndPage(error));
         const print::RecordedPage& page = surface.Pages().back();
         EXPECT_FALSE(page.OpsOfKind(print::OpKind::Text).empty());
-        for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
+        for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
             ADD_FAILURE() << collision;
         }
     }
@@ -395,7 +395,7 @@ TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
         }
         EXPECT_TRUE(std::any_of(run.pages.begin(), run.pages.end(), DrewRows)) << "no generated row printed";
         for (const print::RecordedPage& page : run.pages) {
-            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
+            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
                 ADD_FAILURE() << "page " << page.number << ": " << collision;
             }
         }
@@ -433,7 +433,7 @@ TEST_P(ReportRowsToThePageFootTest, ABlockWithoutRoomAboveTheFooterMovesToTheNex
             EXPECT_TRUE(run.pages.back().FindTexts("MWW").empty());
         }
         for (const print::RecordedPage& page : run.pages) {
-            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
+            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
                 ADD_FAILURE() << "page " << page.number << ": " << collision;
             }
         }
