@@ -17,6 +17,7 @@
 
 #include "common/db_core.h"
 #include "common/number.h"
+#include "common/operators.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/tests/document_fixture.h"
@@ -226,6 +227,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         // The lines returned and issued to wholesale beside the charged ones.
         CopyRows("stavke_dokumenata", {{"aktivna", "101"}});
         CopyRows("stavke_dokumenata", {{"aktivna", "102"}});
+        GenerateRowsOfTheirOwn();
     }
     // The documents generated of each kind.
     virtual int RowsOfKind() const { return kRowsOfKind; }
@@ -236,8 +238,22 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         DocumentTest::TearDown();
     }
 
-    // The table's rows copied in one statement, the named columns set to their expressions.
-    void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set) {
+    // The rows that reports reading under conditions of their own print: an operator (its table
+    // has no record layout of its own), services sold, and the first serial's lines of a closing
+    // marked as changing their price.
+    void GenerateRowsOfTheirOwn() {
+        const RowBuffer op(kOperatorFields);
+        EXPECT_GT(Insert("operateri", op.fields(), op.record()), 0);
+        CopyRows("stavke_dokumenata", {{"sif_gr", "'TUWWWWWWWWWWWWWWWWW'"}},
+                 "STRLEFT(sif_gr, 2) <> 'TB' AND STRLEFT(broj_ulaza, 3) = 'ZAK' AND aktivna < 100");
+        CopyRows("stavke_dokumenata", {{"prioritet_popusta", "1"}},
+                 "STRLEFT(sif_gr, 2) <> 'TB' AND STRLEFT(broj_ulaza, 3) = 'ZAK' AND aktivna < 100");
+    }
+
+    // The table's rows (those where says, when it is given) copied in one statement, the named
+    // columns set to their expressions.
+    void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set,
+                  const std::string& where = "") {
         for (const schema::TableDef* table : schema::AllTables()) {
             if (table->name != name) {
                 continue;
@@ -254,7 +270,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
                 values += (values.empty() ? "" : ", ") + (it != set.end() ? it->second : std::string(f.name));
             }
             Exec("INSERT INTO " + std::string(name) + " (" + columns + ") SELECT " + values + " FROM " +
-                 std::string(name));
+                 std::string(name) + (where.empty() ? "" : " WHERE " + where));
         }
     }
 
@@ -358,10 +374,10 @@ void FillRowsRequest(int code) {
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
 // its rows under conditions of its own (a price changed against the last purchase, a stock computed
 // from cards and recipes, a manual order's or a wholesale output's products, a customer's invoices,
-// services sold, receipts counted by the hour, operators, whose table gets no generated row).
+// invoiced services).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121, 250, 350,  360,  370,  400,  450,  451,  500,  604,
-                                       607, 800, 1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121,  250,  350,  360,  370,  400,  450,  451, 500,
+                                       1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
@@ -371,6 +387,17 @@ bool DrewRows(const print::RecordedPage& page) {
         }
     }
     return false;
+}
+
+// The reports whose rows show neither a text nor a wide number of the generated rows, each with the
+// text its rows draw: the hour the receipts were made in ("23:59:59").
+const std::map<int, std::string_view> kRowsShownOtherwise = {{604, "23"}};
+
+bool DrewRowsOf(int code, const std::vector<print::RecordedPage>& pages) {
+    const auto shown = kRowsShownOtherwise.find(code);
+    return std::any_of(pages.begin(), pages.end(), [&](const print::RecordedPage& page) {
+        return shown != kRowsShownOtherwise.end() ? page.FindText(shown->second) != nullptr : DrewRows(page);
+    });
 }
 
 TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
@@ -385,7 +412,7 @@ TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
         gui::ScopedHost scoped(host);
         const ReportRun run = report::testing::RunReport(*report, false, 3);
         if (kRowsOfTheirOwn.contains(row.code)) {
-            EXPECT_FALSE(run.prepared && std::any_of(run.pages.begin(), run.pages.end(), DrewRows))
+            EXPECT_FALSE(run.prepared && DrewRowsOf(row.code, run.pages))
                 << "prints the generated rows: leaves the list";
             continue;
         }
@@ -393,7 +420,7 @@ TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
             ADD_FAILURE() << "no rows: " << run.errorText;
             continue;
         }
-        EXPECT_TRUE(std::any_of(run.pages.begin(), run.pages.end(), DrewRows)) << "no generated row printed";
+        EXPECT_TRUE(DrewRowsOf(row.code, run.pages)) << "no generated row printed";
         for (const print::RecordedPage& page : run.pages) {
             for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
                 ADD_FAILURE() << "page " << page.number << ": " << collision;
