@@ -239,15 +239,15 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
     }
 
     // The rows that reports reading under conditions of their own print: an operator (its table
-    // has no record layout of its own), services sold, and the first serial's lines of a closing
-    // marked as changing their price.
-    void GenerateRowsOfTheirOwn() {
+    // has no record layout of its own), services sold at the closings, and the first closing's
+    // lines again as goods whose price changes (their purchases are the generated ones).
+    virtual void GenerateRowsOfTheirOwn() {
         const RowBuffer op(kOperatorFields);
         EXPECT_GT(Insert("operateri", op.fields(), op.record()), 0);
         CopyRows("stavke_dokumenata", {{"sif_gr", "'TUWWWWWWWWWWWWWWWWW'"}},
                  "STRLEFT(sif_gr, 2) <> 'TB' AND STRLEFT(broj_ulaza, 3) = 'ZAK' AND aktivna < 100");
-        CopyRows("stavke_dokumenata", {{"prioritet_popusta", "1"}},
-                 "STRLEFT(sif_gr, 2) <> 'TB' AND STRLEFT(broj_ulaza, 3) = 'ZAK' AND aktivna < 100");
+        CopyRows("stavke_dokumenata", {{"prioritet_popusta", "1"}, {"sif_gr", "'TBWWWWWWWWWWWWWWWWW'"}},
+                 "broj_ulaza = 'ZAK26000000000000001' AND aktivna < 100");
     }
 
     // The table's rows (those where says, when it is given) copied in one statement, the named
@@ -362,6 +362,10 @@ void FillRowsRequest(int code) {
         StrCopyBounded(r.param[6], "00:00:00");
         StrCopyBounded(r.param[7], "23:59:59");
     }
+    // The price changes of a closing read the purchases of the year up to the day it begins with.
+    if (code == 500 || code == 5001) {
+        StrCopyBounded(r.dateFrom, kDay);
+    }
     // The partner's VAT recapitulations read the partner's code on the title's line.
     if (code >= 160 && code <= 168) {
         StrCopyBounded(r.title, kRegister);
@@ -376,8 +380,8 @@ void FillRowsRequest(int code) {
 // from cards and recipes, a manual order's or a wholesale output's products, a customer's invoices,
 // invoiced services).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121,  250,  350,  360,  370,  400,  450,  451, 500,
-                                       1201, 1202, 2201, 2202, 2204, 3501, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {121,  250,  350,  360,  370,  400,  450,
+                                       451, 1201, 1202, 2201, 2202, 2204, 3501, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
@@ -436,6 +440,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsLayoutTest, sql::testing::Engines(),
 class ReportRowsToThePageFootTest : public ReportRowsLayoutTest {
   protected:
     int RowsOfKind() const override { return 4; }
+    // The documents alone, whose rows end where the footer has no room.
+    void GenerateRowsOfTheirOwn() override {}
 };
 
 TEST_P(ReportRowsToThePageFootTest, ABlockWithoutRoomAboveTheFooterMovesToTheNextPage) {
