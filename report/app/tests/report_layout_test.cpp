@@ -91,7 +91,8 @@ TEST(ReportLayout, NoTextOfAnyReportRunsIntoAnotherWithTheLongestRequest) {
         ASSERT_TRUE(surface.EndPage(error));
         const print::RecordedPage& page = surface.Pages().back();
         EXPECT_FALSE(page.OpsOfKind(print::OpKind::Text).empty());
-        for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
+        for (const std::string& collision :
+             report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
             ADD_FAILURE() << collision;
         }
     }
@@ -404,7 +405,10 @@ bool DrewRowsOf(int code, const std::vector<print::RecordedPage>& pages) {
     });
 }
 
-TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
+// Every report of the catalogue run over the generated rows, at most pageCap pages; check is given
+// its code, the report and the run.
+void RunEveryReport(int pageCap,
+                    const std::function<void(int code, const CReportBase& report, const ReportRun& run)>& check) {
     for (const ReportCatalogRow& row : MirvexCatalog()) {
         if (row.makeReport == nullptr) {
             continue;
@@ -414,23 +418,34 @@ TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
         std::unique_ptr<CReportBase> report = row.makeReport("31.12.2026");
         gui::ScriptedHost host;
         gui::ScopedHost scoped(host);
-        const ReportRun run = report::testing::RunReport(*report, false, 3);
-        if (kRowsOfTheirOwn.contains(row.code)) {
-            EXPECT_FALSE(run.prepared && DrewRowsOf(row.code, run.pages))
+        check(row.code, *report, report::testing::RunReport(*report, false, pageCap));
+    }
+}
+
+// A failure for each text of the run's pages that runs into another or past the page.
+void ExpectPagesClear(const CReportBase& report, const ReportRun& run) {
+    for (const print::RecordedPage& page : run.pages) {
+        for (const std::string& collision :
+             report::testing::CollidingTexts(page, report.pageWidth, report.pageHeight)) {
+            ADD_FAILURE() << "page " << page.number << ": " << collision;
+        }
+    }
+}
+
+TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
+    RunEveryReport(3, [](int code, const CReportBase& report, const ReportRun& run) {
+        if (kRowsOfTheirOwn.contains(code)) {
+            EXPECT_FALSE(run.prepared && DrewRowsOf(code, run.pages))
                 << "prints the generated rows: leaves the list";
-            continue;
+            return;
         }
         if (!run.prepared) {
             ADD_FAILURE() << "no rows: " << run.errorText;
-            continue;
+            return;
         }
-        EXPECT_TRUE(DrewRowsOf(row.code, run.pages)) << "no generated row printed";
-        for (const print::RecordedPage& page : run.pages) {
-            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
-                ADD_FAILURE() << "page " << page.number << ": " << collision;
-            }
-        }
-    }
+        EXPECT_TRUE(DrewRowsOf(code, run.pages)) << "no generated row printed";
+        ExpectPagesClear(report, run);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsLayoutTest, sql::testing::Engines(), sql::testing::EngineName);
@@ -445,32 +460,19 @@ class ReportRowsToThePageFootTest : public ReportRowsLayoutTest {
 };
 
 TEST_P(ReportRowsToThePageFootTest, ABlockWithoutRoomAboveTheFooterMovesToTheNextPage) {
-    for (const ReportCatalogRow& row : MirvexCatalog()) {
-        if (row.makeReport == nullptr) {
-            continue;
-        }
-        SCOPED_TRACE(std::string(row.name) + " " + NumberText(row.code));
-        FillRowsRequest(row.code);
-        std::unique_ptr<CReportBase> report = row.makeReport("31.12.2026");
-        gui::ScriptedHost host;
-        gui::ScopedHost scoped(host);
-        const ReportRun run = report::testing::RunReport(*report, false, 5);
+    RunEveryReport(5, [](int code, const CReportBase& report, const ReportRun& run) {
         if (!run.prepared) {
-            continue;
+            return;
         }
         EXPECT_EQ(run.morePages, 0) << "no last page among " << run.pages.size();
-        if (row.code == 5008) {
+        if (code == 5008) {
             // Its totals leave the rows' second page for a third of their own.
             EXPECT_EQ(run.pages.size(), 3u);
             EXPECT_FALSE(run.pages.back().FindTexts("UKUPNA RAZLIKA").empty());
             EXPECT_TRUE(run.pages.back().FindTexts("MWW").empty());
         }
-        for (const print::RecordedPage& page : run.pages) {
-            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
-                ADD_FAILURE() << "page " << page.number << ": " << collision;
-            }
-        }
-    }
+        ExpectPagesClear(report, run);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsToThePageFootTest, sql::testing::Engines(), sql::testing::EngineName);
