@@ -249,6 +249,9 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
                  "STRLEFT(sif_gr, 2) <> 'TB' AND STRLEFT(broj_ulaza, 3) = 'ZAK' AND aktivna < 100");
         CopyRows("stavke_dokumenata", {{"prioritet_popusta", "1"}, {"sif_gr", "'TBWWWWWWWWWWWWWWWWW'"}},
                  "broj_ulaza = 'ZAK26000000000000001' AND aktivna < 100");
+        // The second closing's goods again at another retail price than their last purchase.
+        CopyRows("stavke_dokumenata", {{"prodajna", "88888.88"}},
+                 "broj_ulaza = 'ZAK26000000000000002' AND aktivna < 100");
     }
 
     // The table's rows (those where says, when it is given) copied in one statement, the named
@@ -381,8 +384,8 @@ void FillRowsRequest(int code) {
 // from cards and recipes, a manual order's or a wholesale output's products, a customer's invoices,
 // invoiced services).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121,  250,  350,  360,  370,  400,  450,
-                                       451, 1201, 1202, 2201, 2202, 2204, 3501, 5005};
+const std::set<int> kRowsOfTheirOwn = {250,  350,  360,  370,  400,  450,  451,
+                                       1201, 1202, 2201, 2202, 2204, 3501, 5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
