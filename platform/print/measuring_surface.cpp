@@ -28,6 +28,7 @@ int MeasuringSurface::TextWidth(std::string_view text) {
 void MeasuringSurface::PutText(int, int, const Rect& box, std::string_view text) {
     if (!text.empty()) {
         leftmost_ = std::min(leftmost_, box.left);
+        boxes_.push_back(box);
     }
 }
 

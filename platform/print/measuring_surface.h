@@ -1,9 +1,11 @@
 #pragma once
 // A surface that draws nothing: it measures texts as another surface does and keeps where the texts
-// drawn on it begin, so that a caller can place something beside them before they are drawn.
+// drawn on it stand, so that a caller can place something beside them, or find that they do not fit,
+// before they are drawn.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/print/surface.h"
 
@@ -22,6 +24,8 @@ public:
 
     // The left edge of the leftmost non-empty text drawn; the page's width when none was.
     int LeftmostText() const { return leftmost_; }
+    // The boxes of the non-empty texts drawn, in drawing order.
+    const std::vector<Rect>& TextBoxes() const { return boxes_; }
 
 protected:
     FontMetrics FontMeasures() override;
@@ -35,6 +39,7 @@ protected:
 private:
     Surface& measured_;
     int leftmost_;
+    std::vector<Rect> boxes_;
 };
 
 }  // namespace platform::print

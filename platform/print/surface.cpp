@@ -20,6 +20,10 @@ Size PageSizeFor(Orientation orientation) {
     return orientation == Orientation::Landscape ? Size{3200, 2300} : Size{2300, 3200};
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 Font Surface::SelectFont(const Font& font) {
     Font previous = std::exchange(font_, font);
     if (!(previous == font_)) FontChanged();

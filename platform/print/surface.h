@@ -69,6 +69,9 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Whether the two boxes share any area (touching edges do not).
+bool Overlap(const Rect& a, const Rect& b);
+
 // 0xRRGGBB
 using Rgb = std::uint32_t;
 

@@ -276,7 +276,8 @@ void CRptRetailSalesRecap::PrintPage(print::Surface& surface, print::PrintInfo& 
         }
         surface.SelectFont(fonts[kArial10]);
     }
-    EndPage(surface, info, top, page >= PageCount(), true, INT32_MAX);
+    // The amounts are the first page's rows; the recapitulation's lines belong to the footers.
+    EndPage(surface, info, top, page >= PageCount(), page == 1, INT32_MAX);
 }
 
 void CRptRetailSalesRecap::PrintRecap(print::Surface& surface, int page) {

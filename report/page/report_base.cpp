@@ -10,6 +10,7 @@
 
 #include "common/report_request.h"
 #include "common/text.h"
+#include "platform/print/measuring_surface.h"
 
 namespace print = platform::print;
 
@@ -54,6 +55,18 @@ int DrawShrunk(print::Surface& surface, int x, int top, std::string_view text, i
     const int drawn = surface.TextExtent(text).cx;
     surface.SelectFont(font);
     return drawn;
+}
+
+// How many of the texts run into another or past the page's foot.
+int Clashes(const std::vector<print::Rect>& boxes, int pageHeight) {
+    int clashes = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        clashes += boxes[i].bottom > pageHeight ? 1 : 0;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            clashes += print::Overlap(boxes[i], boxes[j]) ? 1 : 0;
+        }
+    }
+    return clashes;
 }
 
 }  // namespace
@@ -288,9 +301,30 @@ void CReportBase::PrintCentered(print::Surface& surface, const char* text, int l
     surface.SetTextAlign({print::HAlign::Left, print::VAlign::Top});
 }
 
+// Measured on a surface that draws nothing; what the footer changes of the report (the line, the tab
+// stops, y) is given back. A footer that clashes even alone from the page's top is not made better
+// by a page of its own.
+bool CReportBase::LastFooterFits(print::Surface& surface, print::PrintInfo& info, int top) {
+    const auto clashesFrom = [&](int from) {
+        print::MeasuringSurface measure(surface);
+        y = from;
+        LastFooter(measure, info);
+        return Clashes(measure.TextBoxes(), pageHeight);
+    };
+    const int32_t keptY = y;
+    const std::array<ReportTabStop, kReportTabStops> keptTabs = tabs;
+    std::array<char, sizeof line> keptLine{};
+    std::memcpy(keptLine.data(), line, sizeof line);
+    const bool fits = clashesFrom(top) <= clashesFrom(0);
+    std::memcpy(line, keptLine.data(), sizeof line);
+    tabs = keptTabs;
+    y = keptY;
+    return fits;
+}
+
 void CReportBase::EndPage(print::Surface& surface, print::PrintInfo& info, int top, bool ranOut, bool drewRows,
                           int32_t limit) {
-    if (ranOut && (top < limit || !drewRows)) {
+    if (ranOut && (!drewRows || (top < limit && LastFooterFits(surface, info, top)))) {
         info.maxPage = info.currentPage;
         if (!info.preview) {
             morePages = 0;
@@ -343,7 +377,8 @@ void CReportBase::PrintStamp(print::Surface& surface, print::PrintInfo& info, in
 }
 
 void CReportBase::PrintFootStamp(print::Surface& surface, print::PrintInfo& info) {
-    PrintStamp(surface, info, pageHeight - 50, {300, 400, 700, 450});
+    // Its last line stands on the page number's, both on the page.
+    PrintStamp(surface, info, pageHeight - 50 - lineHeight - 5, {300, 400, 700, 450});
 }
 
 void CReportBase::PrintPageNumber(print::Surface& surface, int page, bool signature) {

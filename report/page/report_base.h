@@ -65,9 +65,10 @@ public:
     virtual void Header(platform::print::Surface& surface, platform::print::PrintInfo& info);
     virtual void PageFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
     virtual void LastFooter(platform::print::Surface& surface, platform::print::PrintInfo& info);
-    // Ends a page whose rows stop at top: when the rows ran out and end above limit (or the page drew
-    // none, so a header reaching below the limit cannot add pages without end) it is the last page;
-    // then the page's footer, the last one on the last page.
+    // Ends a page whose rows stop at top: when the rows ran out, end above limit and leave the last
+    // footer room below them (or the page drew none, so a header or footer too tall for any page
+    // cannot add pages without end) it is the last page; then the page's footer, the last one on the
+    // last page. A last footer without room goes onto a page of its own.
     void EndPage(platform::print::Surface& surface, platform::print::PrintInfo& info, int top, bool ranOut,
                  bool drewRows, int32_t limit);
 
@@ -120,7 +121,8 @@ public:
     // right-aligned at (page width, page height - 50); y = 0. Arial 7 pt stays selected.
     void PrintStamp(platform::print::Surface& surface, platform::print::PrintInfo& info, int top,
                     const StampPlace& place);
-    // The stamp at the foot of the page: "M.P." at (300, page height - 50), the rule from x 400 to 700.
+    // The stamp at the foot of the page: "M.P." at x 300, the rule from x 400 to 700 and "Odgovorna
+    // osoba" at (450, page height - 50), on the line of the page number.
     void PrintFootStamp(platform::print::Surface& surface, platform::print::PrintInfo& info);
 
     // "Stranica: <n>".
@@ -155,6 +157,9 @@ public:
     int32_t landscape = 0;
 
 private:
+    // Whether the last footer drawn below rows ending at top runs into its own foot (the page number,
+    // the stamp) or past the page no more than it does alone from the page's top.
+    bool LastFooterFits(platform::print::Surface& surface, platform::print::PrintInfo& info, int top);
     int PrintFields(platform::print::Surface& surface, int y, char* text, std::span<const ReportTabStop> stops,
                     bool shrinkTexts);
 };

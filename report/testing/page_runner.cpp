@@ -68,7 +68,7 @@ std::string Described(const print::Operation& op) {
 
 }  // namespace
 
-std::vector<std::string> CollidingTexts(const print::RecordedPage& page, int pageWidth) {
+std::vector<std::string> CollidingTexts(const print::RecordedPage& page, int pageWidth, int pageHeight) {
     std::vector<const print::Operation*> texts;
     for (const print::Operation* op : page.OpsOfKind(print::OpKind::Text)) {
         if (!op->text.empty()) {
@@ -78,12 +78,11 @@ std::vector<std::string> CollidingTexts(const print::RecordedPage& page, int pag
     std::vector<std::string> found;
     for (size_t i = 0; i < texts.size(); ++i) {
         const print::Rect& a = texts[i]->box;
-        if (a.left < 0 || a.right > pageWidth) {
+        if (a.left < 0 || a.right > pageWidth || a.top < 0 || a.bottom > pageHeight) {
             found.push_back(Described(*texts[i]) + " past the page");
         }
         for (size_t j = i + 1; j < texts.size(); ++j) {
-            const print::Rect& b = texts[j]->box;
-            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+            if (print::Overlap(a, texts[j]->box)) {
                 found.push_back(Described(*texts[i]) + " over " + Described(*texts[j]));
             }
         }

@@ -2,6 +2,7 @@
 // Takes a report through Prepare and its pages on the recording surface (fixed metrics), as the
 // report program's view does, and gives back what was drawn.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ platform::print::RecordedPage DrawPageAgain(CReportBase& report, platform::print
 std::vector<std::string> PageTexts(const platform::print::RecordedPage& page);
 
 // Every pair of non-empty texts of the page whose boxes overlap, and every text reaching past the
-// page's width, one line each ("\"A\" [box] over \"B\" [box]"); empty when every text stands clear.
-std::vector<std::string> CollidingTexts(const platform::print::RecordedPage& page, int pageWidth);
+// page's width or, when given, its height, one line each ("\"A\" [box] over \"B\" [box]"); empty
+// when every text stands clear.
+std::vector<std::string> CollidingTexts(const platform::print::RecordedPage& page, int pageWidth,
+                                        int pageHeight = std::numeric_limits<int>::max());
 
 }  // namespace report::testing

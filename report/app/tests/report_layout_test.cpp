@@ -17,6 +17,7 @@
 
 #include "common/db_core.h"
 #include "common/number.h"
+#include "common/operators.h"
 #include "common/report_request.h"
 #include "common/text.h"
 #include "db/tests/document_fixture.h"
@@ -90,7 +91,8 @@ TEST(ReportLayout, NoTextOfAnyReportRunsIntoAnotherWithTheLongestRequest) {
         ASSERT_TRUE(surface.EndPage(error));
         const print::RecordedPage& page = surface.Pages().back();
         EXPECT_FALSE(page.OpsOfKind(print::OpKind::Text).empty());
-        for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
+        for (const std::string& collision :
+             report::testing::CollidingTexts(page, report->pageWidth, report->pageHeight)) {
             ADD_FAILURE() << collision;
         }
     }
@@ -226,19 +228,38 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         CopyRows("stavke_dokumenata", {{"aktivna", "101"}});
         CopyRows("stavke_dokumenata", {{"aktivna", "102"}});
         GenerateServiceLines();
+        GenerateRowsOfTheirOwn();
     }
     // The services invoiced beside the output invoices' other lines: a group beginning with TU.
     void GenerateServiceLines() {
         CopyRows("stavke_dokumenata", {{"sif_gr", "'TUWWWWWWWWWWWWWWWWW'"}},
                  "aktivna = 1 AND STRLEFT(broj_ulaza, 3) IN ('IRP', 'IRI')");
     }
+    // The documents generated of each kind.
+    virtual int RowsOfKind() const { return kRowsOfKind; }
+
     void TearDown() override {
         std::memset(&g_reportRequest, 0, sizeof g_reportRequest);
         DocumentTest::TearDown();
     }
 
-    // The table's rows (those of the condition) copied in one statement, the named columns set to
-    // their expressions.
+    // The rows that reports reading under conditions of their own print: an operator (its table
+    // has no record layout of its own), services sold at the closings, and the first closing's
+    // lines again as goods whose price changes (their purchases are the generated ones).
+    virtual void GenerateRowsOfTheirOwn() {
+        const RowBuffer op(kOperatorFields);
+        EXPECT_GT(Insert("operateri", op.fields(), op.record()), 0);
+        CopyRows("stavke_dokumenata", {{"sif_gr", "'TUWWWWWWWWWWWWWWWWW'"}},
+                 "STRLEFT(sif_gr, 2) <> 'TB' AND STRLEFT(broj_ulaza, 3) = 'ZAK' AND aktivna < 100");
+        CopyRows("stavke_dokumenata", {{"prioritet_popusta", "1"}, {"sif_gr", "'TBWWWWWWWWWWWWWWWWW'"}},
+                 "broj_ulaza = 'ZAK26000000000000001' AND aktivna < 100");
+        // The second closing's goods again at another retail price than their last purchase.
+        CopyRows("stavke_dokumenata", {{"prodajna", "88888.88"}},
+                 "broj_ulaza = 'ZAK26000000000000002' AND aktivna < 100");
+    }
+
+    // The table's rows (those of the condition, when it is given) copied in one statement, the named
+    // columns set to their expressions.
     void CopyRows(std::string_view name, const std::map<std::string_view, std::string>& set,
                   const std::string& where = "") {
         for (const schema::TableDef* table : schema::AllTables()) {
@@ -261,7 +282,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         }
     }
 
-    // One row of the longest values, then, where the table has documents, kRowsOfKind documents of
+    // One row of the longest values, then, where the table has documents, RowsOfKind() documents of
     // each kind copied from it in one statement.
     void Generate(const schema::TableDef& table) {
         const RowBuffer row(table.columns);
@@ -305,7 +326,7 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         // A table whose other keys take one row (a code) keeps its one row.
         if (SqlExec(std::string("INSERT INTO ") + table.name + " (" + columns +
                     ") WITH RECURSIVE n(i) AS (SELECT 1 " + "UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                    std::to_string(kRowsOfKind) + "), k(kind) AS (" + kinds + ") SELECT " + values +
+                    std::to_string(RowsOfKind()) + "), k(kind) AS (" + kinds + ") SELECT " + values +
                     " FROM " + table.name + " CROSS JOIN n CROSS JOIN k WHERE id = " + std::to_string(id)) ==
             0) {
             Exec(std::string("DELETE FROM ") + table.name + " WHERE id = " + std::to_string(id));
@@ -392,6 +413,10 @@ void FillRowsRequest(int code) {
         StrCopyBounded(r.param[6], "00:00:00");
         StrCopyBounded(r.param[7], "23:59:59");
     }
+    // The price changes of a closing read the purchases of the year up to the day it begins with.
+    if (code == 500 || code == 5001) {
+        StrCopyBounded(r.dateFrom, kDay);
+    }
     // The partner's VAT recapitulations read the partner's code on the title's line.
     if (code >= 160 && code <= 168) {
         StrCopyBounded(r.title, kRegister);
@@ -403,10 +428,10 @@ void FillRowsRequest(int code) {
 }
 
 // The reports whose rows the generated documents and the request above do not reach yet: each reads
-// its rows under conditions of its own (a price changed against the last purchase, services sold,
-// receipts counted by the hour, operators, whose table gets no generated row).
+// its rows under conditions of its own (a price changed against the last purchase, of goods with
+// stock on hand before the document).
 // Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {121, 500, 604, 607, 800, 5001, 5005};
+const std::set<int> kRowsOfTheirOwn = {5005};
 
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
@@ -418,7 +443,21 @@ bool DrewRows(const print::RecordedPage& page) {
     return false;
 }
 
-TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
+// The reports whose rows show neither a text nor a wide number of the generated rows, each with the
+// text its rows draw: the hour the receipts were made in ("23:59:59").
+const std::map<int, std::string_view> kRowsShownOtherwise = {{604, "23"}};
+
+bool DrewRowsOf(int code, const std::vector<print::RecordedPage>& pages) {
+    const auto shown = kRowsShownOtherwise.find(code);
+    return std::any_of(pages.begin(), pages.end(), [&](const print::RecordedPage& page) {
+        return shown != kRowsShownOtherwise.end() ? page.FindText(shown->second) != nullptr : DrewRows(page);
+    });
+}
+
+// Every report of the catalogue run over the generated rows, at most pageCap pages; check is given
+// its code, the report and the run.
+void RunEveryReport(int pageCap,
+                    const std::function<void(int code, const CReportBase& report, const ReportRun& run)>& check) {
     for (const ReportCatalogRow& row : MirvexCatalog()) {
         if (row.makeReport == nullptr) {
             continue;
@@ -428,25 +467,63 @@ TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
         std::unique_ptr<CReportBase> report = row.makeReport("31.12.2026");
         gui::ScriptedHost host;
         gui::ScopedHost scoped(host);
-        const ReportRun run = report::testing::RunReport(*report, false, 3);
-        if (kRowsOfTheirOwn.contains(row.code)) {
-            EXPECT_FALSE(run.prepared && std::any_of(run.pages.begin(), run.pages.end(), DrewRows))
-                << "prints the generated rows: leaves the list";
-            continue;
-        }
-        if (!run.prepared) {
-            ADD_FAILURE() << "no rows: " << run.errorText;
-            continue;
-        }
-        EXPECT_TRUE(std::any_of(run.pages.begin(), run.pages.end(), DrewRows)) << "no generated row printed";
-        for (const print::RecordedPage& page : run.pages) {
-            for (const std::string& collision : report::testing::CollidingTexts(page, report->pageWidth)) {
-                ADD_FAILURE() << "page " << page.number << ": " << collision;
-            }
+        check(row.code, *report, report::testing::RunReport(*report, false, pageCap));
+    }
+}
+
+// A failure for each text of the run's pages that runs into another or past the page.
+void ExpectPagesClear(const CReportBase& report, const ReportRun& run) {
+    for (const print::RecordedPage& page : run.pages) {
+        for (const std::string& collision :
+             report::testing::CollidingTexts(page, report.pageWidth, report.pageHeight)) {
+            ADD_FAILURE() << "page " << page.number << ": " << collision;
         }
     }
 }
 
+TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
+    RunEveryReport(3, [](int code, const CReportBase& report, const ReportRun& run) {
+        if (kRowsOfTheirOwn.contains(code)) {
+            EXPECT_FALSE(run.prepared && DrewRowsOf(code, run.pages))
+                << "prints the generated rows: leaves the list";
+            return;
+        }
+        if (!run.prepared) {
+            ADD_FAILURE() << "no rows: " << run.errorText;
+            return;
+        }
+        EXPECT_TRUE(DrewRowsOf(code, run.pages)) << "no generated row printed";
+        ExpectPagesClear(report, run);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsLayoutTest, sql::testing::Engines(), sql::testing::EngineName);
+
+// Four documents of each kind: the yearly levelling's rows end just above its second page's foot,
+// where the totals and recapitulation below them have no room.
+class ReportRowsToThePageFootTest : public ReportRowsLayoutTest {
+  protected:
+    int RowsOfKind() const override { return 4; }
+    // The documents alone, whose rows end where the footer has no room.
+    void GenerateRowsOfTheirOwn() override {}
+};
+
+TEST_P(ReportRowsToThePageFootTest, ABlockWithoutRoomAboveTheFooterMovesToTheNextPage) {
+    RunEveryReport(5, [](int code, const CReportBase& report, const ReportRun& run) {
+        if (!run.prepared) {
+            return;
+        }
+        EXPECT_EQ(run.morePages, 0) << "no last page among " << run.pages.size();
+        if (code == 5008) {
+            // Its totals leave the rows' second page for a third of their own.
+            EXPECT_EQ(run.pages.size(), 3u);
+            EXPECT_FALSE(run.pages.back().FindTexts("UKUPNA RAZLIKA").empty());
+            EXPECT_TRUE(run.pages.back().FindTexts("MWW").empty());
+        }
+        ExpectPagesClear(report, run);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportRowsToThePageFootTest, sql::testing::Engines(), sql::testing::EngineName);
 
 }  // namespace

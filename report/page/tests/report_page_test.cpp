@@ -36,7 +36,9 @@ struct ProbeSetup {
     ProbeSetup& WithPitch(Pitch p) { pitch = p; return *this; }
     ProbeSetup& Values(std::vector<int> v) { values = std::move(v); return *this; }
     ProbeSetup& Footer(FooterShape shape) { footer = shape; return *this; }
+    ProbeSetup& TotalsLines(int n) { totalsLines = n; return *this; }
     FooterShape footer = FooterShape::Sales;
+    int totalsLines = 1;  // the last footer's totals, one under another
 };
 
 class CRptProbe : public CReportPage {
@@ -75,6 +77,11 @@ protected:
         StrPrintfTo(line, sizeof line, "R%d \t %d", *ListItemAs<int>(row), number);
     }
     bool SkipsRow(const void* row) const override { return *ListItemAs<int>(row) == 0; }
+    void PrintTotals(print::Surface& surface, int top) override {
+        for (int i = 0; i < setup_.totalsLines; ++i) {
+            CReportPage::PrintTotals(surface, top + i * 45);
+        }
+    }
 
 private:
     ProbeSetup setup_;
@@ -132,6 +139,13 @@ TEST_F(ReportPageTest, PagingTable) {
         {"skipped rows not counted", ProbeSetup().Values({0, 1, 0, 2, 3}), {3}},
         // A header below the page: one row per page, then a page without rows ends the report.
         {"one-row floor", ProbeSetup().Rows(3).Band(3100), {1, 1, 1, 0}},
+        // 39 landscape rows end at 2055: six lines of totals from 2075 would pass the page's foot,
+        // a single one stays; 30 rows leave room for six.
+        {"totals past the foot move on", ProbeSetup().Rows(39).Band(300).Landscape().TotalsLines(6), {39, 0}},
+        {"one totals line stays", ProbeSetup().Rows(39).Band(300).Landscape(), {39}},
+        {"totals with room stay", ProbeSetup().Rows(30).Band(300).Landscape().TotalsLines(6), {30}},
+        // Totals taller than any page: a page of their own, then the report ends.
+        {"totals taller than a page", ProbeSetup().Rows(39).Band(300).Landscape().TotalsLines(60), {39, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
