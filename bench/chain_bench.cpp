@@ -32,7 +32,8 @@
 // Options: --engine sqlite|postgresql runs one engine only; --lines N builds each register's year of
 // N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
 // larger shop's (twenty registers are skipped, and the run fails, when their making is estimated
-// over the budget).
+// over the budget); --keep only builds the databases, runs each report once in each and leaves them
+// on the server, named, for a look at the reports' plans (the SQLite files go with the run's folder).
 
 #include <sys/wait.h>
 #include <signal.h>
@@ -529,7 +530,7 @@ std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, bool b
     return db;
 }
 
-bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
+bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, bool keep) {
     bench::WriteSettings(engine);
     double aloneS = 0;
     double chainS = 0;
@@ -562,8 +563,26 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines) {
                     chain->name(), kLargeChain, largeEstimate, kChain, chainS, kLargeChainBudgetS);
         passed = false;
     }
-    double total605 = NAN;
     const std::vector<bench::Report> reports = bench::Reports();
+    if (keep) {
+        // Each report once in each database, for the server's log of their plans.
+        for (const bench::Report& report : reports) {
+            for (const Chain& c : chains) {
+                const std::string pdf = root.Path() + "/kept.pdf";
+                Request(report, *c.db, pdf);
+                const auto start = std::chrono::steady_clock::now();
+                const int exitCode = bench::RunProgram(root.Path(), pdf).exitCode;
+                std::printf("%s %s %s: %.0f ms%s\n", c.db->name(), report.code, c.Name().c_str(), 1000 * Seconds(start),
+                            exitCode == 0 ? "" : "  FAILED");
+            }
+        }
+        for (const Chain& c : chains) {
+            c.db->Keep();
+            std::printf("%s %s: kept as %s\n", c.db->name(), c.Name().c_str(), c.db->ProgramName().c_str());
+        }
+        return passed;
+    }
+    double total605 = NAN;
     for (const char* code : kReportCodes) {
         const auto report = std::find_if(reports.begin(), reports.end(),
                                          [&](const bench::Report& r) { return std::strcmp(r.code, code) == 0; });
@@ -596,14 +615,18 @@ int main(int argc, char** argv) {
     }
     std::string engineName;
     int lines = kLines;
+    bool keep = false;
     for (int i = 1; i < argc; i += 2) {
         const bool valued = i + 1 < argc;
-        if (valued && std::strcmp(argv[i], "--engine") == 0) {
+        if (std::strcmp(argv[i], "--keep") == 0) {
+            keep = true;
+            --i;
+        } else if (valued && std::strcmp(argv[i], "--engine") == 0) {
             engineName = argv[i + 1];
         } else if (valued && std::strcmp(argv[i], "--lines") == 0 && LeadingInt(argv[i + 1]) >= 10000) {
             lines = LeadingInt(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)]\n");
+            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] [--keep]\n");
             return 2;
         }
     }
@@ -627,7 +650,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        rc |= RunEngine(engine, root, lines) ? 0 : 1;
+        rc |= RunEngine(engine, root, lines, keep) ? 0 : 1;
         std::printf("chain_bench: %s took %.0f s\n", name, Seconds(start));
         std::fflush(stdout);
     }
