@@ -572,8 +572,8 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, bo
                 Request(report, *c.db, pdf);
                 const auto start = std::chrono::steady_clock::now();
                 const int exitCode = bench::RunProgram(root.Path(), pdf).exitCode;
-                std::printf("%s %s %s: %.0f ms%s\n", c.db->name(), report.code, c.Name().c_str(), 1000 * Seconds(start),
-                            exitCode == 0 ? "" : "  FAILED");
+                std::printf("%s %s %s: %.0f ms%s\n", c.db->name(), report.code, c.Name().c_str(),
+                            1000 * Seconds(start), exitCode == 0 ? "" : "  FAILED");
             }
         }
         for (const Chain& c : chains) {
@@ -626,7 +626,8 @@ int main(int argc, char** argv) {
         } else if (valued && std::strcmp(argv[i], "--lines") == 0 && LeadingInt(argv[i + 1]) >= 10000) {
             lines = LeadingInt(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] [--keep]\n");
+            std::fprintf(stderr,
+                         "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] [--keep]\n");
             return 2;
         }
     }

@@ -328,11 +328,13 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     // guesses one in two hundred and hands the year's lines through parallel workers, which cost
     // more than they save (among other registers' lines up to three times the plain walk).
     const auto yearLines = [](const char* activity) {
-        return Statement("QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
-                         "SELECT " + sql::ColumnList(kYearMovementLineFields) +
-                             " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = "
-                             "@p2 AND " + activity + " >= 0 AND " + activity + " < 100",
-                         ReadingError("mkobr_mt_cursor"));
+        return Statement(
+            "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
+            "SELECT " + sql::ColumnList(kYearMovementLineFields) +
+                " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = "
+                "@p2 AND " +
+                activity + " >= 0 AND " + activity + " < 100",
+            ReadingError("mkobr_mt_cursor"));
     };
     static const Statement onSqlite = yearLines("+aktivna");
     static const Statement onPostgres = yearLines("aktivna");
