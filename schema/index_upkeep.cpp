@@ -43,7 +43,8 @@ struct Pending {
 // The table's statement that makes the index or the joint statistics of that name, or nullptr.
 const char* StatementOf(const TableDef& table, const char* name, bool* statistics) {
     for (const char* statement : table.indexes) {
-        for (const std::string& head : {std::string("CREATE INDEX ") + name + " ON ", kCreateStatistics + std::string(name) + " "}) {
+        for (const std::string& head :
+             {std::string("CREATE INDEX ") + name + " ON ", kCreateStatistics + std::string(name) + " "}) {
             if (std::strncmp(statement, head.c_str(), head.size()) == 0) {
                 *statistics = head.starts_with(kCreateStatistics);
                 return statement;

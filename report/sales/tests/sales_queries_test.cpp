@@ -200,13 +200,15 @@ TEST_P(SalesQueriesTest, TheSalesByArticleAreEstimatedAsTheArticles) {
     }
     constexpr int kArticles = 50;
     // Five registers' receipts side by side, each article in its group and subgroup under its name.
-    Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, sifra_mjesta_troska, broj_ulaza, sifra_robe, roba, sif_gr, "
-         "sif_pod, ima_normativ, aktivna, kolicina, prodajna) SELECT '0' || CAST(1 + g % 5 AS TEXT), 'MT' || CAST(1 "
-         "+ g % 5 AS TEXT), 'ZAK24' || lpad(CAST(1 + g / 40 AS TEXT), 7, '0'), 'A' || CAST(g % 50 AS TEXT), "
-         "'Artikl ' || CAST(g % 50 AS TEXT), 'G' || CAST(g % 50 % 3 AS TEXT), 'P' || CAST(g % 50 % 7 AS TEXT), 'NE', "
-         "0, 1, 2 FROM generate_series(0, 3999) AS g");
+    Exec(
+        "INSERT INTO stavke_dokumenata (sifra_blagajne, sifra_mjesta_troska, broj_ulaza, sifra_robe, "
+        "roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna) SELECT '0' || CAST(1 + g % 5 "
+        "AS TEXT), 'MT' || CAST(1 + g % 5 AS TEXT), 'ZAK24' || lpad(CAST(1 + g / 40 AS TEXT), 7, '0'), "
+        "'A' || CAST(g % 50 AS TEXT), 'Artikl ' || CAST(g % 50 AS TEXT), 'G' || CAST(g % 50 % 3 AS TEXT), "
+        "'P' || CAST(g % 50 % 7 AS TEXT), 'NE', 0, 1, 2 FROM generate_series(0, 3999) AS g");
     Exec("ANALYZE stavke_dokumenata");
-    ASSERT_EQ(mirvex::QDbGetArhMStav11(&conn, list, "ZAK240000001", "ZAK240000100", "01", errmsg), 1) << errmsg;
+    ASSERT_EQ(mirvex::QDbGetArhMStav11(&conn, list, "ZAK240000001", "ZAK240000100", "01", errmsg), 1)
+        << errmsg;
     EXPECT_EQ(ListCount(list), 10u) << "register 01 sells every fifth article";
     const std::vector<sql::HostVar> params{sql::In("01"), sql::In("ZAK240000001"), sql::In("ZAK240000100")};
     ASSERT_EQ(fake->Open("plan_cursor", "EXPLAIN " + fake->OpenedText("arh11_mstav_cursor"), params), 0)
