@@ -33,7 +33,8 @@
 // N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
 // larger shop's (twenty registers are skipped, and the run fails, when their making is estimated
 // over the budget); --keep only builds the databases, runs each report once in each and leaves them
-// on the server, named, for a look at the reports' plans (the SQLite files go with the run's folder).
+// on the server, named, for a look at the reports' plans (the SQLite files go with the run's folder);
+// --report CODE (again for more) measures those reports only, without the writers.
 
 #include <sys/wait.h>
 #include <signal.h>
@@ -96,6 +97,8 @@ const char* const kChainIndexes[] = {
 };
 
 const char* const kReportCodes[] = {"605", "611", "350", "50081", "50082", "5008", "602", "13"};
+// --report: the reports measured, the writers left out; empty for all.
+std::vector<std::string> g_onlyReports;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -584,6 +587,10 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, bo
     }
     double total605 = NAN;
     for (const char* code : kReportCodes) {
+        if (!g_onlyReports.empty() &&
+            std::find(g_onlyReports.begin(), g_onlyReports.end(), code) == g_onlyReports.end()) {
+            continue;
+        }
         const auto report = std::find_if(reports.begin(), reports.end(),
                                          [&](const bench::Report& r) { return std::strcmp(r.code, code) == 0; });
         std::printf("%s %s: %d interleaved rounds in %zu databases...\n", chain->name(), code, kRounds, chains.size());
@@ -595,6 +602,9 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, bo
         }
     }
     large.reset();
+    if (!g_onlyReports.empty()) {
+        return passed && bench::AllPassed();
+    }
     const Throughput writers = WritersThroughput(*chain, *byDay);
     passed = writers.passed && passed;
     const auto itemsSold = std::find_if(reports.begin(), reports.end(),
@@ -621,13 +631,16 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--keep") == 0) {
             keep = true;
             --i;
+        } else if (valued && std::strcmp(argv[i], "--report") == 0) {
+            g_onlyReports.emplace_back(argv[i + 1]);
         } else if (valued && std::strcmp(argv[i], "--engine") == 0) {
             engineName = argv[i + 1];
         } else if (valued && std::strcmp(argv[i], "--lines") == 0 && LeadingInt(argv[i + 1]) >= 10000) {
             lines = LeadingInt(argv[i + 1]);
         } else {
             std::fprintf(stderr,
-                         "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] [--keep]\n");
+                         "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] [--report "
+                         "CODE]... [--keep]\n");
             return 2;
         }
     }
