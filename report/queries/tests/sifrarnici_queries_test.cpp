@@ -724,16 +724,7 @@ TEST_P(SifrarniciTest, YearMovementsAreEstimatedAsTheYearsLines) {
     ASSERT_EQ(mirvex::QDbGetMkObradaMt(&conn, "MT1", "2024", [&](const ReportItemRec&, bool) { ++rows; }, errmsg), 1)
         << errmsg;
     EXPECT_GT(rows, 0);
-    const std::vector<sql::HostVar> params{sql::In("MT1"), sql::In("24")};
-    ASSERT_EQ(fake->Open("plan_cursor", "EXPLAIN " + fake->OpenedText("mkobr_mt_cursor"), params), 0)
-        << fake->last().message;
-    char top[1024] = "";
-    const std::vector<sql::HostVar> line{sql::Out(top)};
-    ASSERT_EQ(fake->Fetch("plan_cursor", line), 0) << fake->last().message;
-    fake->Close("plan_cursor");
-    const char* estimate = std::strstr(top, " rows=");
-    ASSERT_NE(estimate, nullptr) << top;
-    EXPECT_GT(LeadingInt(estimate + 6), kYearLines / 2) << top;
+    EXPECT_GT(EstimatedRows("mkobr_mt_cursor", {sql::In("MT1"), sql::In("24")}), kYearLines / 2);
 }
 
 class PurchaseCostRptTest : public SifrarniciTest {

@@ -210,16 +210,10 @@ TEST_P(SalesQueriesTest, TheSalesByArticleAreEstimatedAsTheArticles) {
     ASSERT_EQ(mirvex::QDbGetArhMStav11(&conn, list, "ZAK240000001", "ZAK240000100", "01", errmsg), 1)
         << errmsg;
     EXPECT_EQ(ListCount(list), 10u) << "register 01 sells every fifth article";
-    const std::vector<sql::HostVar> params{sql::In("01"), sql::In("ZAK240000001"), sql::In("ZAK240000100")};
-    ASSERT_EQ(fake->Open("plan_cursor", "EXPLAIN " + fake->OpenedText("arh11_mstav_cursor"), params), 0)
-        << fake->last().message;
-    char top[1024] = "";
-    const std::vector<sql::HostVar> line{sql::Out(top)};
-    ASSERT_EQ(fake->Fetch("plan_cursor", line), 0) << fake->last().message;
-    fake->Close("plan_cursor");
-    const char* estimate = std::strstr(top, " rows=");
-    ASSERT_NE(estimate, nullptr) << top;
-    EXPECT_LE(LeadingInt(estimate + 6), kArticles) << top;
+    const int groups =
+        EstimatedRows("arh11_mstav_cursor", {sql::In("01"), sql::In("ZAK240000001"), sql::In("ZAK240000100")});
+    EXPECT_GT(groups, 0);
+    EXPECT_LE(groups, kArticles);
 }
 
 std::string PerArticle(const ReportItemRec& r) {
