@@ -80,7 +80,8 @@ std::string DocumentTest::Numbers() const {
 }
 
 int DocumentTest::EstimatedRows(const char* cursor, const std::vector<sql::HostVar>& params) {
-    EXPECT_EQ(fake->Open("plan_cursor", "EXPLAIN " + fake->OpenedText(cursor), params), 0) << fake->last().message;
+    EXPECT_EQ(fake->Open("plan_cursor", "EXPLAIN " + fake->OpenedText(cursor), params), 0)
+        << fake->last().message;
     char top[1024] = "";
     const std::vector<sql::HostVar> line{sql::Out(top)};
     const bool fetched = fake->Fetch("plan_cursor", line) == 0;

@@ -210,8 +210,8 @@ TEST_P(SalesQueriesTest, TheSalesByArticleAreEstimatedAsTheArticles) {
     ASSERT_EQ(mirvex::QDbGetArhMStav11(&conn, list, "ZAK240000001", "ZAK240000100", "01", errmsg), 1)
         << errmsg;
     EXPECT_EQ(ListCount(list), 10u) << "register 01 sells every fifth article";
-    const int groups =
-        EstimatedRows("arh11_mstav_cursor", {sql::In("01"), sql::In("ZAK240000001"), sql::In("ZAK240000100")});
+    const int groups = EstimatedRows("arh11_mstav_cursor",
+                                     {sql::In("01"), sql::In("ZAK240000001"), sql::In("ZAK240000100")});
     EXPECT_GT(groups, 0);
     EXPECT_LE(groups, kArticles);
 }
