@@ -51,6 +51,11 @@ class Database {
     // The table's indexes as (name, the statement that makes it), those behind a constraint left
     // out; false with the message printed.
     bool Indexes(const std::string& table, std::vector<std::pair<std::string, std::string>>* out);
+    // Leaves the database in place at the end (its file, or its database on the server), for a look.
+    void Keep() {
+        server_.reset();
+        folder_.clear();
+    }
 
   private:
     sql::Engine engine_ = sql::Engine::Sqlite;

@@ -33,7 +33,9 @@
 // N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
 // larger shop's (twenty registers are skipped, and the run fails, when their making is estimated
 // over the budget); --part writers|reports runs the writers' throughput alone (no twenty registers)
-// or the reports alone.
+// or the reports alone; --report CODE (again for more) measures those reports only, without the
+// writers; --keep only builds the databases, runs each report once in each and leaves them on the
+// server, named, for a look at the reports' plans (the SQLite files go with the run's folder).
 
 #include <sys/wait.h>
 #include <signal.h>
@@ -96,6 +98,8 @@ const char* const kChainIndexes[] = {
 };
 
 const char* const kReportCodes[] = {"605", "611", "350", "50081", "50082", "5008", "602", "13"};
+// --report: the reports measured, the writers left out; empty for all.
+std::vector<std::string> g_onlyReports;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -540,7 +544,7 @@ std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, bool b
 
 enum class Part { All, Writers, Reports };
 
-bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, Part part) {
+bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, Part part, bool keep) {
     bench::WriteSettings(engine);
     double aloneS = 0;
     double chainS = 0;
@@ -576,7 +580,29 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, Pa
                         chain->name(), kLargeChain, largeEstimate, kChain, chainS, kLargeChainBudgetS);
             passed = false;
         }
+        if (keep) {
+            // Each report once in each database, for the server's log of their plans.
+            for (const bench::Report& report : reports) {
+                for (const Chain& c : chains) {
+                    const std::string pdf = root.Path() + "/kept.pdf";
+                    Request(report, *c.db, pdf);
+                    const auto start = std::chrono::steady_clock::now();
+                    const int exitCode = bench::RunProgram(root.Path(), pdf).exitCode;
+                    std::printf("%s %s %s: %.0f ms%s\n", c.db->name(), report.code, c.Name().c_str(),
+                                1000 * Seconds(start), exitCode == 0 ? "" : "  FAILED");
+                }
+            }
+            for (const Chain& c : chains) {
+                c.db->Keep();
+                std::printf("%s %s: kept as %s\n", c.db->name(), c.Name().c_str(), c.db->ProgramName().c_str());
+            }
+            return passed;
+        }
         for (const char* code : kReportCodes) {
+            if (!g_onlyReports.empty() &&
+                std::find(g_onlyReports.begin(), g_onlyReports.end(), code) == g_onlyReports.end()) {
+                continue;
+            }
             const auto report = std::find_if(reports.begin(), reports.end(),
                                              [&](const bench::Report& r) { return std::strcmp(r.code, code) == 0; });
             std::printf("%s %s: %d interleaved rounds in %zu databases...\n", chain->name(), code, kRounds,
@@ -626,9 +652,16 @@ int main(int argc, char** argv) {
     std::string engineName;
     int lines = kLines;
     Part part = Part::All;
+    bool keep = false;
     for (int i = 1; i < argc; i += 2) {
         const bool valued = i + 1 < argc;
-        if (valued && std::strcmp(argv[i], "--engine") == 0) {
+        if (std::strcmp(argv[i], "--keep") == 0) {
+            keep = true;
+            --i;
+        } else if (valued && std::strcmp(argv[i], "--report") == 0) {
+            g_onlyReports.emplace_back(argv[i + 1]);
+            part = Part::Reports;
+        } else if (valued && std::strcmp(argv[i], "--engine") == 0) {
             engineName = argv[i + 1];
         } else if (valued && std::strcmp(argv[i], "--lines") == 0 && LeadingInt(argv[i + 1]) >= 10000) {
             lines = LeadingInt(argv[i + 1]);
@@ -637,7 +670,7 @@ int main(int argc, char** argv) {
             part = argv[i + 1][0] == 'w' ? Part::Writers : Part::Reports;
         } else {
             std::fprintf(stderr, "usage: chain_bench [--engine sqlite|postgresql] [--lines N (>= 10000)] "
-                                 "[--part writers|reports]\n");
+                                 "[--part writers|reports] [--report CODE]... [--keep]\n");
             return 2;
         }
     }
@@ -661,7 +694,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        rc |= RunEngine(engine, root, lines, part) ? 0 : 1;
+        rc |= RunEngine(engine, root, lines, part, keep) ? 0 : 1;
         std::printf("chain_bench: %s took %.0f s\n", name, Seconds(start));
         std::fflush(stdout);
     }

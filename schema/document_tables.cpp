@@ -55,7 +55,12 @@ const char* const kLineIndexes[] = {
     // entries compares them at every entry.
     "CREATE INDEX stavke_dokumenata_prodaja ON stavke_dokumenata (sifra_blagajne COLLATE \"C\", broj_ulaza "
     "COLLATE \"C\", aktivna, ima_normativ, sifra_robe, sif_gr, sif_pod, roba, kolicina, prodajna)",
-    kPurchaseIndex.c_str()};
+    kPurchaseIndex.c_str(),
+    // An article's code, group, subgroup and name go together. Taken as independent, they made
+    // PostgreSQL expect a group of the sales by article for every two lines of a register's year
+    // among other registers' lines, and sort the year on disk alone in place of summing it in parallel.
+    "CREATE STATISTICS stavke_dokumenata_artikl_grupa (ndistinct) ON sifra_robe, sif_gr, sif_pod, roba FROM "
+    "stavke_dokumenata"};
 constexpr const char* kComponentLineIndexes[] = {
     "CREATE INDEX komponente_stavke_mt ON komponente_stavke (sifra_mjesta_troska, broj_ulaza)",
     "CREATE INDEX komponente_stavke_artikl ON komponente_stavke (sifra_mjesta_troska, sifra_robe)"};

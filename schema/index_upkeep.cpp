@@ -28,6 +28,7 @@ constexpr AddedIndex kAddedIndexes[] = {
     {2, "stavke_dokumenata_mt_godina", true},
     {3, "stavke_dokumenata_mt_godina", true},
     {3, "cjenici_mt", false},
+    {4, "stavke_dokumenata_artikl_grupa", false},
 };
 
 struct Pending {
@@ -35,8 +36,33 @@ struct Pending {
     std::string name;
     std::string drop;  // empty for an index that is only added
     std::string statement;
+    std::string after;  // joint statistics: the table analysed, so that the planner has them at once
     uint64_t rows = 0;
 };
+
+// The table's statement that makes the index or the joint statistics of that name, or nullptr.
+const char* StatementOf(const TableDef& table, const char* name, bool* statistics) {
+    for (const char* statement : table.indexes) {
+        for (const std::string& head :
+             {std::string("CREATE INDEX ") + name + " ON ", kCreateStatistics + std::string(name) + " "}) {
+            if (std::strncmp(statement, head.c_str(), head.size()) == 0) {
+                *statistics = head.starts_with(kCreateStatistics);
+                return statement;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool IsStatistics(const char* name) {
+    bool statistics = false;
+    for (const TableDef* t : AllTables()) {
+        if (StatementOf(*t, name, &statistics) != nullptr) {
+            return statistics;
+        }
+    }
+    return false;
+}
 
 // PostgreSQL: the indexes the revisions added or changed, as the server spells them now, in one
 // digest. The revision is stored with it, since a restore (pg_restore --clean of a backup taken
@@ -44,9 +70,13 @@ struct Pending {
 // it was: a revision holds only while the indexes it speaks for are the ones it was recorded with.
 // A backup that holds sql_upkeep holds the digest of its own indexes, so its restore keeps them.
 std::string IndexDigestSql() {
+    // Joint statistics are left out: a restore makes them with the tables, and a database of the
+    // revisions before keeps its digest, so that its indexes are not made anew for them.
     std::string names;
     for (const AddedIndex& added : kAddedIndexes) {
-        names += std::string(names.empty() ? "'" : ", '") + added.name + "'";
+        if (!IsStatistics(added.name)) {
+            names += std::string(names.empty() ? "'" : ", '") + added.name + "'";
+        }
     }
     return "md5(COALESCE((SELECT string_agg(COALESCE(pg_get_indexdef(to_regclass(n)), n || ' missing'), '; ' "
            "ORDER BY n) FROM (SELECT DISTINCT unnest(ARRAY[" +
@@ -100,15 +130,19 @@ std::vector<Pending> PendingIndexes(int32_t revision, sql::Engine engine) {
         if (std::any_of(std::begin(kAddedIndexes), std::end(kAddedIndexes), later)) {
             continue;
         }
-        const std::string head = std::string("CREATE INDEX ") + added.name + " ON ";
         for (const TableDef* t : AllTables()) {
-            for (const char* index : t->indexes) {
-                if (std::strncmp(index, head.c_str(), head.size()) == 0) {
-                    pending.push_back({t, added.name, added.changed ? std::string("DROP INDEX IF EXISTS ") + added.name : "",
-                                       IndexSql(engine, std::string("CREATE INDEX IF NOT EXISTS ") +
-                                                            (index + std::strlen("CREATE INDEX ")))});
-                }
+            bool statistics = false;
+            const char* made = StatementOf(*t, added.name, &statistics);
+            if (made == nullptr || IndexSql(engine, made).empty()) {
+                continue;
             }
+            const char* kind = statistics ? "STATISTICS " : "INDEX ";
+            const char* create = statistics ? kCreateStatistics : "CREATE INDEX ";
+            pending.push_back({t, added.name,
+                               added.changed ? std::string("DROP ") + kind + "IF EXISTS " + added.name : "",
+                               IndexSql(engine, std::string("CREATE ") + kind + "IF NOT EXISTS " +
+                                                    (made + std::strlen(create))),
+                               statistics ? std::string("ANALYZE ") + t->name : ""});
         }
     }
     return pending;
@@ -216,7 +250,8 @@ bool KeepIndexesCurrent(sql::Session& session, const IndexProgress& progress, sq
             progress(done, total);
         }
         if ((!p.drop.empty() && session.ExecuteImmediate(p.drop) != sql::kSqlOk) ||
-            session.ExecuteImmediate(p.statement) != sql::kSqlOk) {
+            session.ExecuteImmediate(p.statement) != sql::kSqlOk ||
+            (!p.after.empty() && session.ExecuteImmediate(p.after) != sql::kSqlOk)) {
             return failed(p.statement);
         }
         done += p.rows;

@@ -29,6 +29,9 @@ std::string CreateTableSql(sql::Engine engine, const TableDef& table) {
 }
 
 std::string IndexSql(sql::Engine engine, const std::string& statement) {
+    if (engine != sql::Engine::Postgres && statement.starts_with(kCreateStatistics)) {
+        return "";
+    }
     constexpr std::string_view kInclude = ") INCLUDE (";
     const size_t at = statement.find(kInclude);
     if (engine == sql::Engine::Postgres || at == std::string::npos) {
@@ -56,7 +59,8 @@ bool CreateDatabase(sql::Session& session, std::string* error) {
             return failed(t->name);
         }
         for (const char* index : t->indexes) {
-            if (session.ExecuteImmediate(IndexSql(session.engine(), index)) != 0) {
+            const std::string statement = IndexSql(session.engine(), index);
+            if (!statement.empty() && session.ExecuteImmediate(statement) != 0) {
                 return failed(index);
             }
         }

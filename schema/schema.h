@@ -19,11 +19,13 @@
 namespace schema {
 
 inline constexpr const char kDatabaseVersion[] = "F.0.0.0";
+// How a TableDef's statement of joint column statistics begins (PostgreSQL only).
+inline constexpr char kCreateStatistics[] = "CREATE STATISTICS ";
 inline constexpr const char kDatabaseVersionText[] = "";
 // The revision of the schema's indexes. The program's version above is the one its start compares
 // and stays; a database records the indexes it has in row 'schema_indexes' of sql_upkeep, and its
 // connect adds those of a later revision (KeepIndexesCurrent).
-inline constexpr int32_t kIndexRevision = 3;
+inline constexpr int32_t kIndexRevision = 4;
 
 struct TableDef {
     const char* name;
@@ -32,7 +34,8 @@ struct TableDef {
     bool identity;
     std::span<const char* const> constraints;  // table constraints, e.g. "UNIQUE (a, b)"
     // "CREATE INDEX ..." statements; "INCLUDE (...)" after the keys holds columns for reading only
-    // (PostgreSQL), which SQLite keeps as further keys (IndexSql).
+    // (PostgreSQL), which SQLite keeps as further keys (IndexSql). "CREATE STATISTICS ..." gives
+    // PostgreSQL the joint statistics of columns that go together; SQLite has none (IndexSql: "").
     std::span<const char* const> indexes;
 };
 
@@ -54,7 +57,7 @@ std::span<const ViewDef* const> AllViews();
 std::span<const TableDef> CoreTables();
 
 std::string CreateTableSql(sql::Engine engine, const TableDef& table);
-// An index statement of a TableDef as the engine takes it.
+// An index statement of a TableDef as the engine takes it; empty for one the engine has no such thing for.
 std::string IndexSql(sql::Engine engine, const std::string& statement);
 
 // Creates the whole database in one transaction on an empty database (or PostgreSQL schema).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,18 @@ std::string DocumentTest::Numbers() const {
         out += std::string(out.empty() ? "" : " ") + h->broj_ulaza;
     }
     return out;
+}
+
+int DocumentTest::EstimatedRows(const char* cursor, const std::vector<sql::HostVar>& params) {
+    EXPECT_EQ(fake->Open("plan_cursor", "EXPLAIN " + fake->OpenedText(cursor), params), 0)
+        << fake->last().message;
+    char top[1024] = "";
+    const std::vector<sql::HostVar> line{sql::Out(top)};
+    const bool fetched = fake->Fetch("plan_cursor", line) == 0;
+    fake->Close("plan_cursor");
+    const char* estimate = std::strstr(top, " rows=");
+    EXPECT_TRUE(fetched && estimate != nullptr) << top;
+    return fetched && estimate != nullptr ? LeadingInt(estimate + 6) : -1;
 }
 
 std::string DocumentTest::PlanOf(const char* cursor) {

@@ -45,6 +45,9 @@ protected:
     // bound empty); "" where nothing was opened. PostgreSQL's with sequential scans priced out, so
     // that a fixture's few rows still show which index would serve the statement.
     std::string PlanOf(const char* cursor);
+    // PostgreSQL's estimate of the rows the statement the cursor opened last gives, with these
+    // parameters and the server's own plan; -1 (the test failed) where it cannot be read.
+    int EstimatedRows(const char* cursor, const std::vector<sql::HostVar>& params);
 };
 
 }  // namespace dbtest

@@ -323,13 +323,24 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     // and the offers from their number, once a kind of line or a document, not the server once a
     // line. The cost centre is the key's. The year's index gives them as stored, page after page;
     // `+aktivna` keeps SQLite, once it has statistics, from walking every register's entries of the
-    // sales index for the range of aktivna and reading each line's page.
-    static const Statement st(
-        "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
-        "SELECT " + sql::ColumnList(kYearMovementLineFields) +
-            " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND "
-            "substr(broj_ulaza, 4, 2) = @p2 AND +aktivna >= 0 AND +aktivna < 100",
-        ReadingError("mkobr_mt_cursor"));
+    // sales index for the range of aktivna and reading each line's page. PostgreSQL takes the
+    // column bare: its statistics say nearly every line of the year counts, where for `+aktivna` it
+    // guesses one in two hundred and hands the year's lines through parallel workers, which cost
+    // more than they save (among other registers' lines up to three times the plain walk).
+    const auto yearLines = [](const char* activity) {
+        return Statement(
+            "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
+            "SELECT " + sql::ColumnList(kYearMovementLineFields) +
+                " FROM stavke_dokumenata WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = "
+                "@p2 AND " +
+                activity + " >= 0 AND " + activity + " < 100",
+            ReadingError("mkobr_mt_cursor"));
+    };
+    static const Statement onSqlite = yearLines("+aktivna");
+    static const Statement onPostgres = yearLines("aktivna");
+    const sql::Session* session = SqlCurrentSession();
+    const Statement& st =
+        session != nullptr && session->engine() == sql::Engine::Postgres ? onPostgres : onSqlite;
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
     YearMovements movements(costCentre, onMovement);

@@ -90,7 +90,8 @@ TEST_P(CreatedDatabaseTest, ItsIndexRevisionHoldsWhileItsIndexesAreThere) {
 
 // A raised revision that adds no index would be recorded over a database as if it had what it stands
 // for: the database of the revision before gets at least one index statement from its connect, and
-// then holds the latest revision again.
+// then holds the latest revision again. Every statement of a revision applies on PostgreSQL; SQLite
+// has no joint statistics, which a revision may add alone.
 TEST_P(CreatedDatabaseTest, TheLatestIndexRevisionAddsAnIndex) {
     const char* const read = "SELECT version FROM sql_upkeep WHERE name = 'schema_indexes'";
     char stored[128] = "";
@@ -111,7 +112,9 @@ TEST_P(CreatedDatabaseTest, TheLatestIndexRevisionAddsAnIndex) {
     const IndexProgress progress = [&told](uint64_t, uint64_t) { ++told; };
     sql::Outcome why;
     ASSERT_TRUE(KeepIndexesCurrent(*session, progress, &why)) << why.message;
-    EXPECT_GT(told, 0) << "revision " << kIndexRevision << " has no index in the revisions' table";
+    if (GetParam() == sql::Engine::Postgres) {
+        EXPECT_GT(told, 0) << "revision " << kIndexRevision << " has no index in the revisions' table";
+    }
     ASSERT_EQ(session->Execute(read, {}, out), 0) << session->last().message;
     EXPECT_EQ(stored, latest);
 }

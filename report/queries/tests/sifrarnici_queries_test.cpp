@@ -706,6 +706,27 @@ TEST_P(SifrarniciTest, YearMovementsAreReadFromTheYearsIndexAlone) {
     }
 }
 
+// The server plans the year's stock read for as many lines as the year has: guessed at one in two
+// hundred, it handed the year's lines through parallel workers that cost more than they save.
+TEST_P(SifrarniciTest, YearMovementsAreEstimatedAsTheYearsLines) {
+    if (fake->engine() != sql::Engine::Postgres) {
+        GTEST_SKIP() << "SQLite keeps the activity out of its choice of index";
+    }
+    // Five registers' receipts side by side, 400 lines of MT1's year, a few of them voided.
+    Exec("INSERT INTO stavke_dokumenata (sifra_blagajne, sifra_mjesta_troska, broj_ulaza, sifra_robe, roba, sif_gr, "
+         "ima_normativ, aktivna, kolicina, prodajna, dnevnik_knjizenja) SELECT '0' || CAST(1 + g % 5 AS TEXT), 'MT' "
+         "|| CAST(1 + g % 5 AS TEXT), 'ZAK24' || lpad(CAST(g / 20 AS TEXT), 7, '0'), 'A' || CAST(g % 50 AS TEXT), "
+         "'Artikl', 'TB', 'NE', CASE WHEN g % 53 = 0 THEN -1 ELSE 0 END, 1, 2, 20240305 FROM generate_series(0, "
+         "1999) AS g");
+    Exec("ANALYZE stavke_dokumenata");
+    constexpr int kYearLines = 392;
+    int rows = 0;
+    ASSERT_EQ(mirvex::QDbGetMkObradaMt(&conn, "MT1", "2024", [&](const ReportItemRec&, bool) { ++rows; }, errmsg), 1)
+        << errmsg;
+    EXPECT_GT(rows, 0);
+    EXPECT_GT(EstimatedRows("mkobr_mt_cursor", {sql::In("MT1"), sql::In("24")}), kYearLines / 2);
+}
+
 class PurchaseCostRptTest : public SifrarniciTest {
   protected:
     void SetUp() override {

@@ -191,6 +191,31 @@ TEST_P(SalesQueriesTest, TheFourteenMembersAsOneTable) {
     EXPECT_EQ(ListCount(list), 2u) << "the rows read stay";
 }
 
+// An article's code, group, subgroup and name go together: the server expects as many sums of the
+// sales by article as there are articles, not one every few lines, so that it sums a register's
+// year among other registers' lines as it sums it alone, in place of sorting it on disk.
+TEST_P(SalesQueriesTest, TheSalesByArticleAreEstimatedAsTheArticles) {
+    if (fake->engine() != sql::Engine::Postgres) {
+        GTEST_SKIP() << "joint statistics are PostgreSQL's";
+    }
+    constexpr int kArticles = 50;
+    // Five registers' receipts side by side, each article in its group and subgroup under its name.
+    Exec(
+        "INSERT INTO stavke_dokumenata (sifra_blagajne, sifra_mjesta_troska, broj_ulaza, sifra_robe, "
+        "roba, sif_gr, sif_pod, ima_normativ, aktivna, kolicina, prodajna) SELECT '0' || CAST(1 + g % 5 "
+        "AS TEXT), 'MT' || CAST(1 + g % 5 AS TEXT), 'ZAK24' || lpad(CAST(1 + g / 40 AS TEXT), 7, '0'), "
+        "'A' || CAST(g % 50 AS TEXT), 'Artikl ' || CAST(g % 50 AS TEXT), 'G' || CAST(g % 50 % 3 AS TEXT), "
+        "'P' || CAST(g % 50 % 7 AS TEXT), 'NE', 0, 1, 2 FROM generate_series(0, 3999) AS g");
+    Exec("ANALYZE stavke_dokumenata");
+    ASSERT_EQ(mirvex::QDbGetArhMStav11(&conn, list, "ZAK240000001", "ZAK240000100", "01", errmsg), 1)
+        << errmsg;
+    EXPECT_EQ(ListCount(list), 10u) << "register 01 sells every fifth article";
+    const int groups = EstimatedRows("arh11_mstav_cursor",
+                                     {sql::In("01"), sql::In("ZAK240000001"), sql::In("ZAK240000100")});
+    EXPECT_GT(groups, 0);
+    EXPECT_LE(groups, kArticles);
+}
+
 std::string PerArticle(const ReportItemRec& r) {
     return std::string(r.sifra_mjesta_troska) + " " + r.sifra_robe + " " + r.roba + " " + Num(r.kolicina) +
            "@" + Num(r.prodajna) + " " + Num(r.posto_poreza) + "% " + r.jedinica_mjere +
