@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +103,11 @@ constexpr const char* kKinds[] = {"ZAK", "PKV", "DKP", "DKI", "DRP", "DRI", "IRP
 constexpr int kRowsOfKind = 5;
 constexpr char kRegister[] = "8888888888";
 constexpr char kDay[] = "28.12.2026";
+// The receipt whose price change is levelled: the longest number whose levelling number (the number
+// and "N") its columns hold; and the article it levels.
+constexpr char kLevelledReceipt[] = "DRP2688888888888888";
+constexpr char kLevelledArticle[] = "8888888880";
+constexpr char kEarlierReceipt[] = "DRP26000000000000006";
 
 // The longest text of the column: n wide letters; a data text begins with "M" (the request's own
 // begin with "Š").
@@ -256,6 +260,24 @@ class ReportRowsLayoutTest : public dbtest::DocumentTest {
         // The second closing's goods again at another retail price than their last purchase.
         CopyRows("stavke_dokumenata", {{"prodajna", "88888.88"}},
                  "broj_ulaza = 'ZAK26000000000000002' AND aktivna < 100");
+        GenerateLevelledReceipt();
+    }
+    // A receipt at another retail price of goods in stock, bought before it at the generated price:
+    // the second receipt's goods again under an article of their own, which nothing issues, first in
+    // a receipt at the generated price, then in the one levelled at the new price. Each a receipt of
+    // its own: the discounts of three lines at the widest values nearly fill an exact sum's range.
+    void GenerateLevelledReceipt() {
+        CopyReceipt(kEarlierReceipt, "prodajna");
+        CopyReceipt(kLevelledReceipt, "88888.88");
+    }
+    void CopyReceipt(const char* number, const std::string& price) {
+        const std::string quoted = std::string("'") + number + "'";
+        CopyRows("glava_dokumenta", {{"broj_ulaza", quoted}}, "broj_ulaza = 'DRP26000000000000002'");
+        CopyRows("stavke_dokumenata",
+                 {{"broj_ulaza", quoted},
+                  {"sifra_robe", std::string("'") + kLevelledArticle + "'"},
+                  {"prodajna", price}},
+                 "broj_ulaza = 'DRP26000000000000002' AND sifra_robe = '" + std::string(kRegister) + "'");
     }
 
     // The table's rows (those of the condition, when it is given) copied in one statement, the named
@@ -368,6 +390,9 @@ void FillOwnDocumentRequest(int code) {
         case 2201:  // a manual order's products
             StrCopyBounded(r.key1, "GPI26000000000000001");
             break;
+        case 5005:  // the receipt levelled
+            StrCopyBounded(r.key1, kLevelledReceipt);
+            break;
         case 2202:  // a wholesale output's products, and all its lines
         case 2204:
             StrCopyBounded(r.key1, "IRP26000000000000001");
@@ -427,12 +452,6 @@ void FillRowsRequest(int code) {
     StrCopyBounded(r.finalFlag, "T");
 }
 
-// The reports whose rows the generated documents and the request above do not reach yet: each reads
-// its rows under conditions of its own (a price changed against the last purchase, of goods with
-// stock on hand before the document).
-// Held to the list: a report that prints the generated rows must leave it.
-const std::set<int> kRowsOfTheirOwn = {5005};
-
 // Whether the page drew a generated row: one of its texts or numbers (the request holds neither).
 bool DrewRows(const print::RecordedPage& page) {
     for (const std::string& text : page.Texts()) {
@@ -467,7 +486,12 @@ void RunEveryReport(int pageCap,
         std::unique_ptr<CReportBase> report = row.makeReport("31.12.2026");
         gui::ScriptedHost host;
         gui::ScopedHost scoped(host);
-        check(row.code, *report, report::testing::RunReport(*report, false, pageCap));
+        ReportRun run = report::testing::RunReport(*report, false, pageCap);
+        // A failure shown in a message box leaves the run's text empty.
+        for (const std::string& text : host.Texts()) {
+            run.errorText += (run.errorText.empty() ? "" : "\n") + text;
+        }
+        check(row.code, *report, run);
     }
 }
 
@@ -483,11 +507,6 @@ void ExpectPagesClear(const CReportBase& report, const ReportRun& run) {
 
 TEST_P(ReportRowsLayoutTest, NoFieldOfAnyReportsRowsRunsIntoAnother) {
     RunEveryReport(3, [](int code, const CReportBase& report, const ReportRun& run) {
-        if (kRowsOfTheirOwn.contains(code)) {
-            EXPECT_FALSE(run.prepared && DrewRowsOf(code, run.pages))
-                << "prints the generated rows: leaves the list";
-            return;
-        }
         if (!run.prepared) {
             ADD_FAILURE() << "no rows: " << run.errorText;
             return;
