@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/host.h"
@@ -81,6 +84,18 @@ void KeepPageBuffers() {
     (void)kept;
 }
 
+// Looks a width up by the text as given, without making a string of it.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+// Widths kept per font before they are let go: more than a page's texts, and memory stays flat on a
+// long report.
+constexpr std::size_t kWidthsKept = 16384;
+
 }  // namespace
 
 // A selected font as the device has it. A report switches among a few fonts many times a page;
@@ -90,6 +105,9 @@ struct QtFace {
     QFont font;
     QFontMetricsF metrics;
     FontMetrics rounded;
+    // A report measures a field before it cuts it, the cut head, and again to place it: laying a
+    // text out is the cost, so each width is measured once.
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
 };
 
 struct QtSurface::Impl {
@@ -98,8 +116,9 @@ struct QtSurface::Impl {
     QPainter painter;
     double deviceDpi = kUnitsPerInch;
     std::vector<std::unique_ptr<QtFace>> faces;
-    const QtFace* face = nullptr;         // of the selected font, once measured
+    QtFace* face = nullptr;               // of the selected font, once measured
     const QtFace* painterFace = nullptr;  // the painter's font
+    bool textPen = false;                 // the painter's pen is the plain black one of text
     int pagesStarted = 0;
     bool inPage = false;
     bool ended = false;
@@ -197,7 +216,7 @@ bool QtSurface::EndDocument(std::string& error) {
 
 void QtSurface::FontChanged() { impl_->face = nullptr; }
 
-const QtFace& QtSurface::Face() {
+QtFace& QtSurface::Face() {
     if (impl_->face != nullptr) return *impl_->face;
     const Font& wanted = CurrentFont();
     for (const std::unique_ptr<QtFace>& made : impl_->faces) {
@@ -207,14 +226,19 @@ const QtFace& QtSurface::Face() {
     QFontMetricsF metrics(font, impl_->printer);
     const FontMetrics rounded{static_cast<int>(std::lround(metrics.ascent())),
                               static_cast<int>(std::lround(metrics.descent()))};
-    impl_->faces.push_back(std::make_unique<QtFace>(QtFace{wanted, font, metrics, rounded}));
+    impl_->faces.push_back(std::make_unique<QtFace>(QtFace{wanted, font, metrics, rounded, {}}));
     return *(impl_->face = impl_->faces.back().get());
 }
 
 FontMetrics QtSurface::FontMeasures() { return Face().rounded; }
 
 int QtSurface::TextWidth(std::string_view text) {
-    return static_cast<int>(std::lround(Face().metrics.horizontalAdvance(ToQString(text))));
+    QtFace& face = Face();
+    if (auto known = face.widths.find(text); known != face.widths.end()) return known->second;
+    if (face.widths.size() >= kWidthsKept) face.widths.clear();
+    const int width = static_cast<int>(std::lround(face.metrics.horizontalAdvance(ToQString(text))));
+    face.widths.emplace(text, width);
+    return width;
 }
 
 void QtSurface::PutText(int /*x*/, int y, const Rect& box, std::string_view text) {
@@ -227,7 +251,11 @@ void QtSurface::PutText(int /*x*/, int y, const Rect& box, std::string_view text
         painter.setFont(face.font);
         impl_->painterFace = &face;
     }
-    painter.setPen(QPen(Qt::black));
+    // A pen made and compared per text costs more than knowing the painter still has the black one.
+    if (!impl_->textPen) {
+        painter.setPen(QPen(Qt::black));
+        impl_->textPen = true;
+    }
     painter.drawText(QPointF(box.left, baseline), ToQString(text));
 }
 
@@ -238,6 +266,7 @@ void QtSurface::ApplyPen() {
              Qt::RoundJoin);
     impl_->painter.setPen(pen);
     impl_->painter.setBrush(Qt::NoBrush);
+    impl_->textPen = false;
 }
 
 void QtSurface::PutLine(int x1, int y1, int x2, int y2) {

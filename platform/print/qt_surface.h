@@ -51,7 +51,7 @@ private:
     explicit QtSurface(std::unique_ptr<Impl> impl);
     void ApplyPen();
     // The selected font made for the device.
-    const QtFace& Face();
+    QtFace& Face();
 
     std::unique_ptr<Impl> impl_;
     Size pageSize_;

@@ -196,6 +196,51 @@ TEST(QtSurface, TextGoesInTheFontSelectedForItAfterSwitchingBack) {
     }
 }
 
+// Widths are kept per font once measured: a text measured again after the font changed, after
+// switching back, or after so many other texts that the kept widths were let go, measures as it
+// does on a surface that never measured it.
+TEST(QtSurface, KeptWidthsFollowTheSelectedFont) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string error;
+    auto open = [&](const char* name) {
+        std::unique_ptr<Surface> surface =
+            OpenPdfSurface(dir.filePath(name).toStdString(), Orientation::Portrait, error);
+        EXPECT_NE(surface, nullptr) << error;
+        return surface;
+    };
+    const std::array<Font, 4> fonts{Font{"Arial", 100}, Font{"Arial", 200},
+                                    Font{"Arial", 100, true}, Font{"Courier new", 100}};
+    const std::array<std::string, 3> texts{"Đurđevac 1.234,56", "W", ""};
+    std::unique_ptr<Surface> measured = open("measured.pdf");
+    ASSERT_NE(measured, nullptr);
+    auto check = [&](const char* when) {
+        for (const Font& font : fonts) {
+            for (const std::string& text : texts) {
+                std::unique_ptr<Surface> fresh = open("fresh.pdf");
+                ASSERT_NE(fresh, nullptr);
+                fresh->SelectFont(font);
+                const int expected = fresh->TextExtent(text).cx;
+                measured->SelectFont(font);
+                EXPECT_EQ(measured->TextExtent(text).cx, expected)
+                    << when << ": " << font.face << " " << font.sizeTenths << " " << text;
+            }
+        }
+    };
+    check("first");
+    check("again");
+    // The fonts measure the text differently, so a width kept for the wrong one shows.
+    measured->SelectFont(fonts[0]);
+    const int small = measured->TextExtent(texts[0]).cx;
+    measured->SelectFont(fonts[1]);
+    EXPECT_GT(measured->TextExtent(texts[0]).cx, small);
+    measured->SelectFont(fonts[2]);
+    EXPECT_GT(measured->TextExtent(texts[0]).cx, small);
+    measured->SelectFont(fonts[0]);
+    for (int i = 0; i < 20000; ++i) measured->TextExtent(std::to_string(i));
+    check("after many other texts");
+}
+
 TEST(QtSurface, MissingPrinterOrFileGivesAnError) {
     std::string error;
     EXPECT_EQ(OpenPrinterSurface("BrovanNoSuchPrinter", Orientation::Portrait, error), nullptr);
