@@ -132,18 +132,40 @@ ItemRec SalesLine(int registerNumber, int n) {
 // Set when a writer of its own process is told to stop.
 volatile sig_atomic_t g_stopWriting = 0;
 
-// Writes count sales lines of the register, one call of the line writer each, or fewer when told to
-// stop; false with the message printed at the first that fails. *written: the lines written.
+// Writes count sales lines of the register, one call of the line writer each and a receipt's lines
+// in one transaction, as a register writes them, or fewer when told to stop (at a receipt's end);
+// false with the message printed at the first that fails. *written: the lines written.
 bool WriteLines(DbConnection* conn, int registerNumber, int count, int* written = nullptr) {
     char errmsg[kErrMsgSize] = "";
     int n = 0;
     bool ok = true;
-    for (; n < count && g_stopWriting == 0; ++n) {
-        ItemRec line = SalesLine(registerNumber, n);
-        if (QDbInsKalkStavke(conn, &line, errmsg) != 1) {
+    const int32_t ownedBefore = conn->callerOwnsTransaction;
+    while (ok && n < count && g_stopWriting == 0) {
+        if (SqlBeginTransaction(conn, errmsg) == 0) {
             std::fprintf(stderr, "writer of register %02d, line %d: %s\n", registerNumber, n, errmsg);
             ok = false;
             break;
+        }
+        conn->callerOwnsTransaction = 1;
+        const int receiptEnd = std::min(count, n + bench::kLinesPerReceipt);
+        int line = n;
+        for (; line < receiptEnd; ++line) {
+            ItemRec rec = SalesLine(registerNumber, line);
+            if (QDbInsKalkStavke(conn, &rec, errmsg) != 1) {
+                std::fprintf(stderr, "writer of register %02d, line %d: %s\n", registerNumber, line, errmsg);
+                ok = false;
+                break;
+            }
+        }
+        conn->callerOwnsTransaction = ownedBefore;
+        if (!ok) {
+            char ignored[kErrMsgSize] = "";
+            SqlRollback(conn, ignored);
+        } else if (SqlCommit(conn, errmsg) == 0) {
+            std::fprintf(stderr, "writer of register %02d, receipt at line %d: %s\n", registerNumber, n, errmsg);
+            ok = false;
+        } else {
+            n = receiptEnd;
         }
     }
     if (written != nullptr) {
