@@ -22,12 +22,13 @@
 //   602    sales per group over the year's closings
 //   13     the goods receipts' recapitulation of the cost centre's year
 //
-// The writers: sales lines written by the program's own line writer (QDbInsKalkStavke) into the
-// five registers' year (receipt by receipt) with its indexes as the program creates them, and into
-// a twin of that year made alike without the indexes added for the chain (kChainIndexes), in
-// paired blocks; goal: the writers lose at most 10 % with them. Then 605 while four other registers
-// write sales lines as fast as they can (each until its runs end, at most a bounded count): every
-// total printed right, every line written there afterwards.
+// The writers: sales lines written by the program's own line writer (QDbInsKalkStavke), a receipt's
+// lines a transaction as registers write, into the five registers' year (receipt by receipt) with
+// its indexes as the program creates them, and into a twin of that year made alike without the
+// indexes added for the chain (kChainIndexes), in paired blocks; goal: the writers lose at most
+// 10 % with them. Then 605 while four other registers write sales lines as fast as they can (each
+// until its runs end, at most a bounded count): every total printed right, every line written
+// there afterwards.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --lines N builds each register's year of
 // N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
