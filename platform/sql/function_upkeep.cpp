@@ -37,8 +37,12 @@ constexpr char kMadeRoundId[] =
 }  // namespace
 
 std::string PostgresPortableSqlSetup() {
-    return UpkeepTableSql(Engine::Postgres) + ";\n" + PostgresPortableSqlDdl() +
-           UpkeepRowSql(kFunctionsRow, "'" + PortableSqlVersion() + "/' || " + kMadeRoundId) + ";\n";
+    // The version appended piece by piece: GCC 12 warns of an overlap, wrongly, at "'" + std::string
+    // in an optimised build.
+    std::string version = "'";
+    version.append(PortableSqlVersion()).append("/' || ").append(kMadeRoundId);
+    return UpkeepTableSql(Engine::Postgres) + ";\n" + PostgresPortableSqlDdl() + UpkeepRowSql(kFunctionsRow, version) +
+           ";\n";
 }
 
 namespace {

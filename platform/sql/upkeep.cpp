@@ -11,7 +11,10 @@ std::string UpkeepVersionSql(std::string_view name) {
 
 std::string UpkeepRowSql(std::string_view name, std::string_view version, std::string_view from) {
     std::string sql = "INSERT INTO sql_upkeep (name, version) ";
-    const std::string row = "'" + std::string(name) + "', " + std::string(version);
+    // Appended piece by piece: GCC 12 warns of an overlap, wrongly, at "'" + std::string in an
+    // optimised build.
+    std::string row = "'";
+    row.append(name).append("', ").append(version);
     sql += from.empty() ? "VALUES (" + row + ")" : "SELECT " + row + " " + std::string(from);
     return sql + " ON CONFLICT (name) DO UPDATE SET version = excluded.version";
 }
