@@ -459,8 +459,11 @@ std::vector<Report> Reports() {
     static char day[16] = "";
     StrCopyBounded(day, kStockDay);
     const std::vector<sql::HostVar> range{sql::In(kRegister), sql::In(kFirst), sql::In(kLast)};
-    const std::string sales = "FROM stavke_dokumenata WHERE sifra_blagajne = @p1 AND broj_ulaza BETWEEN @p2 AND @p3 "
-                              "AND substr(ima_normativ, 1, 1) <> 'D' AND aktivna ";
+    // The register's closings compared byte for byte, as the sales index keeps them: among other
+    // registers' lines the cheapest read of them is that index's range, not every page of the table.
+    const std::string sales =
+        "FROM stavke_dokumenata WHERE sifra_blagajne COLLATE \"C\" = @p1 AND broj_ulaza COLLATE \"C\" BETWEEN @p2 AND "
+        "@p3 AND substr(ima_normativ, 1, 1) <> 'D' AND aktivna ";
     static constexpr double kReceiptRate = 25;
     return {
         // The retail value is the twelfth number of the totals line, drawn into the deposit's beside it.
