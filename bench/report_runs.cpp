@@ -491,13 +491,10 @@ std::vector<Report> Reports() {
         {"602", "UKUPNO PRODANO [EUR]:", OverTheYear,
          "SELECT sif_gr, SUM(ROUND(kolicina * prodajna, 2)) " + sales + "BETWEEN 0 AND 100 GROUP BY sif_gr, sif_pod",
          range},
-        // An article's quantity and amount as the decimals the lines hold (whole millionths summed),
-        // as the report sums them.
         {"605", "UKUPNO PRODANO [EUR]:", OverTheYear,
-         "SELECT sifra_robe, SUM(CAST(ROUND(kolicina * 1000000) AS BIGINT)), "
-         "SUM(CAST(ROUND(kolicina * prodajna * 1000000) AS BIGINT)) / 1000000.0 " +
-             sales + "BETWEEN 0 AND 99 GROUP BY sifra_robe, sif_gr, sif_pod, roba",
-         range, 2},
+         "SELECT sifra_robe, ROUND(SUM(kolicina * prodajna), 2) " + sales +
+             "BETWEEN 0 AND 99 GROUP BY sifra_robe, sif_gr, sif_pod, roba",
+         range},
         {"611", "UKUPNO ZA OPERATERA [EUR]:",
          [](ReportRequest& r) {
              OverTheYear(r);
