@@ -338,14 +338,7 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
         ok = bench::ReadLimit(report, &rows) && ok;
         limitTotals[i] = rows.total;
     }
-    // The fixed start: the program over closings without sales ("no data").
-    const bench::Report empty{"605", "", [](ReportRequest& r) {
-                                  bench::OverTheYear(r);
-                                  StrCopyBounded(r.key1, "ZAK249999998");
-                                  StrCopyBounded(r.key2, "ZAK249999999");
-                              },
-                              "",
-                              {}};
+    const bench::Report empty = bench::FixedStart();
     std::vector<std::function<void()>> sides;
     t.limitMs.resize(n);
     std::vector<int> pages(n, 0);

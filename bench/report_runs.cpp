@@ -454,6 +454,16 @@ void OverTheYear(ReportRequest& r) {
     StrCopyBounded(r.param[2], "01");
 }
 
+Report FixedStart() {
+    return {"602", "", [](ReportRequest& r) {
+                OverTheYear(r);
+                StrCopyBounded(r.key1, "ZAK249999998");
+                StrCopyBounded(r.key2, "ZAK249999999");
+            },
+            "",
+            {}};
+}
+
 std::vector<Report> Reports() {
     static const char kRegister[] = "01";
     static char day[16] = "";

@@ -95,6 +95,10 @@ std::vector<Report> Reports();
 // As the sales reports ask for the year: its closings of register 01.
 void OverTheYear(ReportRequest& r);
 
+// A run's fixed start: the report program over closings without sales ("no data"), which is
+// taken off a report's run.
+Report FixedStart();
+
 // The text of a PDF (pdftotext), empty when it cannot be read.
 std::string PdfText(const std::string& path);
 // The pages of a PDF (its text's page breaks), 0 when it cannot be read.

@@ -132,14 +132,7 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     const std::string pdf = root.Path() + "/report.pdf";
     const std::string emptyPdf = root.Path() + "/empty.pdf";
     const std::string limitPdf = root.Path() + "/limit.pdf";
-    // The fixed start: the same program over closings without sales ("no data").
-    const Report empty{"602", "", [](ReportRequest& r) {
-                           OverTheYear(r);
-                           StrCopyBounded(r.key1, "ZAK249999998");
-                           StrCopyBounded(r.key2, "ZAK249999999");
-                       },
-                       "",
-                       {}};
+    const Report empty = bench::FixedStart();
     std::vector<Measured> measured;
     std::vector<Measured> before;
     std::vector<Measured> after;
