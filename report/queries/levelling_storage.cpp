@@ -327,12 +327,13 @@ int GroupNiveOfItems(ListAnchor* items, ListAnchor* groups, const char* costCent
             int64_t units = 0;
             for (end = first; end < run.size() && same(run[first]->sifra_blagajne, run[end]->sifra_blagajne); ++end) {
                 int64_t value = 0;
-                if (!sql::Millionths(run[end]->kolicina * run[end]->prodajna, &value)) {
+                // A sum past 64 bits is refused as the engines' exact sums refuse it, never wrapped.
+                if (!sql::Millionths(run[end]->kolicina * run[end]->prodajna, &value) ||
+                    __builtin_add_overflow(units, value, &units)) {
                     StrPrintfTo(errmsg, kErrMsgSize, "Error - the value of levelling %s is out of range",
                                 run[end]->broj_ulaza);
                     return 0;
                 }
-                units += value;
             }
             ReportItemRec g{};
             StrCopyBounded(g.broj_ulaza, run[first]->broj_ulaza);

@@ -384,6 +384,23 @@ TEST_P(LevellingTest, GroupsOfTheItemsReadBackAreTheGroupQuerysRows) {
     EXPECT_EQ(Listed(group), fromTable);
 }
 
+// Items whose values each fit in whole millionths but whose sum does not: refused, not wrapped.
+TEST_P(LevellingTest, GroupsOfItemsBeyondWhatASumHoldsAreRefused) {
+    OwnedList items;
+    for (int i = 0; i < 2; ++i) {
+        ReportItemRec r{};
+        StrCopyBounded(r.broj_ulaza, "ZAK140000005N");
+        StrCopyBounded(r.sifra_blagajne, "01");
+        r.dnevnik_knjizenja = 20140305;
+        r.kolicina = 1;
+        r.prodajna = 9.0e12;
+        ListAppendCopy(items.get(), &r, sizeof r);
+    }
+    ASSERT_EQ(mirvex::GroupNiveOfItems(items.get(), list, "MT1", errmsg), 0);
+    EXPECT_THAT(std::string(errmsg), testing::HasSubstr("ZAK140000005N"));
+    EXPECT_TRUE(ListIsEmpty(list) != 0);
+}
+
 TEST_P(LevellingTest, NewestEarlierReceiptSkipsTheExcludedDocumentAndTellsAnErrorFromNone) {
     const Ln lines[] = {
         {"A1", "DRP140000001", 1, 5, 20140201, "01.02.2014"},
