@@ -87,12 +87,21 @@ int ConnectReportDatabase(std::string* failure) {
     SqlSetDataFolder(MapPath(kDataFolder).c_str());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(g_connectRetrySeconds);
     sql::ConnectSpec spec;
+    bool triedAnswering = false;
     while (SqlConnect(&g_dbConnection) == 0 || g_dbConnection.connected == 0) {
         // Only a server that is not there is waited for: a refused login, a missing database or file
         // stays so.
         if (!sql::IsConnectionLost(SqlLastCode) || std::chrono::steady_clock::now() + kConnectRetryPause > until ||
-            !SqlConnectSpecOf(g_dbConnection, &spec) || !sql::ServerAway(spec)) {
+            !SqlConnectSpecOf(g_dbConnection, &spec)) {
             break;
+        }
+        if (!sql::ServerAway(spec)) {
+            // It answers now: a connect that met it still starting is tried once more at once.
+            if (triedAnswering) {
+                break;
+            }
+            triedAnswering = true;
+            continue;
         }
         std::this_thread::sleep_for(kConnectRetryPause);
     }
