@@ -379,6 +379,9 @@ bool CreateDays(Database& db, int days) {
 
 bool PlainInsertRows(PlainClient& plain, const std::string& table, const std::string& columns, size_t width,
                      size_t count, const std::function<std::vector<sql::HostVar>(size_t)>& row) {
+    if (plain.copies()) {
+        return plain.Copy(table, columns, count, row);
+    }
     const size_t perStatement = std::max<size_t>(1, db::InsertValuesPerStatement() / width);
     const auto statement = [&](size_t rows) {
         std::string text = "INSERT INTO " + table + " (" + columns + ") VALUES ";

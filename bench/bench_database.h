@@ -128,10 +128,10 @@ bool Meets(const PairedRatio& ratio, double goal);
 // "ratio 1.12 (middle half of 7 rounds 1.05-1.20; goal 1.5) met, sure": a goal line's figure.
 std::string Judged(const PairedRatio& ratio, double goal);
 
-// The cheapest hand-written store of count rows into a table: INSERTs of many rows each (as many
-// host variables a statement as the programs' writers use on the engine), the full-size statement
-// prepared once and bound anew for each chunk, by the plain client; row(i) gives the host variables
-// of row i, one for each of columns. False with the message printed.
+// The cheapest hand-written store of count rows into a table by the plain client: on PostgreSQL one
+// COPY; on SQLite INSERTs of many rows each (as many host variables a statement as the programs'
+// writers use), the full-size statement prepared once and bound anew for each chunk. row(i) gives
+// the host variables of row i, one for each of columns. False with the message printed.
 bool PlainInsertRows(PlainClient& plain, const std::string& table, const std::string& columns, size_t width,
                      size_t count, const std::function<std::vector<sql::HostVar>(size_t)>& row);
 

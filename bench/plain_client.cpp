@@ -264,6 +264,52 @@ bool PlainClient::Exec(const std::string& statement, sql::Params params) {
     return Rows(statement, params, {}, [] {});
 }
 
+bool PlainClient::copies() const {
+    return native_->pg != nullptr;
+}
+
+bool PlainClient::Copy(const std::string& table, const std::string& columns, size_t count,
+                       const std::function<std::vector<sql::HostVar>(size_t)>& rowOf) {
+    PGconn* conn = native_->pg;
+    if (conn == nullptr) {
+        std::fprintf(stderr, "floor: SQLite has no copy\n");
+        return false;
+    }
+    PGresult* begun = PQexec(conn, ("COPY " + table + " (" + columns + ") FROM STDIN").c_str());
+    const bool copying = PQresultStatus(begun) == PGRES_COPY_IN;
+    if (!copying) {
+        std::fprintf(stderr, "floor: %s", PQresultErrorMessage(begun));
+    }
+    PQclear(begun);
+    if (!copying) {
+        return false;
+    }
+    std::string data;
+    bool ok = true;
+    for (size_t i = 0; ok && i < count; ++i) {
+        std::vector<std::optional<std::string>> texts;
+        ok = InputTexts(rowOf(i), &texts);
+        for (size_t c = 0; ok && c < texts.size(); ++c) {
+            sql::AppendCopyField(data, texts[c]);
+            data += c + 1 == texts.size() ? '\n' : '\t';
+        }
+    }
+    if (ok) {
+        ok = PQputCopyData(conn, data.data(), static_cast<int>(data.size())) == 1;
+    }
+    PQputCopyEnd(conn, ok ? nullptr : "floor: a value could not be sent");
+    for (PGresult* r = PQgetResult(conn); r != nullptr; r = PQgetResult(conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            if (ok) {
+                std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
+            }
+            ok = false;
+        }
+        PQclear(r);
+    }
+    return ok;
+}
+
 bool PlainClient::ExecEach(const std::string& statement, size_t count,
                            const std::function<std::vector<sql::HostVar>(size_t)>& paramsOf) {
     if (native_->pg != nullptr) {

@@ -42,6 +42,13 @@ class PlainClient {
     bool ExecEach(const std::string& statement, size_t count,
                   const std::function<std::vector<sql::HostVar>(size_t)>& paramsOf);
 
+    // PostgreSQL: stores count rows of width values (rowOf(i)) into table's columns by one COPY
+    // FROM STDIN, as the programs store many rows there. False with the message printed, and on
+    // SQLite, which has no copy.
+    bool copies() const;
+    bool Copy(const std::string& table, const std::string& columns, size_t count,
+              const std::function<std::vector<sql::HostVar>(size_t)>& rowOf);
+
   private:
     PlainClient() = default;
     struct Native;

@@ -345,11 +345,9 @@ bool WritePending(const ImportMember& member, std::vector<std::vector<unsigned c
                   char* errmsg) {
     if (pending.empty())
         return true;
-    const std::string head =
-        std::string("INSERT INTO ") + member.insertInto + " (" + sql::ColumnList(member.fields, "id") + ")";
     const std::string errorText = std::string("Error SQL INSERT ") + member.insertInto + " :\n %s";
     dbaccess::Writer w({.name = member.importer, .enterTrace = "", .exitTrace = ""}, &g_dbConnection, errmsg);
-    db::InsertRows(w, head, RecordValues(member, pending.front().data()).size(), pending.size(),
+    db::InsertRows(w, member.insertInto, sql::ColumnList(member.fields, "id"), RecordValues(member, pending.front().data()).size(), pending.size(),
                    [&](size_t i) { return RecordValues(member, pending[i].data()); }, errorText.c_str());
     const bool ok = w.Finish() == 1;
     if (ok)

@@ -198,7 +198,18 @@ bool Writer::Run(const char* sql, HostList params, const char* errorText, HostLi
     if (result_ != 1) {
         return false;
     }
-    int32_t code = SqlExec(sql, params, targets);
+    return Check(SqlExec(sql, params, targets), errorText, rows);
+}
+
+bool Writer::Copy(std::string_view table, std::string_view columns, size_t width, HostList params,
+                  const char* errorText) {
+    if (result_ != 1) {
+        return false;
+    }
+    return Check(SqlCopyRows(table, columns, width, params), errorText, Rows::Optional);
+}
+
+bool Writer::Check(int32_t code, const char* errorText, Rows rows) {
     bool noRowFails = rows == Rows::Required && spec_.ownTransaction;
     if (code < 0 || (code == sql::kSqlNoRow && noRowFails)) {
         if (spec_.trace) {

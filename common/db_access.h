@@ -154,12 +154,17 @@ public:
 
     bool Run(const char* sql, HostList params, const char* errorText, HostList targets = {},
              Rows rows = Rows::Required);
+    // Stores rows by the engine's copy (SqlCopyRows), failing as Run does.
+    bool Copy(std::string_view table, std::string_view columns, size_t width, HostList params,
+              const char* errorText);
     // Fails the writer with a text of its own (no server message), e.g. a key that is not found.
     void Fail(const char* text);
     bool ok() const { return result_ == 1; }
     int Finish();
 
 private:
+    bool Check(int32_t code, const char* errorText, Rows rows);
+
     WriteSpec spec_;
     DbConnection* conn_;
     char* errmsg_;

@@ -392,6 +392,14 @@ int32_t SqlExecImmediate(std::string_view text) {
     return Step([&](sql::Session& s) { s.ExecuteImmediate(text); });
 }
 
+bool SqlCopies() {
+    return g_current != nullptr && g_current->copies();
+}
+
+int32_t SqlCopyRows(std::string_view table, std::string_view columns, size_t width, sql::Params in) {
+    return Step([&](sql::Session& s) { s.CopyRows(table, columns, width, in); });
+}
+
 int FillServerDateTime(const char* nowText, ServerDateTime* dt) {
     std::memset(dt, 0, sizeof *dt);
     int y, mo, d, h, mi, s;

@@ -82,6 +82,10 @@ int32_t SqlClose(const char* cursor);
 // One or more fixed statements at once, without host variables (database creation and
 // administration). Never pass a text that carries data: values go through host variables.
 int32_t SqlExecImmediate(std::string_view text);
+// Rows stored without a statement for their values, where the engine has such a way (see
+// sql::Session::CopyRows; SqlCopies says whether it has). table and columns are the program's own.
+bool SqlCopies();
+int32_t SqlCopyRows(std::string_view table, std::string_view columns, size_t width, sql::Params in);
 // The message text of the last statement (the server's, without the number).
 const char* SqlLastMessage();
 

@@ -56,12 +56,27 @@ size_t InsertValuesPerStatement() {
     return OnPostgres() ? 4000 : 1000;
 }
 
-void InsertRows(dbaccess::Writer& w, const std::string& head, size_t width, size_t count,
-                const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText) {
+void InsertRows(dbaccess::Writer& w, const std::string& table, const std::string& columns, size_t width,
+                size_t count, const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText) {
+    if (count == 0) {
+        return;
+    }
+    if (SqlCopies()) {
+        // One copy: the server parses no statement and plans nothing for the rows' values.
+        std::vector<sql::HostVar> all;
+        all.reserve(count * width);
+        for (size_t i = 0; i < count; ++i) {
+            const std::vector<sql::HostVar> row = values(i);
+            all.insert(all.end(), row.begin(), row.end());
+        }
+        w.Copy(table, columns, width, all, errorText);
+        return;
+    }
+    const std::string head = "INSERT INTO " + table + " (" + columns + ") VALUES ";
     const size_t rowsPerStatement = std::max<size_t>(1, InsertValuesPerStatement() / width);
     for (size_t first = 0; first < count && w.ok(); first += rowsPerStatement) {
         const size_t end = std::min(count, first + rowsPerStatement);
-        std::string sql = head + " VALUES ";
+        std::string sql = head;
         std::vector<sql::HostVar> params;
         for (size_t i = first; i < end; ++i) {
             sql += (i == first ? "(" : ", (") +

@@ -54,11 +54,12 @@ size_t ValuesPerStatement();
 // round trip, its parse and plan); on SQLite, which keeps a statement run again compiled and
 // compiles in time that grows with the square of the host variables, a thousand.
 size_t InsertValuesPerStatement();
-// Inserts rows [0, count) in their order, many rows a statement (InsertValuesPerStatement host
-// variables at the most): head is "INSERT INTO t (columns)", values(i) the host variables of row i,
-// width of them. Stops at the first statement that fails, as the writer does.
-void InsertRows(dbaccess::Writer& w, const std::string& head, size_t width, size_t count,
-                const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText);
+// Inserts rows [0, count) into table's columns ("a, b, c"): by the engine's copy where it has one,
+// else many rows a statement (InsertValuesPerStatement host variables at the most). values(i) gives
+// the host variables of row i, width of them. Stops at the first statement that fails, as the
+// writer does.
+void InsertRows(dbaccess::Writer& w, const std::string& table, const std::string& columns, size_t width,
+                size_t count, const std::function<std::vector<sql::HostVar>(size_t)>& values, const char* errorText);
 
 // Stores computed values of many rows in one transaction of its own: per chunk of rows one
 // "UPDATE <table> SET <set> FROM (VALUES (...), ...) v WHERE <where>", the fixed host variables

@@ -209,6 +209,31 @@ std::optional<std::string> InputText(const HostVar& var, std::string* error) {
     return std::nullopt;
 }
 
+void AppendCopyField(std::string& data, const std::optional<std::string>& value) {
+    if (!value) {
+        data += "\\N";
+        return;
+    }
+    for (char c : *value) {
+        switch (c) {
+            case '\\':
+                data += "\\\\";
+                break;
+            case '\t':
+                data += "\\t";
+                break;
+            case '\n':
+                data += "\\n";
+                break;
+            case '\r':
+                data += "\\r";
+                break;
+            default:
+                data += c;
+        }
+    }
+}
+
 void StoreNull(const HostVar& var) {
     switch (var.kind) {
         case Kind::Int32:

@@ -107,6 +107,9 @@ std::optional<double> ParseDouble(std::string_view text);
 // or the number. nullopt = NULL (empty date or time); `error` receives the reason for a value
 // that cannot be sent (a date or time that is not one).
 std::optional<std::string> InputText(const HostVar& var, std::string* error);
+// Appends a value so sent as a field of PostgreSQL's COPY text format: backslash, tab and line
+// ends escaped, NULL as \N.
+void AppendCopyField(std::string& data, const std::optional<std::string>& value);
 
 // Stores a fetched value into an output variable (nullptr = NULL). Returns false with `error`
 // when the value does not fit the variable's kind (a number that is no number).

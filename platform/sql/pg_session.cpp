@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,6 +68,58 @@ int32_t PgSession::ExecuteOnce(std::string_view text, Params in, Targets out) {
     const char* tuples = PQcmdTuples(r.get());
     bool dml = kw == "INSERT" || kw == "UPDATE" || kw == "DELETE";
     return Report(Success(dml && tuples[0] == '0' && tuples[1] == '\0' ? kSqlNoRow : kSqlOk));
+}
+
+int32_t PgSession::CopyRows(std::string_view table, std::string_view columns, size_t width, Params in) {
+    return Guarded([&] { return CopyOnce(table, columns, width, in); });
+}
+
+namespace {
+
+// The rows are sent in pieces of about this many bytes, so that a long copy holds little memory.
+constexpr size_t kCopyPieceBytes = size_t{1} << 20;
+
+}  // namespace
+
+int32_t PgSession::CopyOnce(std::string_view table, std::string_view columns, size_t width, Params in) {
+    if (width == 0 || in.size() % width != 0) {
+        return Report(Failure(kMsgParamMismatch, "Rows to copy with a value missing"));
+    }
+    Settle();
+    const bool guarded = Savepoint();
+    const std::string start = "COPY " + std::string(table) + " (" + std::string(columns) + ") FROM STDIN";
+    Result begun(PQexec(conn_, start.c_str()));
+    if (PQresultStatus(begun.get()) != PGRES_COPY_IN) {
+        return Finish(begun, guarded);
+    }
+    // A value that is no date or time ends the copy with its reason: the server then stores none.
+    std::string refused;
+    std::string data;
+    bool sent = true;
+    for (size_t i = 0; i < in.size() && sent && refused.empty(); ++i) {
+        AppendCopyField(data, InputText(in[i], &refused));
+        data += (i + 1) % width == 0 ? '\n' : '\t';
+        if (data.size() >= kCopyPieceBytes || i + 1 == in.size()) {
+            sent = PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1;
+            data.clear();
+        }
+    }
+    if (sent) {
+        PQputCopyEnd(conn_, refused.empty() ? nullptr : refused.c_str());
+    }
+    Result ended(PQgetResult(conn_));
+    while (PGresult* more = PQgetResult(conn_)) {
+        PQclear(more);
+    }
+    if (!refused.empty()) {
+        // The server's answer names the copy's abort; the caller is told the value's reason.
+        if (guarded) {
+            Result back(PQexec(conn_, "ROLLBACK TO SAVEPOINT brovan_stmt"));
+            savepoint_ = !Failed(back.get());
+        }
+        return Report(Failure(kMsgBadDateTime, refused));
+    }
+    return Finish(ended, guarded);
 }
 
 // A new database: its text order is recorded before its first index, so that its first connect

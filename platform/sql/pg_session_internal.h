@@ -29,7 +29,7 @@ namespace sql::pg {
     X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode) X(PQpipelineSync) X(PQfreeCancel) X(PQgetCancel) \
     X(PQexecParams) X(PQexecPrepared) X(PQfinish) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQisBusy) \
     X(PQgetvalue) X(PQhost) X(PQnfields) X(PQntuples) X(PQpingParams) X(PQport) X(PQprepare) \
-    X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQserverVersion) \
+    X(PQputCopyData) X(PQputCopyEnd) X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQserverVersion) \
     X(PQsetNoticeReceiver) X(PQsetSingleRowMode) X(PQstatus) \
     X(PQtransactionStatus)
 
@@ -134,6 +134,8 @@ public:
     int32_t Execute(std::string_view text, Params in, Targets out) override;
     int32_t Open(std::string_view cursor, std::string_view text, Params in) override;
     int32_t ExecuteImmediate(std::string_view text) override;
+    bool copies() const override { return true; }
+    int32_t CopyRows(std::string_view table, std::string_view columns, size_t width, Params in) override;
     int32_t Fetch(std::string_view cursor, Targets out) override;
     int32_t Close(std::string_view cursor) override;
     int32_t PrepareDatabase() override;
@@ -187,6 +189,7 @@ private:
 
     // Statements (pg_session.cpp).
     int32_t ExecuteOnce(std::string_view text, Params in, Targets out);
+    int32_t CopyOnce(std::string_view table, std::string_view columns, size_t width, Params in);
     int32_t Plain(const char* text);
     bool Savepoint();
     int32_t Finish(const Result& r, bool guarded);

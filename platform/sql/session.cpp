@@ -15,6 +15,10 @@ int32_t Session::Report(Outcome outcome) {
     return last_.sqlcode;
 }
 
+int32_t Session::CopyRows(std::string_view, std::string_view, size_t, Params) {
+    return Report(Failure(kMsgParamMismatch, "This engine stores rows by INSERT only"));
+}
+
 int32_t Session::Begin() {
     if (depth_ > 0) {
         ++depth_;

@@ -75,6 +75,14 @@ public:
     // One or more statements without host variables (database creation).
     virtual int32_t ExecuteImmediate(std::string_view text) = 0;
 
+    // Rows stored with no statement for the server to parse and plan for their values (PostgreSQL:
+    // COPY FROM STDIN), where copies() says the engine has such a way; the others take an INSERT.
+    // `columns` lists the table's columns ("a, b, c"); `in` holds `width` values a row, the rows one
+    // after another, bound as a statement binds them. Either every row is stored or none is: a value
+    // the table refuses fails the call, as the same INSERT would.
+    virtual bool copies() const { return false; }
+    virtual int32_t CopyRows(std::string_view table, std::string_view columns, size_t width, Params in);
+
     int32_t Begin();
     int32_t Commit();
     int32_t Rollback();

@@ -87,10 +87,9 @@ int ReadYearly(const Statement& st, sql::Fields fields, ListAnchor* list, const 
 // The levelling items [0, count) inserted many a statement; item(i) is the record of row i.
 void InsertItems(dbaccess::Writer& w, size_t count, const std::function<const ReportItemRec*(size_t)>& item,
                  const char* errorText) {
-    static const std::string head =
-        std::string("INSERT INTO ") + kLevellingItems + " (" + sql::ColumnList(kReportItemFields, "id") + ")";
-    db::InsertRows(w, head, std::size(kReportItemFields) - 1, count,
-               [&](size_t i) { return sql::BindAll(kReportItemFields, item(i), "id"); }, errorText);
+    static const std::string columns = sql::ColumnList(kReportItemFields, "id");
+    db::InsertRows(w, kLevellingItems, columns, std::size(kReportItemFields) - 1, count,
+                   [&](size_t i) { return sql::BindAll(kReportItemFields, item(i), "id"); }, errorText);
 }
 
 // Deletes a set of levelling items by its keys and inserts every record of the list whole, many a
@@ -109,10 +108,10 @@ int ReplaceItems(DbConnection* conn, const char* function, const std::string& de
     return w.Finish();
 }
 
-constexpr char kBookRowHead[] =
-    "INSERT INTO knjiga_popisa_nabave (datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, "
-    "broj_ulaza, mkd, zaduzenje)";
-const std::string kBookInsert = std::string(kBookRowHead) + " VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
+constexpr char kBookColumns[] =
+    "datum_knjizenja, datum_promjene, naziv_knjizenja, mjesto_troska, broj_ulaza, mkd, zaduzenje";
+const std::string kBookInsert = std::string("INSERT INTO ") + kBook + " (" + kBookColumns +
+                                ") VALUES (@p1, @p2, @p3, @p4, @p5, @p6, @p7)";
 
 // The value a recapitulation record charges to the book: its retail value less the deposit.
 double RecordValue(const TaxRecapRow& r) {
@@ -538,15 +537,15 @@ int QDbSavMtGrNivTgGod(DbConnection* conn, ListAnchor* groups, const char* costC
     for (const ReportItemRec* r = ListFirstAs<ReportItemRec>(groups); r != nullptr; r = ListNextAs(r)) {
         rows.push_back(r);
     }
-    db::InsertRows(w, kBookRowHead, 7, rows.size(),
-               [&](size_t i) {
-                   const ReportItemRec* r = rows[i];
-                   return std::vector<sql::HostVar>{sql::InDate(r->datum_promjene), sql::InDate(r->datum_promjene),
-                                                    sql::In(r->roba_duzi_naziv), sql::In(r->sifra_mjesta_troska),
-                                                    sql::In(r->broj_ulaza), sql::In(r->sifra_blagajne),
-                                                    sql::In(r->prodajna)};
-               },
-               insertError.c_str());
+    db::InsertRows(w, kBook, kBookColumns, 7, rows.size(),
+                   [&](size_t i) {
+                       const ReportItemRec* r = rows[i];
+                       return std::vector<sql::HostVar>{
+                           sql::InDate(r->datum_promjene), sql::InDate(r->datum_promjene), sql::In(r->roba_duzi_naziv),
+                           sql::In(r->sifra_mjesta_troska), sql::In(r->broj_ulaza), sql::In(r->sifra_blagajne),
+                           sql::In(r->prodajna)};
+                   },
+                   insertError.c_str());
     return w.Finish();
 }
 

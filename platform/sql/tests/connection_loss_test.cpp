@@ -91,6 +91,11 @@ TEST_P(ConnectionLossTest, AStatementOutsideATransactionRunsOnANewConnection) {
     EXPECT_EQ(Insert(7), 0) << victim->last().message;
     EXPECT_EQ(victim->Commit(), 0) << victim->last().message;
     EXPECT_EQ(Rows(), 2 * kValues + 1);
+
+    // Rows stored by the engine's copy go the same way.
+    Terminate(testing::BackendPid(*victim));
+    EXPECT_EQ(victim->CopyRows("loss_rows", "n", 1, in), 0) << victim->last().message;
+    EXPECT_EQ(Rows(), 3 * kValues + 1);
 }
 
 // Inside a transaction the loss fails the transaction whole: every later statement of it fails the
@@ -109,6 +114,7 @@ TEST_P(ConnectionLossTest, ATransactionThatLosesItsConnectionFailsWhole) {
         EXPECT_EQ(Insert(2), SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
         EXPECT_TRUE(IsConnectionLost(victim->last().sqlcode));
         EXPECT_EQ(victim->Execute("SELECT 1"), SqlcodeOf(kMsgConnectionLost)) << "no new connection inside it";
+        EXPECT_EQ(victim->CopyRows("loss_rows", "n", 1, {}), SqlcodeOf(kMsgConnectionLost));
         EXPECT_EQ(victim->Open("c", "SELECT n FROM loss_rows"), SqlcodeOf(kMsgConnectionLost));
         EXPECT_EQ(victim->Commit(), 0) << "an inner level only counts";
         if (commit) {

@@ -273,6 +273,76 @@ TEST_P(SessionTest, TextDatesAndTimesRoundTripWithCroatianLetters) {
     EXPECT_EQ(nulls, 1) << "an empty date is stored as NULL";
 }
 
+// A copy stores what the same INSERT would: texts right-trimmed with the characters COPY's format
+// escapes, an empty date as NULL, a number to its last bit; a row the table or the binding refuses
+// stores none of the copy's rows, in or out of a transaction, and the session goes on.
+TEST_P(SessionTest, ACopyStoresWhatAnInsertWouldOrNothing) {
+    if (!session->copies()) {
+        GTEST_SKIP() << "this engine stores rows by INSERT only";
+    }
+    struct Row {
+        char sifra[11];
+        char naziv[41];
+        char datum[16];
+        char vrijeme[12];
+        double cijena;
+        int32_t kolicina;
+    };
+    std::vector<Row> rows = {{"C1", "tab\there", "05.03.2024", "10:11:12", 0.1 + 0.2, 7},
+                             {"C2", "line\nend\r\\N back\\slash   ", "", "", -1e-7, -3},
+                             {"Č3", "Šljive, žuti đumbir", "29.02.2024", "23:59:59", 1234567.125, 0}};
+    const auto copy = [&](const std::vector<Row>& of) {
+        std::vector<HostVar> in;
+        for (const Row& r : of) {
+            for (HostVar v : {In(r.sifra), In(r.naziv), InDate(r.datum), InTime(r.vrijeme), In(r.cijena),
+                              In(r.kolicina)}) {
+                in.push_back(v);
+            }
+        }
+        return session->CopyRows("artikl", "sifra, naziv, datum, vrijeme, cijena, kolicina", 6, in);
+    };
+    ASSERT_EQ(copy(rows), 0) << session->last().message;
+
+    for (const Row& want : rows) {
+        SCOPED_TRACE(want.sifra);
+        Row got{};
+        int32_t nullDate = -1;
+        HostVar in[] = {In(want.sifra)};
+        HostVar out[] = {Out(got.naziv), Date(got.datum), Time(got.vrijeme), Out(got.cijena), Out(got.kolicina),
+                         Out(nullDate)};
+        ASSERT_EQ(session->Execute("SELECT naziv, datum, vrijeme, cijena, kolicina, CASE WHEN datum IS NULL THEN 1 "
+                                   "ELSE 0 END FROM artikl WHERE sifra = @p1",
+                                   in, out),
+                  0)
+            << session->last().message;
+        std::string trimmed = want.naziv;
+        trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+        EXPECT_EQ(got.naziv, trimmed);
+        EXPECT_STREQ(got.datum, want.datum);
+        EXPECT_STREQ(got.vrijeme, want.vrijeme);
+        EXPECT_EQ(got.cijena, want.cijena);
+        EXPECT_EQ(got.kolicina, want.kolicina);
+        EXPECT_EQ(nullDate, want.datum[0] == '\0' ? 1 : 0);
+    }
+
+    std::vector<Row> duplicate = {{"D1", "new", "", "", 1, 1}, {"C2", "again", "", "", 1, 1}};
+    std::vector<Row> badDate = {{"D2", "new", "30.02.2024", "", 1, 1}};
+    EXPECT_LT(copy(duplicate), 0) << "the codes are unique";
+    EXPECT_EQ(copy(badDate), -kMsgBadDateTime);
+    EXPECT_EQ(Count("sifra <> @p1", ""), 3) << "a refused copy stores none of its rows";
+
+    // In a tolerant stretch a refused copy undoes only itself; a rollback undoes a copy that was stored.
+    ASSERT_EQ(session->Begin(), 0);
+    session->SetStatementsTolerant(true);
+    EXPECT_LT(copy(duplicate), 0);
+    ASSERT_EQ(copy({{"T1", "kept", "", "", 1, 1}}), 0) << session->last().message;
+    session->SetStatementsTolerant(false);
+    EXPECT_EQ(Count("sifra = @p1", "T1"), 1);
+    ASSERT_EQ(session->Rollback(), 0);
+    EXPECT_EQ(Count("sifra <> @p1", ""), 3);
+    EXPECT_EQ(Insert("E1", "after"), 0) << session->last().message;
+}
+
 TEST_P(SessionTest, TextComparesCaseInsensitivelyAndBlindToTrailingBlanks) {
     ASSERT_EQ(Insert("Šifra", "Čaj"), 0);
     ASSERT_EQ(Insert("ljubav", "lj"), 0);
