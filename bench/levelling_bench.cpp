@@ -2,10 +2,10 @@
 // documents of 100 items, register closings and entry documents alike), with another year's and
 // another cost centre's items beside them:
 // - QDbGetGroupNive (the value of every levelling document of the year) against the raw GROUP BY;
-// - QDbSaveNivStavke of 10,000 items against the same DELETE and INSERTs of many rows each run by
-//   hand in one transaction;
+// - QDbSaveNivStavke of 10,000 items against the same DELETE and the rows stored by hand in one
+//   transaction (PostgreSQL: one COPY; SQLite: INSERTs of many rows each);
 // - the yearly run's store (QDbSavMkStavNivGod of 700 articles, 10,000 items, in a cost centre of its
-//   own) against each article's DELETE and the same INSERTs run by hand in one transaction.
+//   own) against one DELETE of the articles' year and the same store by hand in one transaction.
 // The hand-written counterparts run by the engine's own client (libpq, sqlite3), never through the
 // statement layer the functions use. Goal: each function takes at most 1.5 times its counterpart,
 // judged on paired rounds: the median of the per-round ratios, printed with their middle half and
@@ -114,7 +114,7 @@ void FillItems(ListAnchor* list) {
     }
 }
 
-// The rows of items by INSERTs of many rows each.
+// The rows of items stored as the engine stores many (bench::PlainInsertRows).
 bool PlainInserts(bench::PlainClient& plain, const std::vector<const ReportItemRec*>& items) {
     return bench::PlainInsertRows(plain, "nivelacije_stavke", sql::ColumnList(kReportItemFields, "id"),
                                   std::size(kReportItemFields) - 1, items.size(),
@@ -161,24 +161,25 @@ std::vector<ReportItemRec> YearItems(std::vector<std::string>* codes) {
     return items;
 }
 
-// The same by hand: each article's items of the year deleted (one prepared DELETE), the items
-// inserted many a statement.
+// The same by hand: the articles' items of the year deleted by one statement (each code cast to
+// the column's type, which PostgreSQL's index needs), the items inserted as the engine stores many.
 bool RawYearSave(bench::PlainClient& plain, const std::vector<std::string>& codes,
                  const std::vector<ReportItemRec>& items) {
     std::vector<const ReportItemRec*> rows;
     for (const ReportItemRec& r : items) {
         rows.push_back(&r);
     }
-    return PlainTransaction(plain, [&] {
-        return plain.ExecEach("DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND sifra_robe = @p2 "
-                              "AND substr(broj_ulaza, 4, 2) = @p3",
-                              codes.size(),
-                              [&](size_t a) {
-                                  return std::vector<sql::HostVar>{sql::In(kYearCentre),
-                                                                   dbaccess::Key(codes[a].c_str()), sql::In("14")};
-                              }) &&
-               PlainInserts(plain, rows);
-    });
+    std::vector<sql::HostVar> params{sql::In(kYearCentre), sql::In("14")};
+    std::string remove =
+        "DELETE FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2 AND "
+        "sifra_robe IN (";
+    for (const std::string& code : codes) {
+        params.push_back(dbaccess::Key(code.c_str()));
+        remove += (params.size() == 3 ? "CAST(@p" : ", CAST(@p") + std::to_string(params.size()) + " AS CHARACTER(" +
+                  std::to_string(sizeof ReportItemRec::sifra_robe - 1) + "))";
+    }
+    remove += ")";
+    return PlainTransaction(plain, [&] { return plain.Exec(remove, params) && PlainInserts(plain, rows); });
 }
 
 int32_t YearSavedCount() {

@@ -47,7 +47,9 @@ void CCodeRenameDlg::OnOK() {
 }
 
 std::string ProposedCode(const std::string& code, size_t n, size_t maxBytes, size_t maxChars) {
-    const std::string suffix = "-" + std::to_string(n + 1);
+    // Appended, not "-" + to_string(): GCC 12 warns of an overlap in that inlined insert.
+    std::string suffix(1, '-');
+    suffix += std::to_string(n + 1);
     const auto room = [&](size_t bound) {
         return bound == 0 ? code.size() : bound > suffix.size() ? bound - suffix.size() : 0;
     };
