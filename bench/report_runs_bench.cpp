@@ -118,6 +118,8 @@ bool Wanted(const Report& report, const std::vector<std::string>& only) {
 // One report measured on the year as generated: its ratio to the limit and its peak memory.
 struct Measure {
     double ratio = 0;
+    double low = 0;  // the middle half of the rounds' ratios
+    double high = 0;
     long peakKb = 0;
     bool passed = false;  // ran, printed the limit's total, and the limit was read
 };
@@ -222,6 +224,8 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     const double sqlAlone = bench::Median(rounds[kSql]);
     const double limit = bench::Median(limitMs);
     result.ratio = paired.median;
+    result.low = paired.low;
+    result.high = paired.high;
     const double limitTotal = limitRows.total;
     const bool same = report.totalLabel == nullptr ||
                       std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
@@ -275,12 +279,17 @@ bool RunEngine(bench::Database& db, const ProgramRoot& root, const std::vector<s
         const double growth =
             tenth[i].peakKb > 0 ? static_cast<double>(whole.peakKb) / static_cast<double>(tenth[i].peakKb) : 0;
         const bool bounded = tenth[i].peakKb > 0 && growth <= kMemoryGoal;
+        // Judged by the medians, as every goal; sure when the middle halves of the two sizes' rounds
+        // lie apart, so that a short run's spread shows as such.
         const bool notWider = tenth[i].ratio > 0 && whole.ratio <= tenth[i].ratio + kRatioNoise;
-        std::printf("%s %s from %d to %d lines: ratio %.2f to %.2f%s; peak %.1f to %.1f MB, growth %.2f (goal "
-                    "%.1f)%s\n",
-                    db.name(), reports[i].code, lines / 10, lines, tenth[i].ratio, whole.ratio,
-                    notWider ? "" : "  RATIO WIDENS", tenth[i].peakKb / 1024.0, whole.peakKb / 1024.0, growth,
-                    kMemoryGoal, bounded ? "" : "  MEMORY GROWS");
+        const bool sure =
+            notWider ? whole.high <= tenth[i].low + kRatioNoise : whole.low > tenth[i].high + kRatioNoise;
+        std::printf("%s %s from %d to %d lines: ratio %.2f (%.2f-%.2f) to %.2f (%.2f-%.2f)%s, %s; peak %.1f to "
+                    "%.1f MB, growth %.2f (goal %.1f)%s\n",
+                    db.name(), reports[i].code, lines / 10, lines, tenth[i].ratio, tenth[i].low, tenth[i].high,
+                    whole.ratio, whole.low, whole.high, notWider ? "" : "  RATIO WIDENS", sure ? "sure" : "not sure",
+                    tenth[i].peakKb / 1024.0, whole.peakKb / 1024.0, growth, kMemoryGoal,
+                    bounded ? "" : "  MEMORY GROWS");
         std::fflush(stdout);
         passed = passed && whole.passed && tenth[i].passed && whole.ratio <= kGoal && bounded && notWider &&
                  bench::AllPassed();
