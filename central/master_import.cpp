@@ -382,12 +382,16 @@ void ImportOne(const ImportMember& member, const char* key, RunState& state, cha
     std::vector<unsigned char> record(member.recordSize);
     std::string text;
     const bool priceList = (member.rules & kRulePriceListCodes) != 0;
-    // Rows inserted many a statement wait here, a statement's worth at the most.
+    // Rows stored many at once wait here: a statement's worth at the most, or where the engine
+    // copies rows, a copy's worth (each store is a round trip or two to the server).
+    constexpr size_t kRowsACopy = 2000;
     std::vector<std::vector<unsigned char>> pending;
     const size_t pendingRows =
         member.insertInto == nullptr
             ? 0
-            : std::max<size_t>(1, db::InsertValuesPerStatement() / RecordValues(member, record.data()).size());
+            : SqlCopies() ? kRowsACopy
+                          : std::max<size_t>(1, db::InsertValuesPerStatement() /
+                                                    RecordValues(member, record.data()).size());
     while (!rs.IsEOF()) {
         ++read;
         std::fill(record.begin(), record.end(), 0);

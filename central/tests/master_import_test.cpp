@@ -109,21 +109,22 @@ TEST_P(MasterImportTest, PriceListCodesDecideDefCjenik) {
 TEST_P(MasterImportTest, APriceListOfManyStatementsLandsWholeInTheServersOrder) {
     if (source == nullptr)
         return;
-    // More rows than one INSERT takes on either engine, and part of a statement's worth at the end.
+    // More rows than one store takes on either engine (a statement's worth, or a copy's of 2,000 rows),
+    // and part of one at the end.
     Remote("DELETE FROM cjenici");
-    Remote("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 130) INSERT INTO cjenici "
+    Remote("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) INSERT INTO cjenici "
            "(sifra_robe, roba, sifra_blagajne, sifra_cjenika, prodajna) SELECT 'A' || i, 'Artikl ' || i, '01', '', "
            "i * 0.5 FROM n");
     Run run = Import("01", "", {1223});
     ASSERT_EQ(run.ok, 1) << run.error;
-    EXPECT_EQ(run.counts[0], "130/130");
+    EXPECT_EQ(run.counts[0], "2100/2100");
     // Every row once, with its own values, in the order the server gave them.
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT sifra_robe) FROM cjenici WHERE sifra_blagajne = '01' AND "
                     "prodajna * 2 = CAST(substr(sifra_robe, 2) AS INTEGER)"),
-              130);
+              2100);
     EXPECT_EQ(Local("SELECT sifra_robe FROM cjenici WHERE id = (SELECT MIN(id) FROM cjenici)") +
                   Local("SELECT sifra_robe FROM cjenici WHERE id = (SELECT MAX(id) FROM cjenici)"),
-              "A1A130");
+              "A1A2100");
 }
 
 TEST_P(MasterImportTest, EmptyCostCentreSkipsRecipesOnceAndKeysAreBound) {
