@@ -85,6 +85,17 @@ int32_t PgSession::CopyOnce(std::string_view table, std::string_view columns, si
     if (width == 0 || in.size() % width != 0) {
         return Report(Failure(kMsgParamMismatch, "Rows to copy with a value missing"));
     }
+    // A value that is no date or time fails the copy before the server sees it, as a statement
+    // fails at its binding: the caller's transaction goes on.
+    for (const HostVar& v : in) {
+        if (v.kind == Kind::Date || v.kind == Kind::Time) {
+            std::string error;
+            InputText(v, &error);
+            if (!error.empty()) {
+                return Report(Failure(kMsgBadDateTime, error));
+            }
+        }
+    }
     Settle();
     const bool guarded = Savepoint();
     const std::string start = "COPY " + std::string(table) + " (" + std::string(columns) + ") FROM STDIN";
@@ -92,7 +103,7 @@ int32_t PgSession::CopyOnce(std::string_view table, std::string_view columns, si
     if (PQresultStatus(begun.get()) != PGRES_COPY_IN) {
         return Finish(begun, guarded);
     }
-    // A value that is no date or time ends the copy with its reason: the server then stores none.
+    // Checked above; should a value still be refused, the copy ends with its reason and stores none.
     std::string refused;
     std::string data;
     bool sent = true;

@@ -331,6 +331,14 @@ TEST_P(SessionTest, ACopyStoresWhatAnInsertWouldOrNothing) {
     EXPECT_EQ(copy(badDate), -kMsgBadDateTime);
     EXPECT_EQ(Count("sifra <> @p1", ""), 3) << "a refused copy stores none of its rows";
 
+    // A bad date fails before the server sees the copy: the transaction goes on, as after an INSERT
+    // that fails at its binding.
+    ASSERT_EQ(session->Begin(), 0);
+    EXPECT_EQ(copy(badDate), -kMsgBadDateTime);
+    EXPECT_EQ(Insert("B1", "kept"), 0) << session->last().message;
+    EXPECT_EQ(session->Commit(), 0) << session->last().message;
+    EXPECT_EQ(Count("sifra <> @p1", ""), 4);
+
     // In a tolerant stretch a refused copy undoes only itself; a rollback undoes a copy that was stored.
     ASSERT_EQ(session->Begin(), 0);
     session->SetStatementsTolerant(true);
@@ -339,7 +347,7 @@ TEST_P(SessionTest, ACopyStoresWhatAnInsertWouldOrNothing) {
     session->SetStatementsTolerant(false);
     EXPECT_EQ(Count("sifra = @p1", "T1"), 1);
     ASSERT_EQ(session->Rollback(), 0);
-    EXPECT_EQ(Count("sifra <> @p1", ""), 3);
+    EXPECT_EQ(Count("sifra <> @p1", ""), 4);
     EXPECT_EQ(Insert("E1", "after"), 0) << session->last().message;
 }
 
