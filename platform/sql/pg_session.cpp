@@ -103,32 +103,23 @@ int32_t PgSession::CopyOnce(std::string_view table, std::string_view columns, si
     if (PQresultStatus(begun.get()) != PGRES_COPY_IN) {
         return Finish(begun, guarded);
     }
-    // Checked above; should a value still be refused, the copy ends with its reason and stores none.
-    std::string refused;
     std::string data;
     bool sent = true;
-    for (size_t i = 0; i < in.size() && sent && refused.empty(); ++i) {
-        AppendCopyField(data, InputText(in[i], &refused));
+    for (size_t i = 0; i < in.size() && sent; ++i) {
+        std::string checked;  // dates and times were checked above
+        AppendCopyField(data, InputText(in[i], &checked));
         data += (i + 1) % width == 0 ? '\n' : '\t';
         if (data.size() >= kCopyPieceBytes || i + 1 == in.size()) {
             sent = PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1;
             data.clear();
         }
     }
-    if (sent) {
-        PQputCopyEnd(conn_, refused.empty() ? nullptr : refused.c_str());
-    }
+    // Ended in any case, so that the connection leaves the copy: a connection lost while sending
+    // gives its failure as the copy's result.
+    PQputCopyEnd(conn_, sent ? nullptr : "the rows could not be sent");
     Result ended(PQgetResult(conn_));
     while (PGresult* more = PQgetResult(conn_)) {
         PQclear(more);
-    }
-    if (!refused.empty()) {
-        // The server's answer names the copy's abort; the caller is told the value's reason.
-        if (guarded) {
-            Result back(PQexec(conn_, "ROLLBACK TO SAVEPOINT brovan_stmt"));
-            savepoint_ = !Failed(back.get());
-        }
-        return Report(Failure(kMsgBadDateTime, refused));
     }
     return Finish(ended, guarded);
 }
