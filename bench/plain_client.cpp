@@ -62,6 +62,16 @@ void Fill(const sql::HostVar& target, const char* value, size_t length) {
 }
 
 // The parameters as the layer sends them; false with the message printed.
+// Whether a result has the status wanted, its message printed when not; the result is freed.
+bool Took(PGresult* r, ExecStatusType wanted) {
+    const bool ok = PQresultStatus(r) == wanted;
+    if (!ok) {
+        std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
+    }
+    PQclear(r);
+    return ok;
+}
+
 bool InputTexts(sql::Params params, std::vector<std::optional<std::string>>* out) {
     for (const sql::HostVar& p : params) {
         std::string error;
@@ -275,13 +285,7 @@ bool PlainClient::Copy(const std::string& table, const std::string& columns, siz
         std::fprintf(stderr, "floor: SQLite has no copy\n");
         return false;
     }
-    PGresult* begun = PQexec(conn, ("COPY " + table + " (" + columns + ") FROM STDIN").c_str());
-    const bool copying = PQresultStatus(begun) == PGRES_COPY_IN;
-    if (!copying) {
-        std::fprintf(stderr, "floor: %s", PQresultErrorMessage(begun));
-    }
-    PQclear(begun);
-    if (!copying) {
+    if (!Took(PQexec(conn, ("COPY " + table + " (" + columns + ") FROM STDIN").c_str()), PGRES_COPY_IN)) {
         return false;
     }
     std::string data;
@@ -299,13 +303,7 @@ bool PlainClient::Copy(const std::string& table, const std::string& columns, siz
     }
     PQputCopyEnd(conn, ok ? nullptr : "floor: a value could not be sent");
     for (PGresult* r = PQgetResult(conn); r != nullptr; r = PQgetResult(conn)) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-            if (ok) {
-                std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
-            }
-            ok = false;
-        }
-        PQclear(r);
+        ok = Took(r, PGRES_COMMAND_OK) && ok;
     }
     return ok;
 }
@@ -315,12 +313,7 @@ bool PlainClient::ExecEach(const std::string& statement, size_t count,
     if (native_->pg != nullptr) {
         PGconn* conn = native_->pg;
         const std::string text = sql::DollarPlaceholders(statement);
-        PGresult* prepared = PQprepare(conn, "", text.c_str(), 0, nullptr);
-        const bool ready = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        if (!ready) {
-            std::fprintf(stderr, "floor: %s", PQresultErrorMessage(prepared));
-        }
-        PQclear(prepared);
+        const bool ready = Took(PQprepare(conn, "", text.c_str(), 0, nullptr), PGRES_COMMAND_OK);
         for (size_t i = 0; ready && i < count; ++i) {
             const std::vector<sql::HostVar> params = paramsOf(i);
             std::vector<std::optional<std::string>> texts;
@@ -331,14 +324,8 @@ bool PlainClient::ExecEach(const std::string& statement, size_t count,
             for (const auto& t : texts) {
                 values.push_back(t ? t->c_str() : nullptr);
             }
-            PGresult* r = PQexecPrepared(conn, "", static_cast<int>(values.size()), values.data(), nullptr,
-                                         nullptr, 0);
-            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-            if (!ok) {
-                std::fprintf(stderr, "floor: %s", PQresultErrorMessage(r));
-            }
-            PQclear(r);
-            if (!ok) {
+            if (!Took(PQexecPrepared(conn, "", static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
+                      PGRES_COMMAND_OK)) {
                 return false;
             }
         }
