@@ -128,11 +128,12 @@ int32_t BackendPid(Session& session) {
     return pid;
 }
 
-bool TerminateBackend(Session& by, int32_t pid) {
+bool TerminateBackend(Session& by, int32_t pid, bool untilGone) {
     int32_t ended = 0;
-    HostVar in[] = {In(pid)};
+    const int32_t timeoutMs = untilGone ? 5000 : 0;
+    HostVar in[] = {In(pid), In(timeoutMs)};
     HostVar out[] = {Out(ended)};
-    EXPECT_EQ(by.Execute("SELECT CASE WHEN pg_terminate_backend(@p1, 5000) THEN 1 ELSE 0 END", in, out), 0)
+    EXPECT_EQ(by.Execute("SELECT CASE WHEN pg_terminate_backend(@p1, @p2) THEN 1 ELSE 0 END", in, out), 0)
         << by.last().message;
     EXPECT_EQ(ended, 1) << "backend " << pid << " was not ended";
     return ended == 1;

@@ -44,9 +44,11 @@ private:
 inline constexpr char kForgetUpkeepMark[] = "DROP FUNCTION IF EXISTS sql_upkeep_mark(); ";
 
 // PostgreSQL: the server process of a session, and its end from another session as a server's
-// restart ends it (waited for until it is gone). False with a test failure when it was not ended.
+// restart ends it, waited for until it is gone. False with a test failure when it was not ended.
+// A backend streaming rows to a client that is not reading may be stuck sending its own end's
+// message until the client reads: for such a session pass untilGone false (the end is only sent).
 int32_t BackendPid(Session& session);
-bool TerminateBackend(Session& by, int32_t pid);
+bool TerminateBackend(Session& by, int32_t pid, bool untilGone = true);
 
 // The progress reports of one connect (done, total) run once from 0 to the whole: one total, never
 // back, the whole reached by the last report alone.

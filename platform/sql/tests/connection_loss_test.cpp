@@ -34,8 +34,11 @@ protected:
         ASSERT_NE(victim, nullptr);
     }
 
-    // Ends the victim's connection on the server, as a restart does, and waits until it is gone.
-    void Terminate(int32_t pid) { ASSERT_TRUE(testing::TerminateBackend(*session, pid)); }
+    // Ends the victim's connection on the server, as a restart does, and waits until it is gone;
+    // while the victim streams a query the end is only sent (see TerminateBackend).
+    void Terminate(int32_t pid, bool untilGone = true) {
+        ASSERT_TRUE(testing::TerminateBackend(*session, pid, untilGone));
+    }
 
     int32_t Insert(int32_t n) {
         HostVar in[] = {In(n)};
@@ -168,7 +171,7 @@ TEST_P(ConnectionLossTest, ACursorOpenAtTheLossEndsWithIt) {
         ASSERT_EQ(victim->Open("c", query), 0) << victim->last().message;
         int32_t read = 0;
         ASSERT_EQ(ReadInOrder(&read, 10), 0) << victim->last().message;
-        Terminate(pid);
+        Terminate(pid, inTransaction);
         EXPECT_EQ(ReadInOrder(&read), SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
         EXPECT_LT(read, kRows);
         EXPECT_EQ(victim->Close("c"), 0);
@@ -194,7 +197,7 @@ TEST_P(ConnectionLossTest, AQueryLosingItsConnectionToAnotherStatementEndsAlone)
         << victim->last().message;
     int32_t read = 0;
     ASSERT_EQ(ReadInOrder(&read, 10), 0) << victim->last().message;
-    Terminate(pid);
+    Terminate(pid, false);
     ASSERT_EQ(victim->Begin(), 0) << victim->last().message;
     EXPECT_EQ(Insert(7), 0) << victim->last().message;
     EXPECT_EQ(ReadInOrder(&read), SqlcodeOf(kMsgConnectionLost)) << victim->last().message;
