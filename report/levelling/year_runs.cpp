@@ -75,11 +75,6 @@ bool WalkArticles(DbConnection* conn, bool keepPairs, const char* negativeFormat
     return true;
 }
 
-void Price(ReportItemRec* r) {
-    r->porezna_osnovica = ReportFormulaBlock::CalcNetOfRetail(*r);
-    r->marza = ReportFormulaBlock::CalcCostMarginPct(*r);
-}
-
 }  // namespace
 
 int WalkYear(DbConnection* conn, const char* costCentre, const char* year, bool keepPairs,
@@ -201,7 +196,7 @@ bool CRptYearLevelling::Prepare(char* errorText, size_t errorSize) {
             ++number;
         }
         item->id = number;
-        Price(item);
+        PriceLevellingRow(item);
     }
     Recapitulate();
     SetTabs(kYearTabs);
@@ -253,7 +248,7 @@ bool CRptRetailStock::Prepare(char* errorText, size_t errorSize) {
         StrCopyBounded(a.broj_ulaza, number12);
         retail += a.kolicina * a.prodajna;
         purchaseValueTotal += a.kolicina * (average_ ? a.cijena_nabave : a.cijena_dva);
-        Price(&a);
+        PriceLevellingRow(&a);
         marginTotal += (a.porezna_osnovica - a.cijena_dva) * a.kolicina;
         TaxRecapAddCoded(recap, a.posto_poreza, a.posto_potrosnje, RoundDec(a.kolicina * a.prodajna, 2),
                          a.nak_broj_komada * a.nak_jedinicna_cijena * a.kolicina, a.sifra_mjesta_troska, 0);

@@ -7,12 +7,12 @@
 #include "common/text.h"
 #include "report/page/report_formulas.h"
 
-namespace {
-
-void Price(ReportItemRec* row) {
+void PriceLevellingRow(ReportItemRec* row) {
     row->porezna_osnovica = ReportFormulaBlock::CalcNetOfRetail(*row);
     row->marza = ReportFormulaBlock::CalcCostMarginPct(*row);
 }
+
+namespace {
 
 // Both rows of a pair: dated by the movement's journal day, under its levelling number, at the last
 // purchase price.
@@ -21,7 +21,7 @@ void Stamp(ReportItemRec* row, const ReportItemRec& m, const char* levelling, do
     IntToDate(m.dnevnik_knjizenja, row->datum_promjene, sizeof row->datum_promjene);
     row->dnevnik_knjizenja = m.dnevnik_knjizenja;
     row->cijena_dva = lastPurchase;
-    Price(row);
+    PriceLevellingRow(row);
 }
 
 void LevellingNumber(const ReportItemRec& m, char* out, size_t size) {

@@ -25,6 +25,9 @@ struct ArticleWalk {
     bool opisDeposit = false;
 };
 
+// A levelling row's net of its retail price and its margin over the last purchase price.
+void PriceLevellingRow(ReportItemRec* row);
+
 // A fresh walk of the article in the cost centre; the cost centre is there from the first movement.
 ArticleWalk StartArticleWalk(const char* article, const char* costCentre);
 
