@@ -198,6 +198,22 @@ std::string YearStockLimit() {
            "ORDER BY s.datum_promjene DESC, s.id DESC LIMIT 1)";
 }
 
+// Each levelling item of the year as its row prints: the document's number in the order read, cost
+// centre, article, name, unit, quantity, purchase price, margin, net of the retail price's deposit
+// and taxes, retail price, document, VAT rate; the deposit is the value.
+std::string YearLevellingLimit() {
+    return "SELECT DENSE_RANK() OVER (ORDER BY dnevnik_knjizenja, broj_ulaza), sifra_mjesta_troska, sifra_robe, "
+           "roba, jedinica_mjere, kolicina, cijena_dva, CASE WHEN cijena_dva = 0 THEN 0 ELSE (net - cijena_dva) * "
+           "100 / cijena_dva END, net, prodajna, broj_ulaza, posto_poreza, deposit FROM (SELECT t.*, gross - CASE "
+           "WHEN posto_poreza <= 0 THEN 0 ELSE gross * (1 - 1 / (posto_poreza / 100 + 1)) END AS net FROM (SELECT "
+           "d.*, prodajna - deposit - CASE WHEN posto_potrosnje <= 0 OR 100 + posto_poreza + posto_potrosnje = 0 "
+           "THEN 0 ELSE (prodajna - deposit) * posto_potrosnje / (100 + posto_poreza + posto_potrosnje) END AS "
+           "gross FROM (SELECT id, dnevnik_knjizenja, sifra_mjesta_troska, sifra_robe, roba, jedinica_mjere, "
+           "kolicina, cijena_dva, prodajna, broj_ulaza, posto_poreza, posto_potrosnje, nak_broj_komada * "
+           "nak_jedinicna_cijena AS deposit FROM nivelacije_stavke WHERE sifra_mjesta_troska = @p1 AND "
+           "substr(broj_ulaza, 4, 2) = @p2) d) t) i ORDER BY dnevnik_knjizenja, broj_ulaza, id";
+}
+
 // The levelling items and book rows of the cost centre's year.
 const std::string kYearItems = std::string("sifra_mjesta_troska = '") + kCentre + "' AND substr(broj_ulaza, 4, 2) = '24'";
 const std::string kYearBookRows = std::string("mjesto_troska = '") + kCentre +
@@ -520,18 +536,16 @@ std::vector<Report> Reports() {
              mirvex::ByteWise("sifra_np"),
          {sql::In(kRegister), sql::In(kFirst), sql::In(kLast), sql::In(kOperator)},
          3},
-        // The articles' figures, then the stored levelling items it prints; first the year's items
-        // and book rows stored again as the run stores them, each table in one statement.
-        {"5008", nullptr, OfTheYear,
-         YearStockLimit() +
-             " UNION ALL SELECT sifra_robe, roba, kolicina, prodajna, kolicina * prodajna FROM nivelacije_stavke "
-             "WHERE sifra_mjesta_troska = @p1 AND substr(broj_ulaza, 4, 2) = @p2",
-         {sql::In(kCentre), sql::In("24")}, 4, false, 0,
+        // The stored levelling items with every figure a row of the run prints, in its order; first
+        // the year's items and book rows stored again as the run stores them, each table in one
+        // statement, and the articles' figures read (the run prints none of them).
+        {"5008", nullptr, OfTheYear, YearLevellingLimit(), {sql::In(kCentre), sql::In("24")}, 12, false, 0,
          {"CREATE TEMP TABLE limit_items AS SELECT * FROM nivelacije_stavke WHERE " + kYearItems,
           "CREATE TEMP TABLE limit_book AS SELECT * FROM knjiga_popisa_nabave WHERE " + kYearBookRows},
          {"DELETE FROM nivelacije_stavke WHERE " + kYearItems, "INSERT INTO nivelacije_stavke SELECT * FROM limit_items",
           "DELETE FROM knjiga_popisa_nabave WHERE " + kYearBookRows,
-          "INSERT INTO knjiga_popisa_nabave SELECT * FROM limit_book"}},
+          "INSERT INTO knjiga_popisa_nabave SELECT * FROM limit_book"},
+         {{YearStockLimit(), 4}}},
         {"50081", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
          {sql::In(kCentre), sql::In("24")}, 4, true},
         {"50082", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
@@ -577,18 +591,33 @@ double PrintedTotal(const std::string& text, const char* label, bool last, int s
     return from != std::string::npos && ParseDecimal(text.substr(from, to - from), &value) ? value : NAN;
 }
 
-bool ReadLimit(const Report& report, LimitRows* out) {
-    constexpr int kMaxTexts = 8;
+namespace {
+
+// Reads a statement's rows of texts and then a value; onRow sees each row's texts and value.
+bool ReadTextRows(const std::string& statement, sql::Params params, int count,
+                  const std::function<void(const char (*)[64], int, double)>& onRow) {
+    constexpr int kMaxTexts = 12;
     char texts[kMaxTexts][64] = {};
     double value = 0;
     std::vector<sql::HostVar> targets;
-    for (int i = 0; i < std::min(report.texts, kMaxTexts); ++i) {
+    for (int i = 0; i < std::min(count, kMaxTexts); ++i) {
         targets.push_back(sql::Out(texts[i]));
     }
     targets.push_back(sql::Out(value));
+    const int n = static_cast<int>(targets.size()) - 1;
+    return PlainRows(statement, params, targets, [&] { onRow(texts, n, value); });
+}
+
+}  // namespace
+
+bool ReadLimit(const Report& report, LimitRows* out) {
     *out = LimitRows{};
-    const bool ok = PlainRows(report.limit, report.params, targets, [&] {
-        std::vector<std::string>& row = out->texts.emplace_back(texts, texts + targets.size() - 1);
+    bool ok = true;
+    for (const Report::Read& read : report.unprinted) {
+        ok = ok && ReadTextRows(read.statement, report.params, read.texts, [](const char (*)[64], int, double) {});
+    }
+    ok = ok && ReadTextRows(report.limit, report.params, report.texts, [&](const char (*texts)[64], int n, double value) {
+        std::vector<std::string>& row = out->texts.emplace_back(texts, texts + n);
         row.push_back(StrPrintf("%.2f", value));
         out->total += value;
         ++out->rows;

@@ -87,6 +87,13 @@ struct Report {
     // before the limit's rows are read, from copies made by its setup untimed.
     std::vector<std::string> storeSetup{};
     std::vector<std::string> store{};
+    // Reads of the run that it prints nothing of, with the limit's params, timed before the limit's
+    // rows: each statement's rows are its texts, then a value.
+    struct Read {
+        std::string statement;
+        int texts = 1;
+    };
+    std::vector<Read> unprinted{};
 };
 
 // The reports of register 01 and cost centre MT1 over the year, with their limits.

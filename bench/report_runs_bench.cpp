@@ -27,10 +27,12 @@
 //
 // The stock runs' limit is the cheapest SQL of their figures: each trade article's stock, one sum
 // over the year's lines, and its last receipt's retail price, one index entry away; their printed
-// retail value is checked against it. The levelling run's limit is the same read, the storing of
-// the year's items and book rows the run stores (they are the walk's: no plain SQL gives them, so
-// the limit stores the rows the run stored again, one statement a table, from copies made before
-// it is timed) and the reading of the items it prints; its printed total is not compared.
+// retail value is checked against it. Their rows print more (purchase prices, margins), so this
+// limit is the stricter one. The levelling run's limit is the same read (its rows not printed),
+// the storing of the year's items and book rows the run stores (they are the walk's: no plain SQL
+// gives them, so the limit stores the rows the run stored again, one statement a table, from
+// copies made before it is timed) and the reading of the items it prints, every figure of their
+// rows in its order; its printed total is not compared.
 // The recapitulation's limit is its documents' heads joined to their lines at the rate, summed per
 // document as its rows print them; its printed retail value is checked.
 //
