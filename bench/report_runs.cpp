@@ -234,24 +234,41 @@ void ReceiptsOfTheYear(ReportRequest& r) {
     StrCopyBounded(r.title, "REKAPITULACIJA NABAVE");
 }
 
-// Each goods receipt of the year with lines at 25 % and what its row prints: head, invoice amount,
-// discount and purchase value (both parties' dependent costs added), each line's rounded as the
-// report rounds it, then the retail value, which the totals line ends with.
+// Each goods receipt of the year with lines at the rate and every figure its row prints: number,
+// date, document, supplier, input VAT, amount, discount (percent and amount), the supplier's costs,
+// invoice, the buyer's costs, purchase value, margin (percent and amount), the net at no rate, the
+// rate, VAT, deposit; each line's figures as the program's price formulas make them, then the
+// retail value, which the totals line ends with.
 std::string ReceiptRecapLimit() {
-    const std::string q = "COALESCE(s.kolicina, 0)";
-    const std::string qt = "(" + q + " + COALESCE(s.tara, 0))";
-    const std::string c = "COALESCE(s.cijena_nabave, 0)";
-    const std::string invoice = "ROUND(" + qt + " * " + c + ", 2)";
-    const std::string discount = "ROUND(" + c + " * COALESCE(s.rabat_ulaz_izlaz, 0) / 100 * " + qt + ", 2)";
-    const std::string costs = "ROUND(" + qt + " * COALESCE(s.zav_trosak_dobavljaca, 0), 2) + " + q +
-                              " * COALESCE(s.zav_trosak_kupca, 0)";
-    return "SELECT h.datum_promjene, h.broj_ulaza, h.sifra_partnera, h.naziv_partnera, SUM(" + invoice +
-           "), SUM(" + discount + "), SUM(" + invoice + " - " + discount + " + " + costs + "), SUM(ROUND(" + q +
-           " * COALESCE(s.prodajna, 0), 2)) FROM glava_dokumenta h JOIN stavke_dokumenata s ON "
-           "s.sifra_mjesta_troska = h.sifra_mjesta_troska AND s.broj_ulaza = h.broj_ulaza WHERE "
-           "h.sifra_mjesta_troska = @p1 AND substr(h.broj_ulaza, 1, 5) = @p2 AND h.datum_promjene >= @p3 AND "
-           "h.datum_promjene < @p4 AND s.posto_poreza = @p5 GROUP BY h.id, h.datum_promjene, h.broj_ulaza, "
-           "h.sifra_partnera, h.naziv_partnera ORDER BY h.datum_promjene, h.id";
+    const std::string lines =
+        "SELECT sifra_mjesta_troska, broj_ulaza, COALESCE(kolicina, 0.0) AS q, COALESCE(kolicina, 0.0) + "
+        "COALESCE(tara, 0.0) AS qt, COALESCE(cijena_nabave, 0.0) AS c, COALESCE(rabat_ulaz_izlaz, 0.0) AS rb, "
+        "COALESCE(zav_trosak_dobavljaca, 0.0) AS zd, COALESCE(zav_trosak_kupca, 0.0) AS zk, COALESCE(posto_poreza, "
+        "0.0) AS pp, COALESCE(posto_potrosnje, 0.0) AS pt, COALESCE(prodajna, 0.0) AS mp, COALESCE(nak_broj_komada, "
+        "0) * COALESCE(nak_jedinicna_cijena, 0.0) AS dep FROM stavke_dokumenata WHERE posto_poreza = @p5";
+    const std::string unit = "SELECT l.*, (c - c * rb / 100 + zd) * CASE WHEN q = 0 THEN 1.0 ELSE qt / q END + zk AS pu, "
+                             "CASE WHEN pt <= 0 OR 100 + pp + pt = 0 THEN 0.0 ELSE (mp - dep) * pt / (100 + pp + pt) "
+                             "END AS ct FROM (" + lines + ") l";
+    const std::string vat = "SELECT u.*, CASE WHEN pp <= 0 THEN 0.0 ELSE (mp - dep - ct) * (1 - 1 / (pp / 100 + 1)) "
+                            "END AS vu FROM (" + unit + ") u";
+    const std::string documents =
+        "SELECT h.id, h.datum_promjene, h.broj_ulaza, h.sifra_partnera, h.naziv_partnera, SUM(ROUND(s.qt * s.c, 2)) "
+        "AS invoice, SUM(ROUND(s.qt * s.zd, 2)) AS zd, SUM(ROUND(s.c * s.rb / 100 * s.qt, 2)) AS discount, "
+        "SUM(s.dep * s.q) AS deposit, SUM(s.q * s.zk) AS zk, SUM(s.pu * s.q) AS purchase, SUM(s.vu * s.q) AS vat, "
+        "SUM(CASE WHEN s.pp = 0 THEN (s.pu + (s.mp - s.dep - s.ct - s.vu - s.pu)) * s.q ELSE 0.0 END) AS zero_net, "
+        "SUM(ROUND(s.q * s.mp, 2)) AS retail FROM glava_dokumenta h JOIN (" + vat +
+        ") s ON s.sifra_mjesta_troska = h.sifra_mjesta_troska AND s.broj_ulaza = h.broj_ulaza WHERE "
+        "h.sifra_mjesta_troska = @p1 AND substr(h.broj_ulaza, 1, 5) = @p2 AND h.datum_promjene >= @p3 AND "
+        "h.datum_promjene < @p4 GROUP BY h.id, h.datum_promjene, h.broj_ulaza, h.sifra_partnera, h.naziv_partnera";
+    const std::string invoice = "(d.invoice - d.discount + d.zd)";
+    const std::string purchase = "(" + invoice + " + d.zk)";
+    const std::string margin = "(d.retail - d.purchase - d.vat - d.deposit)";
+    return "SELECT ROW_NUMBER() OVER (ORDER BY d.datum_promjene, d.id), d.datum_promjene, STRRIGHT(d.broj_ulaza, 7), "
+           "d.sifra_partnera, substr(d.naziv_partnera, 1, 20), ROUND(" + invoice + " * @p5 / 100, 2), d.invoice, "
+           "CASE WHEN d.invoice = 0 THEN 0 ELSE d.discount * 100 / d.invoice END, d.discount, d.zd, " + invoice +
+           ", d.zk, " + purchase + ", CASE WHEN d.invoice = 0 OR " + purchase + " = 0 THEN 0 ELSE " + margin +
+           " * 100 / " + purchase + " END, " + margin + ", d.zero_net, @p5, (" + purchase + " + " + margin +
+           ") * @p5 / 100, d.deposit, d.retail FROM (" + documents + ") d ORDER BY d.datum_promjene, d.id";
 }
 
 // The rows drawn as plain text, a column a text (numbers right-aligned), spread over as many A4 pages of the PDF writer the
@@ -496,7 +513,7 @@ std::vector<Report> Reports() {
         {"13", "UKUPNO:", ReceiptsOfTheYear, ReceiptRecapLimit(),
          {sql::In(kCentre), sql::In("DRP24"), sql::InDate("01.01.2024"), sql::InDate("01.01.2025"),
           sql::In(kReceiptRate)},
-         7, false, 11},
+         19, false, 11},
         {"350", "PRODAJNA VRIJEDNOST SA PDV-om (EUR):",
          [](ReportRequest& r) {
              StrCopyBounded(r.dateTo, kStockDay);
@@ -596,7 +613,7 @@ namespace {
 // Reads a statement's rows of texts and then a value; onRow sees each row's texts and value.
 bool ReadTextRows(const std::string& statement, sql::Params params, int count,
                   const std::function<void(const char (*)[64], int, double)>& onRow) {
-    constexpr int kMaxTexts = 12;
+    constexpr int kMaxTexts = 20;
     char texts[kMaxTexts][64] = {};
     double value = 0;
     std::vector<sql::HostVar> targets;

@@ -34,7 +34,7 @@
 // copies made before it is timed) and the reading of the items it prints, every figure of their
 // rows in its order; its printed total is not compared.
 // The recapitulation's limit is its documents' heads joined to their lines at the rate, summed per
-// document as its rows print them; its printed retail value is checked.
+// document into every figure its rows print; its printed retail value is checked.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --report CODE (repeatable) runs only
 // the reports named; --lines N measures a year of N lines (and a tenth of it) instead.
