@@ -547,11 +547,6 @@ std::unique_ptr<bench::Database> Built(sql::Engine engine, int registers, bool b
             *db, {.registers = registers, .lines = lines, .payments = payments, .byReceipt = byReceipt})) {
         return nullptr;
     }
-    // A database in service has been vacuumed: without the visibility map of its pages a covering
-    // index is read with the table behind it, and autovacuum would set it at some moment of the runs.
-    if (engine == sql::Engine::Postgres && !db->Exec("VACUUM")) {
-        return nullptr;
-    }
     *seconds = Seconds(start);
     std::printf("%s: %d register(s) made in %.0f s\n", db->name(), registers, *seconds);
     std::fflush(stdout);

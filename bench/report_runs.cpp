@@ -476,7 +476,10 @@ bool GenerateYear(Database& db, const YearShape& shape) {
                     "% 4 WHEN 0 THEN 'Gotovina' ELSE 'Kartica' END, 0.5 * (1 + x.i % 50), CASE WHEN x.i % 97 = 0 "
                     "THEN 'S' ELSE '' END, CASE WHEN x.i % 89 = 0 THEN 'K1' ELSE 'P' END, y.iso FROM " +
                     OfPayment(shape)) &&
-           remakeIndexes() && step("statistics", "ANALYZE");
+           // A database in service has been vacuumed: without the visibility map of its pages a
+           // covering index is read with the table behind it, and autovacuum would set it at some
+           // moment of the runs, in one run and not in the next.
+           remakeIndexes() && step("statistics", db.engine() == sql::Engine::Postgres ? "VACUUM ANALYZE" : "ANALYZE");
 }
 
 void OverTheYear(ReportRequest& r) {
