@@ -61,7 +61,6 @@ void Fill(const sql::HostVar& target, const char* value, size_t length) {
     }
 }
 
-// The parameters as the layer sends them; false with the message printed.
 // Whether a result has the status wanted, its message printed when not; the result is freed.
 bool Took(PGresult* r, ExecStatusType wanted) {
     const bool ok = PQresultStatus(r) == wanted;
@@ -72,6 +71,7 @@ bool Took(PGresult* r, ExecStatusType wanted) {
     return ok;
 }
 
+// The parameters as the layer sends them; false with the message printed.
 bool InputTexts(sql::Params params, std::vector<std::optional<std::string>>* out) {
     for (const sql::HostVar& p : params) {
         std::string error;

@@ -565,7 +565,7 @@ std::vector<Report> Reports() {
          {"DELETE FROM nivelacije_stavke WHERE " + kYearItems, "INSERT INTO nivelacije_stavke SELECT * FROM limit_items",
           "DELETE FROM knjiga_popisa_nabave WHERE " + kYearBookRows,
           "INSERT INTO knjiga_popisa_nabave SELECT * FROM limit_book"},
-         {{YearStockLimit(), 4}}},
+         {YearStockLimit()}},
         {"50081", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
          {sql::In(kCentre), sql::In("24")}, 4, true},
         {"50082", "REKAPITULACIJA POREZA I OSNOVICA", OfTheYear, YearStockLimit(),
@@ -613,10 +613,11 @@ double PrintedTotal(const std::string& text, const char* label, bool last, int s
 
 namespace {
 
+constexpr int kMaxTexts = 20;
+
 // Reads a statement's rows of texts and then a value; onRow sees each row's texts and value.
 bool ReadTextRows(const std::string& statement, sql::Params params, int count,
                   const std::function<void(const char (*)[64], int, double)>& onRow) {
-    constexpr int kMaxTexts = 20;
     char texts[kMaxTexts][64] = {};
     double value = 0;
     std::vector<sql::HostVar> targets;
@@ -633,8 +634,8 @@ bool ReadTextRows(const std::string& statement, sql::Params params, int count,
 bool ReadLimit(const Report& report, LimitRows* out) {
     *out = LimitRows{};
     bool ok = true;
-    for (const Report::Read& read : report.unprinted) {
-        ok = ok && ReadTextRows(read.statement, report.params, read.texts, [](const char (*)[64], int, double) {});
+    for (const std::string& read : report.unprinted) {
+        ok = ok && ReadTextRows(read, report.params, kMaxTexts, [](const char (*)[64], int, double) {});
     }
     ok = ok && ReadTextRows(report.limit, report.params, report.texts, [&](const char (*texts)[64], int n, double value) {
         std::vector<std::string>& row = out->texts.emplace_back(texts, texts + n);

@@ -88,12 +88,8 @@ struct Report {
     std::vector<std::string> storeSetup{};
     std::vector<std::string> store{};
     // Reads of the run that it prints nothing of, with the limit's params, timed before the limit's
-    // rows: each statement's rows are its texts, then a value.
-    struct Read {
-        std::string statement;
-        int texts = 1;
-    };
-    std::vector<Read> unprinted{};
+    // rows; every column is read as a text.
+    std::vector<std::string> unprinted{};
 };
 
 // The reports of register 01 and cost centre MT1 over the year, with their limits.
