@@ -22,11 +22,11 @@
 //   602    sales per group over the year's closings
 //   13     the goods receipts' recapitulation of the cost centre's year
 //
-// The writers: sales lines written by the program's own line writer (QDbInsKalkStavke), a receipt's
-// lines a transaction as registers write, into the five registers' year (receipt by receipt) with
-// its indexes as the program creates them, and into a twin of that year made alike without the
-// indexes added for the chain (kChainIndexes), in paired blocks; goal: the writers lose at most
-// 10 % with them. Then 605 while four other registers write sales lines as fast as they can (each
+// The writers: sales lines written by the program's own line writer (QDbInsKalkStavke) into the
+// five registers' year (receipt by receipt) with its indexes as the program creates them, and into a
+// twin of that year made alike without the indexes added for the chain (kChainIndexes), in paired
+// blocks; goal: the writers lose at most 10 % with them. Measured a receipt's lines a transaction
+// and, as the registers file their day at its closing, a day's lines a transaction. Then 605 while four other registers write sales lines as fast as they can (each
 // until its runs end, at most a bounded count): every total printed right, every line written
 // there afterwards.
 //
@@ -133,10 +133,10 @@ ItemRec SalesLine(int registerNumber, int n) {
 // Set when a writer of its own process is told to stop.
 volatile sig_atomic_t g_stopWriting = 0;
 
-// Writes count sales lines of the register, one call of the line writer each and a receipt's lines
-// in one transaction, as a register writes them, or fewer when told to stop (at a receipt's end);
-// false with the message printed at the first that fails. *written: the lines written.
-bool WriteLines(DbConnection* conn, int registerNumber, int count, int* written = nullptr) {
+// Writes count sales lines of the register, one call of the line writer each and perTransaction
+// lines (a receipt's, a day's) in one transaction, or fewer when told to stop (at a transaction's
+// end); false with the message printed at the first that fails. *written: the lines written.
+bool WriteLines(DbConnection* conn, int registerNumber, int count, int perTransaction, int* written = nullptr) {
     char errmsg[kErrMsgSize] = "";
     int n = 0;
     bool ok = true;
@@ -148,7 +148,7 @@ bool WriteLines(DbConnection* conn, int registerNumber, int count, int* written 
             break;
         }
         conn->callerOwnsTransaction = 1;
-        const int receiptEnd = std::min(count, n + bench::kLinesPerReceipt);
+        const int receiptEnd = std::min(count, n + perTransaction);
         int line = n;
         for (; line < receiptEnd; ++line) {
             ItemRec rec = SalesLine(registerNumber, line);
@@ -195,7 +195,7 @@ int WriterRun(char** argv) {
     }
     db->MakeCurrent();
     int written = 0;
-    const bool ok = WriteLines(db->conn(), std::atoi(argv[5]), std::atoi(argv[6]), &written);
+    const bool ok = WriteLines(db->conn(), std::atoi(argv[5]), std::atoi(argv[6]), bench::kLinesPerReceipt, &written);
     std::ofstream(WrittenFile(argv[2], std::atoi(argv[5]))) << written;
     return ok ? 0 : 1;
 }
@@ -236,36 +236,25 @@ struct Throughput {
     bool passed = false;
 };
 
-// The line writer's throughput into the chain's year with its indexes and into the same year
-// without the chain's (dropped there for good), in paired blocks: each round a block into each, so
-// that a change of the machine's load falls on both; the written lines are removed after each block.
-Throughput WritersThroughput(bench::Database& db, bench::Database& bare) {
-    bare.MakeCurrent();
-    std::vector<std::pair<std::string, std::string>> indexes;
-    bool ok = bare.Indexes("stavke_dokumenata", &indexes);
-    int dropped = 0;
-    for (const char* name : kChainIndexes) {
-        const bool there = std::any_of(indexes.begin(), indexes.end(), [&](const auto& i) { return i.first == name; });
-        if (there) {
-            ok = bare.Exec(std::string("DROP INDEX ") + name) && ok;
-            ++dropped;
-        } else {
-            std::printf("%s writers: index %s skipped: the sales lines have none of that name\n", db.name(), name);
-        }
-    }
-    ok = bare.Exec("ANALYZE") && ok;
-    std::printf("%s writers: %d sales lines a block through QDbInsKalkStavke, %d paired blocks, without %d "
-                "index(es)...\n",
-                db.name(), kWrites, kWriterRounds, dropped);
+// The line writer's throughput, perTransaction lines a transaction, into the chain's year with its
+// indexes and into the same year without the chain's (dropped indexes of them: judged when one was),
+// in paired blocks: each round a block into each, so that a change of the machine's load falls on
+// both; the written lines are removed after each block.
+Throughput WritersShape(bench::Database& db, bench::Database& bare, int perTransaction, const char* shape,
+                        int dropped) {
+    std::printf("%s writers, %s (%d lines a transaction): %d sales lines a block through QDbInsKalkStavke, %d "
+                "paired blocks, without %d index(es)...\n",
+                db.name(), shape, perTransaction, kWrites, kWriterRounds, dropped);
     std::fflush(stdout);
+    bool ok = true;
     bench::Database* const sides[] = {&db, &bare};
     for (bench::Database* side : sides) {
         side->MakeCurrent();
         ok = RemoveWrittenLines(*side) && ok;
     }
     const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
-        kWriterRounds, {[&] { ok = WriteLines(db.conn(), 2, kWrites) && ok; }, [&] {
-                            ok = WriteLines(bare.conn(), 2, kWrites) && ok;
+        kWriterRounds, {[&] { ok = WriteLines(db.conn(), 2, kWrites, perTransaction) && ok; }, [&] {
+                            ok = WriteLines(bare.conn(), 2, kWrites, perTransaction) && ok;
                         }},
         [&](size_t side) { sides[side]->MakeCurrent(); },
         [&](size_t side) {
@@ -283,15 +272,39 @@ Throughput WritersThroughput(bench::Database& db, bench::Database& bare) {
     // measure's spread, not a loss.
     const bool judged = dropped > 0;
     t.passed = ok && (!judged || loss <= kWriterLossGoal);
-    std::printf("%s writers: %.0f lines/s with the program's indexes, %.0f without the chain's %d; %s %.1f %% "
+    std::printf("%s writers, %s: %.0f lines/s with the program's indexes, %.0f without the chain's %d; %s %.1f %% "
                 "(goal %.0f %%; block time ratio %.3f, %s)%s%s\n",
-                db.name(), t.withIndexes, t.without, dropped,
+                db.name(), shape, t.withIndexes, t.without, dropped,
                 judged ? "loss" : "no index to drop, the sides' difference (not judged)", 100 * loss,
                 100 * kWriterLossGoal, paired.median, paired.Spread().c_str(),
                 judged && loss > kWriterLossGoal ? "  MISSED" : "", ok ? "" : "  FAILED");
     std::fflush(stdout);
     db.MakeCurrent();
     return t;
+}
+
+// The writers in both shapes (a day's lines as a register of `lines` a year closes them), the
+// chain's indexes dropped for good in bare first: the receipts' throughput, passed only when both
+// shapes met the goal.
+Throughput WritersThroughput(bench::Database& db, bench::Database& bare, int lines) {
+    bare.MakeCurrent();
+    std::vector<std::pair<std::string, std::string>> indexes;
+    bool ok = bare.Indexes("stavke_dokumenata", &indexes);
+    int dropped = 0;
+    for (const char* name : kChainIndexes) {
+        const bool there = std::any_of(indexes.begin(), indexes.end(), [&](const auto& i) { return i.first == name; });
+        if (there) {
+            ok = bare.Exec(std::string("DROP INDEX ") + name) && ok;
+            ++dropped;
+        } else {
+            std::printf("%s writers: index %s skipped: the sales lines have none of that name\n", db.name(), name);
+        }
+    }
+    ok = bare.Exec("ANALYZE") && ok;
+    Throughput receipts = WritersShape(db, bare, bench::kLinesPerReceipt, "receipt by receipt", dropped);
+    const Throughput days = WritersShape(db, bare, bench::SalesPerDay(lines), "a day's closing", dropped);
+    receipts.passed = ok && receipts.passed && days.passed;
+    return receipts;
 }
 
 // ---- the reports in every database ---------------------------------------------------------------
@@ -638,7 +651,7 @@ bool RunEngine(sql::Engine engine, const bench::ProgramRoot& root, int lines, Pa
     if (!twin) {
         return false;
     }
-    const Throughput writers = WritersThroughput(*chain, *twin);
+    const Throughput writers = WritersThroughput(*chain, *twin, lines);
     passed = writers.passed && passed;
     if (part == Part::Writers) {
         g_dbConnection = DbConnection{};

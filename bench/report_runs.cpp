@@ -47,6 +47,13 @@
 
 namespace bench {
 
+int ReceiptsPerDay(int lines) {
+    return (lines / kLinesPerReceipt + kDays - 1) / kDays;
+}
+int SalesPerDay(int lines) {
+    return ReceiptsPerDay(lines) * kLinesPerReceipt;
+}
+
 namespace {
 
 constexpr char kOperator[] = "OP1";
@@ -125,12 +132,6 @@ std::string Mixed(int count, int perDay, int registers) {
            ") % " + std::to_string(registers) + " AS r FROM n) m WHERE j < " + std::to_string(count) + ") w";
 }
 
-int ReceiptsPerDay(int lines) {
-    return (lines / kLinesPerReceipt + kDays - 1) / kDays;
-}
-int SalesPerDay(int lines) {
-    return ReceiptsPerDay(lines) * kLinesPerReceipt;
-}
 int PaymentsPerDay(int payments) {
     return (payments + kDays - 1) / kDays;
 }

@@ -21,6 +21,10 @@ inline constexpr char kFirst[] = "ZAK240000001";
 inline constexpr char kLast[] = "ZAK240000365";
 inline constexpr char kCentre[] = "MT1";
 
+// A register's receipts and sales lines a day at `lines` sales lines a year (whole receipts).
+int ReceiptsPerDay(int lines);
+int SalesPerDay(int lines);
+
 // ---- the report program's run ---------------------------------------------------------------------
 
 // The benchmark's processes of its own (the report's run, the limit's run) when argv asks for one:
