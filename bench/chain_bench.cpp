@@ -26,9 +26,9 @@
 // five registers' year (receipt by receipt) with its indexes as the program creates them, and into a
 // twin of that year made alike without the indexes added for the chain (kChainIndexes), in paired
 // blocks; goal: the writers lose at most 10 % with them. Measured a receipt's lines a transaction
-// and, as the registers file their day at its closing, a day's lines a transaction. Then 605 while four other registers write sales lines as fast as they can (each
-// until its runs end, at most a bounded count): every total printed right, every line written
-// there afterwards.
+// and, as the registers file their day at its closing, a day's lines a transaction. Then 605 while
+// four other registers write sales lines as fast as they can (each until its runs end, at most a
+// bounded count): every total printed right, every line written there afterwards.
 //
 // Options: --engine sqlite|postgresql runs one engine only; --lines N builds each register's year of
 // N sales lines (and 0.3 N payment lines) instead of 250,000: fewer for a quick look, more for a
@@ -148,9 +148,9 @@ bool WriteLines(DbConnection* conn, int registerNumber, int count, int perTransa
             break;
         }
         conn->callerOwnsTransaction = 1;
-        const int receiptEnd = std::min(count, n + perTransaction);
+        const int transactionEnd = std::min(count, n + perTransaction);
         int line = n;
-        for (; line < receiptEnd; ++line) {
+        for (; line < transactionEnd; ++line) {
             ItemRec rec = SalesLine(registerNumber, line);
             if (QDbInsKalkStavke(conn, &rec, errmsg) != 1) {
                 std::fprintf(stderr, "writer of register %02d, line %d: %s\n", registerNumber, line, errmsg);
@@ -166,7 +166,7 @@ bool WriteLines(DbConnection* conn, int registerNumber, int count, int perTransa
             std::fprintf(stderr, "writer of register %02d, receipt at line %d: %s\n", registerNumber, n, errmsg);
             ok = false;
         } else {
-            n = receiptEnd;
+            n = transactionEnd;
         }
     }
     if (written != nullptr) {

@@ -247,9 +247,9 @@ std::string ReceiptRecapLimit() {
         "COALESCE(zav_trosak_dobavljaca, 0.0) AS zd, COALESCE(zav_trosak_kupca, 0.0) AS zk, COALESCE(posto_poreza, "
         "0.0) AS pp, COALESCE(posto_potrosnje, 0.0) AS pt, COALESCE(prodajna, 0.0) AS mp, COALESCE(nak_broj_komada, "
         "0) * COALESCE(nak_jedinicna_cijena, 0.0) AS dep FROM stavke_dokumenata WHERE posto_poreza = @p5";
-    const std::string unit = "SELECT l.*, (c - c * rb / 100 + zd) * CASE WHEN q = 0 THEN 1.0 ELSE qt / q END + zk AS pu, "
-                             "CASE WHEN pt <= 0 OR 100 + pp + pt = 0 THEN 0.0 ELSE (mp - dep) * pt / (100 + pp + pt) "
-                             "END AS ct FROM (" + lines + ") l";
+    const std::string unit = "SELECT l.*, (c - c * rb / 100 + zd) * CASE WHEN q = 0 THEN 1.0 ELSE qt / q END + zk "
+                             "AS pu, CASE WHEN pt <= 0 OR 100 + pp + pt = 0 THEN 0.0 ELSE (mp - dep) * pt / "
+                             "(100 + pp + pt) END AS ct FROM (" + lines + ") l";
     const std::string vat = "SELECT u.*, CASE WHEN pp <= 0 THEN 0.0 ELSE (mp - dep - ct) * (1 - 1 / (pp / 100 + 1)) "
                             "END AS vu FROM (" + unit + ") u";
     const std::string documents =
