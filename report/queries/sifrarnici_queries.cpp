@@ -325,8 +325,8 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     // `+aktivna` keeps SQLite, once it has statistics, from walking every register's entries of the
     // sales index for the range of aktivna and reading each line's page. PostgreSQL takes the
     // column bare: its statistics say nearly every line of the year counts, where for `+aktivna` it
-    // guesses one in two hundred and hands the year's lines through parallel workers, which cost
-    // more than they save (among other registers' lines up to three times the plain walk).
+    // guesses one in two hundred and has parallel workers scan every register's lines, which costs
+    // more than it saves (among other registers' lines up to three times the plain walk).
     const auto yearLines = [](const char* activity) {
         return Statement(
             "QDbGetMkObradaMt", "mkobr_mt_cursor", 33,
@@ -344,11 +344,26 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
     YearMovements movements(costCentre, onMovement);
+    // PostgreSQL prices handing a row from a parallel worker to the leader at a tenth of reading a
+    // page, and so never reads a year of lines in parallel for a client that takes every row,
+    // though the workers' reading and sifting is most of the work and the leader only sends. The
+    // price is lowered for this read alone and the plan stays the server's to choose. Not SET LOCAL:
+    // in a transaction the read would go through a cursor, which the server never plans in parallel.
+    const bool postgres = &st == &onPostgres;
+    if (postgres && SqlExecImmediate("SET parallel_tuple_cost = 0.001") < 0) {
+        dbaccess::FormatError(errmsg, st.Spec().errorText, SqlLastMessage());
+        return 0;
+    }
     const int ok = dbaccess::ReadList<YearMovementLine>(st.Spec(), kYearMovementLineFields, nullptr,
                                                         {Key(costCentre), Key(yearCode.c_str())}, errmsg,
                                                         [&](YearMovementLine& r) {
                                                             return movements.Add(r) ? RowAction::Skip : RowAction::Stop;
                                                         });
+    // The session's later statements are priced as before; a connection lost on the way took the
+    // setting with it.
+    if (postgres) {
+        SqlExecImmediate("RESET parallel_tuple_cost");
+    }
     if (ok == 0) {
         return 0;
     }

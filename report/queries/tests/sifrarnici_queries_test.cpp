@@ -724,6 +724,11 @@ TEST_P(SifrarniciTest, YearMovementsAreEstimatedAsTheYearsLines) {
     ASSERT_EQ(mirvex::QDbGetMkObradaMt(&conn, "MT1", "2024", [&](const ReportItemRec&, bool) { ++rows; }, errmsg), 1)
         << errmsg;
     EXPECT_GT(rows, 0);
+    // The read's own price of parallel rows ends with it: the session's later statements plan as before.
+    char price[16] = "";
+    ASSERT_EQ(SqlExec("SELECT current_setting('parallel_tuple_cost')", {}, dbaccess::HostList{sql::Out(price)}), 0)
+        << SqlLastMessage();
+    EXPECT_STREQ(price, "0.1");
     EXPECT_GT(EstimatedRows("mkobr_mt_cursor", {sql::In("MT1"), sql::In("24")}), kYearLines / 2);
 }
 
