@@ -339,8 +339,8 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     static const Statement onSqlite = yearLines("+aktivna");
     static const Statement onPostgres = yearLines("aktivna");
     const sql::Session* session = SqlCurrentSession();
-    const Statement& st =
-        session != nullptr && session->engine() == sql::Engine::Postgres ? onPostgres : onSqlite;
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const Statement& st = postgres ? onPostgres : onSqlite;
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;
     YearMovements movements(costCentre, onMovement);
@@ -349,7 +349,6 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     // though the workers' reading and sifting is most of the work and the leader only sends. The
     // price is lowered for this read alone and the plan stays the server's to choose. Not SET LOCAL:
     // in a transaction the read would go through a cursor, which the server never plans in parallel.
-    const bool postgres = &st == &onPostgres;
     if (postgres && SqlExecImmediate("SET parallel_tuple_cost = 0.001") < 0) {
         dbaccess::FormatError(errmsg, st.Spec().errorText, SqlLastMessage());
         return 0;
