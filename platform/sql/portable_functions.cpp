@@ -301,8 +301,12 @@ CREATE OR REPLACE FUNCTION digits_value(x text) RETURNS bigint LANGUAGE sql IMMU
 )SQL";
 }
 
+std::string FromMillionths(std::string_view units) {
+    return "(CAST(" + std::string(units) + " AS DOUBLE PRECISION) / 1000000)";
+}
+
 std::string ExactSum(std::string_view value) {
-    return "(CAST(SUM(MILLIONTHS(" + std::string(value) + ")) AS DOUBLE PRECISION) / 1000000)";
+    return FromMillionths("SUM(MILLIONTHS(" + std::string(value) + "))");
 }
 
 std::string ExactMean(std::string_view weight, std::string_view value) {

@@ -76,6 +76,8 @@ std::string PostgresPortableSqlSetup();
 // lines of 0.1 give 3.0000000000000013, a year of weighings 29882.544999999896 where the lines hold
 // 29882.545), and a printed rounding then decides on the drift. NULL where SUM is.
 std::string ExactSum(std::string_view value);
+// A whole number of millionths (MILLIONTHS, a sum of them) as the number ExactSum gives.
+std::string FromMillionths(std::string_view units);
 // The decimals ExactSum keeps.
 inline constexpr int kExactDecimals = 6;
 // The weighted mean of value by weight over those sums (the summed weight times value where the

@@ -57,41 +57,51 @@ constexpr sql::Field kOperatorPaymentSumFields[] = {
 // first line, which places and names it, once, and is joined to it by id. A single
 // row marked left_out stands for a run holding lines of those tax kinds only, so that it is told
 // from no lines at all.
+//
+// The amounts are summed in whole millionths as ExactSum sums them, each line's once: its positive
+// amount, its amount of no more than 0 and, for a voided line, its amount again. A line's negative
+// figure is the second less the third, its whole amount the first and second together (millionths
+// round alike both ways), so that most lines take one conversion, not three.
 std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
+    const sql::Session* session = SqlCurrentSession();
+    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
     const std::string counted = FirstCodePoint("sifra_vrste_poreza") + " NOT IN (75, 107)";
     const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
+    // On PostgreSQL each part keeps its first closing, where its first line is sought below. SQLite
+    // would pay for that aggregate at every line, more than the walk to a row's first line costs it.
+    const std::string closing = postgres ? ", MIN(br_ulaz) AS closing" : "";
     const std::string parts =
         "SELECT " + ByteWise("sifra_np") + " AS np, nullif(" + ByteWise("id_operater") +
-        ", @p2) AS other, CAST(COUNT(*) AS INTEGER) AS lines, " +
-        sql::ExactSum("CASE WHEN iznos > 0 THEN iznos ELSE 0 END") + " AS positive_sum, " +
-        sql::ExactSum("CASE WHEN iznos > 0 THEN 0 ELSE iznos END - CASE WHEN " + FirstCodePoint("status") +
-                      " = 83 THEN iznos ELSE 0 END") +
-        " AS negative_sum, " + sql::ExactSum("iznos") + " AS amount, MIN(br_ulaz) AS closing" + lines +
-        " AND " + counted + " GROUP BY np, other";
+        ", @p2) AS other, CAST(COUNT(*) AS INTEGER) AS lines, "
+        "SUM(CASE WHEN iznos > 0 THEN MILLIONTHS(iznos) ELSE 0 END) AS positive, "
+        "SUM(CASE WHEN iznos > 0 THEN 0 ELSE MILLIONTHS(iznos) END) AS rest, "
+        "SUM(CASE WHEN " + FirstCodePoint("status") + " = 83 THEN MILLIONTHS(iznos) ELSE 0 END) AS voided" +
+        closing + lines + " AND " + counted + " GROUP BY np, other";
     // The part sums under their codes without trailing blanks, then merged.
     const std::string trimmed = "SELECT rtrim(p.np, ' ') AS np, rtrim(COALESCE(p.other, " + ByteWise("@p2") +
-                                "), ' ') AS op, p.lines, p.positive_sum, p.negative_sum, p.amount, p.closing FROM (" +
-                                parts + ") p";
-    const std::string merged =
-        "SELECT t.np, t.op, MIN(t.closing) AS closing, CAST(SUM(t.lines) AS INTEGER) AS lines, " +
-        sql::ExactSum("t.positive_sum") + " AS positive_sum, " + sql::ExactSum("t.negative_sum") +
-        " AS negative_sum, " + sql::ExactSum("t.amount") + " AS amount FROM (" + trimmed +
-        ") t GROUP BY t.np, t.op";
-    // The first line of a row lies in its first closing: sought there by the closings' index, and
-    // not along the whole run, where PostgreSQL, its estimate led astray by the trimmed codes,
-    // read every line of the table for each row.
-    const std::string first = "(SELECT MIN(id)" + lines + " AND br_ulaz = s.closing AND " + counted + " AND " +
-                              ByteWise("rtrim(sifra_np, ' ')") + " = s.np AND " +
-                              ByteWise("rtrim(id_operater, ' ')") + " = s.op)";
+                                "), ' ') AS op, p.lines, p.positive, p.rest, p.voided" +
+                                (postgres ? ", p.closing" : "") + " FROM (" + parts + ") p";
+    const std::string merged = std::string("SELECT t.np, t.op") + (postgres ? ", MIN(t.closing) AS closing" : "") +
+                               ", CAST(SUM(t.lines) AS INTEGER) AS lines, SUM(t.positive) AS positive, SUM(t.rest) "
+                               "AS rest, SUM(t.voided) AS voided FROM (" + trimmed + ") t GROUP BY t.np, t.op";
+    const std::string sameCodes =
+        " AND " + counted + " AND " + ByteWise("rtrim(sifra_np, ' ')") + " = s.np AND " +
+        ByteWise("rtrim(id_operater, ' ')") + " = s.op";
+    // PostgreSQL seeks the first line in its first closing by the closings' index, not along the
+    // whole run, where, its estimate led astray by the trimmed codes, it read every line of the
+    // table for each row. SQLite walks the operator's run in its index to the first line that matches.
+    const std::string first = postgres ? "(SELECT MIN(id)" + lines + " AND br_ulaz = s.closing" + sameCodes + ")"
+                                       : "(SELECT id" + lines + sameCodes + " ORDER BY br_ulaz, id LIMIT 1)";
     // Tested before the search for a line left out starts: as a condition beside that search it cost
     // a walk over every line of the run.
     const std::string leftOnly = "SELECT (SELECT id" + lines + " AND NOT " + counted +
                                  " ORDER BY br_ulaz, id LIMIT 1) AS first_id WHERE NOT EXISTS (SELECT 1" + lines +
                                  " AND " + counted + ")";
     const std::string sums =
-        "SELECT s.np, s.op, 0 AS left_out, s.lines, s.positive_sum, s.negative_sum, s.amount, " + first +
-        " AS first_id FROM (" + merged + ") s UNION ALL SELECT " +
-        ByteWise("rtrim(k.sifra_np, ' ')") + ", " + ByteWise("rtrim(k.id_operater, ' ')") +
+        "SELECT s.np, s.op, 0 AS left_out, s.lines, " + sql::FromMillionths("s.positive") + " AS positive_sum, " +
+        sql::FromMillionths("s.rest - s.voided") + " AS negative_sum, " +
+        sql::FromMillionths("s.positive + s.rest") + " AS amount, " + first + " AS first_id FROM (" + merged +
+        ") s UNION ALL SELECT " + ByteWise("rtrim(k.sifra_np, ' ')") + ", " + ByteWise("rtrim(k.id_operater, ' ')") +
         ", 1, 0, 0, 0, 0, m.first_id FROM (" + leftOnly + ") m JOIN iz_placanja_arhiva k ON k.id = m.first_id";
     return "/* " + std::string(cursor) + " " + std::to_string(number) +
            " sums nohold */ SELECT g.np, f.opis_np, g.op, f.operater_ime, g.positive_sum, g.negative_sum, "
