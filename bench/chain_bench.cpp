@@ -7,8 +7,9 @@
 // does), and the five registers' also day by day. The years are made by set statements over a
 // generated series, the lines' indexes built once after them. Each report of register 01 named
 // below runs request to PDF through the report program in each database, in one interleaved run,
-// with its limit (report_runs_bench's: the cheapest SQL of its figures printed as plain text) in
-// each; every printed total must be the same everywhere. Goals, each judged on paired rounds (the
+// with its limit (report_runs_bench's: the cheapest SQL of its figures printed as plain text, less
+// the floor's own fixed start, as the runs are less theirs) in each; every printed total must be the
+// same everywhere. Goals, each judged on paired rounds (the
 // median of the rounds' ratios): a report costs at most 1.2 times in a chain what it costs alone,
 // and at most 1.5 times its limit in every database; a report whose rounds among twenty registers
 // lie above those among five is flagged.
@@ -322,7 +323,7 @@ struct Chain {
 struct ReportTimes {
     std::vector<std::vector<double>> runMs;  // a database each, as given, round by round
     std::vector<std::vector<double>> netMs;  // the runs less the fixed start of their round
-    std::vector<std::vector<double>> limitMs;
+    std::vector<std::vector<double>> limitMs;  // the limits less the floor's fixed start of their round
     double total = NAN;  // printed alone
     bool passed = false;
 };
@@ -376,6 +377,12 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
             ok = t.limitMs[i].back() >= 0 && ok;
         });
     }
+    // The floor's own fixed start, taken off the limits as the run's is off the runs.
+    std::vector<double> limitStart;
+    sides.push_back([&] {
+        limitStart.push_back(bench::RunLimitStart(root.Path(), chains[0].db->engine(), chains[0].db->ProgramName()));
+        ok = limitStart.back() >= 0 && ok;
+    });
     const std::vector<std::vector<double>> ms = bench::InterleavedRounds(
         kRounds, sides,
         [&](size_t side) {
@@ -383,7 +390,7 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
                 Request(empty, *chains[0].db, fixedPdf);
             } else if (side <= n) {
                 Request(report, *chains[side - 1].db, PdfOf(root, side - 1, "report"));
-            } else {
+            } else if (side <= 2 * n) {
                 pages[side - 1 - n] = bench::PdfPages(PdfOf(root, side - 1 - n, "report"));
             }
         },
@@ -400,6 +407,9 @@ ReportTimes MeasureReport(const bench::ProgramRoot& root, const std::vector<Chai
             net.push_back(fromRun[1 + i][r] - fromRun[0][r]);
         }
         t.netMs.push_back(net);
+        for (size_t r = 0; r < t.limitMs[i].size() && r < limitStart.size(); ++r) {
+            t.limitMs[i][r] -= limitStart[r];
+        }
     }
     // Every printed total the same as the limit's alone, and the limits' the same everywhere.
     t.total = limitTotals[0];

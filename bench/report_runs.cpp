@@ -58,6 +58,8 @@ namespace {
 
 constexpr char kOperator[] = "OP1";
 constexpr char kStockDay[] = "31.12.2024";
+// Names the floor's fixed start to its process in place of a report's code.
+constexpr char kFixedStartCode[] = "fixed";
 
 // ---- the report program's run (the child) ---------------------------------------------------------
 
@@ -337,6 +339,18 @@ int LimitRun(char** argv) {
     if (db->Plain() == nullptr) {
         return 1;
     }
+    // The floor's fixed start: the fixed start's read on a fresh connection, nothing printed, as the
+    // program's fixed start prints nothing.
+    if (std::strcmp(argv[5], kFixedStartCode) == 0) {
+        LimitRows rows;
+        const auto start = std::chrono::steady_clock::now();
+        if (!ReadLimit(FixedStart(), &rows)) {
+            return 1;
+        }
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("%lld", static_cast<long long>(us.count()));
+        return 0;
+    }
     for (const Report& report : Reports()) {
         if (std::strcmp(report.code, argv[5]) == 0) {
             LimitRows rows;
@@ -492,13 +506,23 @@ void OverTheYear(ReportRequest& r) {
 }
 
 Report FixedStart() {
-    return {"602", "", [](ReportRequest& r) {
-                OverTheYear(r);
-                StrCopyBounded(r.key1, "ZAK249999998");
-                StrCopyBounded(r.key2, "ZAK249999999");
-            },
-            "",
-            {}};
+    static const char kRegister[] = "01";
+    static const char kNoneFrom[] = "ZAK249999998";
+    static const char kNoneTo[] = "ZAK249999999";
+    Report fixed{"602", "", [](ReportRequest& r) {
+                     OverTheYear(r);
+                     StrCopyBounded(r.key1, kNoneFrom);
+                     StrCopyBounded(r.key2, kNoneTo);
+                 },
+                 "",
+                 {sql::In(kRegister), sql::In(kNoneFrom), sql::In(kNoneTo)}};
+    // The floor's own start reads what the run's does: the sales limit over the same closings.
+    for (const Report& report : Reports()) {
+        if (std::strcmp(report.code, fixed.code) == 0) {
+            fixed.limit = report.limit;
+        }
+    }
+    return fixed;
 }
 
 std::vector<Report> Reports() {
@@ -709,9 +733,11 @@ void WriteSettings(sql::Engine engine) {
     store.SetString("Params", "password", server.password);
 }
 
-// Runs the limit of the report in a process of its own: its milliseconds, negative when it failed.
-double RunLimit(const std::string& root, sql::Engine engine, const std::string& database,
-                const Report& report, int pages, const std::string& pdf) {
+namespace {
+
+// Runs the limit named by its code in a process of its own: its milliseconds, negative when it failed.
+double RunLimitProcess(const std::string& root, sql::Engine engine, const std::string& database, const char* code,
+                       int pages, const std::string& pdf) {
     int out[2];
     if (pipe(out) != 0) {
         return -1;
@@ -723,7 +749,7 @@ double RunLimit(const std::string& root, sql::Engine engine, const std::string& 
         close(out[0]);
         close(out[1]);
         execl("/proc/self/exe", program_invocation_short_name, "--limit", root.c_str(),
-              engine == sql::Engine::Postgres ? "postgresql" : "sqlite", database.c_str(), report.code,
+              engine == sql::Engine::Postgres ? "postgresql" : "sqlite", database.c_str(), code,
               pageCount.c_str(), pdf.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -741,6 +767,17 @@ double RunLimit(const std::string& root, sql::Engine engine, const std::string& 
     }
     int64_t us = 0;
     return ParseInteger(text, &us) ? static_cast<double>(us) / 1000.0 : -1;
+}
+
+}  // namespace
+
+double RunLimit(const std::string& root, sql::Engine engine, const std::string& database,
+                const Report& report, int pages, const std::string& pdf) {
+    return RunLimitProcess(root, engine, database, report.code, pages, pdf);
+}
+
+double RunLimitStart(const std::string& root, sql::Engine engine, const std::string& database) {
+    return RunLimitProcess(root, engine, database, kFixedStartCode, 0, "");
 }
 
 void AddRequest(const Report& report, sql::Engine engine, const std::string& database) {

@@ -103,7 +103,9 @@ std::vector<Report> Reports();
 void OverTheYear(ReportRequest& r);
 
 // A run's fixed start: the report program over closings without sales ("no data"), which is
-// taken off a report's run.
+// taken off a report's run. Its limit is the floor's fixed start: the same read on a fresh
+// connection, nothing printed, taken off a limit's time as the run's is off a run's, so that the
+// first statements of a new connection weigh on neither side.
 Report FixedStart();
 
 // The text of a PDF (pdftotext), empty when it cannot be read.
@@ -131,6 +133,9 @@ bool ReadLimit(const Report& report, LimitRows* out);
 // printed on as many pages as given: its milliseconds, negative when it failed.
 double RunLimit(const std::string& root, sql::Engine engine, const std::string& database,
                 const Report& report, int pages, const std::string& pdf);
+// Runs the floor's fixed start (FixedStart's limit) the same way: its milliseconds, negative when it
+// failed.
+double RunLimitStart(const std::string& root, sql::Engine engine, const std::string& database);
 
 // Leaves the report's request for the program database of that name in the root's request folder.
 void AddRequest(const Report& report, sql::Engine engine, const std::string& database);

@@ -11,7 +11,8 @@
 // limit of a run is that SQL reading the columns the report prints and those rows drawn as plain
 // text on A4 pages of the same PDF writer, nothing else: a report of thirty pages cannot print
 // faster than its pages are written. It runs in a process of its own as the report does, timed
-// from its connection on. Goal: a report
+// from its connection on, and its own fixed start (the fixed start's read, nothing printed) is
+// measured before and after it and taken off as the run's is. Goal: a report
 // takes at most 1.5 times its limit; the ratio to the SQL alone and the peak memory are printed
 // beside it. Each report is first measured the same way on a tenth of the lines: on the whole year
 // its ratio may be no wider and its peak memory at most 1.3 times that.
@@ -144,16 +145,24 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     bool limitRead = true;
     int pages = 0;
     std::vector<double> limitMs;
-    enum Side : size_t { kStartBefore, kRun, kStartAfter, kSql, kLimit };
+    std::vector<double> limitBefore;
+    std::vector<double> limitAfter;
+    const auto limitStart = [&](std::vector<double>& side) {
+        side.push_back(bench::RunLimitStart(root.Path(), db.engine(), db.ProgramName()));
+        limitRead = side.back() >= 0 && limitRead;
+    };
+    enum Side : size_t { kStartBefore, kRun, kStartAfter, kSql, kLimitStartBefore, kLimit, kLimitStartAfter };
     const std::vector<std::function<void()>> sides{
         [&] { before.push_back(RunProgram(root.Path(), emptyPdf)); },
         [&] { measured.push_back(RunProgram(root.Path(), pdf)); },
         [&] { after.push_back(RunProgram(root.Path(), emptyPdf)); },
         [&] { limitRead = ReadLimit(report, &limitRows) && limitRead; },
+        [&] { limitStart(limitBefore); },
         [&] {
             limitMs.push_back(RunLimit(root.Path(), db.engine(), db.ProgramName(), report, pages, limitPdf));
             limitRead = limitMs.back() >= 0 && limitRead;
-        }};
+        },
+        [&] { limitStart(limitAfter); }};
     const auto untimed = [&](size_t side) {
         if (side == kLimit) {
             pages = PdfPages(pdf);  // the report's, printed just before
@@ -186,7 +195,12 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
         }
     }
     const std::vector<double> nets = netsOf();
-    const bench::PairedRatio paired = bench::PairedRatios(nets, limitMs);
+    // The limit's net of its own fixed start, paired the same way.
+    std::vector<double> limitNets;
+    for (size_t r = 0; r < limitMs.size() && r < limitBefore.size() && r < limitAfter.size(); ++r) {
+        limitNets.push_back(limitMs[r] - (limitBefore[r] + limitAfter[r]) / 2);
+    }
+    const bench::PairedRatio paired = bench::PairedRatios(nets, limitNets);
     std::vector<double> starts;
     std::vector<double> runs;
     for (size_t r = 0; r < measured.size(); ++r) {
@@ -224,7 +238,9 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     }
     const double net = bench::Median(nets);
     const double sqlAlone = bench::Median(rounds[kSql]);
-    const double limit = bench::Median(limitMs);
+    const double limit = bench::Median(limitNets);
+    std::vector<double> limitStarts = limitBefore;
+    limitStarts.insert(limitStarts.end(), limitAfter.begin(), limitAfter.end());
     result.ratio = paired.median;
     result.low = paired.low;
     result.high = paired.high;
@@ -232,10 +248,11 @@ Measure MeasureReport(bench::Database& db, const ProgramRoot& root, const Report
     const bool same = report.totalLabel == nullptr ||
                       std::fabs(printed - limitTotal) <= 0.005 + 1e-12 * std::fabs(limitTotal);
     std::printf("%s %s at %d lines: process %7.0f ms, run %7.0f ms, fixed start %6.0f ms, net %7.0f ms, limit %6.0f ms "
-                "(SQL %.0f ms, %d rows, then printed), ratio %5.2f (%s; goal %.1f)%s; to the SQL alone %.2f; peak "
-                "%6.1f MB; reading alone %6.0f ms (to the SQL %.2f); printed %.2f, limit %.2f%s%s\n",
+                "(its fixed start %.0f ms off; SQL %.0f ms, %d rows, then printed), ratio %5.2f (%s; goal %.1f)%s; to "
+                "the SQL alone %.2f; peak %6.1f MB; reading alone %6.0f ms (to the SQL %.2f); printed %.2f, limit "
+                "%.2f%s%s\n",
                 db.name(), report.code, lines, bench::Median(rounds[kRun]), bench::Median(runs), fixed, net, limit,
-                sqlAlone, limitRows.rows, result.ratio,
+                bench::Median(limitStarts), sqlAlone, limitRows.rows, result.ratio,
                 paired.Spread().c_str(), kGoal, result.ratio > kGoal ? "  MISSED" : "", sqlAlone > 0 ? net / sqlAlone : 0,
                 result.peakKb / 1024.0, readingMs, sqlAlone > 0 ? readingMs / sqlAlone : 0, printed, limitTotal,
                 same ? "" : "  TOTALS DIFFER", ended ? "" : "  RUN FAILED");
