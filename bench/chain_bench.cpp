@@ -9,10 +9,9 @@
 // below runs request to PDF through the report program in each database, in one interleaved run,
 // with its limit (report_runs_bench's: the cheapest SQL of its figures printed as plain text, less
 // the floor's own fixed start, as the runs are less theirs) in each; every printed total must be the
-// same everywhere. Goals, each judged on paired rounds (the
-// median of the rounds' ratios): a report costs at most 1.2 times in a chain what it costs alone,
-// and at most 1.5 times its limit in every database; a report whose rounds among twenty registers
-// lie above those among five is flagged.
+// same everywhere. Goals, each judged on paired rounds (the median of the rounds' ratios): a report
+// costs at most 1.2 times in a chain what it costs alone, and at most 1.5 times its limit in every
+// database; a report whose rounds among twenty registers lie above those among five is flagged.
 //
 //   605    sales per article over the year's closings
 //   611    the payments of one operator over the year's closings
