@@ -319,6 +319,13 @@ bool PrintRows(const LimitRows& rows, const std::string& pdf, int pages) {
 // font database, the PDF writer) falls on both alike. Started after the GUI application and the
 // connection, which the run's fixed start holds; prints the milliseconds of reading the limit's rows
 // and printing them.
+// A limit's time for its parent: whole microseconds, a number without a decimal point that reads
+// the same under any locale.
+void PrintMicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%lld", static_cast<long long>(us.count()));
+}
+
 int LimitRun(char** argv) {
     PathsSetRoot(argv[2]);
     PathsSetProgramFolder(argv[2]);
@@ -347,8 +354,7 @@ int LimitRun(char** argv) {
         if (!ReadLimit(FixedStart(), &rows)) {
             return 1;
         }
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        std::printf("%lld", static_cast<long long>(us.count()));
+        PrintMicrosecondsSince(start);
         return 0;
     }
     for (const Report& report : Reports()) {
@@ -366,10 +372,7 @@ int LimitRun(char** argv) {
                 !PrintRows(rows, argv[7], std::atoi(argv[6]))) {
                 return 1;
             }
-            // Whole microseconds: a number without a decimal point reads the same under any locale.
-            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::steady_clock::now() - start);
-            std::printf("%lld", static_cast<long long>(us.count()));
+            PrintMicrosecondsSince(start);
             return 0;
         }
     }

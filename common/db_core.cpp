@@ -295,6 +295,10 @@ sql::Session* SqlCurrentSession() {
     return g_current;
 }
 
+bool SqlCurrentIsPostgres() {
+    return g_current != nullptr && g_current->engine() == sql::Engine::Postgres;
+}
+
 int SqlDisconnect(DbConnection* conn) {
     TraceWrite("Disconnecting from SQL server %s", conn->host);
     SelectNamed(conn);

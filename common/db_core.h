@@ -114,6 +114,8 @@ std::string SqlServerHost(const DbConnection& conn);
 void SqlAttachSession(DbConnection* conn, std::shared_ptr<sql::Session> session);
 // The current session; nullptr when none is connected.
 sql::Session* SqlCurrentSession();
+// Whether the current session is PostgreSQL's (false when none is connected).
+bool SqlCurrentIsPostgres();
 
 // Fills the clock block from "YYYY-MM-DD hh:mm:ss"; weekday Monday 1 .. Sunday 7. 1/0.
 int FillServerDateTime(const char* nowText, ServerDateTime* dt);

@@ -31,20 +31,11 @@ void TraceName(const char* name, const int* result) {
     }
 }
 
-namespace {
-
-bool OnPostgres() {
-    sql::Session* session = SqlCurrentSession();
-    return session != nullptr && session->engine() == sql::Engine::Postgres;
-}
-
-}  // namespace
-
 size_t ValuesPerStatement() {
     // Each statement passes over its table once, so fewer are faster: PostgreSQL takes up to 65535
     // host variables a statement. SQLite keeps the chunk its benchmarks were measured with, well
     // under its own limit of 32766 numbered host variables.
-    return OnPostgres() ? 60000 : 1500;
+    return SqlCurrentIsPostgres() ? 60000 : 1500;
 }
 
 size_t InsertValuesPerStatement() {
@@ -53,7 +44,7 @@ size_t InsertValuesPerStatement() {
     // stores, so a few thousand (its benchmarks' fastest) beat the protocol's limit of 65535. SQLite
     // compiles a statement in time that grows with the square of its host variables, and keeps the
     // statement a writer runs again compiled: a thousand take one compile of a millisecond or so.
-    return OnPostgres() ? 4000 : 1000;
+    return SqlCurrentIsPostgres() ? 4000 : 1000;
 }
 
 void InsertRows(dbaccess::Writer& w, const std::string& table, const std::string& columns, size_t width,

@@ -32,14 +32,12 @@ dbaccess::ReadSpec Statement::Spec() const {
 }
 
 std::string ByteWise(const char* text) {
-    const sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const bool postgres = SqlCurrentIsPostgres();
     return std::string(text) + (postgres ? " COLLATE \"C\"" : " COLLATE BINARY");
 }
 
 std::string FirstCodePoint(const char* text) {
-    const sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const bool postgres = SqlCurrentIsPostgres();
     return std::string("COALESCE(") + (postgres ? "ascii(" : "unicode(") + text + "), 0)";
 }
 

@@ -338,8 +338,7 @@ int QDbGetMkObradaMt(DbConnection*, const char* costCentre, const char* yearText
     };
     static const Statement onSqlite = yearLines("+aktivna");
     static const Statement onPostgres = yearLines("aktivna");
-    const sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const bool postgres = SqlCurrentIsPostgres();
     const Statement& st = postgres ? onPostgres : onSqlite;
     const std::string year = yearText != nullptr ? yearText : "";
     const std::string yearCode = year.size() > 2 ? year.substr(year.size() - 2) : year;

@@ -63,8 +63,7 @@ constexpr sql::Field kOperatorPaymentSumFields[] = {
 // figure is the second less the third, its whole amount the first and second together (millionths
 // round alike both ways), so that most lines take one conversion, not three.
 std::string OperatorPaymentSumsSql(const char* cursor, int number, const std::string& where) {
-    const sql::Session* session = SqlCurrentSession();
-    const bool postgres = session != nullptr && session->engine() == sql::Engine::Postgres;
+    const bool postgres = SqlCurrentIsPostgres();
     const std::string counted = FirstCodePoint("sifra_vrste_poreza") + " NOT IN (75, 107)";
     const std::string lines = std::string(" FROM iz_placanja_arhiva ") + kOperatorPayments + where;
     // On PostgreSQL each part keeps its first closing, where its first line is sought below. SQLite
